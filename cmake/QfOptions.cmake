@@ -1,0 +1,37 @@
+# Compiler settings shared by every target of the project.
+add_library(qf_options INTERFACE)
+target_compile_options(qf_options INTERFACE -Wall -Wextra)
+target_include_directories(qf_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+if(QF_SANITIZE)
+  # LeakSanitizer comes with AddressSanitizer on Linux. Undefined behaviour
+  # must fail the test that triggers it, not just print a line.
+  set(QF_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
+      -fno-omit-frame-pointer)
+  target_compile_options(qf_options INTERFACE ${QF_SANITIZER_FLAGS})
+  target_link_options(qf_options INTERFACE ${QF_SANITIZER_FLAGS})
+endif()
+
+if(QF_FUZZ)
+  target_compile_options(qf_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(qf_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# One static library per source folder; every .cpp below the folder belongs to it,
+# so adding a unit needs no change here.
+function(qf_add_folder_library name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC qf_options ${ARGN})
+endfunction()
+
+# One GoogleTest executable per test folder, registered with ctest.
+function(qf_add_test_area name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    QF_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
