@@ -120,6 +120,7 @@ class GdiRef {
   ~GdiRef() { Release(object_); }
   T* get() const { return object_; }
   T* operator->() const { return object_; }
+  T& operator*() const { return *object_; }
   explicit operator bool() const { return object_ != nullptr; }
 
  private:

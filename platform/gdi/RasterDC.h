@@ -5,11 +5,17 @@
 // right and bottom edges, one-pixel lines exclude their end point, polygons
 // fill the pixels whose centres are inside, and raster operations work on
 // the pixel bits (ROP2 for pens and brushes, ROP3 for blits).
-#include "platform/gdi/DeviceContext.h"
+#include <functional>
 
-typedef struct _cairo cairo_t;
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/RasterPaint.h"
 
 namespace qf {
+
+struct DRect {
+  double l, t, r, b;
+};
+class RasterDrawing;
 
 class RasterDC : public DeviceContext {
  public:
@@ -73,13 +79,21 @@ class RasterDC : public DeviceContext {
                DWORD rop, COLORREF sourceBk);
 
  private:
-  class Drawing;  // one drawing call on the bitmap's cairo surface
-  friend class Drawing;
+  friend class RasterDrawing;
 
-  // Geometry helpers in device space.
+  Paint PenPaint() const;
+  Paint BrushPaint(const BrushObject* brush) const;
+  double PenDeviceWidth() const;
+  bool ThinPen() const;
   std::vector<DPoint> ToDevicePoints(const POINT* points, int count) const;
-  void FillAndStroke(const std::vector<std::vector<DPoint>>& figures, bool closed, bool fill, bool stroke);
-  void StrokeThinLine(Drawing& drawing, DPoint a, DPoint b, bool lastPixel);
+  static DRect DeviceBoundsOf(const std::vector<DPoint>& points);
+  // One-pixel lines with the original's pixel choice and styles; the end pixel of an open figure is left out.
+  void StrokeThin(RasterDrawing& drawing, const std::vector<DPoint>& points, bool closed);
+  // Fills or strokes a path built by `build` on a coverage context (device units, origin already applied).
+  void FillPathWith(RasterDrawing& drawing, const std::function<void(cairo_t*)>& build, const DRect& bounds,
+                    const Paint& paint, bool winding);
+  void StrokePathWith(RasterDrawing& drawing, const std::function<void(cairo_t*)>& build, const DRect& bounds,
+                      bool closedShape);
   BOOL DrawRectShape(int left, int top, int right, int bottom, int kind, int cw, int ch);
   BOOL DrawArcShape(int kind, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye);
   void PaintRectsWithBrush(const std::vector<RECT>& deviceRects, BrushObject* brush, DWORD rop);
