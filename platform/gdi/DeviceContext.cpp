@@ -177,7 +177,9 @@ int DeviceContext::SetGraphicsMode(int mode) {
   return old;
 }
 
-BOOL DeviceContext::SetWorldTransform(const XFORM& xform) {
+BOOL DeviceContext::SetWorldTransform(const XFORM& xform) { return ApplyWorld(xform); }
+
+BOOL DeviceContext::ApplyWorld(const XFORM& xform) {
   XFormD check(xform);
   if (!std::isfinite(check.Determinant()) || check.Determinant() == 0) return FALSE;
   state_.world = xform;
@@ -190,13 +192,13 @@ BOOL DeviceContext::ModifyWorldTransform(const XFORM* xform, DWORD mode) {
     case MWT_IDENTITY: state_.world = XFORM{}; return TRUE;
     case MWT_LEFTMULTIPLY:
       if (!xform) return FALSE;
-      return SetWorldTransform(XFormD(*xform).Then(world).ToXFORM());
+      return ApplyWorld(XFormD(*xform).Then(world).ToXFORM());
     case MWT_RIGHTMULTIPLY:
       if (!xform) return FALSE;
-      return SetWorldTransform(world.Then(XFormD(*xform)).ToXFORM());
+      return ApplyWorld(world.Then(XFormD(*xform)).ToXFORM());
     case MWT_SET:
       if (!xform) return FALSE;
-      return SetWorldTransform(*xform);
+      return ApplyWorld(*xform);
     default: return FALSE;
   }
 }

@@ -187,6 +187,7 @@ class DeviceContext {
   // The selected font with its height in device pixels.
   LOGFONTW DeviceFont() const;
   void ApplyIsotropic();
+  BOOL ApplyWorld(const XFORM& xform);  // sets the world transform without recording
   void ClipToRegion(const Region& region, int mode);
 };
 

@@ -87,7 +87,8 @@ void GdiObjectTable::AddObject(std::unique_ptr<GdiObject> object) {
 bool GdiObjectTable::IsLive(const GdiObject* object) const {
   Impl& d = impl();
   std::lock_guard lock(d.mutex);
-  if (object && object->IsStock()) return true;
+  for (const auto& stock : d.stock)
+    if (stock && stock.get() == object) return true;
   auto it = d.objects.find(object);
   return it != d.objects.end() && !it->second->deletePending_;
 }
@@ -114,7 +115,8 @@ BOOL GdiObjectTable::Delete(GdiObject* object) {
   {
     std::lock_guard lock(d.mutex);
     if (!object) return FALSE;
-    if (object->IsStock()) return TRUE;
+    for (const auto& stock : d.stock)
+      if (stock && stock.get() == object) return TRUE;
     auto it = d.objects.find(object);
     if (it == d.objects.end() || object->deletePending_) return FALSE;
     auto* bitmap = dynamic_cast<BitmapObject*>(object);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/rtl/CodePages.h"  // the character-set constants
+#include "platform/vcl/Colors.h"     // RGB, GetRValue, GetGValue, GetBValue
 
 namespace qf {
 
@@ -24,12 +25,6 @@ using WCHAR = char16_t;
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
-constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
-  return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
-}
-constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 struct POINT {

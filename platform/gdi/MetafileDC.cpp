@@ -13,8 +13,10 @@ MetafileDC::MetafileDC(const RECT* frame, std::u16string_view description) : des
     frame_ = *frame;
   }
   data_.reserve(64 * 1024);
+  // The description keeps the terminators it was given, and ends with one in any case.
+  if (!description_.empty() && description_.back() != u'\0') description_.push_back(u'\0');
   // The header goes first; Close fills it in.
-  std::size_t descriptionBytes = description_.empty() ? 0 : (description_.size() + 1) * 2;
+  std::size_t descriptionBytes = description_.size() * 2;
   std::uint8_t* header = Append(EMR_HEADER, sizeof(ENHMETAHEADER) + ((descriptionBytes + 3) & ~std::size_t{3}));
   if (descriptionBytes) std::memcpy(header + sizeof(ENHMETAHEADER), description_.data(), description_.size() * 2);
   GdiObjectTable::Instance().AddListener(this);
@@ -63,7 +65,7 @@ std::unique_ptr<EnhMetaFile> MetafileDC::Close() {
   h.nBytes = static_cast<DWORD>(data_.size());
   h.nRecords = records_;
   h.nHandles = static_cast<WORD>(std::min<std::size_t>(slots_.size(), 0xFFFF));
-  h.nDescription = description_.empty() ? 0 : static_cast<DWORD>(description_.size() + 1);
+  h.nDescription = static_cast<DWORD>(description_.size());
   h.offDescription = description_.empty() ? 0 : sizeof(ENHMETAHEADER);
   h.szlDevice = {kScreenWidth, kScreenHeight};
   h.szlMillimeters = {kScreenWidthMM, kScreenHeightMM};
