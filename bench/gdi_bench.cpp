@@ -7,8 +7,8 @@ namespace {
 
 constexpr int kPolygons = 1'000'000;
 
-HENHMETAFILE RecordPolygons() {
-  HDC dc = qf::CreateEnhMetaFileW(nullptr, nullptr, nullptr, u"bench");
+qf::HENHMETAFILE RecordPolygons() {
+  qf::HDC dc = qf::CreateEnhMetaFileW(nullptr, nullptr, nullptr, u"bench");
   qf::POINT pts[4];
   for (int i = 0; i < kPolygons; ++i) {
     int x = i % 1000, y = (i / 1000) % 1000;
@@ -21,7 +21,7 @@ HENHMETAFILE RecordPolygons() {
 void BM_RecordPolygons(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
-    HENHMETAFILE emf = RecordPolygons();
+    qf::HENHMETAFILE emf = RecordPolygons();
     bytes = qf::GetEnhMetaFileBits(emf, 0, nullptr);
     qf::DeleteEnhMetaFile(emf);
   }
@@ -32,7 +32,7 @@ void BM_RecordPolygons(benchmark::State& state) {
 BENCHMARK(BM_RecordPolygons)->Unit(benchmark::kMillisecond);
 
 void BM_EnumeratePolygons(benchmark::State& state) {
-  HENHMETAFILE emf = RecordPolygons();
+  qf::HENHMETAFILE emf = RecordPolygons();
   std::size_t bytes = qf::GetEnhMetaFileBits(emf, 0, nullptr);
   for (auto _ : state) {
     long long points = 0;
