@@ -373,6 +373,37 @@ std::unique_ptr<TkqFilter> CreateDecodeFilter(TkqDecodeFilter filter) {
   return nullptr;
 }
 
+// --- Chains
+
+std::unique_ptr<qf::TMemoryStream> DecodeStream(qf::TStream& stream, const TkqDecodeFilters& filters,
+                                                const std::vector<TkqDecodeParams>& params,
+                                                std::int64_t maxDecodedSize) {
+  std::unique_ptr<qf::TMemoryStream> current;  // nullptr while no stage has run
+  for (std::size_t i = 0; i < filters.size(); ++i) {
+    std::unique_ptr<TkqFilter> filter = CreateDecodeFilter(filters[i]);
+    if (!filter) continue;
+    filter->MaxDecodedSize = maxDecodedSize;
+    if (auto* lzw = dynamic_cast<TkqLZWFilter*>(filter.get()); lzw != nullptr && i < params.size()) {
+      lzw->EarlyChange = params[i].EarlyChange;
+    }
+    qf::TStream& input = current ? *current : stream;
+    if (filters[i] == ftFlateDecode || filters[i] == ftLZWDecode) {
+      current = filter->DecodeStream(input);
+      continue;
+    }
+    std::string data = StreamToString(input);
+    while (!data.empty() && (data.back() == '\r' || data.back() == '\n')) data.pop_back();
+    if (filters[i] == ftASCIIHexDecode && (data.empty() || data.back() != '>')) data += '>';
+    current = StringToStream(filter->DecodeString(data));
+  }
+  if (!current) {
+    current = std::make_unique<qf::TMemoryStream>();
+    current->LoadFromStream(stream);
+  }
+  current->SetPosition(0);
+  return current;
+}
+
 // --- PNG predictors
 
 std::uint8_t PaethPredictor(std::uint8_t left, std::uint8_t above, std::uint8_t aboveLeft) {

@@ -131,6 +131,23 @@ class TkqLZWFilter : public TkqFilter {
 // A new filter object for a decodable filter, nullptr for DCT and CCITT.
 std::unique_ptr<TkqFilter> CreateDecodeFilter(TkqDecodeFilter filter);
 
+// What a filter of a chain takes from its /DecodeParms.
+struct TkqDecodeParams {
+  int EarlyChange = 1;  // LZW
+};
+
+// A new memory stream (position 0, owned by the caller) holding the whole of
+// `stream` run through `filters` in order; `params` gives each position's
+// parameters (missing entries take the defaults). DCT and CCITT entries are
+// passed over: that data stays encoded for the renderer. Trailing CR and LF
+// bytes are cut before ASCIIHex, ASCII85 and RunLength stages, whose end
+// markers must be last, and ASCIIHex data gets its ">" when it lacks one;
+// Flate and LZW data keep every byte. No stage may give more than
+// `maxDecodedSize` bytes. The caller's stream is only read.
+std::unique_ptr<qf::TMemoryStream> DecodeStream(qf::TStream& stream, const TkqDecodeFilters& filters,
+                                                const std::vector<TkqDecodeParams>& params = {},
+                                                std::int64_t maxDecodedSize = kqMaxDecodedStreamSize);
+
 // PNG row predictors (/Predictor 10 to 15): rows of one tag byte and
 // `columns` data bytes, each byte predicted from the byte `bytesPerPixel`
 // before it (Left), the byte above (Above) and the byte above Left. A final

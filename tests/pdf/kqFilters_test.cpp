@@ -291,3 +291,53 @@ TEST(Filters, PNGPredictors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FilterChains, RunEveryDecodableFilterInOrder) {
+  std::string binary = ReadFixture("flate_binary.dec");
+  qf::TMemoryStream z = StreamOf(ReadFixture("flate_binary.enc"));
+  auto a85 = TkqAscii85Filter().EncodeStream(z);
+  a85->Seek(0, qf::soEnd);
+  a85->WriteBuffer("\r\n", 2);  // line ends after "~>" are cut before decoding
+
+  auto decoded = DecodeStream(*a85, {ftASCII85Decode, ftFlateDecode});
+  EXPECT_EQ(decoded->Position(), 0);
+  EXPECT_EQ(ToString(*decoded), binary);
+  EXPECT_EQ(a85->Size(), static_cast<std::int64_t>(ToString(*a85).size()));  // the source is left alone
+
+  // DCT and CCITT stages are passed over: [/FlateDecode /DCTDecode] inflates only.
+  EXPECT_EQ(ToString(*DecodeStream(z, {ftFlateDecode, ftDCTDecode})), binary);
+  EXPECT_EQ(ToString(*DecodeStream(z, {ftCCITTFaxDecode})), ToString(z));
+  EXPECT_EQ(ToString(*DecodeStream(z, {})), ToString(z));
+
+  // ASCIIHex data without its ">" gets one.
+  qf::TMemoryStream hex = StreamOf("48656C6C6F\n");
+  EXPECT_EQ(ToString(*DecodeStream(hex, {ftASCIIHexDecode})), "Hello");
+
+  // LZW data keeps a last byte that happens to be a line feed: here it holds
+  // the code of "\n" itself.
+  qf::TMemoryStream lzw = StreamOf(Bytes({0x80, 0x10, 0x48, 0x44, 0x32, 0x21, 0x14, 0x8C, 0x0A}));
+  EXPECT_EQ(ToString(*DecodeStream(lzw, {ftLZWDecode})), "ABCDEF\n");
+
+  // Each position takes its own parameters.
+  qf::TMemoryStream e0 = StreamOf(ReadFixture("lzw_wide_e0.enc"));
+  EXPECT_EQ(ToString(*DecodeStream(e0, {ftLZWDecode}, {TkqDecodeParams{0}})), ReadFixture("lzw_wide_e0.dec"));
+}
+
+TEST(FilterChains, ADecompressionBombIsStoppedAtTheLimit) {
+  // Two Flate layers: 1.5 KB that would inflate to 64 MiB.
+  TkqFlateFilter flate;
+  std::string inner = flate.EncodeString(std::string(std::size_t{64} << 20, '\0'), qf::clMax);
+  std::string outer = flate.EncodeString(inner, qf::clMax);
+  EXPECT_LT(outer.size(), 2000u);
+  qf::TMemoryStream bomb = StreamOf(outer);
+  try {
+    DecodeStream(bomb, {ftFlateDecode, ftFlateDecode}, {}, std::int64_t{8} << 20);
+    ADD_FAILURE() << "bomb decoded";
+  } catch (const qf::Exception& e) {
+    EXPECT_EQ(e.Message(), "Decoded stream data exceeds 8 MiB");
+  }
+}
+
+}  // namespace
