@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,17 +43,20 @@ const std::string& Compressed() {
   return z;
 }
 
+// zlib's one-call inflate into a new buffer of the exact size, which only a
+// caller that knows the size in advance can do; the chain has to find it out.
 void BM_RawZlibInflate(benchmark::State& state) {
   const std::string& z = Compressed();
-  std::vector<Bytef> out(ContentStream().size());
+  const std::size_t size = ContentStream().size();
   for (auto _ : state) {
-    uLongf length = out.size();
-    uncompress(out.data(), &length, reinterpret_cast<const Bytef*>(z.data()), z.size());
-    benchmark::DoNotOptimize(out.data());
+    std::unique_ptr<Bytef[]> out(new Bytef[size]);
+    uLongf length = size;
+    uncompress(out.get(), &length, reinterpret_cast<const Bytef*>(z.data()), z.size());
+    benchmark::DoNotOptimize(out.get());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ContentStream().size()));
 }
-BENCHMARK(BM_RawZlibInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawZlibInflate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_FlateFilterChain(benchmark::State& state) {
   const std::string& z = Compressed();
@@ -64,13 +68,15 @@ void BM_FlateFilterChain(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ContentStream().size()));
 }
-BENCHMARK(BM_FlateFilterChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlateFilterChain)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Prints the usual table, then the chain's time over raw zlib's.
+// Prints the usual table, then the chain's median time over raw zlib's.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.aggregate_name == "median") times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {

@@ -178,13 +178,16 @@ void TkqFlateFilter::Inflate(qf::TStream& source, qf::TMemoryStream& output) {
   // Inflated straight into the output's memory, which grows by doubling. One
   // byte beyond the limit is asked for, so that reaching the limit is told
   // apart from passing it.
+  // The first guess of the size is four times the input, a common ratio for
+  // page content, so that most streams need one or two allocations.
   source.SetPosition(0);
+  const std::int64_t firstGuess = std::max<std::int64_t>(64 * 1024, std::min<std::int64_t>(source.Size(), 1 << 24) * 4);
   qf::TDecompressionStream inflater(source);
   const std::int64_t ceiling = MaxDecodedSize + 1;
   std::int64_t used = 0;
   for (;;) {
     if (used == output.Size()) {
-      std::int64_t grown = std::min(ceiling, std::max<std::int64_t>(64 * 1024, used * 2));
+      std::int64_t grown = std::min(ceiling, used == 0 ? firstGuess : used * 2);
       if (grown <= used) break;
       output.SetSize(grown);
     }
