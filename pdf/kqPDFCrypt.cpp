@@ -5,7 +5,9 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <span>
 
+#include "pdf/kqUtils.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -243,15 +245,32 @@ void TkqPDFDecrypt::SetFileID(std::string_view bytes) {
 }
 
 namespace {
-void SetKey32(TkqKey32& key, std::string_view bytes, const char* error) {
+
+void SetKeyBytes(TkqKey32& key, std::string_view bytes, const char* error) {
   if (bytes.empty()) throw qf::Exception(error);
   key.fill(0);
   std::memcpy(key.data(), bytes.data(), std::min<std::size_t>(bytes.size(), 32));
 }
+
+void SetKeyText(TkqKey32& key, std::string_view text, const char* error) {
+  if (text.size() <= 2) throw qf::Exception(error);
+  std::string_view content = text.substr(1, text.size() - 2);
+  if (text.front() == '<') {
+    SetKeyBytes(key, kqHexToStr(content), error);
+  } else if (content.size() <= 32) {
+    SetKeyBytes(key, content, error);
+  } else {
+    key.fill(0);
+    kqUnescapePDFStringToBytes(content, std::span<std::uint8_t>(key));
+  }
+}
+
 }  // namespace
 
-void TkqPDFDecrypt::SetOwnerKey(std::string_view bytes) { SetKey32(OwnerKey, bytes, SkqInvalidOwnerKey); }
-void TkqPDFDecrypt::SetUserKey(std::string_view bytes) { SetKey32(UserKey, bytes, SkqInvalidUserKey); }
+void TkqPDFDecrypt::SetOwnerKey(std::string_view text) { SetKeyText(OwnerKey, text, SkqInvalidOwnerKey); }
+void TkqPDFDecrypt::SetUserKey(std::string_view text) { SetKeyText(UserKey, text, SkqInvalidUserKey); }
+void TkqPDFDecrypt::SetOwnerKeyBytes(std::string_view bytes) { SetKeyBytes(OwnerKey, bytes, SkqInvalidOwnerKey); }
+void TkqPDFDecrypt::SetUserKeyBytes(std::string_view bytes) { SetKeyBytes(UserKey, bytes, SkqInvalidUserKey); }
 
 void TkqPDFDecrypt::SetPermissionValue(std::int64_t p) {
   for (int i = 0; i < 4; ++i) PermissionValue[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(p >> (8 * i));

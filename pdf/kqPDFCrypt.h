@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/rtl/Set.h"
 #include "platform/rtl/Streams.h"
@@ -157,11 +158,16 @@ class TkqPDFDecrypt : public TkqBasePDFCrypt {
   // The bytes of the first /ID string: 16 of them, else the general
   // exception SkqInvalidFileID.
   void SetFileID(std::string_view bytes);
-  // The bytes of /O and /U (already unescaped or hex-decoded): the first 32
-  // are kept, a shorter value is completed with zero bytes; an empty value
+  // /O and /U as the file writes them, delimiters included: "<...>" is read
+  // as hex digits, "(...)" byte for byte when its content has at most 32
+  // characters and through the escape rules when it is longer. An empty value
   // raises SkqInvalidOwnerKey / SkqInvalidUserKey.
-  void SetOwnerKey(std::string_view bytes);
-  void SetUserKey(std::string_view bytes);
+  void SetOwnerKey(std::string_view text);
+  void SetUserKey(std::string_view text);
+  // The same from the bytes themselves: the first 32 are kept, a shorter
+  // value is completed with zero bytes.
+  void SetOwnerKeyBytes(std::string_view bytes);
+  void SetUserKeyBytes(std::string_view bytes);
   // The low 32 bits of /P, stored as they are.
   void SetPermissionValue(std::int64_t p);
 

@@ -17,8 +17,9 @@ QF_DECLARE_EXCEPTION(EDecompressionError, EZLibError);
 inline constexpr const char* SInvalidZStreamOperation = "Invalid ZStream operation!";
 
 // The four compression steps and the zlib levels they stand for: 0, 1,
-// zlib's default (-1) and 9.
-enum TCompressionLevel { clNone, clFastest, clDefault, clMax };
+// zlib's default (-1) and 9. Scoped: the colour constants clNone and
+// clDefault share the namespace.
+enum class TCompressionLevel { clNone, clFastest, clDefault, clMax };
 int ZLibLevel(TCompressionLevel level);
 
 // Shared state of both directions: the borrowed other stream and zlib's

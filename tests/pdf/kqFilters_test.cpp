@@ -125,7 +125,7 @@ TEST(Filters, EncodersMatchIndependentEncodersOrTheirDecoders) {
   EXPECT_EQ(rle.EncodeString(""), Bytes({128}));
 
   TkqFlateFilter flate;
-  for (auto level : {qf::clNone, qf::clFastest, qf::clDefault, qf::clMax}) {
+  for (auto level : {qf::TCompressionLevel::clNone, qf::TCompressionLevel::clFastest, qf::TCompressionLevel::clDefault, qf::TCompressionLevel::clMax}) {
     std::string z = flate.EncodeString(text, level);
     std::string out(text.size(), '\0');
     uLongf length = out.size();
@@ -137,7 +137,7 @@ TEST(Filters, EncodersMatchIndependentEncodersOrTheirDecoders) {
   qf::TMemoryStream source = StreamOf(text);
   EXPECT_EQ(TkqLZWFilter().EncodeStream(source), nullptr);
   EXPECT_EQ(TkqLZWFilter().EncodeString(text), "");
-  EXPECT_EQ(TkqAsciiHexFilter().EncodeString(text, qf::clMax), "");
+  EXPECT_EQ(TkqAsciiHexFilter().EncodeString(text, qf::TCompressionLevel::clMax), "");
 }
 
 struct DecodeCase {
@@ -233,7 +233,7 @@ TEST(Filters, FlateCutShortGivesTheBytesDecodedSoFar) {
 TEST(Filters, DecodedSizeIsBounded) {
   std::string zeros(1 << 20, '\0');
   TkqFlateFilter flate;
-  std::string bomb = flate.EncodeString(zeros, qf::clMax);
+  std::string bomb = flate.EncodeString(zeros, qf::TCompressionLevel::clMax);
   EXPECT_LT(bomb.size(), 2000u);
   EXPECT_EQ(flate.MaxDecodedSize, std::int64_t{512} << 20);
 
@@ -328,8 +328,8 @@ TEST(FilterChains, RunEveryDecodableFilterInOrder) {
 TEST(FilterChains, ADecompressionBombIsStoppedAtTheLimit) {
   // Two Flate layers: 1.5 KB that would inflate to 64 MiB.
   TkqFlateFilter flate;
-  std::string inner = flate.EncodeString(std::string(std::size_t{64} << 20, '\0'), qf::clMax);
-  std::string outer = flate.EncodeString(inner, qf::clMax);
+  std::string inner = flate.EncodeString(std::string(std::size_t{64} << 20, '\0'), qf::TCompressionLevel::clMax);
+  std::string outer = flate.EncodeString(inner, qf::TCompressionLevel::clMax);
   EXPECT_LT(outer.size(), 2000u);
   qf::TMemoryStream bomb = StreamOf(outer);
   try {

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "pdf/kqFilters.h"
+#include "pdf/kqUtils.h"
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -60,8 +63,9 @@ TkqPDFDecrypt DecryptorFor(const Fixture& f) {
   d.Revision = f.Int("r");
   d.KeyLength = d.Revision == 2 ? 5 : f.Int("length") / 8;
   d.SetFileID(f.Bytes("id0"));
-  d.SetOwnerKey(f.Bytes("o"));
-  d.SetUserKey(f.Bytes("u"));
+  // /O as a literal string with escapes, /U as a hex string.
+  d.SetOwnerKey("(" + kqEscapePDFString(f.Bytes("o"), false) + ")");
+  d.SetUserKey("<" + f["u"] + ">");
   d.SetPermissionValue(std::stoll(f["p"]));
   return d;
 }
@@ -236,22 +240,31 @@ TEST(SecurityHandler, FileValuesAreCheckedAndKeptAsStored) {
       EXPECT_EQ(e.Message(), "Invalid FileId.");
     }
   }
-  try {
-    d.SetOwnerKey("");
-    ADD_FAILURE();
-  } catch (const qf::Exception& e) {
-    EXPECT_EQ(e.Message(), "Invalid Owner Key.");
+  for (const char* empty : {"", "()", "<>"}) {
+    try {
+      d.SetOwnerKey(empty);
+      ADD_FAILURE() << empty;
+    } catch (const qf::Exception& e) {
+      EXPECT_EQ(e.Message(), "Invalid Owner Key.");
+    }
+    try {
+      d.SetUserKey(empty);
+      ADD_FAILURE() << empty;
+    } catch (const qf::Exception& e) {
+      EXPECT_EQ(e.Message(), "Invalid User Key.");
+    }
   }
-  try {
-    d.SetUserKey("");
-    ADD_FAILURE();
-  } catch (const qf::Exception& e) {
-    EXPECT_EQ(e.Message(), "Invalid User Key.");
-  }
-  // Longer values keep their first 32 bytes, shorter ones are zero-filled.
-  d.SetOwnerKey(std::string(40, 'o'));
+  // Hex with blanks; a short literal byte for byte (its backslash stays); a
+  // long one through the escapes; beyond 32 bytes nothing is written.
+  d.SetOwnerKey("<41 42\n43>");
+  EXPECT_EQ(std::string(d.OwnerKey.begin(), d.OwnerKey.begin() + 4), "ABC"s + '\0');
+  d.SetUserKey("(a\\(b)");
+  EXPECT_EQ(std::string(d.UserKey.begin(), d.UserKey.begin() + 5), "a\\(b"s + '\0');
+  d.SetUserKey("(" + std::string(31, 'x') + "\\(\\101" + std::string(10, 'y') + ")");
+  EXPECT_EQ(std::string(d.UserKey.begin(), d.UserKey.end()), std::string(31, 'x') + "(");
+  d.SetOwnerKeyBytes(std::string(40, 'o'));
   EXPECT_EQ(d.OwnerKey[31], 'o');
-  d.SetUserKey("uu");
+  d.SetUserKeyBytes("uu");
   EXPECT_EQ(d.UserKey[1], 'u');
   EXPECT_EQ(d.UserKey[2], 0);
   // /P is hashed as the file stores it: no byte of it is replaced.

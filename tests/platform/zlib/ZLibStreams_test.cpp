@@ -49,20 +49,20 @@ std::string ReadAll(qf::TStream& s, std::int64_t chunk = 1000) {
 }
 
 TEST(ZLibStreams, LevelsMapToZLibLevels) {
-  EXPECT_EQ(qf::ZLibLevel(qf::clNone), 0);
-  EXPECT_EQ(qf::ZLibLevel(qf::clFastest), 1);
-  EXPECT_EQ(qf::ZLibLevel(qf::clDefault), -1);
-  EXPECT_EQ(qf::ZLibLevel(qf::clMax), 9);
+  EXPECT_EQ(qf::ZLibLevel(qf::TCompressionLevel::clNone), 0);
+  EXPECT_EQ(qf::ZLibLevel(qf::TCompressionLevel::clFastest), 1);
+  EXPECT_EQ(qf::ZLibLevel(qf::TCompressionLevel::clDefault), -1);
+  EXPECT_EQ(qf::ZLibLevel(qf::TCompressionLevel::clMax), 9);
 }
 
 TEST(ZLibStreams, EveryLevelGivesDataZLibInflates) {
   // Larger than the 64 KB buffer, so the output is flushed several times.
   std::string data = Sample(300000);
-  for (auto level : {qf::clNone, qf::clFastest, qf::clDefault, qf::clMax}) {
-    SCOPED_TRACE(level);
+  for (auto level : {qf::TCompressionLevel::clNone, qf::TCompressionLevel::clFastest, qf::TCompressionLevel::clDefault, qf::TCompressionLevel::clMax}) {
+    SCOPED_TRACE(static_cast<int>(level));
     std::string z = Compress(data, level);
     EXPECT_EQ(Uncompress(z, data.size()), data);
-    if (level == qf::clNone) {
+    if (level == qf::TCompressionLevel::clNone) {
       EXPECT_GT(z.size(), data.size());  // stored blocks
     } else {
       EXPECT_LT(z.size(), data.size() / 4);
@@ -72,14 +72,14 @@ TEST(ZLibStreams, EveryLevelGivesDataZLibInflates) {
 
 TEST(ZLibStreams, DestructorFinishesAndEmptyInputIsAValidStream) {
   qf::TMemoryStream out;
-  { qf::TCompressionStream z(qf::clDefault, out); }
+  { qf::TCompressionStream z(qf::TCompressionLevel::clDefault, out); }
   std::string bytes(reinterpret_cast<const char*>(out.Memory()), static_cast<std::size_t>(out.Size()));
   EXPECT_EQ(Uncompress(bytes, 16), "");
 }
 
 TEST(ZLibStreams, CompressionStreamIsWriteOnly) {
   qf::TMemoryStream out;
-  qf::TCompressionStream z(qf::clDefault, out);
+  qf::TCompressionStream z(qf::TCompressionLevel::clDefault, out);
   z.WriteBuffer("abc", 3);
   EXPECT_EQ(z.Position(), 3);
   char c;
@@ -100,7 +100,7 @@ TEST(ZLibStreams, CompressionStreamIsWriteOnly) {
 
 TEST(ZLibStreams, DecompressionReadsFromTheSourcePositionAcrossBufferRefills) {
   std::string data = Sample(200000);
-  std::string z = "PREFIX" + Compress(data, qf::clMax);
+  std::string z = "PREFIX" + Compress(data, qf::TCompressionLevel::clMax);
   qf::TMemoryStream source = StreamOf(z);
   source.SetPosition(6);
   qf::TDecompressionStream d(source);
@@ -110,7 +110,7 @@ TEST(ZLibStreams, DecompressionReadsFromTheSourcePositionAcrossBufferRefills) {
 
 TEST(ZLibStreams, DecompressionSeeksForwardOrBackToTheStart) {
   std::string data = Sample(100000);
-  qf::TMemoryStream source = StreamOf(Compress(data, qf::clDefault));
+  qf::TMemoryStream source = StreamOf(Compress(data, qf::TCompressionLevel::clDefault));
   qf::TDecompressionStream d(source);
   char buffer[10];
   EXPECT_EQ(d.Seek(5000, qf::soBeginning), 5000);
@@ -145,7 +145,7 @@ TEST(ZLibStreams, DecompressionSeeksForwardOrBackToTheStart) {
 
 TEST(ZLibStreams, TruncatedDataGivesWhatWasInflatedDamagedDataRaises) {
   std::string data = Sample(50000);
-  std::string z = Compress(data, qf::clDefault);
+  std::string z = Compress(data, qf::TCompressionLevel::clDefault);
 
   // Without its checksum the data is all there.
   qf::TMemoryStream noChecksum = StreamOf(z.substr(0, z.size() - 4));
