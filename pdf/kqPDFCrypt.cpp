@@ -69,6 +69,7 @@ void TkqMD5::Transform(const std::uint8_t block[64]) {
 }
 
 void TkqMD5::Update(const void* data, std::size_t length) {
+  if (length == 0) return;  // data may be null then (an empty /ID)
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   std::size_t used = static_cast<std::size_t>(length_ % 64);
   length_ += length;
@@ -179,7 +180,7 @@ std::size_t TkqBasePDFCrypt::KeyBytes() const { return static_cast<std::size_t>(
 TkqKey32 TkqBasePDFCrypt::PadPassword(std::string_view password) {
   TkqKey32 padded;
   std::size_t n = std::min<std::size_t>(password.size(), 32);
-  std::memcpy(padded.data(), password.data(), n);
+  if (n > 0) std::memcpy(padded.data(), password.data(), n);
   std::memcpy(padded.data() + n, kPadding.data(), 32 - n);
   return padded;
 }

@@ -1,6 +1,7 @@
 // The security handler's password checks on hostile /O, /U, /P and /ID
-// values: the first bytes pick the revision and key length, then come /ID,
-// /O, /U, /P and the password.
+// values: the first bytes pick the revision, the key length and whether /O
+// and /U are given as bytes or in their string form; then come /ID, /O, /U,
+// /P and the password.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -19,10 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const qf::Exception&) {
   }
   at += 16;
-  d.SetOwnerKey(in.substr(at, 32));
-  at += 32;
-  d.SetUserKey(in.substr(at, 32));
-  at += 32;
+  try {
+    if (data[0] & 2) {
+      d.SetOwnerKey(in.substr(at, 32));  // "(...)", "<...>" or anything
+      d.SetUserKey(in.substr(at + 32, 32));
+    } else {
+      d.SetOwnerKeyBytes(in.substr(at, 32));
+      d.SetUserKeyBytes(in.substr(at + 32, 32));
+    }
+  } catch (const qf::Exception&) {
+  }
+  at += 64;
   std::int32_t p = 0;
   for (int i = 0; i < 4; ++i) p = static_cast<std::int32_t>(static_cast<std::uint32_t>(p) << 8 | data[at + static_cast<std::size_t>(i)]);
   d.SetPermissionValue(p);
