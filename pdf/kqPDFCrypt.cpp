@@ -453,3 +453,23 @@ void TkqPDFEncryption::EncryptString(const void* source, void* dest, std::int64_
   TkqRC4(key.data(), key.size())
       .Crypt(static_cast<const std::uint8_t*>(source), static_cast<std::uint8_t*>(dest), static_cast<std::size_t>(length));
 }
+
+// --- Served dictionaries
+
+std::string kqUnsupportedEncryption(const TkqEncryptDictInfo& info) {
+  if (info.Filter != "/Standard") return info.Filter.empty() ? "/Filter" : info.Filter;
+  if (info.V != 1 && info.V != 2) {
+    if (!info.CFM.empty()) return info.CFM;
+    return "/Standard /V " + std::to_string(info.V);
+  }
+  if (info.R != 2 && info.R != 3) return "/Standard /R " + std::to_string(info.R);
+  if (info.R == 3 && info.Length != 0 && (info.Length < 40 || info.Length > 128 || info.Length % 8 != 0)) {
+    return "/Standard /Length " + std::to_string(info.Length);
+  }
+  return "";
+}
+
+void kqSetupDecrypt(TkqPDFDecrypt& decrypt, const TkqEncryptDictInfo& info) {
+  decrypt.Revision = info.R;
+  decrypt.KeyLength = info.R == 2 || info.Length == 0 ? 5 : info.Length / 8;
+}

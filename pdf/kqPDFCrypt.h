@@ -205,3 +205,24 @@ class TkqPDFEncryption : public TkqBasePDFCrypt {
   TkqKey32 PaddedOwnerPassword{};
   TkqKey32 PaddedUserPassword{};
 };
+
+// --- Which encryption dictionaries this handler serves
+
+// The entries of an /Encrypt dictionary that decide whether it can be read.
+struct TkqEncryptDictInfo {
+  std::string Filter;  // "/Standard"
+  int V = 0;           // 0 when absent
+  int R = 0;
+  int Length = 0;      // bits; 0 when absent
+  std::string CFM;     // /CFM of the crypt filter that /StmF names, "" when none
+};
+
+// "" when the dictionary is /Standard with /V 1 or 2, /R 2 or 3 and a key
+// length this handler can use; otherwise what the refusal names in
+// "Unsupported filter (%s)": the /Filter, the crypt filter's /CFM (such as
+// /AESV2), or the entry at fault. Decrypting anything else with RC4 would only
+// give garbage.
+std::string kqUnsupportedEncryption(const TkqEncryptDictInfo& info);
+// Revision and key length of a served dictionary: revision 2 has 5-byte keys,
+// revision 3 /Length / 8 bytes (5 without /Length).
+void kqSetupDecrypt(TkqPDFDecrypt& decrypt, const TkqEncryptDictInfo& info);

@@ -58,10 +58,20 @@ const char* const kRC4Fixtures[] = {"rc4_40_user", "rc4_40_empty", "rc4_128_user
 
 // A decryptor set up from a fixture's /Encrypt entries and /ID, as the
 // document does it.
+TkqEncryptDictInfo InfoOf(const Fixture& f) {
+  TkqEncryptDictInfo info;
+  info.Filter = f["filter"];
+  info.V = f.Int("v");
+  info.R = f.Int("r");
+  info.Length = f.Int("length");
+  if (f.values.count("cfm")) info.CFM = f["cfm"];
+  return info;
+}
+
 TkqPDFDecrypt DecryptorFor(const Fixture& f) {
   TkqPDFDecrypt d;
-  d.Revision = f.Int("r");
-  d.KeyLength = d.Revision == 2 ? 5 : f.Int("length") / 8;
+  EXPECT_EQ(kqUnsupportedEncryption(InfoOf(f)), "");
+  kqSetupDecrypt(d, InfoOf(f));
   d.SetFileID(f.Bytes("id0"));
   // /O as a literal string with escapes, /U as a hex string.
   d.SetOwnerKey("(" + kqEscapePDFString(f.Bytes("o"), false) + ")");
@@ -330,6 +340,39 @@ TEST(SecurityHandler, WritingSideMatchesQpdfAndReadsBack) {
   settings.SetOwnerPassword("only");
   TkqPDFEncryption b(settings, "x", "y");
   EXPECT_EQ(a.OwnerKey, b.OwnerKey);
+}
+
+// What cannot be served is refused before any password is tried.
+TEST(SecurityHandler, UnsupportedEncryptionIsRefused) {
+  EXPECT_EQ(kqUnsupportedEncryption(InfoOf(LoadFixture("aes_128"))), "/AESV2");
+  EXPECT_EQ(kqUnsupportedEncryption(InfoOf(LoadFixture("aes_256"))), "/AESV3");
+  EXPECT_EQ(kqUnsupportedEncryption(InfoOf(LoadFixture("rc4_128_v4"))), "/V2");  // crypt filters: not served
+  const std::pair<TkqEncryptDictInfo, std::string> cases[] = {
+      {{"/Adobe.PubSec", 2, 3, 128, ""}, "/Adobe.PubSec"},
+      {{"", 2, 3, 128, ""}, "/Filter"},
+      {{"/Standard", 0, 2, 0, ""}, "/Standard /V 0"},
+      {{"/Standard", 4, 4, 128, ""}, "/Standard /V 4"},
+      {{"/Standard", 2, 4, 128, ""}, "/Standard /R 4"},
+      {{"/Standard", 2, 5, 128, ""}, "/Standard /R 5"},
+      {{"/Standard", 2, 3, 44, ""}, "/Standard /Length 44"},
+      {{"/Standard", 2, 3, 256, ""}, "/Standard /Length 256"},
+      {{"/Standard", 1, 2, 0, ""}, ""},
+      {{"/Standard", 2, 3, 56, ""}, ""},
+  };
+  for (const auto& [info, refused] : cases) EXPECT_EQ(kqUnsupportedEncryption(info), refused) << refused;
+
+  // The revision decides the algorithm and /Length the key, whatever the
+  // two say about each other.
+  TkqPDFDecrypt d;
+  kqSetupDecrypt(d, {"/Standard", 2, 3, 40, ""});
+  EXPECT_EQ(d.Revision, 3);
+  EXPECT_EQ(d.KeyLength, 5);
+  EXPECT_EQ(d.Level(), el128bit);
+  kqSetupDecrypt(d, {"/Standard", 2, 3, 0, ""});
+  EXPECT_EQ(d.KeyLength, 5);
+  kqSetupDecrypt(d, {"/Standard", 1, 2, 128, ""});
+  EXPECT_EQ(d.KeyLength, 5);
+  EXPECT_EQ(d.Level(), el40bit);
 }
 
 }  // namespace
