@@ -105,13 +105,13 @@ class TkqPDFObjectStore {
   };
   std::size_t SlotOf(const TkqPDFObjectKey& key) const;
   void Grow();
-  // Follows `obj` while it is a reference; nil as Dereference says.
-  TkqPDFObject* FollowReferences(TkqPDFObject* obj) const;
-  // The stored object for `ref`, nil when the chain must end.
-  const TkqPDFIndirectObject* NextHop(const TkqPDFIndirectReference& ref) const;
+  // Follows references (and, when asked, indirect objects to their values)
+  // with the hop limit and the circle check; nil where the chain must end.
+  TkqPDFObject* Follow(TkqPDFObject* obj, bool intoIndirectObjects) const;
 
   std::vector<std::unique_ptr<TkqPDFIndirectObject>> objects_;
-  std::vector<Slot> slots_;
+  std::vector<Slot> slots_;  // a power of two long, at most half full
+  std::size_t keyCount_ = 0;
 };
 
 // The trailer values, taken from the newest trailer that has each.
