@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pdf/kqLimits.h"
+#include "pdf/kqPDFConsts.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/zlib/ZLibStreams.h"
