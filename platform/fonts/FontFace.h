@@ -98,8 +98,8 @@ class FontFace {
   // tmPitchAndFamily: family from PANOSE (else sFamilyClass), TMPF_* bits.
   BYTE PitchAndFamily() const { return pitchAndFamily_; }
 
-  // Glyph of a Unicode character (0 = missing). Symbol-encoded faces also
-  // answer for U+0000..U+00FF through their U+F000 page.
+  // Glyph of a Unicode character (0 = missing). A face with a symbol cmap
+  // also answers for U+0000..U+00FF through its U+F000 page.
   unsigned GlyphIndex(char32_t ch) const;
   // Glyph of a byte of a SYMBOL_CHARSET string: the symbol cmap first.
   unsigned SymbolByteGlyph(std::uint8_t byte) const;
@@ -122,7 +122,7 @@ class FontFace {
   void ReadCharsets();
   void ComputePitchAndFamily();
   unsigned LookUp(FT_CharMap map, unsigned long code) const;
-  // sfnt access, font-unit free (FontFace_Sfnt.cpp).
+  // sfnt tables (FontFace_Sfnt.cpp). Tag 0 is the whole file.
   bool SfntLength(unsigned long tag, std::uint64_t& length) const;
   bool IsCollection() const;
   const std::vector<std::uint8_t>* StandaloneFont() const;
@@ -150,7 +150,6 @@ class FontFace {
   mutable std::vector<std::unique_ptr<GlyphPage>> glyphPages_;  // by code point >> 8
   mutable std::unique_ptr<GlyphPage> symbolByteGlyphs_;
   mutable std::vector<std::int32_t> advances_;  // by glyph; -1 = not read yet
-  mutable FT_CharMap selectedMap_ = nullptr;
   mutable std::unique_ptr<std::vector<std::uint8_t>> standalone_;
   mutable bool standaloneTried_ = false;
 };

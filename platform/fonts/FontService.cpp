@@ -267,7 +267,8 @@ FontService::Match FontService::FindFamily(std::u16string_view name, int weight,
   const std::u16string key = FamilyKey(name);
   if (key.empty()) return {};
   if (auto face = BestPrivate(key, weight, italic)) return {face, Source::Private};
-  if (auto face = BestInstalled(key, weight, italic)) return {face, Source::Installed};
+  // The table comes before the installed families: a document measures the
+  // same on every machine with the same stand-ins, whatever else is installed.
   if (const FontSubstitute* substitute = FindFontSubstitute(key)) {
     for (const char* target : substitute->targets) {
       if (target == nullptr) break;
@@ -276,6 +277,7 @@ FontService::Match FontService::FindFamily(std::u16string_view name, int weight,
       }
     }
   }
+  if (auto face = BestInstalled(key, weight, italic)) return {face, Source::Installed};
   return {};
 }
 

@@ -6,9 +6,10 @@
 //
 // Matching. A request's face name is looked up, without regard to case, among
 // (1) the fonts installed for this process (the latest installed wins a tie),
-// (2) the installed families, (3) the substitution table of
-// FontSubstitutes.h, which sends the families documents ask for (Arial, Times
-// New Roman, Courier New, Symbol, ...) to metric-compatible installed faces.
+// (2) the substitution table of FontSubstitutes.h, which sends the families
+// documents ask for (Arial, Times New Roman, Courier New, Symbol, ...) to
+// metric-compatible installed faces, so that text measures the same on every
+// machine that has them, (3) the installed families.
 // An empty or unknown name falls back by charset and pitch-and-family to
 // Symbol, Courier New, Times New Roman or Arial. Within a family the face
 // closest in italic, width and weight serves; bold or italic the family lacks
