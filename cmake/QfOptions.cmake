@@ -13,7 +13,7 @@ if(QF_SANITIZE)
 endif()
 
 if(QF_FUZZ)
-  target_compile_options(qf_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_compile_options(qf_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
   target_link_options(qf_options INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -63,7 +63,8 @@ std::uint8_t CodePageToCharset(unsigned codePage);
 std::u16string MultiByteToWideChar(unsigned codePage, std::string_view bytes);
 // UTF-16 to bytes of `codePage`. A character the code page cannot hold
 // becomes `defaultChar`, and *usedDefault (when given) tells whether that
-// happened. Unpaired surrogates count as characters it cannot hold.
+// happened. Unpaired surrogates count as characters it cannot hold; UTF-8
+// writes them as U+FFFD (and sets *usedDefault) instead of `defaultChar`.
 std::string WideCharToMultiByte(unsigned codePage, std::u16string_view text,
                                 char defaultChar = '?', bool* usedDefault = nullptr);
 

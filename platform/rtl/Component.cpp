@@ -1,7 +1,6 @@
 #include "platform/rtl/Component.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -20,11 +19,10 @@ void Erase(std::vector<TComponent*>& list, TComponent* component) {
 
 bool IsValidIdent(const std::string& name) {
   if (name.empty()) return false;
-  auto isStart = [](unsigned char c) { return std::isalpha(c) || c == '_'; };
-  if (!isStart(static_cast<unsigned char>(name[0]))) return false;
-  return std::all_of(name.begin() + 1, name.end(), [&](char c) {
-    return isStart(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c));
-  });
+  // ASCII only, whatever the C locale calls a letter.
+  auto isStart = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!isStart(name[0])) return false;
+  return std::all_of(name.begin() + 1, name.end(), [&](char c) { return isStart(c) || (c >= '0' && c <= '9'); });
 }
 
 TComponent::TComponent(TComponent* owner) {

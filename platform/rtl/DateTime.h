@@ -1,6 +1,9 @@
 #pragma once
 // Delphi's TDateTime: days since 1899-12-30 in the integer part, the time of
-// day as the fraction.
+// day as the fraction. Before that day the integer part is still the day and
+// the fraction, taken as positive, the time (-1.25 is 1899-12-29 06:00).
+// Decoding rounds to the millisecond; a value with no date in the calendar
+// (before 0001-01-01, not finite, far out of range) decodes as zeros.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -119,18 +119,16 @@ class Formatter {
       case 'u':
       case 'x': {
         if (!arg.IsIntegral()) Invalid();
+        // %u and %x show the argument's bits: 32 of them unless it has 64.
+        const unsigned long long bits = arg.Is64Bit() ? arg.AsUnsigned() : arg.AsUnsigned() & 0xFFFFFFFFULL;
+        const bool negative = type == 'd' && arg.kind() == FormatArg::Kind::Integer && arg.AsInteger() < 0;
         std::string digits;
-        bool negative = false;
         if (type == 'x') {
-          digits = IntToHex(arg.AsInteger(), 0);
-        } else if (type == 'u') {
-          digits = std::to_string(arg.AsUnsigned() & 0xFFFFFFFFULL);
+          digits = IntToHex(static_cast<long long>(bits), 0);
+        } else if (negative) {
+          digits = std::to_string(0ULL - arg.AsUnsigned());
         } else {
-          long long v = arg.AsInteger();
-          negative = v < 0;
-          digits = std::to_string(arg.kind() == FormatArg::Kind::Unsigned ? arg.AsUnsigned()
-                                                                         : (negative ? 0ULL - static_cast<unsigned long long>(v)
-                                                                                     : static_cast<unsigned long long>(v)));
+          digits = std::to_string(type == 'u' ? bits : arg.AsUnsigned());
         }
         if (precision > static_cast<int>(digits.size())) {
           digits.insert(0, static_cast<std::size_t>(precision) - digits.size(), '0');

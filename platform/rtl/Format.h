@@ -45,11 +45,11 @@ class FormatArg {
   enum class Kind { Integer, Unsigned, Float, String, Char, Pointer };
 
   FormatArg(int v) : kind_(Kind::Integer), int_(v) {}
-  FormatArg(long v) : kind_(Kind::Integer), int_(v) {}
-  FormatArg(long long v) : kind_(Kind::Integer), int_(v) {}
+  FormatArg(long v) : kind_(Kind::Integer), wide_(sizeof v > 4), int_(v) {}
+  FormatArg(long long v) : kind_(Kind::Integer), wide_(true), int_(v) {}
   FormatArg(unsigned v) : kind_(Kind::Unsigned), uint_(v) {}
-  FormatArg(unsigned long v) : kind_(Kind::Unsigned), uint_(v) {}
-  FormatArg(unsigned long long v) : kind_(Kind::Unsigned), uint_(v) {}
+  FormatArg(unsigned long v) : kind_(Kind::Unsigned), wide_(sizeof v > 4), uint_(v) {}
+  FormatArg(unsigned long long v) : kind_(Kind::Unsigned), wide_(true), uint_(v) {}
   FormatArg(double v) : kind_(Kind::Float), float_(v) {}
   FormatArg(char v) : kind_(Kind::Char), string_(1, v) {}
   FormatArg(const char* v) : kind_(Kind::String), string_(v ? v : "") {}
@@ -63,9 +63,13 @@ class FormatArg {
   double AsFloat() const;
   const std::string& AsString() const { return string_; }
   bool IsIntegral() const { return kind_ == Kind::Integer || kind_ == Kind::Unsigned; }
+  // Whether an integral argument has 64 bits: %u and %x show the bits of
+  // the argument's own size, so Format("%x", {-1}) is "FFFFFFFF".
+  bool Is64Bit() const { return wide_; }
 
  private:
   Kind kind_;
+  bool wide_ = false;
   long long int_ = 0;
   unsigned long long uint_ = 0;
   double float_ = 0;

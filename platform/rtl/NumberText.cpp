@@ -261,7 +261,7 @@ std::string FixedText(const Decimal& d, int decimals, char point, char thousands
   for (int position = 0; position < d.exponent; ++position) {
     integer += position < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(position)] : '0';
   }
-  if (integer.empty()) integer = "0";
+  if (integer.empty()) integer.push_back('0');
   for (int place = 0; place < decimals; ++place) {
     int position = d.exponent + place;
     fraction += position >= 0 && position < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(position)] : '0';

@@ -35,6 +35,7 @@ void TStream::WriteBuffer(const void* buffer, std::int64_t count) {
 }
 
 std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
+  if (count < 0) return 0;
   if (count == 0) {
     source.SetPosition(0);
     count = source.Size();
@@ -55,8 +56,10 @@ std::string TStream::ClassName() const { return ClassNameOf(*this); }
 // --- TMemoryStream
 
 std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
+  // The position may have been placed before the start.
+  if (count <= 0 || position_ < 0) return 0;
   std::int64_t available = Size() - position_;
-  if (count <= 0 || available <= 0) return 0;
+  if (available <= 0) return 0;
   std::int64_t n = std::min(count, available);
   std::memcpy(buffer, data_.data() + position_, static_cast<std::size_t>(n));
   position_ += n;
@@ -64,7 +67,7 @@ std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
 }
 
 std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
-  if (count <= 0 || position_ < 0) return 0;
+  if (count <= 0 || position_ < 0 || count > std::numeric_limits<std::int64_t>::max() - position_) return 0;
   std::int64_t end = position_ + count;
   if (end > Size()) SetSize(end);
   std::memcpy(data_.data() + position_, buffer, static_cast<std::size_t>(count));
@@ -73,10 +76,10 @@ std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
 }
 
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  switch (origin) {
-    case soBeginning: position_ = offset; break;
-    case soCurrent: position_ += offset; break;
-    case soEnd: position_ = Size() + offset; break;
+  std::int64_t base = origin == soBeginning ? 0 : origin == soCurrent ? position_ : Size();
+  // Positions far out stop at the ends of the range instead of wrapping.
+  if (__builtin_add_overflow(base, offset, &position_)) {
+    position_ = offset > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
   }
   return position_;
 }
@@ -163,7 +166,8 @@ void THandleStream::SetSize(std::int64_t size) {
 namespace {
 
 int OpenFile(const std::string& fileName, std::uint16_t mode) {
-  if (mode == fmCreate) {
+  // fmCreate may come with a share mode or-ed in.
+  if ((mode & fmCreate) == fmCreate) {
     int fd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw EFCreateError(Format(SFCreateError, {fileName}));
     return fd;

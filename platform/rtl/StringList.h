@@ -90,8 +90,8 @@ class TStrings : public TPersistent {
   virtual int CompareStrings(const std::string& a, const std::string& b) const;
 
  private:
-  std::string JoinDelimited(char delimiter, bool blanksQuote) const;
-  void SplitDelimited(std::string_view text, char delimiter, bool blanksSplit);
+  std::string JoinDelimited(char delimiter, char quote) const;
+  void SplitDelimited(std::string_view text, char delimiter, char quote, bool blanksSplit);
 
   int updateCount_ = 0;
 };
@@ -109,11 +109,14 @@ class TStringList : public TStrings {
   int Add(const std::string& s) override;
   int AddObject(const std::string& s, void* object) override;
   void Exchange(int a, int b) override;
+  // Raises the sorted-list error on a sorted list.
+  void Move(int from, int to) override;
   int IndexOf(const std::string& s) const override;
 
   // Binary search of a sorted list: true and the index when found, else
   // false and the index where `s` would go.
   bool Find(const std::string& s, int& index) const;
+  // Sort and CustomSort leave a sorted list as it is.
   virtual void Sort();
   void CustomSort(const std::function<int(const TStringList&, int, int)>& compare);
 
@@ -122,7 +125,6 @@ class TStringList : public TStrings {
   bool CaseSensitive() const { return caseSensitive_; }
   void SetCaseSensitive(bool caseSensitive);
   TDuplicates Duplicates = dupIgnore;
-
 
   // Fired around every change, when assigned; not while an update is open.
   std::function<void()> OnChanging;
@@ -140,6 +142,7 @@ class TStringList : public TStrings {
     void* object = nullptr;
   };
   void InsertItem(int index, const std::string& s, void* object);
+  void SortBy(const std::function<int(const TStringList&, int, int)>& compare);
 
   std::vector<Item> items_;
   bool sorted_ = false;

@@ -1,0 +1,378 @@
+#include "pdf/kqPDFCrypt.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "pdf/kqFilters.h"
+#include "pdf/kqUtils.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string FromHex(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+template <class Bytes>
+std::string ToHex(const Bytes& bytes, std::size_t count) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string s;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto b = static_cast<std::uint8_t>(bytes[i]);
+    s += kDigits[b >> 4];
+    s += kDigits[b & 15];
+  }
+  return s;
+}
+
+// The values tools/make_crypt_fixtures.py took from qpdf for one fixture.
+struct Fixture {
+  std::string name;
+  std::map<std::string, std::string> values;
+  const std::string& operator[](const std::string& key) const { return values.at(key); }
+  std::string Bytes(const std::string& key) const { return FromHex(values.at(key)); }
+  int Int(const std::string& key) const { return std::stoi(values.at(key)); }
+};
+
+Fixture LoadFixture(const std::string& name) {
+  std::ifstream in(std::string(QF_FIXTURES_DIR) + "/crypt/" + name + ".txt");
+  EXPECT_TRUE(in) << name;
+  Fixture f{name, {}};
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::size_t blank = line.find(' ');
+    f.values[line.substr(0, blank)] = blank == std::string::npos ? "" : line.substr(blank + 1);
+  }
+  return f;
+}
+
+const char* const kRC4Fixtures[] = {"rc4_40_user", "rc4_40_empty", "rc4_128_user", "rc4_128_empty"};
+
+// A decryptor set up from a fixture's /Encrypt entries and /ID, as the
+// document does it.
+TkqEncryptDictInfo InfoOf(const Fixture& f) {
+  TkqEncryptDictInfo info;
+  info.Filter = f["filter"];
+  info.V = f.Int("v");
+  info.R = f.Int("r");
+  info.Length = f.Int("length");
+  if (f.values.count("cfm")) info.CFM = f["cfm"];
+  return info;
+}
+
+TkqPDFDecrypt DecryptorFor(const Fixture& f) {
+  TkqPDFDecrypt d;
+  EXPECT_EQ(kqUnsupportedEncryption(InfoOf(f)), "");
+  kqSetupDecrypt(d, InfoOf(f));
+  d.SetFileID(f.Bytes("id0"));
+  // /O as a literal string with escapes, /U as a hex string.
+  d.SetOwnerKey("(" + kqEscapePDFString(f.Bytes("o"), false) + ")");
+  d.SetUserKey("<" + f["u"] + ">");
+  d.SetPermissionValue(std::stoll(f["p"]));
+  return d;
+}
+
+TEST(MD5, RFC1321TestSuite) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  for (const auto& [text, digest] : cases) {
+    EXPECT_EQ(ToHex(kqMD5(text), 16), digest) << text;
+    // Fed in uneven pieces, the digest is the same.
+    TkqMD5 md5;
+    for (std::size_t i = 0; i < text.size(); i += 7) md5.Update(std::string_view(text).substr(i, 7));
+    EXPECT_EQ(ToHex(md5.Final(), 16), digest) << text;
+  }
+}
+
+TEST(RC4, KnownVectorsAndKeyLengths) {
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"Key", "Plaintext", "bbf316e8d940af0ad3"},
+      {"Wiki", "pedia", "1021bf0420"},
+      {"Secret", "Attack at dawn", "45a01f645fc35b383552544b9bf5"},
+  };
+  for (const auto& [key, plain, cipher] : cases) {
+    std::string data = plain;
+    TkqRC4(reinterpret_cast<const std::uint8_t*>(key.data()), key.size())
+        .Crypt(reinterpret_cast<std::uint8_t*>(data.data()), data.size());
+    EXPECT_EQ(ToHex(data, data.size()), cipher);
+  }
+  std::uint8_t key[257] = {};
+  EXPECT_NO_THROW(TkqRC4(key, 256));
+  for (std::size_t length : {std::size_t{0}, std::size_t{257}}) {
+    try {
+      TkqRC4(key, length);
+      ADD_FAILURE() << length;
+    } catch (const qf::Exception& e) {
+      EXPECT_EQ(e.Message(), "RC4: Invalid key length");
+    }
+  }
+}
+
+// The file key equals qpdf's, and the title string and content stream
+// decrypt to what qpdf decodes.
+TEST(SecurityHandler, QpdfFixturesDecrypt) {
+  for (const char* name : kRC4Fixtures) {
+    SCOPED_TRACE(name);
+    Fixture f = LoadFixture(name);
+    TkqPDFDecrypt d = DecryptorFor(f);
+    EXPECT_FALSE(d.CheckUserPassword("wrong"));
+    ASSERT_TRUE(d.CheckUserPassword(f.Bytes("user_password")));
+    EXPECT_EQ(ToHex(d.FileKey, d.KeyBytes()), f["file_key"]);
+    EXPECT_EQ(d.ObjectKey(d.FileKey.data(), 7, 0).size(), d.Revision == 2 ? 10u : 16u);
+
+    std::string title = f.Bytes("string_encrypted");
+    d.DecryptString(title.data(), static_cast<std::int64_t>(title.size()), f.Int("string_object"), 0);
+    EXPECT_EQ(title, f.Bytes("string_plain"));
+
+    std::string data = f.Bytes("stream_encrypted");
+    qf::TMemoryStream stream;
+    stream.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
+    d.DecryptStream(stream, f.Int("stream_object"), 0);
+    EXPECT_EQ(stream.Position(), 0);
+    auto decoded = TkqFlateFilter().DecodeStream(stream);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size())),
+              f.Bytes("stream_decoded"));
+
+    // The owner password gives the same key and the user password it hides.
+    TkqPDFDecrypt owner = DecryptorFor(f);
+    std::string recovered;
+    ASSERT_TRUE(owner.CheckOwnerPassword(f.Bytes("owner_password"), recovered));
+    EXPECT_EQ(recovered, f.Bytes("recovered_user_password"));
+    EXPECT_EQ(owner.FileKey, d.FileKey);
+    EXPECT_FALSE(owner.CheckOwnerPassword(f.Bytes("user_password") + "x", recovered));
+  }
+}
+
+TEST(SecurityHandler, OwnerPasswordOpensWithAllRights) {
+  Fixture f = LoadFixture("rc4_128_user");
+  TkqPDFDecrypt d = DecryptorFor(f);
+  TkqPDFEncryptionSettings settings;
+  EXPECT_FALSE(d.OpenWithPassword(settings, "nope"));
+  EXPECT_FALSE(settings.Enabled());
+  ASSERT_TRUE(d.OpenWithPassword(settings, "ownerpw"));
+  EXPECT_TRUE(d.OwnerAccess);
+  EXPECT_TRUE(settings.Enabled());
+  EXPECT_TRUE(settings.CanChange);
+  EXPECT_EQ(settings.OwnerPassword(), "ownerpw");
+  EXPECT_EQ(settings.UserPassword(), "userpw");
+  EXPECT_EQ(settings.Level(), el128bit);
+  EXPECT_TRUE(settings.UserPermissions() == kqAllPermissions());
+}
+
+TEST(SecurityHandler, UserPasswordOpensWithThePermissionsOfPAndLocksTheSettings) {
+  struct Case {
+    const char* fixture;
+    const char* password;
+    TkqPDFEncryptionLevel level;
+    TkqUserPermissions permissions;
+  };
+  // As qpdf was told: 40-bit without print and modify; 40-bit without
+  // extraction; 128-bit with low-resolution print and no modification but
+  // annotations and forms; 128-bit without extraction and assembly.
+  const Case cases[] = {
+      {"rc4_40_user", "user40", el40bit, kqAllPermissions() - TkqUserPermissions{AllowPrint, AllowModify}},
+      {"rc4_40_empty", "", el40bit, kqAllPermissions() - TkqUserPermissions{AllowCopy}},
+      {"rc4_128_user", "userpw", el128bit, kqAllPermissions() - TkqUserPermissions{AllowModify, AllowHighResPrint}},
+      {"rc4_128_empty", "", el128bit, kqAllPermissions() - TkqUserPermissions{AllowCopy, AllowDocAssembly}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    TkqPDFDecrypt d = DecryptorFor(LoadFixture(c.fixture));
+    TkqPDFEncryptionSettings settings;
+    ASSERT_TRUE(d.OpenWithPassword(settings, c.password));
+    EXPECT_FALSE(d.OwnerAccess);
+    EXPECT_EQ(d.Level(), c.level);
+    EXPECT_EQ(settings.Level(), c.level);
+    EXPECT_TRUE(settings.UserPermissions() == c.permissions);
+    EXPECT_EQ(settings.UserPassword(), c.password);
+    EXPECT_FALSE(settings.CanChange);
+    EXPECT_EQ(settings.OwnerPassword(), "");  // generated, and hidden
+    try {
+      settings.SetLevel(el40bit);
+      ADD_FAILURE() << "locked settings changed";
+    } catch (const qf::Exception& e) {
+      EXPECT_EQ(e.Message(), "User cannot change encryption settings");
+    }
+    EXPECT_THROW(settings.SetUserPermissions({}), qf::Exception);
+    EXPECT_THROW(settings.SetOwnerPassword("x"), qf::Exception);
+  }
+}
+
+TEST(SecurityHandler, PermissionReductionFollowsTheBitsOfP) {
+  struct Case {
+    std::int32_t p;
+    TkqPDFEncryptionLevel level;
+    TkqUserPermissions removed;
+  };
+  const Case cases[] = {
+      {-44, el128bit, {AllowModify, AllowAnnotation}},  // ...11010100: bits 1, 2, 4 and 6 clear
+      {-16, el128bit, {AllowPrint, AllowModify}},       // bits 3 and 4 clear
+      {-64, el128bit, {AllowPrint, AllowModify, AllowCopy, AllowAnnotation}},
+      {-3904, el128bit, {AllowPrint, AllowModify, AllowCopy, AllowAnnotation, AllowFormFill, AllowAccessibility,
+                         AllowDocAssembly, AllowHighResPrint}},
+      {-3904, el40bit, {AllowPrint, AllowModify, AllowCopy, AllowAnnotation}},  // bits 9 to 12 only from revision 3
+      {-4, el128bit, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.p);
+    TkqPDFDecrypt d;
+    d.SetLevel(c.level);
+    d.SetPermissionValue(c.p);
+    d.ReducePermissions();
+    EXPECT_TRUE(d.Permissions == kqAllPermissions() - c.removed);
+  }
+}
+
+TEST(SecurityHandler, FileValuesAreCheckedAndKeptAsStored) {
+  TkqPDFDecrypt d;
+  EXPECT_NO_THROW(d.SetFileID(std::string(16, '\x01')));
+  for (std::size_t length : {std::size_t{0}, std::size_t{15}, std::size_t{17}, std::size_t{32}}) {
+    try {
+      d.SetFileID(std::string(length, 'a'));
+      ADD_FAILURE() << length;
+    } catch (const qf::Exception& e) {
+      EXPECT_EQ(e.Message(), "Invalid FileId.");
+    }
+  }
+  for (const char* empty : {"", "()", "<>"}) {
+    try {
+      d.SetOwnerKey(empty);
+      ADD_FAILURE() << empty;
+    } catch (const qf::Exception& e) {
+      EXPECT_EQ(e.Message(), "Invalid Owner Key.");
+    }
+    try {
+      d.SetUserKey(empty);
+      ADD_FAILURE() << empty;
+    } catch (const qf::Exception& e) {
+      EXPECT_EQ(e.Message(), "Invalid User Key.");
+    }
+  }
+  // Hex with blanks; a short literal byte for byte (its backslash stays); a
+  // long one through the escapes; beyond 32 bytes nothing is written.
+  d.SetOwnerKey("<41 42\n43>");
+  EXPECT_EQ(std::string(d.OwnerKey.begin(), d.OwnerKey.begin() + 4), "ABC"s + '\0');
+  d.SetUserKey("(a\\(b)");
+  EXPECT_EQ(std::string(d.UserKey.begin(), d.UserKey.begin() + 5), "a\\(b"s + '\0');
+  d.SetUserKey("(" + std::string(31, 'x') + "\\(\\101" + std::string(10, 'y') + ")");
+  EXPECT_EQ(std::string(d.UserKey.begin(), d.UserKey.end()), std::string(31, 'x') + "(");
+  d.SetOwnerKeyBytes(std::string(40, 'o'));
+  EXPECT_EQ(d.OwnerKey[31], 'o');
+  d.SetUserKeyBytes("uu");
+  EXPECT_EQ(d.UserKey[1], 'u');
+  EXPECT_EQ(d.UserKey[2], 0);
+  // /P is hashed as the file stores it: no byte of it is replaced.
+  for (std::int64_t p : {std::int64_t{-4}, std::int64_t{0x12345678}, std::int64_t{4294967292}, std::int64_t{70000}}) {
+    d.SetPermissionValue(p);
+    EXPECT_EQ(d.P(), static_cast<std::int32_t>(static_cast<std::uint32_t>(p))) << p;
+  }
+  // A key length outside 5..16 cannot read past a digest.
+  d.KeyLength = 99;
+  EXPECT_EQ(d.ComputeFileKey(TkqBasePDFCrypt::PadPassword("")).size(), 16u);
+  d.KeyLength = -1;
+  EXPECT_EQ(d.ObjectKey(d.FileKey.data(), 1, 0).size(), 10u);
+}
+
+TEST(SecurityHandler, WritingSideMatchesQpdfAndReadsBack) {
+  struct Case {
+    const char* fixture;
+    TkqPDFEncryptionLevel level;
+    TkqUserPermissions permissions;
+  };
+  const Case cases[] = {
+      {"rc4_40_user", el40bit, kqAllPermissions() - TkqUserPermissions{AllowPrint, AllowModify}},
+      {"rc4_128_user", el128bit, kqAllPermissions() - TkqUserPermissions{AllowModify, AllowHighResPrint}},
+      {"rc4_128_empty", el128bit, kqAllPermissions() - TkqUserPermissions{AllowCopy, AllowDocAssembly}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    Fixture f = LoadFixture(c.fixture);
+    TkqPDFEncryptionSettings settings;
+    settings.SetLevel(c.level);
+    settings.SetOwnerPassword(f.Bytes("owner_password"));
+    settings.SetUserPassword(f.Bytes("user_password"));
+    settings.SetUserPermissions(c.permissions);
+    TkqPDFEncryption e(settings, "Quirefold", "D:20240101120000");
+    // /O depends only on the passwords, /P on the permissions: both as qpdf wrote them.
+    EXPECT_EQ(ToHex(e.OwnerKey, 32), f["o"]);
+    EXPECT_EQ(e.P(), std::stoi(f["p"]));
+    EXPECT_EQ(ToHex(e.FileID, 16), ToHex(kqMD5("QuirefoldD:20240101120000"), 16));
+
+    // A reader given what was written opens with both passwords and finds
+    // the writer's key; strings go through and back.
+    TkqPDFDecrypt d;
+    d.SetLevel(c.level);
+    d.SetFileID(std::string(e.FileID.begin(), e.FileID.end()));
+    d.OwnerKey = e.OwnerKey;
+    d.UserKey = e.UserKey;
+    d.PermissionValue = e.PermissionValue;
+    ASSERT_TRUE(d.CheckUserPassword(f.Bytes("user_password")));
+    EXPECT_EQ(d.FileKey, e.Key);
+    std::string recovered;
+    ASSERT_TRUE(d.CheckOwnerPassword(f.Bytes("owner_password"), recovered));
+    EXPECT_EQ(recovered, f.Bytes("user_password"));
+    std::string text = "(Some text) 123", cipher(text.size(), '\0');
+    e.EncryptString(text.data(), cipher.data(), static_cast<std::int64_t>(text.size()), 12, 3);
+    EXPECT_NE(cipher, text);
+    d.DecryptString(cipher.data(), static_cast<std::int64_t>(cipher.size()), 12, 3);
+    EXPECT_EQ(cipher, text);
+  }
+  // Without an owner password the user password makes /O.
+  TkqPDFEncryptionSettings settings;
+  settings.SetUserPassword("only");
+  TkqPDFEncryption a(settings, "x", "y");
+  settings.SetOwnerPassword("only");
+  TkqPDFEncryption b(settings, "x", "y");
+  EXPECT_EQ(a.OwnerKey, b.OwnerKey);
+}
+
+// What cannot be served is refused before any password is tried.
+TEST(SecurityHandler, UnsupportedEncryptionIsRefused) {
+  EXPECT_EQ(kqUnsupportedEncryption(InfoOf(LoadFixture("aes_128"))), "/AESV2");
+  EXPECT_EQ(kqUnsupportedEncryption(InfoOf(LoadFixture("aes_256"))), "/AESV3");
+  EXPECT_EQ(kqUnsupportedEncryption(InfoOf(LoadFixture("rc4_128_v4"))), "/V2");  // crypt filters: not served
+  const std::pair<TkqEncryptDictInfo, std::string> cases[] = {
+      {{"/Adobe.PubSec", 2, 3, 128, ""}, "/Adobe.PubSec"},
+      {{"", 2, 3, 128, ""}, "/Filter"},
+      {{"/Standard", 0, 2, 0, ""}, "/Standard /V 0"},
+      {{"/Standard", 4, 4, 128, ""}, "/Standard /V 4"},
+      {{"/Standard", 2, 4, 128, ""}, "/Standard /R 4"},
+      {{"/Standard", 2, 5, 128, ""}, "/Standard /R 5"},
+      {{"/Standard", 2, 3, 44, ""}, "/Standard /Length 44"},
+      {{"/Standard", 2, 3, 256, ""}, "/Standard /Length 256"},
+      {{"/Standard", 1, 2, 0, ""}, ""},
+      {{"/Standard", 2, 3, 56, ""}, ""},
+  };
+  for (const auto& [info, refused] : cases) EXPECT_EQ(kqUnsupportedEncryption(info), refused) << refused;
+
+  // The revision decides the algorithm and /Length the key, whatever the
+  // two say about each other.
+  TkqPDFDecrypt d;
+  kqSetupDecrypt(d, {"/Standard", 2, 3, 40, ""});
+  EXPECT_EQ(d.Revision, 3);
+  EXPECT_EQ(d.KeyLength, 5);
+  EXPECT_EQ(d.Level(), el128bit);
+  kqSetupDecrypt(d, {"/Standard", 2, 3, 0, ""});
+  EXPECT_EQ(d.KeyLength, 5);
+  kqSetupDecrypt(d, {"/Standard", 1, 2, 128, ""});
+  EXPECT_EQ(d.KeyLength, 5);
+  EXPECT_EQ(d.Level(), el40bit);
+}
+
+}  // namespace
