@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kText[] = "The quick brown fox jumps over the dog.."; // 40 characters
+constexpr char kText[] = "The quick brown fox jumps over the dog..";  // 40 characters
 static_assert(sizeof kText - 1 == 40);
 
 qf::LOGFONTW Arial(qf::LONG height) {
@@ -44,12 +44,13 @@ void BM_CreateFontAndTextExtent(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateFontAndTextExtent)->Iterations(100000);
 
-// A new size every call: matching is cached per face, the instance is made.
+// A new size every call (more sizes than the cache keeps): the face is
+// loaded once, the match and the instance are made every time.
 void BM_CreateFontNewSize(benchmark::State& state) {
   qf::LONG height = -8;
   for (auto _ : state) {
     benchmark::DoNotOptimize(qf::CreateFontInstance(Arial(height)));
-    height = height <= -3000 ? -8 : height - 1;
+    height = height <= -16000 ? -8 : height - 1;
   }
 }
 BENCHMARK(BM_CreateFontNewSize);

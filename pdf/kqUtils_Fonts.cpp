@@ -1,4 +1,4 @@
-#include "pdf/kqUtils_Fonts.h"
+#include "pdf/kqUtils.h"
 
 #include <algorithm>
 
