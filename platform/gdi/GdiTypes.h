@@ -1,26 +1,22 @@
 #pragma once
 // The plain data types and constants of the drawing interface, laid out as
 // the enhanced-metafile format stores them (little-endian, 32-bit fields), so
-// that a record can be written and read with one memcpy.
+// that a record can be written and read with one memcpy. The font records
+// (LOGFONTW, TEXTMETRICW, ...), SIZE, RECT and the basic integer types are
+// the font service's.
 #include <cstdint>
 
+#include "platform/fonts/FontTypes.h"
 #include "platform/rtl/CodePages.h"  // the character-set constants
 #include "platform/vcl/Colors.h"     // RGB, GetRValue, GetGValue, GetBValue
 
 namespace qf {
 
-using BYTE = std::uint8_t;
-using WORD = std::uint16_t;
-using DWORD = std::uint32_t;
-using LONG = std::int32_t;
-using UINT = std::uint32_t;
 using ULONG = std::uint32_t;
 using INT = std::int32_t;
-using BOOL = int;
 using COLORREF = std::uint32_t;
 using LPARAM = std::intptr_t;
 using FLOAT = float;
-using WCHAR = char16_t;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
@@ -35,15 +31,7 @@ using POINTL = POINT;
 struct POINTS {
   std::int16_t x = 0, y = 0;
 };
-struct SIZE {
-  LONG cx = 0, cy = 0;
-  friend bool operator==(const SIZE&, const SIZE&) = default;
-};
 using SIZEL = SIZE;
-struct RECT {
-  LONG left = 0, top = 0, right = 0, bottom = 0;
-  friend bool operator==(const RECT&, const RECT&) = default;
-};
 using RECTL = RECT;
 struct XFORM {
   FLOAT eM11 = 1, eM12 = 0, eM21 = 0, eM22 = 1, eDx = 0, eDy = 0;
@@ -59,34 +47,6 @@ struct LOGBRUSH {
   UINT lbStyle = 0;
   COLORREF lbColor = 0;
   DWORD lbHatch = 0;  // 32 bits, as metafiles store it
-};
-
-constexpr int LF_FACESIZE = 32;
-constexpr int LF_FULLFACESIZE = 64;
-struct LOGFONTW {
-  LONG lfHeight = 0;
-  LONG lfWidth = 0;
-  LONG lfEscapement = 0;
-  LONG lfOrientation = 0;
-  LONG lfWeight = 0;
-  BYTE lfItalic = 0;
-  BYTE lfUnderline = 0;
-  BYTE lfStrikeOut = 0;
-  BYTE lfCharSet = 0;
-  BYTE lfOutPrecision = 0;
-  BYTE lfClipPrecision = 0;
-  BYTE lfQuality = 0;
-  BYTE lfPitchAndFamily = 0;
-  WCHAR lfFaceName[LF_FACESIZE] = {};
-};
-static_assert(sizeof(LOGFONTW) == 92);
-
-struct TEXTMETRICW {
-  LONG tmHeight = 0, tmAscent = 0, tmDescent = 0, tmInternalLeading = 0, tmExternalLeading = 0;
-  LONG tmAveCharWidth = 0, tmMaxCharWidth = 0, tmWeight = 0, tmOverhang = 0;
-  LONG tmDigitizedAspectX = 96, tmDigitizedAspectY = 96;
-  WCHAR tmFirstChar = 0, tmLastChar = 0, tmDefaultChar = 0, tmBreakChar = 0;
-  BYTE tmItalic = 0, tmUnderlined = 0, tmStruckOut = 0, tmPitchAndFamily = 0, tmCharSet = 0;
 };
 
 #pragma pack(push, 1)
@@ -203,14 +163,6 @@ enum : UINT { DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1 };
 // Gradient and alpha-blend modes.
 enum : DWORD { GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1, GRADIENT_FILL_TRIANGLE = 2 };
 enum : BYTE { AC_SRC_OVER = 0, AC_SRC_ALPHA = 1 };
-// Font weights, charsets, precisions, pitch and family.
-enum : LONG { FW_DONTCARE = 0, FW_THIN = 100, FW_LIGHT = 300, FW_NORMAL = 400, FW_MEDIUM = 500,
-              FW_SEMIBOLD = 600, FW_BOLD = 700, FW_HEAVY = 900 };
-enum : BYTE { OUT_DEFAULT_PRECIS = 0, OUT_TT_PRECIS = 4, OUT_TT_ONLY_PRECIS = 7 };
-enum : BYTE { DEFAULT_QUALITY = 0, NONANTIALIASED_QUALITY = 3, ANTIALIASED_QUALITY = 4 };
-enum : BYTE { DEFAULT_PITCH = 0, FIXED_PITCH = 1, VARIABLE_PITCH = 2, FF_DONTCARE = 0x00,
-              FF_ROMAN = 0x10, FF_SWISS = 0x20, FF_MODERN = 0x30, FF_SCRIPT = 0x40, FF_DECORATIVE = 0x50 };
-enum : BYTE { TMPF_FIXED_PITCH = 0x01, TMPF_VECTOR = 0x02, TMPF_TRUETYPE = 0x04, TMPF_DEVICE = 0x08 };
 // Object types of GetObjectType.
 enum : DWORD { OBJ_PEN = 1, OBJ_BRUSH = 2, OBJ_DC = 3, OBJ_PAL = 5, OBJ_FONT = 6, OBJ_BITMAP = 7,
                OBJ_REGION = 8, OBJ_MEMDC = 10, OBJ_EXTPEN = 11, OBJ_ENHMETADC = 12, OBJ_ENHMETAFILE = 13 };
