@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/gdi/TextService.h"
+#include "platform/rtl/CodePages.h"
 
 namespace qf {
 
@@ -534,43 +536,115 @@ void DeviceContext::PathAddPolygon(const POINT* points, int count, bool close) {
 
 const LOGFONTW& DeviceContext::SelectedFont() const { return state_.font->lf; }
 
+double DeviceContext::DeviceScaleX() const {
+  XFormD m = LogicalToDevice();
+  return std::hypot(m.m11, m.m12);
+}
+
+double DeviceContext::DeviceScaleY() const {
+  XFormD m = LogicalToDevice();
+  return std::hypot(m.m21, m.m22);
+}
+
 LOGFONTW DeviceContext::DeviceFont() const {
   LOGFONTW lf = SelectedFont();
-  XFormD m = LogicalToDevice();
-  double sy = std::hypot(m.m21, m.m22);
-  double sx = std::hypot(m.m11, m.m12);
-  lf.lfHeight = RoundCoord(lf.lfHeight * sy);
-  lf.lfWidth = RoundCoord(lf.lfWidth * sx);
+  lf.lfHeight = RoundCoord(lf.lfHeight * DeviceScaleY());
+  lf.lfWidth = RoundCoord(lf.lfWidth * DeviceScaleX());
   if (SelectedFont().lfHeight != 0 && lf.lfHeight == 0) lf.lfHeight = SelectedFont().lfHeight < 0 ? -1 : 1;
   return lf;
 }
+
+namespace {
+
+// Device pixels back to logical units along an axis with `scale` pixels per unit.
+LONG ToLogical(long long pixels, double scale) {
+  if (!(scale > 0) || scale == 1) return static_cast<LONG>(pixels);
+  return RoundCoord(static_cast<double>(pixels) / scale);
+}
+
+void TextMetricsToLogical(TEXTMETRICW& tm, double sx, double sy) {
+  for (LONG* v : {&tm.tmHeight, &tm.tmAscent, &tm.tmDescent, &tm.tmInternalLeading, &tm.tmExternalLeading})
+    *v = ToLogical(*v, sy);
+  for (LONG* v : {&tm.tmAveCharWidth, &tm.tmMaxCharWidth, &tm.tmOverhang}) *v = ToLogical(*v, sx);
+}
+
+}  // namespace
 
 BOOL DeviceContext::GetTextMetricsW(TEXTMETRICW* metrics) const {
   GdiTextService* service = GetGdiTextService();
   if (!metrics || !service) return FALSE;
   if (!service->GetTextMetrics(DeviceFont(), *metrics)) return FALSE;
-  XFormD m = LogicalToDevice();
-  double sy = std::hypot(m.m21, m.m22), sx = std::hypot(m.m11, m.m12);
-  if (sy > 0 && sy != 1) {
-    for (LONG* v : {&metrics->tmHeight, &metrics->tmAscent, &metrics->tmDescent, &metrics->tmInternalLeading,
-                    &metrics->tmExternalLeading})
-      *v = RoundCoord(*v / sy);
-  }
-  if (sx > 0 && sx != 1) {
-    metrics->tmAveCharWidth = RoundCoord(metrics->tmAveCharWidth / sx);
-    metrics->tmMaxCharWidth = RoundCoord(metrics->tmMaxCharWidth / sx);
+  TextMetricsToLogical(*metrics, DeviceScaleX(), DeviceScaleY());
+  return TRUE;
+}
+
+UINT DeviceContext::GetOutlineTextMetricsW(UINT size, OUTLINETEXTMETRICW* metrics) const {
+  GdiTextService* service = GetGdiTextService();
+  OUTLINETEXTMETRICW otm;
+  if (!service || !service->GetOutlineTextMetrics(DeviceFont(), otm)) return 0;
+  if (!metrics) return sizeof otm;
+  const double sx = DeviceScaleX(), sy = DeviceScaleY();
+  TextMetricsToLogical(otm.otmTextMetrics, sx, sy);
+  const auto y = [sy](long long v) { return ToLogical(v, sy); };
+  const auto uy = [sy](UINT v) { return static_cast<UINT>(std::max<LONG>(0, ToLogical(v, sy))); };
+  otm.otmAscent = y(otm.otmAscent);
+  otm.otmDescent = y(otm.otmDescent);
+  otm.otmLineGap = uy(otm.otmLineGap);
+  otm.otmsCapEmHeight = uy(otm.otmsCapEmHeight);
+  otm.otmsXHeight = uy(otm.otmsXHeight);
+  otm.otmrcFontBox = {ToLogical(otm.otmrcFontBox.left, sx), y(otm.otmrcFontBox.top),
+                      ToLogical(otm.otmrcFontBox.right, sx), y(otm.otmrcFontBox.bottom)};
+  otm.otmMacAscent = y(otm.otmMacAscent);
+  otm.otmMacDescent = y(otm.otmMacDescent);
+  otm.otmMacLineGap = uy(otm.otmMacLineGap);
+  otm.otmsStrikeoutSize = uy(otm.otmsStrikeoutSize);
+  otm.otmsStrikeoutPosition = y(otm.otmsStrikeoutPosition);
+  otm.otmsUnderscoreSize = y(otm.otmsUnderscoreSize);
+  otm.otmsUnderscorePosition = y(otm.otmsUnderscorePosition);
+  const UINT copied = std::min<UINT>(size, sizeof otm);
+  if (!copied) return 0;
+  std::memcpy(static_cast<void*>(metrics), &otm, copied);
+  return copied;
+}
+
+BOOL DeviceContext::GetCharAdvances(std::u16string_view text, std::vector<int>& advances, bool withCharExtra) const {
+  GdiTextService* service = GetGdiTextService();
+  if (!service || !service->GetAdvances(DeviceFont(), text, advances)) return FALSE;
+  const double sx = DeviceScaleX();
+  for (int& a : advances) {
+    a = ToLogical(a, sx);
+    if (a && withCharExtra) a += state_.charExtra;
   }
   return TRUE;
 }
 
-BOOL DeviceContext::GetCharAdvances(std::u16string_view text, std::vector<int>& advances) const {
+BOOL DeviceContext::GetCharWidthW(UINT first, UINT last, INT* widths) const {
   GdiTextService* service = GetGdiTextService();
-  if (!service || !service->GetAdvances(DeviceFont(), text, advances)) return FALSE;
-  XFormD m = LogicalToDevice();
-  double sx = std::hypot(m.m11, m.m12);
-  for (int& a : advances) {
-    if (sx > 0 && sx != 1) a = RoundCoord(a / sx);
-    if (a) a += state_.charExtra;
+  if (!widths || !service || first > last || last > 0x10FFFF) return FALSE;
+  const LOGFONTW font = DeviceFont();
+  const double sx = DeviceScaleX();
+  std::u16string text;
+  std::vector<int> advances;
+  // A bounded piece at a time: the range may be the whole of Unicode.
+  constexpr UINT kChunk = 256;
+  for (UINT start = first; start <= last; start += kChunk) {
+    const UINT end = std::min(last, start + (kChunk - 1));
+    text.clear();
+    for (UINT c = start; c <= end; ++c) {
+      if (c > 0xFFFF) {
+        text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      } else {
+        text.push_back(static_cast<char16_t>(c));
+      }
+    }
+    if (!service->GetAdvances(font, text, advances) || advances.size() != text.size()) return FALSE;
+    std::size_t unit = 0;
+    for (UINT c = start; c <= end; ++c) {
+      widths[c - first] = ToLogical(advances[unit], sx);
+      unit += c > 0xFFFF ? 2 : 1;
+    }
+    if (end == last) break;
   }
   return TRUE;
 }
@@ -582,9 +656,16 @@ BOOL DeviceContext::GetTextExtentPoint32W(std::u16string_view text, SIZE* size) 
   if (!GetCharAdvances(text, advances) || !GetTextMetricsW(&tm)) return FALSE;
   long long width = 0;
   for (int a : advances) width += a;
-  size->cx = static_cast<LONG>(width);
+  size->cx = static_cast<LONG>(std::clamp<long long>(width, INT32_MIN, INT32_MAX));
   size->cy = tm.tmHeight;
   return TRUE;
+}
+
+std::u16string DeviceContext::TextFromBytes(std::string_view bytes) const {
+  GdiTextService* service = GetGdiTextService();
+  TEXTMETRICW tm;
+  if (!service || !service->GetTextMetrics(DeviceFont(), tm)) return AnsiToWide(bytes);
+  return MultiByteToWideChar(CharsetToCodePage(tm.tmCharSet), bytes);
 }
 
 BOOL DeviceContext::GetTextFaceW(int count, WCHAR* face) const {

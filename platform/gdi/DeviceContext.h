@@ -165,9 +165,19 @@ class DeviceContext {
 
   // Text measuring through the font service (logical units).
   BOOL GetTextMetricsW(TEXTMETRICW* metrics) const;
+  // Copies up to `size` bytes of the metrics; without a buffer, returns the
+  // size they need. 0 on failure.
+  UINT GetOutlineTextMetricsW(UINT size, OUTLINETEXTMETRICW* metrics) const;
   BOOL GetTextExtentPoint32W(std::u16string_view text, SIZE* size) const;
-  BOOL GetCharAdvances(std::u16string_view text, std::vector<int>& advances) const;
+  // Advances, one per UTF-16 unit, with the character extra unless told not to.
+  BOOL GetCharAdvances(std::u16string_view text, std::vector<int>& advances, bool withCharExtra = true) const;
+  // Advances of the characters first..last (code points), without the
+  // character extra, into widths[0 .. last - first].
+  BOOL GetCharWidthW(UINT first, UINT last, INT* widths) const;
   BOOL GetTextFaceW(int count, WCHAR* face) const;
+  // Bytes as the selected font reads them: through the code page of the
+  // charset it was realised with (a symbol font's bytes are U+F000 + byte).
+  std::u16string TextFromBytes(std::string_view bytes) const;
 
  protected:
   DCState state_;
@@ -186,6 +196,9 @@ class DeviceContext {
   const LOGFONTW& SelectedFont() const;
   // The selected font with its height in device pixels.
   LOGFONTW DeviceFont() const;
+  // Device pixels per logical unit along the x and y axes.
+  double DeviceScaleX() const;
+  double DeviceScaleY() const;
   void ApplyIsotropic();
   BOOL ApplyWorld(const XFORM& xform);  // sets the world transform without recording
   void ClipToRegion(const Region& region, int mode);

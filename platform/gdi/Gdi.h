@@ -377,6 +377,25 @@ inline BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
   DeviceContext* d = LiveDC(dc);
   return !d ? FALSE : d->GetTextMetricsW(metrics);
 }
+inline UINT GetOutlineTextMetricsW(HDC dc, UINT size, OUTLINETEXTMETRICW* metrics) {
+  DeviceContext* d = LiveDC(dc);
+  return !d ? 0 : d->GetOutlineTextMetricsW(size, metrics);
+}
+// Advances of the characters first..last in logical units, into
+// widths[0 .. last - first] (outline fonts: the two forms are the same).
+inline BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, INT* widths) {
+  DeviceContext* d = LiveDC(dc);
+  return !d ? FALSE : d->GetCharWidthW(first, last, widths);
+}
+inline BOOL GetCharWidthW(HDC dc, UINT first, UINT last, INT* widths) {
+  return GetCharWidth32W(dc, first, last, widths);
+}
+// The same for codes of the font's code page: a byte, or a lead byte and a
+// trail byte as (lead << 8) | trail.
+BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, INT* widths);
+inline BOOL GetCharWidthA(HDC dc, UINT first, UINT last, INT* widths) {
+  return GetCharWidth32A(dc, first, last, widths);
+}
 inline int GetTextFaceW(HDC dc, int count, WCHAR* face) {
   DeviceContext* d = LiveDC(dc);
   return !d ? 0 : d->GetTextFaceW(count, face);
@@ -396,7 +415,8 @@ inline BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int count, SIZE* si
   if (!d || count < 0 || (count && !text)) return FALSE;
   return d->GetTextExtentPoint32W(std::u16string_view(text ? text : u"", static_cast<std::size_t>(count)), size);
 }
-// The byte-string forms, through the ANSI code page.
+// The byte-string forms: the bytes are read in the code page of the
+// selected font's charset (DeviceContext::TextFromBytes).
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const INT* dx);
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int count);
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size);

@@ -384,17 +384,25 @@ BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::
   if (n) std::memcpy(base + r->emrtext.offString, text.data(), n * 2);
   if (!advances.empty()) std::memcpy(base + r->emrtext.offDx, advances.data(), advances.size() * 4);
 
-  // Bounds: the text cell box from the advances and the font height, under the escapement.
+  // Bounds: the text cell box from the advances and the font's cell, under the escapement.
   long long width = 0;
   for (std::size_t i = 0; i < n; ++i) width += advances[pdy ? 2 * i : i];
-  LONG height = std::abs(SelectedFont().lfHeight);
-  if (!height) height = 16;
+  TEXTMETRICW tm;
+  LONG height = 0, ascent = 0;
+  if (GetTextMetricsW(&tm)) {
+    height = tm.tmHeight;
+    ascent = tm.tmAscent;
+  } else {
+    height = std::abs(SelectedFont().lfHeight);
+    if (!height) height = 16;
+    ascent = height * 4 / 5;
+  }
   LONG left = reference.x, top = reference.y;
   UINT h = state_.textAlign & TA_CENTER;
   if (h == TA_CENTER) left -= static_cast<LONG>(width / 2);
   else if (h == TA_RIGHT) left -= static_cast<LONG>(width);
   UINT v = state_.textAlign & TA_BASELINE;
-  if (v == TA_BASELINE) top -= height * 4 / 5;
+  if (v == TA_BASELINE) top -= ascent;
   else if (v == TA_BOTTOM) top -= height;
   double angle = SelectedFont().lfEscapement * M_PI / 1800.0;
   double c = std::cos(angle), s = std::sin(angle);
@@ -406,6 +414,9 @@ BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::
     corners[i] = {RoundCoord(reference.x + lx * c + ly * s), RoundCoord(reference.y - lx * s + ly * c)};
   }
   RECT bounds = n ? DeviceBounds(corners, 4, false) : EmptyBounds();
+  // The cell covers pixels up to, not including, its far edges.
+  if (n && bounds.right > bounds.left) --bounds.right;
+  if (n && bounds.bottom > bounds.top) --bounds.bottom;
   if (rect && (options & ETO_OPAQUE)) {
     RECT opaque = DeviceBoundsOfRect(rect->left, rect->top, rect->right, rect->bottom, false);
     if (n) {

@@ -345,9 +345,12 @@ void RasterDC::PaintRectsWithBrush(const std::vector<RECT>& deviceRects, BrushOb
   for (const RECT& r : deviceRects) all.Combine(Region(r), RGN_OR);
   RECT b = all.Bounds();
   auto coverage = drawing.NewCoverage(b.left, b.top, b.right, b.bottom);
+  // Only the part of each rectangle on the coverage (cut to the surface) is visited.
+  const int x0 = coverage->X0(), y0 = coverage->Y0();
+  const int x1 = x0 + coverage->Width(), y1 = y0 + coverage->Height();
   for (const RECT& r : all.Rects())
-    for (LONG y = r.top; y < r.bottom; ++y)
-      for (LONG x = r.left; x < r.right; ++x) coverage->Plot(x, y);
+    for (int y = std::max<int>(r.top, y0); y < std::min<int>(r.bottom, y1); ++y)
+      for (int x = std::max<int>(r.left, x0); x < std::min<int>(r.right, x1); ++x) coverage->Plot(x, y);
   if (rop == DSTINVERT) {
     Paint white;
     white.kind = Paint::Kind::Solid;

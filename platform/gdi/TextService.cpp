@@ -2,13 +2,20 @@
 
 #include <atomic>
 
+#include "platform/gdi/FontTextService.h"
+
 namespace qf {
 
 namespace {
+std::atomic<bool> g_replaced{false};
 std::atomic<GdiTextService*> g_service{nullptr};
+}  // namespace
+
+void SetGdiTextService(GdiTextService* service) {
+  g_service = service;
+  g_replaced = true;
 }
 
-void SetGdiTextService(GdiTextService* service) { g_service = service; }
-GdiTextService* GetGdiTextService() { return g_service; }
+GdiTextService* GetGdiTextService() { return g_replaced ? g_service.load() : &FontTextService::Instance(); }
 
 }  // namespace qf

@@ -5,9 +5,10 @@
 // height in device pixels (negative: character height, positive: cell
 // height); all answers are in device pixels.
 //
-// Until a service is registered, measuring fails (the calls return FALSE)
-// and raster text draws nothing; recording text into a metafile needs no
-// service, because the caller gives the characters and their advances.
+// The font service (FontTextService.h) serves from the start. Another
+// service may be registered in its place; with none (null registered),
+// measuring fails (the calls return FALSE) and raster text draws nothing,
+// while recording text into a metafile still works.
 #include <string_view>
 #include <vector>
 
@@ -17,19 +18,29 @@ typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace qf {
 
+// How a raster DC draws the glyphs of a font.
+struct GdiGlyphFace {
+  // A reference the caller owns: cairo_font_face_destroy when done.
+  cairo_font_face_t* face = nullptr;
+  // The em height in device pixels the glyphs are drawn at.
+  double pixelsPerEm = 0;
+  // Bold or italic the face lacks, which the drawing simulates.
+  bool embolden = false;
+  bool slant = false;
+};
+
 class GdiTextService {
  public:
   virtual ~GdiTextService() = default;
 
   virtual bool GetTextMetrics(const LOGFONTW& font, TEXTMETRICW& metrics) = 0;
+  virtual bool GetOutlineTextMetrics(const LOGFONTW& font, OUTLINETEXTMETRICW& metrics) = 0;
   // One advance per UTF-16 unit (0 for the second unit of a surrogate pair).
   virtual bool GetAdvances(const LOGFONTW& font, std::u16string_view text, std::vector<int>& advances) = 0;
   // The glyph index of each UTF-16 unit (0 for the second unit of a pair,
   // and for characters the face lacks).
   virtual bool GetGlyphs(const LOGFONTW& font, std::u16string_view text, std::vector<unsigned>& glyphs) = 0;
-  // A cairo face for the font, owned by the service and valid while it lives.
-  // The raster DC sets its size from the LOGFONTW height and the metrics.
-  virtual cairo_font_face_t* GetCairoFace(const LOGFONTW& font) = 0;
+  virtual bool GetGlyphFace(const LOGFONTW& font, GdiGlyphFace& face) = 0;
 };
 
 // Registers the service (null removes it). The service outlives its use.

@@ -171,11 +171,17 @@ class TCanvas : public TPersistent {
   void PolyBezier(const std::vector<TPoint>& points);
   void FillRect(const TRect& rect);
   void FrameRect(const TRect& rect);
+  // Text at (x, y) in the font and the brush's background (none with
+  // bsClear); the pen position moves to the end of the text. Byte strings
+  // are read in the code page of the font's charset.
   void TextOut(int x, int y, const std::u16string& text);
-  void TextOut(int x, int y, const std::string& text);  // bytes of the ANSI code page
+  void TextOut(int x, int y, const std::string& text);
   SIZE TextExtent(const std::u16string& text);
+  SIZE TextExtent(const std::string& text);
   int TextWidth(const std::u16string& text) { return TextExtent(text).cx; }
+  int TextWidth(const std::string& text) { return TextExtent(text).cx; }
   int TextHeight(const std::u16string& text) { return TextExtent(text).cy; }
+  int TextHeight(const std::string& text) { return TextExtent(text).cy; }
   void Draw(int x, int y, TGraphic* graphic);
   void StretchDraw(const TRect& rect, TGraphic* graphic);
   void CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect);

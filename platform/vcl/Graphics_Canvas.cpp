@@ -1,7 +1,6 @@
 // TCanvas: the drawing calls, with the pen, brush and font put into the DC
 // only when a call needs them, so a canvas that is only handed to other
 // code (the page canvas of the engine) records nothing of its own.
-#include "platform/rtl/CodePages.h"
 #include "platform/vcl/Graphics.h"
 
 namespace qf {
@@ -178,12 +177,24 @@ void TCanvas::TextOut(int x, int y, const std::u16string& text) {
   MoveToEx(dc_, x + TextExtent(text).cx, y, nullptr);
 }
 
-void TCanvas::TextOut(int x, int y, const std::string& text) { TextOut(x, y, AnsiToWide(text)); }
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+  RequireFont();
+  RequireBrush();
+  ExtTextOutA(dc_, x, y, 0, nullptr, text.data(), static_cast<UINT>(text.size()), nullptr);
+  MoveToEx(dc_, x + TextExtent(text).cx, y, nullptr);
+}
 
 SIZE TCanvas::TextExtent(const std::u16string& text) {
   RequireFont();
   SIZE size{};
   GetTextExtentPoint32W(dc_, text.data(), static_cast<int>(text.size()), &size);
+  return size;
+}
+
+SIZE TCanvas::TextExtent(const std::string& text) {
+  RequireFont();
+  SIZE size{};
+  GetTextExtentPoint32A(dc_, text.data(), static_cast<int>(text.size()), &size);
   return size;
 }
 

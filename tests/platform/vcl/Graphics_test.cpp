@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/fonts/FontService.h"
 #include "platform/vcl/Graphics.h"
 
 namespace qf {
@@ -89,6 +90,46 @@ TEST(TFont, SizeAndHeightAtNinetySixPixelsPerInch) {
   EXPECT_EQ(lf.lfItalic, 1);
   EXPECT_EQ(lf.lfEscapement, 900);
   EXPECT_EQ(std::u16string(lf.lfFaceName), u"Arial");
+}
+
+TEST(TCanvas, TextCallsMeasureAndDrawInTheCanvasFont) {
+  TBitmap bitmap;
+  bitmap.SetSize(200, 60);
+  TCanvas& canvas = bitmap.Canvas();
+  canvas.Font().SetName("Times New Roman");
+  canvas.Font().SetSize(15);
+  canvas.Font().SetCharset(RUSSIAN_CHARSET);
+  canvas.Font().SetColor(clBlack);
+  FontInstancePtr font = CreateFontInstance(canvas.Font().LogFont());
+
+  // Wide strings as they are; byte strings in the code page of the font's charset.
+  EXPECT_EQ(canvas.TextExtent(u"Quire"), font->TextExtent(u"Quire"));
+  EXPECT_EQ(canvas.TextWidth(u"\u0416"), font->CharWidth(U'\u0416'));
+  EXPECT_EQ(canvas.TextWidth(std::string("\xC6")), font->CharWidth(U'\u0416'));
+  EXPECT_EQ(canvas.TextHeight(std::string("Quire")), font->TextMetrics().tmHeight);
+  EXPECT_EQ(canvas.TextExtent(std::string()), (SIZE{0, font->TextMetrics().tmHeight}));
+
+  // A clear brush leaves the background; the pen position moves past the text.
+  canvas.Brush().SetStyle(bsClear);
+  canvas.TextOut(20, 10, std::string("Quire \xC6"));
+  const SIZE box = canvas.TextExtent(std::string("Quire \xC6"));
+  EXPECT_EQ(canvas.PenPos().x, 20 + box.cx);
+  EXPECT_EQ(canvas.PenPos().y, 10);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 200; ++x) {
+      if (canvas.Pixels(x, y) == clWhite) continue;
+      bool in = x >= 20 && x < 20 + box.cx && y >= 10 && y < 10 + box.cy;
+      ++(in ? inside : outside);
+    }
+  EXPECT_GT(inside, box.cx);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(canvas.Pixels(20, 10), clWhite);
+  // A solid brush fills the text's cell with its colour.
+  canvas.Brush().SetStyle(bsSolid);
+  canvas.Brush().SetColor(clYellow);
+  canvas.TextOut(20, 10, u"Q");
+  EXPECT_EQ(canvas.Pixels(20, 10), clYellow);
 }
 
 TEST(TMetafileCanvas, RecordsItsDrawingAndSizesTheMetafile) {
