@@ -264,7 +264,7 @@ const std::vector<RecordCase>& Cases() {
          EXPECT_EQ(r[0].Dword(84), 7u);
          EXPECT_EQ(r[0].Dword(92), 9u);
          EXPECT_EQ(t.rclBounds.left, 5);
-         EXPECT_EQ(t.rclBounds.right, 5 + 24 - 1 + 1);
+         EXPECT_EQ(t.rclBounds.right, 5 + 24 - 1);  // inclusive: the last pixel of the cell
        }},
       {"images and fills",
        [](HDC dc) {
