@@ -36,8 +36,8 @@ XFormD DeviceContext::LogicalToDevice() const {
   XFormD world(state_.world);
   XFormD page = PageTransform();
   if (state_.mapMode == MM_TEXT) {
-    page.dx = state_.viewportOrg.x - state_.windowOrg.x;
-    page.dy = state_.viewportOrg.y - state_.windowOrg.y;
+    page.dx = static_cast<double>(state_.viewportOrg.x) - state_.windowOrg.x;
+    page.dy = static_cast<double>(state_.viewportOrg.y) - state_.windowOrg.y;
   }
   return world.Then(page);
 }
@@ -64,8 +64,7 @@ int DeviceContext::SetMapMode(int mode) {
   int horzRes = GetDeviceCaps(HORZRES), vertRes = GetDeviceCaps(VERTRES);
   int horzMM = GetDeviceCaps(HORZSIZE), vertMM = GetDeviceCaps(VERTSIZE);
   auto metric = [&](double unitsPerMM) {
-    state_.windowExt = {static_cast<LONG>(std::lround(horzMM * unitsPerMM)),
-                        static_cast<LONG>(std::lround(vertMM * unitsPerMM))};
+    state_.windowExt = {RoundCoord(horzMM * unitsPerMM), RoundCoord(vertMM * unitsPerMM)};
     state_.viewportExt = {horzRes, -vertRes};
   };
   switch (mode) {
@@ -98,10 +97,10 @@ void DeviceContext::ApplyIsotropic() {
   double sy = std::fabs(static_cast<double>(ve.cy) / we.cy);
   if (sx > sy) {
     double cx = sy * we.cx;
-    ve.cx = static_cast<LONG>(std::lround(ve.cx < 0 ? -std::fabs(cx) : std::fabs(cx)));
+    ve.cx = RoundCoord(ve.cx < 0 ? -std::fabs(cx) : std::fabs(cx));
   } else if (sy > sx) {
     double cy = sx * we.cy;
-    ve.cy = static_cast<LONG>(std::lround(ve.cy < 0 ? -std::fabs(cy) : std::fabs(cy)));
+    ve.cy = RoundCoord(ve.cy < 0 ? -std::fabs(cy) : std::fabs(cy));
   }
 }
 
@@ -164,12 +163,14 @@ BOOL DeviceContext::ScaleWindowExtEx(int xNum, int xDenom, int yNum, int yDenom,
 
 BOOL DeviceContext::OffsetViewportOrgEx(int dx, int dy, POINT* old) {
   POINT o = state_.viewportOrg;
-  return SetViewportOrgEx(o.x + dx, o.y + dy, old);
+  return SetViewportOrgEx(ClampCoord(static_cast<long long>(o.x) + dx), ClampCoord(static_cast<long long>(o.y) + dy),
+                          old);
 }
 
 BOOL DeviceContext::OffsetWindowOrgEx(int dx, int dy, POINT* old) {
   POINT o = state_.windowOrg;
-  return SetWindowOrgEx(o.x + dx, o.y + dy, old);
+  return SetWindowOrgEx(ClampCoord(static_cast<long long>(o.x) + dx), ClampCoord(static_cast<long long>(o.y) + dy),
+                        old);
 }
 
 int DeviceContext::SetGraphicsMode(int mode) {

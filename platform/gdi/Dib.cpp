@@ -278,6 +278,7 @@ void Dib::SavePacked(std::vector<std::uint8_t>& info, std::vector<std::uint8_t>&
   std::memcpy(info.data(), &h, sizeof h);
   for (std::size_t i = 0; i < paletteEntries; ++i) std::memcpy(info.data() + 40 + i * 4, &palette_[i], 4);
   bits.assign(stride * height_, 0);
+  if (bits.empty()) return;  // no pixels (a width of 0)
   for (LONG y = 0; y < height_; ++y) {
     std::uint8_t* out = bits.data() + stride * static_cast<std::size_t>(height_ - 1 - y);
     if (bpp == bpp_) {

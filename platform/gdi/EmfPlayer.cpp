@@ -71,8 +71,8 @@ struct EmfPlayback {
   Region ToTargetDevice(const Region& region) const {
     XFormD m = play.Then(targetBase).Then(dc->PageTransform());
     if (dc->State().mapMode == MM_TEXT) {
-      m.dx += dc->State().viewportOrg.x - dc->State().windowOrg.x;
-      m.dy += dc->State().viewportOrg.y - dc->State().windowOrg.y;
+      m.dx += static_cast<double>(dc->State().viewportOrg.x) - dc->State().windowOrg.x;
+      m.dy += static_cast<double>(dc->State().viewportOrg.y) - dc->State().windowOrg.y;
     }
     Region out;
     for (const RECT& r : region.Rects()) {
@@ -153,7 +153,7 @@ void DrawDib(DeviceContext* dc, const Dib& dib, int x, int y, int w, int h, int 
   std::vector<std::uint8_t> info, bits;
   dib.SavePacked(info, bits);
   // Source y counts from the bottom in a bottom-up DIB.
-  dc->StretchDIBits(x, y, w, h, sx, dib.Height() - sy - sh, sw, sh, bits.data(),
+  dc->StretchDIBits(x, y, w, h, sx, ClampCoord(static_cast<long long>(dib.Height()) - sy - sh), sw, sh, bits.data(),
                     reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, rop);
 }
 
@@ -565,10 +565,12 @@ BOOL EnumEnhMetaFile(HDC hdc, HENHMETAFILE handle, const ENHMFENUMPROC& proc, LP
       double pxPerMMy = header.szlMillimeters.cy > 0 ? static_cast<double>(header.szlDevice.cy) / header.szlMillimeters.cy
                                                      : (kScreenDpi / 25.4);
       double fl = header.rclFrame.left * pxPerMMx / 100, ft = header.rclFrame.top * pxPerMMy / 100;
-      double fw = (header.rclFrame.right - header.rclFrame.left) * pxPerMMx / 100;
-      double fh = (header.rclFrame.bottom - header.rclFrame.top) * pxPerMMy / 100;
-      double sx = fw > 0 ? (rect->right - rect->left) / fw : 1.0;
-      double sy = fh > 0 ? (rect->bottom - rect->top) / fh : 1.0;
+      // Frame and rectangle come from outside: differences in doubles.
+      const RECT& f = header.rclFrame;
+      double fw = (static_cast<double>(f.right) - f.left) * pxPerMMx / 100;
+      double fh = (static_cast<double>(f.bottom) - f.top) * pxPerMMy / 100;
+      double sx = fw > 0 ? (static_cast<double>(rect->right) - rect->left) / fw : 1.0;
+      double sy = fh > 0 ? (static_cast<double>(rect->bottom) - rect->top) / fh : 1.0;
       playback->play = XFormD(sx, 0, 0, sy, rect->left - fl * sx, rect->top - ft * sy);
     }
     savedLevel = dc->SaveDC();
@@ -589,11 +591,10 @@ BOOL EnumEnhMetaFile(HDC hdc, HENHMETAFILE handle, const ENHMFENUMPROC& proc, LP
     at += record->nSize;
     if (record->iType == EMR_EOF) break;
   }
-  if (dc) {
-    dc->RestoreDC(savedLevel);
-    for (std::size_t i = 1; i < table.objectHandle.size(); ++i)
-      if (table.objectHandle[i]) DeleteObject(table.objectHandle[i]);
-  }
+  if (dc) dc->RestoreDC(savedLevel);
+  // Objects the records made end with the enumeration, whoever played them.
+  for (std::size_t i = 1; i < table.objectHandle.size(); ++i)
+    if (table.objectHandle[i]) DeleteObject(table.objectHandle[i]);
   return completed;
 }
 

@@ -54,8 +54,8 @@ using ENHMFENUMPROC = std::function<int(HDC dc, HANDLETABLE* table, const ENHMET
 
 // Calls `proc` for every record in file order while it returns non-zero.
 // With a DC the records are meant for PlayEnhMetaFileRecord onto it, within
-// `rect` (logical units of that DC); objects still in the table at the end are
-// deleted. A metafile that fails EmfValidate is refused before any call:
+// `rect` (logical units of that DC). Objects still in the table at the end
+// are deleted, with or without a DC. A metafile that fails EmfValidate is refused before any call:
 // FALSE. Returns FALSE too when the callback stops the enumeration.
 BOOL EnumEnhMetaFile(HDC dc, HENHMETAFILE emf, const ENHMFENUMPROC& proc, LPARAM data, const RECT* rect);
 // Plays the whole metafile onto `dc`, its frame stretched onto `rect`.

@@ -55,8 +55,9 @@ std::unique_ptr<EnhMetaFile> MetafileDC::Close() {
     h.rclFrame = frame_;
   } else if (hasBounds_) {
     // Bounds are inclusive pixels; the frame covers them whole, in 0.01 mm.
-    auto toMM = [](LONG px) { return static_cast<LONG>(std::lround(px * 2540.0 / kScreenDpi)); };
-    h.rclFrame = {toMM(bounds_.left), toMM(bounds_.top), toMM(bounds_.right + 1), toMM(bounds_.bottom + 1)};
+    auto toMM = [](LONG px) { return RoundCoord(px * 2540.0 / kScreenDpi); };
+    h.rclFrame = {toMM(bounds_.left), toMM(bounds_.top), toMM(ClampCoord(bounds_.right + 1LL)),
+                  toMM(ClampCoord(bounds_.bottom + 1LL))};
   } else {
     h.rclFrame = {0, 0, -1, -1};
   }
@@ -118,8 +119,8 @@ void MetafileDC::WriteCreation(GdiObject* object, DWORD index) {
     r->offBits = r->offBmi + r->cbBmi;
     r->cbBits = static_cast<DWORD>(bits.size());
     auto* base = reinterpret_cast<std::uint8_t*>(r);
-    std::memcpy(base + r->offBmi, info.data(), info.size());
-    std::memcpy(base + r->offBits, bits.data(), bits.size());
+    CopyIn(base + r->offBmi, info.data(), info.size());
+    CopyIn(base + r->offBits, bits.data(), bits.size());
     return;
   }
   if (auto* font = dynamic_cast<FontObject*>(object)) {
@@ -315,7 +316,7 @@ void MetafileDC::RecordRegion(DWORD type, const Region& region, DWORD ihBrush, c
                    static_cast<DWORD>(rects.size() * 16), region.Bounds()};
   std::uint8_t* data = nullptr;
   RECT bounds = region.Bounds();
-  RECT inclusive{bounds.left, bounds.top, bounds.right - 1, bounds.bottom - 1};
+  RECT inclusive{bounds.left, bounds.top, ClampCoord(bounds.right - 1LL), ClampCoord(bounds.bottom - 1LL)};
   switch (type) {
     case EMR_EXTSELECTCLIPRGN: {
       auto* r = AppendFixed<EMREXTSELECTCLIPRGN>(type, cbRgnData);
@@ -411,7 +412,10 @@ BOOL MetafileDC::AbortPath() {
 }
 
 namespace {
-RECT Inflate(const RECT& r, LONG by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+RECT Inflate(const RECT& r, LONG by) {
+  const long long b = by;
+  return {ClampCoord(r.left - b), ClampCoord(r.top - b), ClampCoord(r.right + b), ClampCoord(r.bottom + b)};
+}
 }  // namespace
 
 BOOL MetafileDC::FillPath() {
@@ -425,7 +429,7 @@ BOOL MetafileDC::FillPath() {
 
 BOOL MetafileDC::StrokePath() {
   if (!pathClosed_) return FALSE;
-  LONG pen = static_cast<LONG>(state_.pen->width / 2 + 1);
+  LONG pen = ClampCoord(state_.pen->width / 2 + 1LL);
   RECT b = hasPathBounds_ ? Inflate(pathBounds_, pen) : RECT{0, 0, -1, -1};
   RecordRect(EMR_STROKEPATH, b);
   if (hasPathBounds_) AddBounds(b);
@@ -435,7 +439,7 @@ BOOL MetafileDC::StrokePath() {
 
 BOOL MetafileDC::StrokeAndFillPath() {
   if (!pathClosed_) return FALSE;
-  LONG pen = static_cast<LONG>(state_.pen->width / 2 + 1);
+  LONG pen = ClampCoord(state_.pen->width / 2 + 1LL);
   RECT b = hasPathBounds_ ? Inflate(pathBounds_, pen) : RECT{0, 0, -1, -1};
   RecordRect(EMR_STROKEANDFILLPATH, b);
   if (hasPathBounds_) AddBounds(b);
@@ -459,7 +463,8 @@ BOOL MetafileDC::SelectClipPath(int mode) {
   if (!pathClosed_ || mode < RGN_AND || mode > RGN_COPY) return FALSE;
   RecordDword(EMR_SELECTCLIPPATH, static_cast<DWORD>(mode));
   if (hasPathBounds_)
-    ClipToRegion(Region(RECT{pathBounds_.left, pathBounds_.top, pathBounds_.right + 1, pathBounds_.bottom + 1}),
+    ClipToRegion(Region(RECT{pathBounds_.left, pathBounds_.top, ClampCoord(pathBounds_.right + 1LL),
+                            ClampCoord(pathBounds_.bottom + 1LL)}),
                  mode);
   pathClosed_ = hasPathBounds_ = false;
   return TRUE;

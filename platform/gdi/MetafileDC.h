@@ -109,6 +109,10 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
  private:
   void OnGdiObjectDestroyed(GdiObject* object) override;
 
+  // memcpy that also takes an empty source (whose pointer may be null).
+  static void CopyIn(void* to, const void* from, std::size_t size) {
+    if (size) std::memcpy(to, from, size);
+  }
   // Appends a record of `size` bytes (a multiple of 4, zero-filled) and returns it.
   std::uint8_t* Append(DWORD type, std::size_t size);
   template <class T>
@@ -127,6 +131,7 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
   // Bounds in device pixels, inclusive.
   RECT DeviceBounds(const POINT* points, std::size_t count, bool withPen) const;
   RECT DeviceBoundsOfRect(int left, int top, int right, int bottom, bool withPen) const;
+  RECT BlitBounds(int x, int y, int width, int height) const;
   void AddBounds(const RECT& bounds);
   void SetBoundsField(std::uint8_t* record, const RECT& bounds);
 

@@ -81,7 +81,7 @@ void MetafileDC::RecordPoly(DWORD type16, DWORD type32, const POINT* points, int
       out[2 * i + 1] = static_cast<std::int16_t>(points[i].y);
     }
   } else {
-    std::memcpy(static_cast<void*>(r + 1), points, n * 8);
+    CopyIn(static_cast<void*>(r + 1), points, n * 8);
   }
   SetBoundsField(reinterpret_cast<std::uint8_t*>(r), DeviceBounds(points, n, true));
 }
@@ -95,7 +95,7 @@ void MetafileDC::RecordPolyPoly(DWORD type16, DWORD type32, const POINT* points,
   r->nPolys = static_cast<DWORD>(np);
   r->cpts = static_cast<DWORD>(total);
   auto* out = reinterpret_cast<std::uint8_t*>(r + 1);
-  std::memcpy(out, counts, np * 4);
+  CopyIn(out, counts, np * 4);
   out += np * 4;
   if (small) {
     auto* p16 = reinterpret_cast<std::int16_t*>(out);
@@ -104,7 +104,7 @@ void MetafileDC::RecordPolyPoly(DWORD type16, DWORD type32, const POINT* points,
       p16[2 * i + 1] = static_cast<std::int16_t>(points[i].y);
     }
   } else {
-    std::memcpy(out, points, total * 8);
+    CopyIn(out, points, total * 8);
   }
   SetBoundsField(reinterpret_cast<std::uint8_t*>(r), DeviceBounds(points, total, true));
 }
@@ -185,10 +185,10 @@ BOOL MetafileDC::PolyDraw(const POINT* points, const BYTE* types, int count) {
     }
     out += n * 4;
   } else {
-    std::memcpy(out, points, n * 8);
+    CopyIn(out, points, n * 8);
     out += n * 8;
   }
-  std::memcpy(out, types, n);
+  CopyIn(out, types, n);
   SetBoundsField(reinterpret_cast<std::uint8_t*>(r), DeviceBounds(points, n, true));
   state_.position = points[n - 1];
   return TRUE;
@@ -233,7 +233,8 @@ BOOL MetafileDC::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye)
 BOOL MetafileDC::ArcTo(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   RecordArcLike(EMR_ARCTO, l, t, r, b, xs, ys, xe, ye);
   // The position moves to the arc's end: the point of the ellipse on the ray to (xe, ye).
-  double cx = (l + r) / 2.0, cy = (t + b) / 2.0, rx = (r - l) / 2.0, ry = (b - t) / 2.0;
+  const double dl = l, dt = t, dr = r, db = b;
+  double cx = (dl + dr) / 2, cy = (dt + db) / 2, rx = (dr - dl) / 2, ry = (db - dt) / 2;
   double angle = std::atan2((ye - cy) * (rx ? rx : 1), (xe - cx) * (ry ? ry : 1));
   state_.position = {RoundCoord(cx + rx * std::cos(angle)), RoundCoord(cy + ry * std::sin(angle))};
   return TRUE;
@@ -255,8 +256,9 @@ BOOL MetafileDC::AngleArc(int x, int y, DWORD radius, FLOAT start, FLOAT sweep) 
   r->nRadius = radius;
   r->eStartAngle = start;
   r->eSweepAngle = sweep;
-  LONG rad = static_cast<LONG>(std::min<DWORD>(radius, 0x3FFFFFFF));
-  AddBounds(DeviceBoundsOfRect(x - rad, y - rad, x + rad, y + rad, false));
+  const long long rad = std::min<DWORD>(radius, 0x3FFFFFFF);
+  AddBounds(
+      DeviceBoundsOfRect(ClampCoord(x - rad), ClampCoord(y - rad), ClampCoord(x + rad), ClampCoord(y + rad), false));
   double end = (start + sweep) * M_PI / 180.0;
   state_.position = {RoundCoord(x + rad * std::cos(end)), RoundCoord(y - rad * std::sin(end))};
   return TRUE;
@@ -281,7 +283,7 @@ BOOL MetafileDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
   r->cyDest = height;
   r->dwRop = rop;
   r->xformSrc = XFORM{};
-  SetBoundsField(reinterpret_cast<std::uint8_t*>(r), DeviceBoundsOfRect(x, y, x + width, y + height, false));
+  SetBoundsField(reinterpret_cast<std::uint8_t*>(r), BlitBounds(x, y, width, height));
   return TRUE;
 }
 
@@ -301,7 +303,8 @@ BOOL MetafileDC::FrameRect(const RECT& rect, HBRUSH brush) {
   HGDIOBJ old = state_.brush.get();
   bool swap = old != brush;
   if (swap) SelectObject(brush);
-  int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  int w = ClampCoord(static_cast<long long>(rect.right) - rect.left);
+  int h = ClampCoord(static_cast<long long>(rect.bottom) - rect.top);
   PatBlt(rect.left, rect.top, w, 1, PATCOPY);
   PatBlt(rect.left, rect.bottom - 1, w, 1, PATCOPY);
   PatBlt(rect.left, rect.top, 1, h, PATCOPY);
@@ -347,6 +350,11 @@ BOOL MetafileDC::InvertRgn(HRGN handle) {
 
 // ---- text ----
 
+RECT MetafileDC::BlitBounds(int x, int y, int width, int height) const {
+  return DeviceBoundsOfRect(x, y, ClampCoord(x + static_cast<long long>(width)),
+                            ClampCoord(y + static_cast<long long>(height)), false);
+}
+
 BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u16string_view text,
                              const INT* dx) {
   std::size_t n = text.size();
@@ -360,7 +368,7 @@ BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::
       for (std::size_t i = 0; i < n; ++i) advances[pdy ? 2 * i : i] = measured[i];
     } else {
       // No font service: half the em per character keeps the record well formed.
-      LONG em = std::abs(SelectedFont().lfHeight);
+      LONG em = ClampCoord(std::llabs(SelectedFont().lfHeight));
       for (std::size_t i = 0; i < n; ++i) advances[pdy ? 2 * i : i] = std::max<LONG>(1, em / 2);
     }
   }
@@ -393,14 +401,15 @@ BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::
     height = tm.tmHeight;
     ascent = tm.tmAscent;
   } else {
-    height = std::abs(SelectedFont().lfHeight);
+    height = ClampCoord(std::llabs(SelectedFont().lfHeight));
     if (!height) height = 16;
-    ascent = height * 4 / 5;
+    ascent = static_cast<LONG>(height * 4LL / 5);
   }
-  LONG left = reference.x, top = reference.y;
+  // Caller advances may add up to anything: the box is worked out in doubles.
+  double left = reference.x, top = reference.y;
   UINT h = state_.textAlign & TA_CENTER;
-  if (h == TA_CENTER) left -= static_cast<LONG>(width / 2);
-  else if (h == TA_RIGHT) left -= static_cast<LONG>(width);
+  if (h == TA_CENTER) left -= static_cast<double>(width / 2);
+  else if (h == TA_RIGHT) left -= static_cast<double>(width);
   UINT v = state_.textAlign & TA_BASELINE;
   if (v == TA_BASELINE) top -= ascent;
   else if (v == TA_BOTTOM) top -= height;
@@ -429,7 +438,7 @@ BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::
     }
   }
   SetBoundsField(base, bounds);
-  if (state_.textAlign & TA_UPDATECP) state_.position.x += static_cast<LONG>(width);
+  if (state_.textAlign & TA_UPDATECP) state_.position.x = ClampCoord(state_.position.x + width);
   return TRUE;
 }
 
@@ -450,7 +459,7 @@ void MetafileDC::RecordDibRecord(DWORD type, int x, int y, int width, int height
   std::uint8_t* base = Append(type, fixed + cbBmi + cbBits);
   std::memcpy(base + fixed, info, cbBmi);
   if (cbBits) std::memcpy(base + fixed + cbBmi, bits, cbBits);
-  RECT bounds = DeviceBoundsOfRect(x, y, x + width, y + height, false);
+  RECT bounds = BlitBounds(x, y, width, height);
   if (type == EMR_STRETCHDIBITS) {
     auto* r = reinterpret_cast<EMRSTRETCHDIBITS*>(base);
     r->xDest = x, r->yDest = y, r->xSrc = xSrc, r->ySrc = ySrc, r->cxSrc = widthSrc, r->cySrc = heightSrc;
@@ -521,9 +530,9 @@ BOOL MetafileDC::RecordBitmapBlt(DWORD type, int x, int y, int width, int height
     s->cxSrc = widthSrc;
     s->cySrc = heightSrc;
   }
-  std::memcpy(base + fixed, info.data(), info.size());
-  std::memcpy(base + fixed + info.size(), bits.data(), bits.size());
-  SetBoundsField(base, DeviceBoundsOfRect(x, y, x + width, y + height, false));
+  CopyIn(base + fixed, info.data(), info.size());
+  CopyIn(base + fixed + info.size(), bits.data(), bits.size());
+  SetBoundsField(base, BlitBounds(x, y, width, height));
   return TRUE;
 }
 
@@ -560,8 +569,8 @@ BOOL MetafileDC::GradientFill(const TRIVERTEX* vertices, ULONG vertexCount, cons
   r->nTri = meshCount;
   r->ulMode = mode;
   auto* out = reinterpret_cast<std::uint8_t*>(r + 1);
-  std::memcpy(out, vertices, vertexCount * 16);
-  std::memcpy(out + vertexCount * 16, mesh, meshBytes);
+  CopyIn(out, vertices, vertexCount * 16);
+  CopyIn(out + vertexCount * 16, mesh, meshBytes);
   std::vector<POINT> points(vertexCount);
   for (ULONG i = 0; i < vertexCount; ++i) points[i] = {vertices[i].x, vertices[i].y};
   SetBoundsField(reinterpret_cast<std::uint8_t*>(r), DeviceBounds(points.data(), points.size(), false));

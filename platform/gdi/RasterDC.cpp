@@ -12,8 +12,10 @@ namespace qf {
 RasterDC::RasterDC() {
   // A memory DC starts with a 1x1 monochrome bitmap, as on the original platform.
   bitmap_ = GdiRef<BitmapObject>(CreateBitmap(1, 1, 1, 1, nullptr));
+  // Owned by the selection only, so that it ends with it. Deleted before it
+  // counts as selected: a selected bitmap refuses deletion.
+  DeleteObject(bitmap_.get());
   ++bitmap_->selectedIn;
-  DeleteObject(bitmap_.get());  // owned by the selection only; ends with it
 }
 
 RasterDC::~RasterDC() {
@@ -55,11 +57,14 @@ RasterDrawing::~RasterDrawing() {
 }
 
 std::unique_ptr<Coverage> RasterDrawing::NewCoverage(double left, double top, double right, double bottom) const {
-  int l = std::max(0, static_cast<int>(std::floor(std::max(left, -1.0))));
-  int t = std::max(0, static_cast<int>(std::floor(std::max(top, -1.0))));
-  int r = std::min(width_, static_cast<int>(std::ceil(std::min(right, 1e9))));
-  int b = std::min(height_, static_cast<int>(std::ceil(std::min(bottom, 1e9))));
-  return std::make_unique<Coverage>(l, t, r - l, b - t);
+  // Cut to the surface before anything becomes an int: the edges may lie
+  // anywhere (or be NaN, which gives an empty coverage).
+  const auto cut = [](double v, int size) {
+    return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, 0.0, static_cast<double>(size)));
+  };
+  int l = cut(std::floor(left), width_), t = cut(std::floor(top), height_);
+  int r = cut(std::ceil(right), width_), b = cut(std::ceil(bottom), height_);
+  return std::make_unique<Coverage>(l, t, std::max(0, r - l), std::max(0, b - t));
 }
 
 void RasterDrawing::Composite(Coverage& coverage, const Paint& paint, int rop2) {
@@ -152,6 +157,52 @@ double RasterDC::PenDeviceWidth() const {
   return pen->width * LogicalToDevice().LengthScale();
 }
 
+// Cuts the segment a..c to the rectangle (Liang-Barsky): the part from
+// a + t0 (c - a) to a + t1 (c - a) lies inside; false when no part does.
+// Most dashes one stroke is cut into.
+constexpr double kMaxDashes = 100000;
+
+static bool ClipSegment(const DPoint& a, const DPoint& c, const DRect& box, double& t0, double& t1) {
+  const double d[2] = {c.x - a.x, c.y - a.y};
+  const double p[4] = {-d[0], d[0], -d[1], d[1]};
+  const double q[4] = {a.x - box.l, box.r - a.x, a.y - box.t, box.b - a.y};
+  t0 = 0, t1 = 1;
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// The length of the current path of `cr`, flattened, in its user units.
+static double PathLength(cairo_t* cr) {
+  cairo_path_t* path = cairo_copy_path_flat(cr);
+  double length = 0, x = 0, y = 0, startX = 0, startY = 0;
+  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t* d = &path->data[i];
+    switch (d->header.type) {
+      case CAIRO_PATH_MOVE_TO: x = startX = d[1].point.x, y = startY = d[1].point.y; break;
+      case CAIRO_PATH_LINE_TO:
+        length += std::hypot(d[1].point.x - x, d[1].point.y - y);
+        x = d[1].point.x, y = d[1].point.y;
+        break;
+      case CAIRO_PATH_CLOSE_PATH:
+        length += std::hypot(startX - x, startY - y);
+        x = startX, y = startY;
+        break;
+      default: break;
+    }
+  }
+  cairo_path_destroy(path);
+  return length;
+}
+
 // The dash lengths (in pixels) of a thin pen; empty for a solid one.
 static std::vector<int> ThinDashes(const PenObject& pen) {
   switch (pen.Style()) {
@@ -195,13 +246,34 @@ void RasterDC::StrokeThin(RasterDrawing& drawing, const std::vector<DPoint>& poi
     ++step;
     (visible ? *on : *off).Plot(x, y);
   };
+  // Segments near the surface are drawn pixel for pixel from their ends;
+  // longer or farther ones are first cut to the surface (with a margin), so
+  // that no line costs more than the surface is wide.
+  const double w = drawing.Width(), h = drawing.Height(), near = 2 * (w + h) + 64;
+  const auto inside = [](const DPoint& p, double l, double t, double r, double b) {
+    return p.x >= l && p.x <= r && p.y >= t && p.y <= b;
+  };
   std::size_t segments = closed ? points.size() : points.size() - 1;
   for (std::size_t i = 0; i < segments; ++i) {
-    const DPoint& a = points[i];
-    const DPoint& c = points[(i + 1) % points.size()];
+    DPoint a = points[i];
+    DPoint c = points[(i + 1) % points.size()];
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(c.x) || !std::isfinite(c.y)) continue;
+    if (!inside(a, -near, -near, w + near, h + near) || !inside(c, -near, -near, w + near, h + near)) {
+      const double length = std::max(std::fabs(c.x - a.x), std::fabs(c.y - a.y));
+      double t0 = 0, t1 = 1;
+      if (!ClipSegment(a, c, {-2, -2, w + 2, h + 2}, t0, t1)) {
+        step += static_cast<long long>(std::min(length, 1e15));
+        continue;
+      }
+      step += static_cast<long long>(std::min(t0 * length, 1e15));  // keeps the dash phase
+      const DPoint from{a.x + t0 * (c.x - a.x), a.y + t0 * (c.y - a.y)};
+      const DPoint to{a.x + t1 * (c.x - a.x), a.y + t1 * (c.y - a.y)};
+      a = from;
+      c = to;
+    }
     // Bresenham from a to c; the end pixel belongs to the next segment.
-    int x0 = static_cast<int>(std::lround(a.x)), y0 = static_cast<int>(std::lround(a.y));
-    int x1 = static_cast<int>(std::lround(c.x)), y1 = static_cast<int>(std::lround(c.y));
+    int x0 = RoundCoord(a.x), y0 = RoundCoord(a.y);
+    int x1 = RoundCoord(c.x), y1 = RoundCoord(c.y);
     int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1, dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
     while (x0 != x1 || y0 != y1) {
@@ -222,7 +294,7 @@ void RasterDC::StrokeThin(RasterDrawing& drawing, const std::vector<DPoint>& poi
 
 void RasterDC::FillPathWith(RasterDrawing& drawing, const std::function<void(cairo_t*)>& build, const DRect& bounds,
                             const Paint& paint, bool winding) {
-  if (paint.kind == Paint::Kind::None) return;
+  if (paint.kind == Paint::Kind::None || !WithinDrawableRange(bounds)) return;
   auto coverage = drawing.NewCoverage(bounds.l - 1, bounds.t - 1, bounds.r + 1, bounds.b + 1);
   cairo_t* cr = coverage->Context();
   build(cr);
@@ -234,8 +306,8 @@ void RasterDC::FillPathWith(RasterDrawing& drawing, const std::function<void(cai
 void RasterDC::StrokePathWith(RasterDrawing& drawing, const std::function<void(cairo_t*)>& build, const DRect& bounds,
                               bool closedShape) {
   Paint paint = PenPaint();
-  if (paint.kind == Paint::Kind::None) return;
   double width = PenDeviceWidth();
+  if (paint.kind == Paint::Kind::None || !WithinDrawableRange(bounds) || !(width <= kMaxDeviceCoord)) return;
   auto coverage = drawing.NewCoverage(bounds.l - width - 2, bounds.t - width - 2, bounds.r + width + 2,
                                       bounds.b + width + 2);
   cairo_t* cr = coverage->Context();
@@ -253,8 +325,15 @@ void RasterDC::StrokePathWith(RasterDrawing& drawing, const std::function<void(c
     std::vector<int> dashes = ThinDashes(pen);
     if (!dashes.empty()) {
       std::vector<double> scaled;
-      for (int d : dashes) scaled.push_back(pen.Style() == PS_USERSTYLE ? d * LogicalToDevice().LengthScale() : d * width / 3);
-      cairo_set_dash(cr, scaled.data(), static_cast<int>(scaled.size()), 0);
+      double period = 0;
+      for (int d : dashes) {
+        scaled.push_back(pen.Style() == PS_USERSTYLE ? d * LogicalToDevice().LengthScale() : d * width / 3);
+        period += scaled.back();
+      }
+      // Dashes too fine to see, or so many that cairo would walk them for
+      // ever, give a solid line.
+      if (std::isfinite(period) && period >= 1 && PathLength(cr) / period <= kMaxDashes)
+        cairo_set_dash(cr, scaled.data(), static_cast<int>(scaled.size()), 0);
     }
   }
   if (closedShape && cap == CAIRO_LINE_CAP_ROUND) cap = CAIRO_LINE_CAP_ROUND;
@@ -334,7 +413,7 @@ BOOL RasterDC::PolyPolyline(const POINT* points, const DWORD* counts, int polyli
 static void AddBezierFlattened(std::vector<DPoint>& out, DPoint p0, DPoint c1, DPoint c2, DPoint p3) {
   double length = std::hypot(c1.x - p0.x, c1.y - p0.y) + std::hypot(c2.x - c1.x, c2.y - c1.y) +
                   std::hypot(p3.x - c2.x, p3.y - c2.y);
-  int steps = std::clamp(static_cast<int>(length / 2), 4, 256);
+  int steps = std::isfinite(length) ? static_cast<int>(std::clamp(length / 2, 4.0, 256.0)) : 4;
   for (int i = 1; i <= steps; ++i) {
     double t = static_cast<double>(i) / steps, u = 1 - t;
     double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
@@ -541,8 +620,9 @@ BOOL RasterDC::RoundRect(int left, int top, int right, int bottom, int width, in
 BOOL RasterDC::DrawArcShape(int kind, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
-  double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
+  const double l = left, t = top, r = right, b = bottom;
+  double cx = (l + r) / 2, cy = (t + b) / 2;
+  double rx = (r - l) / 2, ry = (b - t) / 2;
   if (rx <= 0 || ry <= 0) return TRUE;
   double a0 = std::atan2((ys - cy) / ry, (xs - cx) / rx);
   double a1 = std::atan2((ye - cy) / ry, (xe - cx) / rx);
@@ -601,8 +681,9 @@ BOOL RasterDC::AngleArc(int x, int y, DWORD radius, FLOAT start, FLOAT sweep) {
   int saved = state_.arcDirection;
   state_.arcDirection = sweep >= 0 ? AD_COUNTERCLOCKWISE : AD_CLOCKWISE;
   POINT to{RoundCoord(x + r * std::cos(a1)), RoundCoord(y - r * std::sin(a1))};
-  LONG ri = static_cast<LONG>(r);
-  BOOL ok = DrawArcShape(3, x - ri, y - ri, x + ri, y + ri, from.x, from.y, to.x, to.y);
+  const long long ri = static_cast<long long>(r);
+  BOOL ok = DrawArcShape(3, ClampCoord(x - ri), ClampCoord(y - ri), ClampCoord(x + ri), ClampCoord(y + ri), from.x,
+                         from.y, to.x, to.y);
   state_.arcDirection = saved;
   return ok;
 }

@@ -5,6 +5,7 @@
 // right and bottom edges, one-pixel lines exclude their end point, polygons
 // fill the pixels whose centres are inside, and raster operations work on
 // the pixel bits (ROP2 for pens and brushes, ROP3 for blits).
+#include <cmath>
 #include <functional>
 
 #include "platform/gdi/DeviceContext.h"
@@ -15,6 +16,14 @@ namespace qf {
 struct DRect {
   double l, t, r, b;
 };
+// Shapes reaching farther than this from the origin, in device pixels, are
+// not drawn: it is the range of cairo's fixed-point coordinates, and beyond
+// it curves take unbounded time to flatten. No surface is near that large.
+constexpr double kMaxDeviceCoord = 1 << 23;
+inline bool WithinDrawableRange(const DRect& r) {
+  return std::fabs(r.l) <= kMaxDeviceCoord && std::fabs(r.t) <= kMaxDeviceCoord &&
+         std::fabs(r.r) <= kMaxDeviceCoord && std::fabs(r.b) <= kMaxDeviceCoord;  // false for NaN
+}
 class RasterDrawing;
 
 class RasterDC : public DeviceContext {

@@ -59,8 +59,8 @@ struct DeviceRect {
 };
 
 DeviceRect Normalised(DPoint a, DPoint b) {
-  return {static_cast<int>(std::lround(std::min(a.x, b.x))), static_cast<int>(std::lround(std::min(a.y, b.y))),
-          static_cast<int>(std::lround(std::max(a.x, b.x))), static_cast<int>(std::lround(std::max(a.y, b.y)))};
+  return {RoundCoord(std::min(a.x, b.x)), RoundCoord(std::min(a.y, b.y)), RoundCoord(std::max(a.x, b.x)),
+          RoundCoord(std::max(a.y, b.y))};
 }
 
 }  // namespace
@@ -70,13 +70,15 @@ BOOL RasterDC::BlitDib(const Dib& source, double dx, double dy, double dw, doubl
   RasterDrawing drawing(*this);
   if (!drawing.Ok()) return FALSE;
   DeviceRect dest = Normalised({dx, dy}, {dx + dw, dy + dh});
-  int destW = dest.r - dest.l, destH = dest.b - dest.t;
+  // Sizes and source positions come from files: 64-bit arithmetic throughout.
+  const long long destW = static_cast<long long>(dest.r) - dest.l, destH = static_cast<long long>(dest.b) - dest.t;
   if (destW <= 0 || destH <= 0) return TRUE;
   bool useSource = RopUsesSource(rop) && !source.Empty() && sw && sh;
   bool mirrorX = (dw < 0) != (sw < 0), mirrorY = (dh < 0) != (sh < 0);
-  int srcW = std::abs(sw), srcH = std::abs(sh);
-  if (sw < 0) sx -= srcW;
-  if (sh < 0) sy -= srcH;
+  const long long srcW = std::llabs(sw), srcH = std::llabs(sh);
+  long long sourceX = sx, sourceY = sy;
+  if (sw < 0) sourceX -= srcW;
+  if (sh < 0) sourceY -= srcH;
   Paint pattern = BrushPaint(state_.brush.get());
   bool usePattern = RopUsesPattern(rop);
   bool destMono = bitmap_ && bitmap_->dib.BitsPerPixel() == 1;
@@ -87,17 +89,19 @@ BOOL RasterDC::BlitDib(const Dib& source, double dx, double dy, double dw, doubl
     std::uint32_t* row = drawing.Row(y);
     int v = 0;
     if (useSource) {
-      int iy = mirrorY ? dest.b - 1 - y : y - dest.t;
-      v = sy + static_cast<int>((static_cast<long long>(iy) * srcH) / destH);
-      if (v < 0 || v >= source.Height()) continue;
+      long long iy = mirrorY ? static_cast<long long>(dest.b) - 1 - y : static_cast<long long>(y) - dest.t;
+      long long row = sourceY + (iy * srcH) / destH;
+      if (row < 0 || row >= source.Height()) continue;
+      v = static_cast<int>(row);
     }
     for (int x = std::max(dest.l, 0); x < std::min(dest.r, drawing.Width()); ++x) {
       if (!drawing.InClip(x, y)) continue;
       std::uint32_t s = 0;
       if (useSource) {
-        int ix = mirrorX ? dest.r - 1 - x : x - dest.l;
-        int u = sx + static_cast<int>((static_cast<long long>(ix) * srcW) / destW);
-        if (u < 0 || u >= source.Width()) continue;
+        long long ix = mirrorX ? static_cast<long long>(dest.r) - 1 - x : static_cast<long long>(x) - dest.l;
+        long long column = sourceX + (ix * srcW) / destW;
+        if (column < 0 || column >= source.Width()) continue;
+        int u = static_cast<int>(column);
         if (sourceMono) {
           bool one = (source.Row(v)[u >> 3] >> (7 - (u & 7))) & 1;
           // A monochrome source takes the colours of the destination DC, unless the destination is monochrome too.
@@ -121,7 +125,7 @@ BOOL RasterDC::BlitDib(const Dib& source, double dx, double dy, double dw, doubl
 
 BOOL RasterDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
   XFormD m = LogicalToDevice();
-  DPoint a = m.Apply(x, y), b = m.Apply(x + width, y + height);
+  DPoint a = m.Apply(x, y), b = m.Apply(static_cast<double>(x) + width, static_cast<double>(y) + height);
   return BlitDib(Dib(), a.x, a.y, b.x - a.x, b.y - a.y, 0, 0, 0, 0, rop, state_.bkColor);
 }
 
@@ -138,11 +142,11 @@ BOOL RasterDC::StretchBlt(int x, int y, int width, int height, DeviceContext* so
     pixels = &copy;
   }
   XFormD m = LogicalToDevice(), sm = source->LogicalToDevice();
-  DPoint a = m.Apply(x, y), b = m.Apply(x + width, y + height);
-  DPoint sa = sm.Apply(xSrc, ySrc), sb = sm.Apply(xSrc + widthSrc, ySrc + heightSrc);
-  return BlitDib(*pixels, a.x, a.y, b.x - a.x, b.y - a.y, static_cast<int>(std::lround(sa.x)),
-                 static_cast<int>(std::lround(sa.y)), static_cast<int>(std::lround(sb.x - sa.x)),
-                 static_cast<int>(std::lround(sb.y - sa.y)), rop, source->State().bkColor);
+  DPoint a = m.Apply(x, y), b = m.Apply(static_cast<double>(x) + width, static_cast<double>(y) + height);
+  DPoint sa = sm.Apply(xSrc, ySrc);
+  DPoint sb = sm.Apply(static_cast<double>(xSrc) + widthSrc, static_cast<double>(ySrc) + heightSrc);
+  return BlitDib(*pixels, a.x, a.y, b.x - a.x, b.y - a.y, RoundCoord(sa.x), RoundCoord(sa.y),
+                 RoundCoord(sb.x - sa.x), RoundCoord(sb.y - sa.y), rop, source->State().bkColor);
 }
 
 BOOL RasterDC::BitBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, DWORD rop) {
@@ -177,9 +181,9 @@ int RasterDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int y
   if (RopUsesSource(rop) && !LoadCallerDib(info, bits, dib)) return 0;
   bool topDown = info && info->bmiHeader.biHeight < 0;
   // The source y of a bottom-up DIB counts from its bottom row.
-  int top = topDown || dib.Empty() ? ySrc : dib.Height() - ySrc - heightSrc;
+  int top = topDown || dib.Empty() ? ySrc : ClampCoord(static_cast<long long>(dib.Height()) - ySrc - heightSrc);
   XFormD m = LogicalToDevice();
-  DPoint a = m.Apply(x, y), b = m.Apply(x + width, y + height);
+  DPoint a = m.Apply(x, y), b = m.Apply(static_cast<double>(x) + width, static_cast<double>(y) + height);
   if (!BlitDib(dib, a.x, a.y, b.x - a.x, b.y - a.y, xSrc, top, widthSrc, heightSrc, rop, state_.bkColor)) return 0;
   return heightSrc;
 }
@@ -206,22 +210,24 @@ BOOL RasterDC::AlphaBlend(int x, int y, int width, int height, DeviceContext* so
   BitmapObject* sourceBitmap = source ? source->Bitmap() : nullptr;
   if (!sourceBitmap || width < 0 || height < 0 || widthSrc < 0 || heightSrc < 0) return FALSE;
   const Dib& src = sourceBitmap->dib;
-  if (xSrc < 0 || ySrc < 0 || xSrc + widthSrc > src.Width() || ySrc + heightSrc > src.Height()) return FALSE;
+  if (xSrc < 0 || ySrc < 0 || static_cast<long long>(xSrc) + widthSrc > src.Width() ||
+      static_cast<long long>(ySrc) + heightSrc > src.Height())
+    return FALSE;
   if (sourceBitmap == bitmap_.get()) return FALSE;
   RasterDrawing drawing(*this);
   if (!drawing.Ok()) return FALSE;
   XFormD m = LogicalToDevice();
-  DeviceRect dest = Normalised(m.Apply(x, y), m.Apply(x + width, y + height));
-  int destW = dest.r - dest.l, destH = dest.b - dest.t;
+  DeviceRect dest = Normalised(m.Apply(x, y), m.Apply(static_cast<double>(x) + width, static_cast<double>(y) + height));
+  const long long destW = static_cast<long long>(dest.r) - dest.l, destH = static_cast<long long>(dest.b) - dest.t;
   if (destW <= 0 || destH <= 0 || !widthSrc || !heightSrc) return TRUE;
   unsigned constant = blend.SourceConstantAlpha;
   bool perPixel = blend.AlphaFormat == AC_SRC_ALPHA && src.BitsPerPixel() == 32;
   for (int yy = std::max(dest.t, 0); yy < std::min(dest.b, drawing.Height()); ++yy) {
-    int v = ySrc + static_cast<int>(static_cast<long long>(yy - dest.t) * heightSrc / destH);
+    int v = ySrc + static_cast<int>((static_cast<long long>(yy) - dest.t) * heightSrc / destH);
     std::uint32_t* row = drawing.Row(yy);
     for (int xx = std::max(dest.l, 0); xx < std::min(dest.r, drawing.Width()); ++xx) {
       if (!drawing.InClip(xx, yy)) continue;
-      int u = xSrc + static_cast<int>(static_cast<long long>(xx - dest.l) * widthSrc / destW);
+      int u = xSrc + static_cast<int>((static_cast<long long>(xx) - dest.l) * widthSrc / destW);
       std::uint32_t s = src.BitsPerPixel() == 32 ? reinterpret_cast<const std::uint32_t*>(src.Row(v))[u]
                                                  : (0xFF000000u | src.GetRgb(u, v));
       std::uint32_t d = row[xx];
@@ -257,15 +263,16 @@ BOOL RasterDC::TransparentBlt(int x, int y, int width, int height, DeviceContext
   RasterDrawing drawing(*this);
   if (!drawing.Ok()) return FALSE;
   XFormD m = LogicalToDevice();
-  DeviceRect dest = Normalised(m.Apply(x, y), m.Apply(x + width, y + height));
-  int destW = dest.r - dest.l, destH = dest.b - dest.t;
+  DeviceRect dest = Normalised(m.Apply(x, y), m.Apply(static_cast<double>(x) + width, static_cast<double>(y) + height));
+  const long long destW = static_cast<long long>(dest.r) - dest.l, destH = static_cast<long long>(dest.b) - dest.t;
+  if (destW <= 0 || destH <= 0) return TRUE;
   std::uint32_t key = ColorToPixel(transparent) & 0xFFFFFF;
   for (int yy = std::max(dest.t, 0); yy < std::min(dest.b, drawing.Height()); ++yy) {
-    int v = ySrc + static_cast<int>(static_cast<long long>(yy - dest.t) * heightSrc / destH);
+    long long v = ySrc + (static_cast<long long>(yy) - dest.t) * heightSrc / destH;
     if (v < 0 || v >= src.Height()) continue;
     std::uint32_t* row = drawing.Row(yy);
     for (int xx = std::max(dest.l, 0); xx < std::min(dest.r, drawing.Width()); ++xx) {
-      int u = xSrc + static_cast<int>(static_cast<long long>(xx - dest.l) * widthSrc / destW);
+      long long u = xSrc + (static_cast<long long>(xx) - dest.l) * widthSrc / destW;
       if (u < 0 || u >= src.Width() || !drawing.InClip(xx, yy)) continue;
       std::uint32_t s = src.GetRgb(u, v);
       if (s != key) row[xx] = 0xFF000000u | s;
@@ -296,10 +303,10 @@ BOOL RasterDC::GradientFill(const TRIVERTEX* vertices, ULONG vertexCount, const 
       for (int k = 0; k < 3; ++k) p[k] = m.Apply(v[k]->x, v[k]->y);
       double den = (p[1].y - p[2].y) * (p[0].x - p[2].x) + (p[2].x - p[1].x) * (p[0].y - p[2].y);
       if (den == 0) continue;
-      int minX = std::max(0, static_cast<int>(std::floor(std::min({p[0].x, p[1].x, p[2].x}))));
-      int maxX = std::min(drawing.Width(), static_cast<int>(std::ceil(std::max({p[0].x, p[1].x, p[2].x}))));
-      int minY = std::max(0, static_cast<int>(std::floor(std::min({p[0].y, p[1].y, p[2].y}))));
-      int maxY = std::min(drawing.Height(), static_cast<int>(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
+      int minX = std::max<int>(0, FloorCoord(std::min({p[0].x, p[1].x, p[2].x})));
+      int maxX = std::min<int>(drawing.Width(), CeilCoord(std::max({p[0].x, p[1].x, p[2].x})));
+      int minY = std::max<int>(0, FloorCoord(std::min({p[0].y, p[1].y, p[2].y})));
+      int maxY = std::min<int>(drawing.Height(), CeilCoord(std::max({p[0].y, p[1].y, p[2].y})));
       for (int y = minY; y < maxY; ++y)
         for (int x = minX; x < maxX; ++x) {
           double cx = x + 0.5, cy = y + 0.5;
@@ -321,11 +328,12 @@ BOOL RasterDC::GradientFill(const TRIVERTEX* vertices, ULONG vertexCount, const 
       // The colours run from the first vertex's side to the second's.
       const TRIVERTEX& first = (horizontal ? a.x <= b.x : a.y <= b.y) ? a : b;
       const TRIVERTEX& last = &first == &a ? b : a;
-      int span = horizontal ? r.r - r.l : r.b - r.t;
+      const double span = horizontal ? static_cast<double>(r.r) - r.l : static_cast<double>(r.b) - r.t;
       for (int y = std::max(r.t, 0); y < std::min(r.b, drawing.Height()); ++y)
         for (int x = std::max(r.l, 0); x < std::min(r.r, drawing.Width()); ++x) {
           if (!drawing.InClip(x, y)) continue;
-          double t = span > 1 ? static_cast<double>(horizontal ? x - r.l : y - r.t) / (span - 1) : 0;
+          const double along = horizontal ? static_cast<double>(x) - r.l : static_cast<double>(y) - r.t;
+          double t = span > 1 ? along / (span - 1) : 0;
           drawing.Row(y)[x] = pack(channel(first.Red) + t * (channel(last.Red) - channel(first.Red)),
                                    channel(first.Green) + t * (channel(last.Green) - channel(first.Green)),
                                    channel(first.Blue) + t * (channel(last.Blue) - channel(first.Blue)));
@@ -417,10 +425,11 @@ BOOL RasterDC::FrameRgn(HRGN handle, HBRUSH brushHandle, int width, int height) 
   // The region minus the region shrunk by the frame size.
   Region inner = region->region;
   for (const RECT& r : region->region.Rects()) {
-    inner.Subtract({r.left, r.top, r.left + width, r.bottom});
-    inner.Subtract({r.right - width, r.top, r.right, r.bottom});
-    inner.Subtract({r.left, r.top, r.right, r.top + height});
-    inner.Subtract({r.left, r.bottom - height, r.right, r.bottom});
+    const long long w = width, h = height;
+    inner.Subtract({r.left, r.top, ClampCoord(r.left + w), r.bottom});
+    inner.Subtract({ClampCoord(r.right - w), r.top, r.right, r.bottom});
+    inner.Subtract({r.left, r.top, r.right, ClampCoord(r.top + h)});
+    inner.Subtract({r.left, ClampCoord(r.bottom - h), r.right, r.bottom});
   }
   Region frame = region->region;
   frame.Combine(inner, RGN_DIFF);
@@ -432,7 +441,7 @@ COLORREF RasterDC::SetPixel(int x, int y, COLORREF color) {
   RasterDrawing drawing(*this);
   if (!drawing.Ok()) return CLR_INVALID;
   DPoint p = ToDevice(x, y);
-  int px = static_cast<int>(std::floor(p.x)), py = static_cast<int>(std::floor(p.y));
+  int px = FloorCoord(p.x), py = FloorCoord(p.y);
   if (!drawing.InClip(px, py)) return CLR_INVALID;
   drawing.Row(py)[px] = 0xFF000000u | ColorToPixel(color);
   drawing.MarkDirty();
@@ -442,7 +451,7 @@ COLORREF RasterDC::SetPixel(int x, int y, COLORREF color) {
 COLORREF RasterDC::GetPixel(int x, int y) const {
   if (!bitmap_) return CLR_INVALID;
   DPoint p = ToDevice(x, y);
-  int px = static_cast<int>(std::floor(p.x)), py = static_cast<int>(std::floor(p.y));
+  int px = FloorCoord(p.x), py = FloorCoord(p.y);
   const Dib& dib = bitmap_->dib;
   if (px < 0 || py < 0 || px >= dib.Width() || py >= dib.Height()) return CLR_INVALID;
   if (state_.clip && !state_.clip->Contains(px, py)) return CLR_INVALID;

@@ -96,6 +96,8 @@ BOOL RasterDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u1
   POINT reference{x, y};
   if (state_.textAlign & TA_UPDATECP) reference = state_.position;
   const DPoint origin = ToDevice(reference);
+  if (!WithinDrawableRange({origin.x, origin.y, origin.x, origin.y}) || !(std::fabs(total) <= kMaxDeviceCoord))
+    return TRUE;
   // The baseline start relative to the reference point, in text space.
   double offsetX = 0, offsetY = 0;
   const UINT h = state_.textAlign & TA_CENTER;
@@ -174,7 +176,10 @@ BOOL RasterDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u1
     cairo_fill(cr);
   }
   cairo_destroy(cr);
-  if (state_.textAlign & TA_UPDATECP) state_.position.x += RoundCoord(total / std::max(scaleX, 1e-9));
+  if (state_.textAlign & TA_UPDATECP) {
+    const long long moved = RoundCoord(total / std::max(scaleX, 1e-9));
+    state_.position.x = ClampCoord(state_.position.x + moved);
+  }
   return TRUE;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gdi/Transform.h"
+
 namespace qf {
 
 namespace {
@@ -64,12 +66,14 @@ void Region::Subtract(const RECT& cut) {
 }
 
 void Region::Offset(LONG dx, LONG dy) {
+  // Offsets come from files too: edges stop at the ends of the coordinate range.
   for (RECT& r : rects_) {
-    r.left += dx;
-    r.right += dx;
-    r.top += dy;
-    r.bottom += dy;
+    r.left = ClampCoord(static_cast<long long>(r.left) + dx);
+    r.right = ClampCoord(static_cast<long long>(r.right) + dx);
+    r.top = ClampCoord(static_cast<long long>(r.top) + dy);
+    r.bottom = ClampCoord(static_cast<long long>(r.bottom) + dy);
   }
+  std::erase_if(rects_, [](const RECT& r) { return IsEmptyRect(r); });
 }
 
 void Region::Combine(const Region& other, int mode) {

@@ -56,5 +56,13 @@ inline LONG RoundCoord(double v) {
   if (v < -2147483648.0) return -2147483647 - 1;
   return static_cast<LONG>(std::lround(v));
 }
+// An integer result clamped to the 32-bit range, for sums of coordinates and
+// extents that come from files.
+inline LONG ClampCoord(long long v) {
+  return static_cast<LONG>(v < -2147483648LL ? -2147483648LL : v > 2147483647LL ? 2147483647LL : v);
+}
+// The same, rounding down and up.
+inline LONG FloorCoord(double v) { return RoundCoord(std::floor(v)); }
+inline LONG CeilCoord(double v) { return RoundCoord(std::ceil(v)); }
 
 }  // namespace qf

@@ -1,6 +1,11 @@
 // Malformed metafiles are refused whole, before any record reaches a caller.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "tests/platform/gdi/EmfTestSupport.h"
 
 namespace qf {
@@ -47,7 +52,11 @@ struct HostileCase {
 TEST(EmfHostile, MalformedMetafilesAreErrors) {
   const std::vector<HostileCase> cases = {
       {"truncated in the middle", [](auto& b) { b.resize(b.size() / 2); }},
-      {"EOF missing", [](auto& b) { b.resize(b.size() - 20); Put(b, 48, static_cast<DWORD>(b.size())); }},
+      {"EOF missing",
+       [](auto& b) {
+         b.resize(std::max<std::size_t>(b.size(), 20) - 20);
+         Put(b, 48, static_cast<DWORD>(b.size()));
+       }},
       {"not a metafile", [](auto& b) { Put(b, 40, 0x12345678); }},
       {"header shorter than its fields", [](auto& b) { Put(b, 4, 40); }},
       {"record size 0", [](auto& b) { Put(b, Find(b, EMR_CREATEPEN) + 4, 0); }},
@@ -163,6 +172,193 @@ TEST(EmfHostile, CorruptDibInAnImageRecordIsNotDrawn) {
   DeleteDC(target);
   DeleteObject(bitmap);
   DeleteEnhMetaFile(bad);
+}
+
+}  // namespace
+}  // namespace qf
+
+namespace qf {
+namespace {
+
+std::vector<std::uint8_t> ReadFixture(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Metafiles that once made playback overflow, hang or leak: each plays onto
+// a metafile DC (whose recording is itself valid) and onto a raster DC, and
+// leaves no GDI object behind.
+TEST(EmfHostile, FuzzFindingsPlaySafely) {
+  int played = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(QF_FIXTURES_DIR "/emf/fuzz")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::vector<std::uint8_t> bytes = ReadFixture(entry.path());
+    const std::size_t liveBefore = GdiObjectTable::Instance().LiveCount();
+    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+    ASSERT_NE(emf, nullptr);
+    RECT frame{0, 0, 1000, 800};
+    HDC recorder = CreateEnhMetaFileW(nullptr, nullptr, &frame, u"Again");
+    RECT target{3, 4, 40, 30};
+    PlayEnhMetaFile(recorder, emf, &target);
+    HENHMETAFILE copy = CloseEnhMetaFile(recorder);
+    std::vector<std::uint8_t> recorded = test::Bytes(copy);
+    EXPECT_TRUE(EmfValidate(recorded.data(), recorded.size()));
+    DeleteEnhMetaFile(copy);
+    HDC raster = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(48, 32, 1, 32, nullptr);
+    SelectObject(raster, bitmap);
+    PlayEnhMetaFile(raster, emf, &target);
+    DeleteDC(raster);
+    DeleteObject(bitmap);
+    DeleteEnhMetaFile(emf);
+    EXPECT_EQ(GdiObjectTable::Instance().LiveCount(), liveBefore);
+    ++played;
+  }
+  EXPECT_GE(played, 10);
+}
+
+TEST(EmfHostile, EnumerationWithoutADCEndsTheObjectsItsRecordsMade) {
+  HENHMETAFILE emf = test::RecordEmf([](HDC dc) {
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    SelectObject(dc, brush);
+    Rectangle(dc, 0, 0, 5, 5);  // the brush stays selected: no EMR_DELETEOBJECT
+  });
+  const std::size_t liveBefore = GdiObjectTable::Instance().LiveCount();
+  HDC raster = CreateCompatibleDC(nullptr);
+  EnumEnhMetaFile(nullptr, emf,
+                  [&](HDC, HANDLETABLE* table, const ENHMETARECORD* record, int objects, LPARAM) {
+                    PlayEnhMetaFileRecord(raster, table, record, static_cast<UINT>(objects));
+                    return 1;
+                  },
+                  0, nullptr);
+  DeleteDC(raster);
+  EXPECT_EQ(GdiObjectTable::Instance().LiveCount(), liveBefore);
+  DeleteEnhMetaFile(emf);
+}
+
+// Calls with coordinates and sizes at the ends of their range, as hostile
+// metafiles make them: no overflow, no endless loop, and the part that lies
+// on the surface is still drawn.
+TEST(EmfHostile, ExtremeCoordinatesOnARasterDC) {
+  constexpr int kMin = INT32_MIN, kMax = INT32_MAX;
+  struct Case {
+    const char* name;
+    std::function<void(HDC)> draw;
+    POINT painted;  // a pixel the call must paint, or {-1, -1}
+  } cases[] = {
+      {"thin line across the whole coordinate range",
+       [](HDC dc) {
+         MoveToEx(dc, kMin + 1, 2, nullptr);
+         LineTo(dc, kMax, 2);
+       },
+       {5, 2}},
+      {"dotted line across the whole coordinate range",
+       [](HDC dc) {
+         HPEN pen = CreatePen(PS_DOT, 0, RGB(0, 0, 0));
+         SelectObject(dc, pen);
+         POINT line[2] = {{kMin, kMin}, {kMax, kMax}};
+         Polyline(dc, line, 2);
+         SelectObject(dc, GetStockObject(BLACK_PEN));
+         DeleteObject(pen);
+       },
+       {-1, -1}},
+      {"opaque text rectangle over the whole range",
+       [](HDC dc) {
+         RECT everything{kMin, kMin, kMax, kMax};
+         SetBkColor(dc, RGB(0, 0, 255));
+         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &everything, u"", 0, nullptr);
+       },
+       {7, 7}},
+      {"region over the whole range",
+       [](HDC dc) {
+         HRGN region = CreateRectRgn(kMin, kMin, kMax, kMax);
+         HBRUSH brush = CreateSolidBrush(RGB(0, 0, 0));
+         FillRgn(dc, region, brush);
+         FrameRgn(dc, region, brush, kMax, kMax);
+         OffsetRgn(region, kMax, kMax);
+         DeleteObject(brush);
+         DeleteObject(region);
+       },
+       {0, 7}},
+      {"ellipse and arcs under a vast world transform",
+       [](HDC dc) {
+         SetGraphicsMode(dc, GM_ADVANCED);
+         XFORM vast{1e25f, 0, 0, 1e25f, 0, 0};
+         SetWorldTransform(dc, &vast);
+         Ellipse(dc, 0, 0, 5, 5);
+         Arc(dc, kMin, kMin, kMax, kMax, 0, 0, 1, 1);
+         AngleArc(dc, kMax, kMax, 0xFFFFFFFF, 0, 270);
+         SetPixel(dc, kMax, kMax, RGB(0, 0, 0));
+       },
+       {-1, -1}},
+      {"blits and gradients with extents past the range",
+       [](HDC dc) {
+         HDC source = CreateCompatibleDC(nullptr);
+         HBITMAP bitmap = CreateBitmap(2, 2, 1, 32, nullptr);
+         SelectObject(source, bitmap);
+         StretchBlt(dc, kMax, kMax, kMax, kMax, source, kMin, kMin, kMax, kMax, SRCCOPY);
+         TransparentBlt(dc, kMax - 5, 0, kMax, 5, source, 0, 0, 2, 2, RGB(1, 1, 1));
+         AlphaBlend(dc, kMin, kMin, kMax, kMax, source, 0, 0, 2, 2, BLENDFUNCTION{AC_SRC_OVER, 0, 255, 0});
+         PatBlt(dc, kMax, kMax, kMax, kMax, BLACKNESS);
+         TRIVERTEX v[2] = {{kMin, 0, 0, 0, 0, 0}, {kMax, 8, 0xFF00, 0xFF00, 0xFF00, 0}};
+         GRADIENT_RECT span{0, 1};
+         GradientFill(dc, v, 2, &span, 1, GRADIENT_FILL_RECT_H);
+         DeleteDC(source);
+         DeleteObject(bitmap);
+       },
+       {3, 3}},
+      {"text with advances and a position at the ends of the range",
+       [](HDC dc) {
+         const INT dx[3] = {kMax, kMax, kMax};
+         SetTextAlign(dc, TA_UPDATECP | TA_RIGHT);
+         MoveToEx(dc, kMax, kMax, nullptr);
+         ExtTextOutW(dc, 0, 0, 0, nullptr, u"abc", 3, dx);
+         TextOutW(dc, 0, 0, u"abc", 3);
+       },
+       {-1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(8, 8, 1, 32, nullptr);
+    SelectObject(dc, bitmap);
+    RECT all{0, 0, 8, 8};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    c.draw(dc);
+    if (c.painted.x >= 0) {
+      EXPECT_NE(GetPixel(dc, c.painted.x, c.painted.y), static_cast<COLORREF>(RGB(255, 255, 255)));
+    }
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+}
+
+TEST(EmfHostile, ExtremeCoordinatesRecordAValidMetafile) {
+  constexpr int kMin = INT32_MIN, kMax = INT32_MAX;
+  HENHMETAFILE emf = test::RecordEmf([](HDC dc) {
+    AngleArc(dc, kMax, kMin, 0xFFFFFFFF, 10, 300);
+    ArcTo(dc, kMin, kMin, kMax, kMax, 0, 0, 1, 1);
+    const INT dx[2] = {kMax, kMax};
+    SetTextAlign(dc, TA_UPDATECP | TA_CENTER | TA_BASELINE);
+    ExtTextOutW(dc, 0, 0, 0, nullptr, u"ab", 2, dx);
+    BeginPath(dc);
+    Rectangle(dc, kMin, kMin, kMax, kMax);
+    EndPath(dc);
+    HPEN wide = CreatePen(PS_SOLID, kMax, RGB(0, 0, 0));
+    SelectObject(dc, wide);
+    StrokePath(dc);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(wide);
+    IntersectClipRect(dc, kMin, kMin, kMax, kMax);
+    OffsetClipRgn(dc, kMax, kMax);
+    HDC source = CreateCompatibleDC(nullptr);
+    BitBlt(dc, kMax, kMax, kMax, kMax, source, 0, 0, SRCCOPY);
+    DeleteDC(source);
+  });
+  ASSERT_NE(emf, nullptr);
+  std::vector<std::uint8_t> bytes = test::Bytes(emf);
+  EXPECT_TRUE(EmfValidate(bytes.data(), bytes.size()));
+  DeleteEnhMetaFile(emf);
 }
 
 }  // namespace

@@ -383,9 +383,9 @@ TEST(MetafileText, RecordedTextWithoutDxCarriesTheServicesAdvances) {
   ASSERT_EQ(t.emrtext.nChars, text.size());
   std::vector<INT> dx(text.size());
   std::memcpy(dx.data(), texts[0].bytes.data() + t.emrtext.offDx, dx.size() * 4);
-  const std::vector<INT> advances = {expected->CharWidth(U'W'), expected->CharWidth(U'a'), expected->CharWidth(U'v'),
-                                     expected->CharWidth(U'e'), expected->CharWidth(U' '), expected->CharWidth(U'\u00E9'),
-                                     expected->CharWidth(U'\U0001D400'), 0};
+  std::vector<INT> advances;
+  for (char32_t c : std::u32string(U"Wave \u00E9\U0001D400")) advances.push_back(expected->CharWidth(c));
+  advances.push_back(0);  // the second unit of the surrogate pair
   EXPECT_EQ(dx, advances);
   // The bounds are the cell of the text: from the ascent above the baseline to the descent below.
   const TEXTMETRICW& tm = expected->TextMetrics();
