@@ -326,7 +326,7 @@ TEST(EmfHostile, ExtremeCoordinatesOnARasterDC) {
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     c.draw(dc);
     if (c.painted.x >= 0) {
-      EXPECT_NE(GetPixel(dc, c.painted.x, c.painted.y), static_cast<COLORREF>(RGB(255, 255, 255)));
+      EXPECT_NE(GetPixel(dc, c.painted.x, c.painted.y), RGB(255, 255, 255));
     }
     DeleteDC(dc);
     DeleteObject(bitmap);

@@ -86,7 +86,7 @@ TEST(EmfPlayback, PlaybackIntoAMetafileRenumbersHandlesAndKeepsTheTargetTransfor
       EXPECT_NEAR(x.eM22, 2.0, 0.05);
       sawTransform = true;
     }
-    if (r.type == EMR_CREATEPEN && r.As<EMRCREATEPEN>().lopn.lopnColor == static_cast<COLORREF>(RGB(0, 0, 255))) {
+    if (r.type == EMR_CREATEPEN && r.As<EMRCREATEPEN>().lopn.lopnColor == RGB(0, 0, 255)) {
       EXPECT_EQ(r.As<EMRCREATEPEN>().ihPen, 2u);
       sawSourcePen = true;
     }

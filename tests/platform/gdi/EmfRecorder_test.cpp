@@ -39,8 +39,8 @@ const std::vector<RecordCase>& Cases() {
         EMR_SETTEXTCOLOR, EMR_SETBKCOLOR},
        [](const std::vector<Record>& r) {
          std::vector<DWORD> values = {MM_TEXT, TRANSPARENT, WINDING, R2_XORPEN, COLORONCOLOR,
-                                      TA_BASELINE | TA_CENTER, static_cast<DWORD>(RGB(1, 2, 3)),
-                                      static_cast<DWORD>(RGB(4, 5, 6))};
+                                      TA_BASELINE | TA_CENTER, RGB(1, 2, 3),
+                                      RGB(4, 5, 6)};
          for (std::size_t i = 0; i < values.size(); ++i) {
            EXPECT_EQ(r[i].bytes.size(), 12u);
            EXPECT_EQ(r[i].Dword(8), values[i]) << i;
@@ -128,7 +128,7 @@ const std::vector<RecordCase>& Cases() {
        }},
       {"geometric pen",
        [](HDC dc) {
-         LOGBRUSH lb{BS_SOLID, static_cast<COLORREF>(RGB(9, 8, 7)), 0};
+         LOGBRUSH lb{BS_SOLID, RGB(9, 8, 7), 0};
          DWORD dashes[2] = {5, 3};
          HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_MITER, 4, lb, 2, dashes);
          SelectObject(dc, pen);

@@ -75,7 +75,7 @@ class Bitmap {
     for (int y = 0; y < height_; ++y)
       for (int x = 0; x < width_; ++x) {
         bool in = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
-        bool painted = GetPixel(dc_, x, y) != static_cast<COLORREF>(RGB(255, 255, 255));
+        bool painted = GetPixel(dc_, x, y) != RGB(255, 255, 255);
         if (in) ++ink.boxPixels;
         if (painted) ++(in ? ink.inside : ink.outside);
       }
@@ -282,7 +282,7 @@ TEST(RasterText, EscapementDecorationsAndBackground) {
       const int baseline = at.y + tm.tmAscent;
       for (int row : {baseline - otm.otmsUnderscorePosition, baseline - otm.otmsStrikeoutPosition}) {
         for (int x = box.left; x < box.right; ++x)
-          EXPECT_NE(GetPixel(dc, x, row), static_cast<COLORREF>(RGB(255, 255, 255))) << x << "," << row;
+          EXPECT_NE(GetPixel(dc, x, row), RGB(255, 255, 255)) << x << "," << row;
       }
     }
   }
@@ -307,7 +307,7 @@ InkShape DrawnInk(const LOGFONTW& lf, std::u16string_view text) {
   int upper = 0, lower = 0;
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < 200; ++x) {
-      if (GetPixel(dc, x, y) == static_cast<COLORREF>(RGB(255, 255, 255))) continue;
+      if (GetPixel(dc, x, y) == RGB(255, 255, 255)) continue;
       ++shape.pixels;
       if (y < 10 + tm.tmAscent / 2) shape.upperX += x, ++upper;
       else if (y >= 10 + tm.tmAscent) continue;
@@ -339,9 +339,9 @@ TEST(RasterText, ExtTextOutOpaqueRectangleAndCallerAdvances) {
   SetBkMode(dc, TRANSPARENT);
   RECT opaque{5, 5, 15, 10};
   ASSERT_TRUE(ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &opaque, u"", 0, nullptr));
-  EXPECT_EQ(GetPixel(dc, 5, 5), static_cast<COLORREF>(RGB(0, 0, 255)));
-  EXPECT_EQ(GetPixel(dc, 14, 9), static_cast<COLORREF>(RGB(0, 0, 255)));
-  EXPECT_EQ(GetPixel(dc, 15, 9), static_cast<COLORREF>(RGB(255, 255, 255)));
+  EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc, 14, 9), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc, 15, 9), RGB(255, 255, 255));
   // Wide caller advances spread the glyphs: the ink reaches past the font's own extent.
   SIZE own;
   ASSERT_TRUE(GetTextExtentPoint32W(dc, u"II", 2, &own));
