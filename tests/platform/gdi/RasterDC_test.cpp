@@ -305,5 +305,20 @@ TEST(RasterDC, ShapesMatchCairoReference) {
   EXPECT_EQ(differences, 0);
 }
 
+TEST(RasterDC, MemoryDCsLeaveNoObjectsBehind) {
+  const std::size_t live = GdiObjectTable::Instance().LiveCount();
+  DeleteDC(CreateCompatibleDC(nullptr));
+  EXPECT_EQ(GdiObjectTable::Instance().LiveCount(), live);
+  // Its first bitmap ends when another is selected; the other stays the caller's.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateBitmap(2, 2, 1, 32, nullptr);
+  HGDIOBJ first = SelectObject(dc, bitmap);
+  EXPECT_EQ(GdiObjectTable::Instance().LiveCount(), live + 1);
+  EXPECT_EQ(SelectObject(dc, first), nullptr);  // gone, not followed
+  DeleteDC(dc);
+  EXPECT_TRUE(DeleteObject(bitmap));
+  EXPECT_EQ(GdiObjectTable::Instance().LiveCount(), live);
+}
+
 }  // namespace
 }  // namespace qf
