@@ -24,3 +24,14 @@ inline constexpr const char* SkqUnsupportedFilter = "Unsupported filter";
 inline constexpr const char* SkqUnsupportedFilterNamed = "Unsupported filter (%s)";
 inline constexpr const char* SkqUnexpectedFilterObject = "Unexpected filter object, found (%s)";
 inline constexpr const char* SkqInvalidIndex = "Index Out Of Bounds!";
+
+// --- Reader (kqPDFStreamReader), raised as the runtime's general exception
+
+inline constexpr const char* SkqUnexpectedStreamType = "Unexpected Stream Type";
+inline constexpr const char* SkqInvalidPDFFile = "Invalid PDF File";
+
+// What the reader's "Error reading PDF ... (%s)" messages name when no single
+// character is at fault.
+inline constexpr const char* SkqFoundEndOfData = "end of data";
+inline constexpr const char* SkqFoundUnterminated = "unterminated";
+inline constexpr const char* SkqFoundNestedTooDeeply = "nested too deeply";
