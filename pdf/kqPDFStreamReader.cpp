@@ -79,7 +79,17 @@ std::unique_ptr<TkqPDFObject> NumberObject(std::string_view token) {
 class TkqPDFStreamReader::Session {
  public:
   explicit Session(TkqPDFStreamReader& reader) : reader_(reader) {
-    if (reader_.sessions_++ > 0) return;
+    if (reader_.sessions_ == 0) Load();
+    ++reader_.sessions_;
+  }
+  ~Session() {
+    if (--reader_.sessions_ == 0) reader_.Stream->SetPosition(reader_.pos_);
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+ private:
+  void Load() {
     if (reader_.memory_) {
       reader_.data_ = reinterpret_cast<const char*>(reader_.memory_->Memory());
       reader_.size_ = reader_.memory_->Size();
@@ -91,13 +101,7 @@ class TkqPDFStreamReader::Session {
     // The data may have changed since the last operation.
     for (Lookahead& token : reader_.lookahead_) token.Start = -1;
   }
-  ~Session() {
-    if (--reader_.sessions_ == 0) reader_.Stream->SetPosition(reader_.pos_);
-  }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
 
- private:
   TkqPDFStreamReader& reader_;
 };
 
