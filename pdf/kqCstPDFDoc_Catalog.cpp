@@ -4,6 +4,7 @@
 #include "pdf/kqPDFConsts.h"
 #include "pdf/kqPDFResStrs.h"
 #include "pdf/kqPDFStreamReader.h"
+#include "pdf/kqPDFResStrs.h"
 #include "pdf/kqPDFUtils.h"
 
 namespace {

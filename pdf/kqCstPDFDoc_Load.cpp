@@ -4,7 +4,6 @@
 #include "pdf/kqPDFResStrs.h"
 #include "pdf/kqPDFStreamReader.h"
 #include "pdf/kqPDFUtils.h"
-#include "pdf/kqUtils.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/Format.h"
 
@@ -72,77 +71,19 @@ void TkqCustomPDFDocument::ReadDocument() {
   if (OnEndRead) OnEndRead(this);
 }
 
-namespace {
-
-const TkqPDFDictObject& EncryptDict(const TkqPDFTrailer& trailer) {
-  const auto* dict = dynamic_cast<const TkqPDFDictObject*>(trailer.Encrypt.get());
-  if (dict == nullptr) throw EPDFFileCorruptedError(SkqFileCorrupted);
-  return *dict;
-}
-
-std::int64_t IntegerOr(const TkqPDFObject* obj, std::int64_t fallback) {
-  if (obj == nullptr) return fallback;
-  if (obj->IsInteger()) return static_cast<const TkqPDFIntegerObject*>(obj)->Value;
-  if (obj->IsInt64()) return static_cast<const TkqPDFInt64Object*>(obj)->Value;
-  return fallback;
-}
-
-std::string NameOf(const TkqPDFObject* obj) {
-  const auto* name = dynamic_cast<const TkqPDFNameObject*>(obj);
-  return name ? name->Value : std::string();
-}
-
-TkqEncryptDictInfo EncryptInfo(const TkqPDFDictObject& dict) {
-  TkqEncryptDictInfo info;
-  info.Filter = NameOf(dict.GetValueByName("/Filter"));
-  info.V = static_cast<int>(IntegerOr(dict.GetValueByName("/V"), 0));
-  info.R = static_cast<int>(IntegerOr(dict.GetValueByName("/R"), 0));
-  info.Length = static_cast<int>(IntegerOr(dict.GetValueByName("/Length"), 0));
-  // The crypt filter that streams use, when the dictionary names one.
-  const std::string stmF = NameOf(dict.GetValueByName("/StmF"));
-  if (const auto* cf = dynamic_cast<const TkqPDFDictObject*>(dict.GetValueByName("/CF")); cf && !stmF.empty()) {
-    if (const auto* filter = dynamic_cast<const TkqPDFDictObject*>(cf->GetValueByName(stmF))) {
-      info.CFM = NameOf(filter->GetValueByName("/CFM"));
-    }
-  }
-  return info;
-}
-
-}  // namespace
-
 void TkqCustomPDFDocument::CheckEncryptionSupported() const {
   // An AES or public-key file "decrypted" with RC4 would give garbage that
   // looks like success: such files are refused before any password.
-  std::string refused = kqUnsupportedEncryption(EncryptInfo(EncryptDict(*Trailer)));
-  if (!refused.empty()) throw EUnsupportedFilterError(refused);
+  kqCheckEncryptDict(Trailer->Encrypt.get(), ObjectStore.get());
 }
 
 int TkqCustomPDFDocument::OpenEncryption(const std::string& password) {
+  // A new decryptor for every attempt; the previous one goes.
   Decryptor = std::make_unique<TkqPDFDecrypt>();
-  if (const auto* id = dynamic_cast<const TkqPDFArrayObject*>(Trailer->ID.get()); id && id->GetCount() > 0) {
-    if (const auto* first = dynamic_cast<const TkqPDFStringObject*>(id->GetItem(0))) {
-      // The identifier's bytes: hex digits decoded, a literal string as read.
-      Decryptor->SetFileID(first->IsHex ? kqHexToStr(first->GetContent()) : first->GetContent());
-    }
-  }
-  const TkqPDFDictObject& dict = EncryptDict(*Trailer);
-  const auto* owner = dynamic_cast<const TkqPDFStringObject*>(dict.GetValueByName("/O"));
-  const auto* user = dynamic_cast<const TkqPDFStringObject*>(dict.GetValueByName("/U"));
-  Decryptor->SetOwnerKey(owner ? owner->Value : std::string());
-  Decryptor->SetUserKey(user ? user->Value : std::string());
-
-  const TkqPDFObject* pValue = dict.GetValueByName("/P");
-  std::int64_t p = 0;
-  if (pValue != nullptr && pValue->IsInteger()) {
-    p = static_cast<const TkqPDFIntegerObject*>(pValue)->Value;
-  } else if (pValue != nullptr && pValue->IsInt64()) {
-    p = static_cast<const TkqPDFInt64Object*>(pValue)->Value;
-  } else {
-    throw EInvalidPermission();
-  }
-  Decryptor->SetPermissionValue(p);
-  const int keyLength = static_cast<int>(IntegerOr(dict.GetValueByName("/Length"), 40));
-  kqSetupDecrypt(*Decryptor, EncryptInfo(dict));
+  const TkqEncryptDictInfo info =
+      kqSetupDecrypt(*Decryptor, Trailer->Encrypt.get(), Trailer->ID.get(), ObjectStore.get());
+  const int keyLength = info.Length == 0 ? 40 : info.Length;
+  const std::int64_t p = Decryptor->P();
 
   Reader->Decryptor = Decryptor.get();
   Encryption->SetEnabled(true);

@@ -9,6 +9,7 @@
 #include "pdf/kqPDFStreamReader.h"
 #include "pdf/kqPDFUtils.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
 
 namespace {
 
@@ -353,7 +354,7 @@ void TkqCustomPDFDocument::UnpackObjectStream(std::int32_t streamNumber,
   // Streams without filters, or with LZW or DCT, are left packed.
   TkqPDFObject* filterObject = ObjectStore->Dereference(dict->GetValueByName("/Filter"));
   if (filterObject == nullptr) return;
-  TkqDecodeFilters filters = GetDecodeFilters(filterObject);
+  TkqDecodeFilters filters = GetDecodeFilters(filterObject, ObjectStore.get());
   if (std::find(filters.begin(), filters.end(), ftLZWDecode) != filters.end() ||
       std::find(filters.begin(), filters.end(), ftDCTDecode) != filters.end()) {
     return;

@@ -185,7 +185,7 @@ void TkqCustomPDFDocument::ReadXRefSection(std::int64_t offset) {
     if (count == 0) break;
     skipToDigit();
     for (std::int64_t i = 0; i < count; ++i) {
-      std::string entry = Reader->ReadString(20);
+      std::string entry = Reader->TkqRandomAccessFilter::ReadString(20);
       if (entry.size() < 18) FileCorrupted();
       const std::int64_t number = first + i;
       const std::int64_t entryOffset = EntryNumber(std::string_view(entry).substr(0, 10));
@@ -218,7 +218,7 @@ void TkqCustomPDFDocument::ReadXRefStream(std::int64_t offset) {
   // then the PNG predictor rows of /DecodeParms.
   std::unique_ptr<qf::TMemoryStream> data;
   if (TkqPDFObject* filterObject = ObjectStore->Dereference(dict.GetValueByName("/Filter"))) {
-    TkqDecodeFilters filters = GetDecodeFilters(filterObject);
+    TkqDecodeFilters filters = GetDecodeFilters(filterObject, ObjectStore.get());
     if (std::find(filters.begin(), filters.end(), ftDCTDecode) == filters.end()) {
       stream->Data()->SetPosition(0);
       data = DecodeStream(*stream->Data(), filters);

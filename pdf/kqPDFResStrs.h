@@ -45,3 +45,14 @@ inline constexpr const char* SkqAcroFormsProcessed = "AcroForms Processed";
 inline constexpr const char* SkqProcessingNameTree = "Processing Name Tree...";
 inline constexpr const char* SkqReadingOutlines = "Reading Outlines...";
 inline constexpr const char* SkqDocumentReadComplete = "Document read complete. Pages read = %d";
+
+// --- Reader (kqPDFStreamReader), raised as the runtime's general exception
+
+inline constexpr const char* SkqUnexpectedStreamType = "Unexpected Stream Type";
+inline constexpr const char* SkqInvalidPDFFile = "Invalid PDF File";
+
+// What the reader's "Error reading PDF ... (%s)" messages name when no single
+// character is at fault.
+inline constexpr const char* SkqFoundEndOfData = "end of data";
+inline constexpr const char* SkqFoundUnterminated = "unterminated";
+inline constexpr const char* SkqFoundNestedTooDeeply = "nested too deeply";

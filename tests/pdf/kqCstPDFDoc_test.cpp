@@ -281,7 +281,7 @@ TEST(ObjectLoading, StreamLengthsAndReferences) {
   auto* second = dynamic_cast<TkqPDFStreamObject*>(loaded.Stored(6));
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first->Data()->Size(), 18);
-  EXPECT_EQ(second->Data()->Size(), 11);
+  EXPECT_EQ(second->Data()->Size(), 12);  // up to "endstream", with the line end before it
   EXPECT_NE(loaded.Stored(8), nullptr);
   EXPECT_EQ(loaded.Stored(99), nullptr);
 }
@@ -434,6 +434,106 @@ TEST(HostileFiles, FailCleanly) {
     } catch (const qf::Exception&) {
       // a clean failure
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string Fixture(const std::string& name) { return std::string(QF_FIXTURES_DIR) + "/" + name; }
+
+TEST(RealFiles, EveryProducerOpens) {
+  struct Case {
+    const char* file;
+    int pages;
+    TkqPDFVersion version;
+  } cases[] = {
+      {"pdf/cairo.pdf", 1, pvPDF15},       {"pdf/ghostscript.pdf", 2, pvPDF14}, {"pdf/libreoffice.pdf", 2, pvPDF16},
+      {"pdf/pdftex.pdf", 2, pvPDF15},      {"pdf/reportlab.pdf", 2, pvPDF13},
+  };
+  for (const Case& c : cases) {
+    TkqCustomPDFDocument doc(nullptr);
+    ASSERT_TRUE(doc.LoadFromFile(Fixture(c.file))) << c.file;
+    EXPECT_EQ(doc.PageCount(), c.pages) << c.file;
+    EXPECT_EQ(doc.PDFVersion, c.version) << c.file;
+    EXPECT_FALSE(doc.Info->Producer().empty()) << c.file;
+  }
+}
+
+TEST(Passwords, EmptyUserPasswordOpensWithoutAsking) {
+  for (const char* file : {"crypt/rc4_40_empty.pdf", "crypt/rc4_128_empty.pdf"}) {
+    TkqCustomPDFDocument doc(nullptr);
+    ASSERT_TRUE(doc.LoadFromFile(Fixture(file))) << file;
+    EXPECT_TRUE(doc.IsEncrypted());
+    EXPECT_FALSE(doc.IsOwner());
+    EXPECT_EQ(doc.PageCount(), 1) << file;
+  }
+}
+
+TEST(Passwords, AskedUntilRightOrGivenUp) {
+  // Wrong twice, then the user password.
+  TkqCustomPDFDocument doc(nullptr);
+  std::vector<int> tries;
+  const char* answers[] = {"wrong", "also wrong", "userpw"};
+  doc.OnPassword = [&](qf::TObject*, std::string& password, bool&, int t) {
+    tries.push_back(t);
+    password = answers[std::min<std::size_t>(tries.size() - 1, 2)];
+  };
+  EXPECT_TRUE(doc.LoadFromFile(Fixture("crypt/rc4_128_user.pdf")));
+  EXPECT_EQ(tries, (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(doc.IsOwner());
+  EXPECT_FALSE(doc.Encryption->UserPermissions().Contains(AllowModify));
+
+  // The owner password opens with every permission.
+  TkqCustomPDFDocument owner(nullptr);
+  owner.OnPassword = [](qf::TObject*, std::string& password, bool&, int) { password = "ownerpw"; };
+  EXPECT_TRUE(owner.LoadFromFile(Fixture("crypt/rc4_128_user.pdf")));
+  EXPECT_TRUE(owner.IsOwner());
+  EXPECT_EQ(owner.Encryption->UserPermissions(), kqAllPermissions());
+
+  // Giving up resets the document.
+  TkqCustomPDFDocument giveUp(nullptr);
+  std::vector<int> seen;
+  giveUp.OnPassword = [&](qf::TObject*, std::string&, bool& continueAsking, int t) {
+    seen.push_back(t);
+    continueAsking = false;
+  };
+  EXPECT_FALSE(giveUp.LoadFromFile(Fixture("crypt/rc4_40_user.pdf")));
+  EXPECT_EQ(seen, (std::vector<int>{0}));
+  EXPECT_FALSE(giveUp.IsLoaded());
+  EXPECT_EQ(giveUp.PageCount(), 0);
+
+  // Without a handler, a file the empty password does not open is not loaded.
+  TkqCustomPDFDocument noHandler(nullptr);
+  EXPECT_FALSE(noHandler.LoadFromFile(Fixture("crypt/rc4_40_user.pdf")));
+  EXPECT_FALSE(noHandler.IsLoaded());
+}
+
+TEST(Passwords, UnsupportedHandlersAreRefused) {
+  // AES would be "decrypted" into garbage by RC4: refused before any password.
+  TkqCustomPDFDocument doc(nullptr);
+  bool asked = false;
+  doc.OnPassword = [&](qf::TObject*, std::string&, bool&, int) { asked = true; };
+  EXPECT_THROW(doc.LoadFromFile(Fixture("crypt/aes_128.pdf")), EUnsupportedFilterError);
+  EXPECT_FALSE(asked);
+  // AES-256 files declare version 1.7, refused first for that.
+  EXPECT_THROW(doc.LoadFromFile(Fixture("crypt/aes_256.pdf")), EUnsupportedVersion);
+}
+
+TEST(Passwords, PermissionsFromP) {
+  struct Case {
+    int keyLength;
+    std::int64_t p;
+    TkqUserPermissions expected;
+  } cases[] = {
+      {40, -4, {AllowPrint, AllowModify, AllowCopy, AllowAnnotation}},
+      {128, -4, kqAllPermissions()},
+      {128, -64, {AllowFormFill, AllowAccessibility, AllowDocAssembly, AllowHighResPrint}},
+      {56, -1, {AllowPrint, AllowModify, AllowCopy, AllowAnnotation}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TkqCustomPDFDocument::PermissionsFromP(c.keyLength, c.p), c.expected) << c.keyLength << " " << c.p;
   }
 }
 
