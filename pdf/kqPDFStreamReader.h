@@ -13,11 +13,10 @@
 
 #include "pdf/kqClasses.h"
 #include "pdf/kqPDFObjects.h"
+#include "pdf/kqPDFTypes.h"
 
 class TkqPDFDecrypt;
 
-// The versions a file header may name.
-enum TkqPDFVersion { pvPDF10, pvPDF11, pvPDF12, pvPDF13, pvPDF14, pvPDF15, pvPDF16 };
 
 // Character classes, as the PDF toolkit reads them:
 // - white space: NUL, TAB, LF, CR and blank (a form feed is not);

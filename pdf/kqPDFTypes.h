@@ -12,6 +12,9 @@
 #include "pdf/kqPDFObjects.h"
 #include "platform/rtl/Persistent.h"
 
+// The version a file's header declares ("%PDF-1.4" is pvPDF14).
+enum TkqPDFVersion { pvPDF10, pvPDF11, pvPDF12, pvPDF13, pvPDF14, pvPDF15, pvPDF16 };
+
 // One entry of a classic cross-reference table.
 struct TkqXRefItem {
   TkqXRefItem(std::int32_t offset, std::int32_t objectNumber, char entryType, std::int32_t generation)

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/List.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Set.h"
 #include "platform/vcl/Colors.h"
@@ -116,3 +117,11 @@ inline TkqFloatRect kqFloatRect(double left, double top, double right, double bo
   return TkqFloatRect{left, top, right, bottom};
 }
 TkqFloatRect kqScaleFloatRect(const TkqFloatRect& r, double factor);
+
+// --- Fonts (kqUtils_Fonts.cpp)
+
+// Fills List with the distinct charsets the platform offers for the face
+// FontName (a name in the ANSI code page), in the order it reports them,
+// keeping only the charsets the toolkit knows; empty for a face that is not
+// installed.
+void kqGetFontCharsets(const std::string& FontName, qf::TList<std::uint8_t>& List);

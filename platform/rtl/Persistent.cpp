@@ -3,7 +3,6 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/TypeInfo.h"
 
 namespace qf {
 
@@ -22,6 +21,5 @@ void TPersistent::AssignError(const TPersistent* source) const {
   throw EConvertError(Format(SAssignError, {sourceName, ClassName()}));
 }
 
-std::string TPersistent::ClassName() const { return ClassNameOf(*this); }
 
 }  // namespace qf

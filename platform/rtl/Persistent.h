@@ -5,14 +5,13 @@
 // does, Assign raises EConvertError "Cannot assign a %s to a %s".
 #include <string>
 
+#include "platform/rtl/Object.h"
+
 namespace qf {
 
-class TPersistent {
+class TPersistent : public TObject {
  public:
-  virtual ~TPersistent() = default;
-
   virtual void Assign(const TPersistent* source);
-  std::string ClassName() const;
 
  protected:
   virtual void AssignTo(TPersistent* dest) const;

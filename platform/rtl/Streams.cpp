@@ -13,7 +13,6 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/TypeInfo.h"
 
 namespace qf {
 
@@ -50,8 +49,6 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
   }
   return copied;
 }
-
-std::string TStream::ClassName() const { return ClassNameOf(*this); }
 
 // --- TMemoryStream
 

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Object.h"
+
 namespace qf {
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
-class TStream {
+class TStream : public TObject {
  public:
-  virtual ~TStream() = default;
 
   // Reads up to `count` bytes; returns how many were read.
   virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;
@@ -32,7 +33,6 @@ class TStream {
   // whole source from its start. Returns the number of bytes copied.
   std::int64_t CopyFrom(TStream& source, std::int64_t count);
 
-  std::string ClassName() const;
 };
 
 // A stream over a block of memory it owns. The position may be placed past
