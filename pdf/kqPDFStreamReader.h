@@ -17,7 +17,6 @@
 
 class TkqPDFDecrypt;
 
-
 // Character classes, as the PDF toolkit reads them:
 // - white space: NUL, TAB, LF, CR and blank (a form feed is not);
 // - a comment runs from "%" to the next CR or LF;
