@@ -1,6 +1,7 @@
-// Flate decoding through the toolkit's filter chain next to zlib's own
-// inflate of the same data. The chain adds a copy of the source and a
-// growing output stream; it must stay within 1.3 times raw zlib.
+// Flate decoding of a stream object through the toolkit's filter chain (its
+// /Filter and /DecodeParms read as the document reads them) next to zlib's
+// own inflate of the same data. The chain adds a growing output stream; it
+// must stay within 1.3 times raw zlib.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "pdf/kqFilters.h"
+#include "pdf/kqPDFObjects.h"
 
 namespace {
 
@@ -60,10 +62,14 @@ BENCHMARK(BM_RawZlibInflate)->Unit(benchmark::kMillisecond)->Repetitions(5)->Rep
 
 void BM_FlateFilterChain(benchmark::State& state) {
   const std::string& z = Compressed();
-  qf::TMemoryStream source;
-  source.WriteBuffer(z.data(), static_cast<std::int64_t>(z.size()));
+  auto data = std::make_unique<qf::TMemoryStream>();
+  data->WriteBuffer(z.data(), static_cast<std::int64_t>(z.size()));
+  auto dict = std::make_unique<TkqPDFDictObject>();
+  dict->AddName("/Filter", "/FlateDecode");
+  dict->AddInteger("/Length", static_cast<std::int32_t>(z.size()));
+  const TkqPDFStreamObject stream(std::move(dict), std::move(data));
   for (auto _ : state) {
-    auto decoded = DecodeStream(source, {ftFlateDecode});
+    auto decoded = DecodeStream(stream);
     benchmark::DoNotOptimize(decoded->Memory());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ContentStream().size()));

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pdf/kqPDFTypes.h"
+#include "pdf/kqPDFUtils.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -32,6 +34,20 @@ int HexDigitValue(char c) {
 }
 
 [[noreturn]] void Fail(const char* message) { throw qf::Exception(message); }
+
+// ASCIIHex, ASCII85 and RunLength data must end with their end-of-data
+// marker, so line ends after it are cut; every other filter's data is binary
+// and keeps each byte.
+bool CutsLineEnds(TkqDecodeFilter filter) {
+  return filter == ftASCIIHexDecode || filter == ftASCII85Decode || filter == ftRunLengthDecode;
+}
+
+// Cuts what CutsLineEnds says and gives ASCIIHex data its ">".
+void PrepareEncodedText(TkqDecodeFilter filter, std::string& data) {
+  if (!CutsLineEnds(filter)) return;
+  while (!data.empty() && (data.back() == '\r' || data.back() == '\n')) data.pop_back();
+  if (filter == ftASCIIHexDecode && (data.empty() || data.back() != '>')) data += '>';
+}
 
 }  // namespace
 
@@ -378,6 +394,43 @@ std::unique_ptr<TkqFilter> CreateDecodeFilter(TkqDecodeFilter filter) {
 
 // --- Chains
 
+namespace {
+
+bool HasPredictor(const TkqDecodeParams& params) {
+  return params.Predictor == 2 || (params.Predictor >= 10 && params.Predictor <= 15);
+}
+
+void CheckSampleLayout(int colors, int bitsPerComponent) {
+  bool bitsValid = bitsPerComponent == 1 || bitsPerComponent == 2 || bitsPerComponent == 4 ||
+                   bitsPerComponent == 8 || bitsPerComponent == 16;
+  if (colors < 1 || colors > 32 || !bitsValid) {
+    throw qf::Exception(qf::Format(SkqInvalidPredictorParams, {colors, bitsPerComponent}));
+  }
+}
+
+// Bytes of one row of `columns` pixels; the row length is checked as the PNG
+// predictor checks it.
+std::int64_t PredictorRowBytes(std::int64_t columns, int colors, int bitsPerComponent) {
+  if (columns < 1 || columns > kqMaxPredictorColumns) {
+    throw qf::Exception(qf::Format(SkqInvalidPredictorColumns, {columns}));
+  }
+  std::int64_t rowBytes = (columns * colors * bitsPerComponent + 7) / 8;
+  if (rowBytes > kqMaxPredictorColumns) throw qf::Exception(qf::Format(SkqInvalidPredictorColumns, {rowBytes}));
+  return rowBytes;
+}
+
+std::string UndoPredictor(std::string data, const TkqDecodeParams& params) {
+  if (params.Predictor == 2) {
+    return UndoTIFFPredictor(data, params.Columns, params.Colors, params.BitsPerComponent);
+  }
+  // PNG: every row carries its own tag, so /Predictor 10 to 15 decode alike.
+  CheckSampleLayout(params.Colors, params.BitsPerComponent);
+  const std::int64_t rowBytes = PredictorRowBytes(params.Columns, params.Colors, params.BitsPerComponent);
+  return UndoPNGPredictors(data, rowBytes, (params.Colors * params.BitsPerComponent + 7) / 8);
+}
+
+}  // namespace
+
 std::unique_ptr<qf::TMemoryStream> DecodeStream(qf::TStream& stream, const TkqDecodeFilters& filters,
                                                 const std::vector<TkqDecodeParams>& params,
                                                 std::int64_t maxDecodedSize) {
@@ -392,11 +445,13 @@ std::unique_ptr<qf::TMemoryStream> DecodeStream(qf::TStream& stream, const TkqDe
     qf::TStream& input = current ? *current : stream;
     if (filters[i] == ftFlateDecode || filters[i] == ftLZWDecode) {
       current = filter->DecodeStream(input);
+      if (i < params.size() && HasPredictor(params[i])) {
+        current = StringToStream(UndoPredictor(StreamToString(*current), params[i]));
+      }
       continue;
     }
     std::string data = StreamToString(input);
-    while (!data.empty() && (data.back() == '\r' || data.back() == '\n')) data.pop_back();
-    if (filters[i] == ftASCIIHexDecode && (data.empty() || data.back() != '>')) data += '>';
+    PrepareEncodedText(filters[i], data);
     current = StringToStream(filter->DecodeString(data));
   }
   if (!current) {
@@ -420,7 +475,8 @@ std::uint8_t PaethPredictor(std::uint8_t left, std::uint8_t above, std::uint8_t 
 }
 
 std::string UndoPNGPredictors(std::string_view data, std::int64_t columns, int bytesPerPixel) {
-  if (columns < 1 || columns > kqMaxPredictorColumns || bytesPerPixel < 1 || bytesPerPixel > 32) {
+  // 64 bytes: 32 colours of 16 bits.
+  if (columns < 1 || columns > kqMaxPredictorColumns || bytesPerPixel < 1 || bytesPerPixel > 64) {
     throw qf::Exception(qf::Format(SkqInvalidPredictorColumns, {columns}));
   }
   const std::size_t width = static_cast<std::size_t>(columns);
@@ -456,4 +512,162 @@ std::string UndoPNGPredictors(std::string_view data, std::int64_t columns, int b
 
 std::unique_ptr<qf::TMemoryStream> UndoPNGPredictors(qf::TStream& data, std::int64_t columns, int bytesPerPixel) {
   return StringToStream(UndoPNGPredictors(StreamToString(data), columns, bytesPerPixel));
+}
+
+std::string UndoTIFFPredictor(std::string_view data, std::int64_t columns, int colors, int bitsPerComponent) {
+  CheckSampleLayout(colors, bitsPerComponent);
+  const auto width = static_cast<std::size_t>(PredictorRowBytes(columns, colors, bitsPerComponent));
+  const auto samplesPerRow = static_cast<std::size_t>(columns * colors);
+  const auto c = static_cast<std::size_t>(colors);
+  std::string result(data);
+  for (std::size_t at = 0; at < result.size(); at += width) {
+    const std::size_t n = std::min(width, result.size() - at);
+    auto* row = reinterpret_cast<std::uint8_t*>(result.data() + at);
+    if (bitsPerComponent == 8) {
+      for (std::size_t j = c; j < n; ++j) row[j] = static_cast<std::uint8_t>(row[j] + row[j - c]);
+    } else if (bitsPerComponent == 16) {
+      for (std::size_t j = 2 * c; j + 1 < n; j += 2) {
+        unsigned sum = (row[j] << 8 | row[j + 1]) + (row[j - 2 * c] << 8 | row[j + 1 - 2 * c]);
+        row[j] = static_cast<std::uint8_t>(sum >> 8);
+        row[j + 1] = static_cast<std::uint8_t>(sum);
+      }
+    } else {
+      // Samples of 1, 2 or 4 bits, most significant first, never across a byte.
+      const auto bits = static_cast<std::size_t>(bitsPerComponent);
+      const unsigned mask = (1u << bits) - 1;
+      auto shiftOf = [&](std::size_t i) { return 8 - bits - i * bits % 8; };
+      auto get = [&](std::size_t i) { return row[i * bits / 8] >> shiftOf(i) & mask; };
+      const std::size_t samples = std::min(samplesPerRow, n * 8 / bits);
+      for (std::size_t i = c; i < samples; ++i) {
+        unsigned value = (get(i) + get(i - c)) & mask;
+        std::uint8_t& byte = row[i * bits / 8];
+        byte = static_cast<std::uint8_t>((byte & ~(mask << shiftOf(i))) | value << shiftOf(i));
+      }
+    }
+  }
+  return result;
+}
+
+// --- Chains named by PDF objects
+
+namespace {
+
+// The value behind references (and indirect objects), nil when a reference
+// leads nowhere. Without a store only indirect objects are unwrapped.
+TkqPDFObject* Resolve(TkqPDFObject* obj, const TkqPDFObjectStore* store) {
+  if (store) return store->Dereference(obj);
+  while (obj && obj->IsIndirectObject()) obj = static_cast<TkqPDFIndirectObject*>(obj)->Obj();
+  return obj;
+}
+
+std::int64_t IntegerParam(const TkqPDFDictObject& dict, std::string_view key, std::int64_t fallback,
+                          const TkqPDFObjectStore* store) {
+  TkqPDFObject* value = Resolve(dict.GetValueByName(key), store);
+  if (value && value->IsInteger()) return static_cast<TkqPDFIntegerObject*>(value)->Value;
+  if (value && value->IsInt64()) return static_cast<TkqPDFInt64Object*>(value)->Value;
+  return fallback;
+}
+
+int SmallIntegerParam(const TkqPDFDictObject& dict, std::string_view key, int fallback,
+                      const TkqPDFObjectStore* store) {
+  std::int64_t value = IntegerParam(dict, key, fallback, store);
+  return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+TkqDecodeParams ReadDecodeParams(const TkqPDFDictObject& dict, const TkqPDFObjectStore* store) {
+  TkqDecodeParams params;
+  params.EarlyChange = SmallIntegerParam(dict, "/EarlyChange", params.EarlyChange, store);
+  params.Predictor = SmallIntegerParam(dict, "/Predictor", params.Predictor, store);
+  params.Columns = IntegerParam(dict, "/Columns", params.Columns, store);
+  params.Colors = SmallIntegerParam(dict, "/Colors", params.Colors, store);
+  params.BitsPerComponent = SmallIntegerParam(dict, "/BitsPerComponent", params.BitsPerComponent, store);
+  return params;
+}
+
+}  // namespace
+
+TkqDecodeFilter StrToDecodeFilter(std::string_view name) {
+  static constexpr std::pair<std::string_view, TkqDecodeFilter> kNames[] = {
+      {"/ASCIIHexDecode", ftASCIIHexDecode}, {"/ASCII85Decode", ftASCII85Decode}, {"/A85", ftASCII85Decode},
+      {"/LZWDecode", ftLZWDecode},           {"/FlateDecode", ftFlateDecode},     {"/RunLengthDecode", ftRunLengthDecode},
+      {"/DCTDecode", ftDCTDecode},           {"/CCITTFaxDecode", ftCCITTFaxDecode}};
+  for (const auto& [text, filter] : kNames) {
+    if (text == name) return filter;
+  }
+  throw EUnsupportedFilterError(name);
+}
+
+TkqDecodeFilters GetDecodeFilters(TkqPDFObject* filter, const TkqPDFObjectStore* store) {
+  TkqDecodeFilters filters;
+  filter = Resolve(filter, store);
+  if (!filter || filter->IsNull()) return filters;
+  if (filter->IsName()) {
+    filters.push_back(StrToDecodeFilter(static_cast<TkqPDFNameObject*>(filter)->Value));
+    return filters;
+  }
+  if (!filter->IsArray()) throw EUnexpectedFilterObject(filter->GetTypeName());
+  auto* items = static_cast<TkqPDFArrayObject*>(filter);
+  for (int i = 0; i < items->GetCount(); ++i) {
+    TkqPDFObject* item = Resolve(items->GetItem(i), store);
+    if (!item || !item->IsName()) throw EUnexpectedFilterObject(item ? item->GetTypeName() : kqObjectTypeNames[otNull]);
+    filters.push_back(StrToDecodeFilter(static_cast<TkqPDFNameObject*>(item)->Value));
+  }
+  return filters;
+}
+
+std::vector<TkqDecodeParams> GetDecodeParams(TkqPDFObject* decodeParms, std::size_t filterCount,
+                                             const TkqPDFObjectStore* store) {
+  std::vector<TkqDecodeParams> params(filterCount);
+  decodeParms = Resolve(decodeParms, store);
+  if (!decodeParms) return params;
+  if (decodeParms->IsDict()) {
+    std::fill(params.begin(), params.end(), ReadDecodeParams(*static_cast<TkqPDFDictObject*>(decodeParms), store));
+  } else if (decodeParms->IsArray()) {
+    auto* items = static_cast<TkqPDFArrayObject*>(decodeParms);
+    for (std::size_t i = 0; i < filterCount && i < static_cast<std::size_t>(items->GetCount()); ++i) {
+      TkqPDFObject* item = Resolve(items->GetItem(static_cast<int>(i)), store);
+      if (item && item->IsDict()) params[i] = ReadDecodeParams(*static_cast<TkqPDFDictObject*>(item), store);
+    }
+  }
+  return params;
+}
+
+std::string DecodeString(TkqDecodeFilter filter, std::string_view data) {
+  if (filter == ftDCTDecode) return std::string(data);
+  std::unique_ptr<TkqFilter> decoder = CreateDecodeFilter(filter);
+  if (!decoder) throw EUnsupportedFilterError();
+  std::string text(data);
+  PrepareEncodedText(filter, text);
+  return decoder->DecodeString(text);
+}
+
+TkqMaybeOwned<qf::TMemoryStream> DecodeStreamWithFilter(TkqDecodeFilter filter, qf::TMemoryStream& stream) {
+  std::unique_ptr<TkqFilter> decoder = CreateDecodeFilter(filter);
+  if (!decoder) return TkqMaybeOwned<qf::TMemoryStream>::Borrowed(&stream);
+  if (CutsLineEnds(filter)) {
+    std::int64_t size = stream.Size();
+    while (size > 0 && (stream.Memory()[size - 1] == '\r' || stream.Memory()[size - 1] == '\n')) --size;
+    stream.SetSize(size);
+    if (filter == ftASCIIHexDecode && (size == 0 || stream.Memory()[size - 1] != '>')) {
+      stream.Seek(0, qf::soEnd);
+      stream.WriteBuffer(">", 1);
+    }
+  }
+  return TkqMaybeOwned<qf::TMemoryStream>::Owned(decoder->DecodeStream(stream));
+}
+
+std::unique_ptr<qf::TMemoryStream> DecodeStream(qf::TStream& stream, TkqPDFObject* filter, TkqPDFObject* decodeParms,
+                                                const TkqPDFObjectStore* store) {
+  TkqDecodeFilters filters = GetDecodeFilters(filter, store);
+  return DecodeStream(stream, filters, GetDecodeParams(decodeParms, filters.size(), store));
+}
+
+std::unique_ptr<qf::TMemoryStream> DecodeStream(const TkqPDFDictObject* dict, qf::TStream& data,
+                                                const TkqPDFObjectStore* store) {
+  if (!dict) return DecodeStream(data, static_cast<TkqPDFObject*>(nullptr));
+  return DecodeStream(data, dict->GetValueByName("/Filter"), dict->GetValueByName("/DecodeParms"), store);
+}
+
+std::unique_ptr<qf::TMemoryStream> DecodeStream(const TkqPDFStreamObject& stream, const TkqPDFObjectStore* store) {
+  return DecodeStream(stream.Dict(), *stream.Data(), store);
 }

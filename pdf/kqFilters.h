@@ -1,7 +1,8 @@
 #pragma once
 // The stream filters the toolkit decodes itself (ASCIIHex, ASCII85, Flate,
-// RunLength, LZW), their encoders where writing needs one, and the PNG row
-// predictors. DCT and CCITT data are decoded by the renderer, not here.
+// RunLength, LZW), their encoders where writing needs one, the PNG and TIFF
+// row predictors, and the chains a stream's /Filter and /DecodeParms name.
+// DCT and CCITT data are decoded by the renderer, not here.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "pdf/kqPDFConsts.h"
+#include "pdf/kqPDFObjects.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/zlib/ZLibStreams.h"
@@ -24,6 +26,8 @@ inline constexpr const char* SkqPrematureEndOfData = "Premature EndOfData Marker
 inline constexpr const char* SkqDecodedStreamTooLarge = "Decoded stream data exceeds %d MiB";
 inline constexpr const char* SkqImproperPNGAlgorithm = "Improper PNG algorithm tag in stream";
 inline constexpr const char* SkqInvalidPredictorColumns = "Invalid predictor row length (%d)";
+inline constexpr const char* SkqInvalidPredictorParams =
+    "Invalid predictor parameters (/Colors %d, /BitsPerComponent %d)";
 
 class EImproperPNGAlgorithm : public qf::Exception {
  public:
@@ -131,9 +135,14 @@ class TkqLZWFilter : public TkqFilter {
 // A new filter object for a decodable filter, nullptr for DCT and CCITT.
 std::unique_ptr<TkqFilter> CreateDecodeFilter(TkqDecodeFilter filter);
 
-// What a filter of a chain takes from its /DecodeParms.
+// What a filter of a chain takes from its /DecodeParms. The predictor
+// entries count after Flate and LZW stages only.
 struct TkqDecodeParams {
   int EarlyChange = 1;  // LZW
+  int Predictor = 1;    // 2: TIFF; 10 to 15: PNG; any other value: none
+  std::int64_t Columns = 1;
+  int Colors = 1;
+  int BitsPerComponent = 8;
 };
 
 // A new memory stream (position 0, owned by the caller) holding the whole of
@@ -142,7 +151,8 @@ struct TkqDecodeParams {
 // passed over: that data stays encoded for the renderer. Trailing CR and LF
 // bytes are cut before ASCIIHex, ASCII85 and RunLength stages, whose end
 // markers must be last, and ASCIIHex data gets its ">" when it lacks one;
-// Flate and LZW data keep every byte. No stage may give more than
+// Flate and LZW data keep every byte, and their output goes through the
+// predictor their parameters name. No stage may give more than
 // `maxDecodedSize` bytes. The caller's stream is only read.
 std::unique_ptr<qf::TMemoryStream> DecodeStream(qf::TStream& stream, const TkqDecodeFilters& filters,
                                                 const std::vector<TkqDecodeParams>& params = {},
@@ -160,3 +170,59 @@ std::unique_ptr<qf::TMemoryStream> UndoPNGPredictors(qf::TStream& data, std::int
                                                      int bytesPerPixel = 1);
 std::string UndoPNGPredictors(std::string_view data, std::int64_t columns, int bytesPerPixel = 1);
 std::uint8_t PaethPredictor(std::uint8_t left, std::uint8_t above, std::uint8_t aboveLeft);
+
+// TIFF predictor 2: each sample of a row (`columns` pixels of `colors`
+// samples of `bitsPerComponent` bits, rows starting on a byte) is the
+// difference to the same sample of the pixel before. A final short row
+// decodes the samples it has. Raises the general exception
+// SkqInvalidPredictorParams for colours outside 1..32 or a sample size other
+// than 1, 2, 4, 8 or 16 bits, and SkqInvalidPredictorColumns for a row length
+// outside 1..kqMaxPredictorColumns bytes.
+std::string UndoTIFFPredictor(std::string_view data, std::int64_t columns, int colors, int bitsPerComponent);
+
+// --- Chains named by PDF objects
+//
+// References met in /Filter and /DecodeParms values are followed through
+// `store` when one is given; a reference that leads nowhere counts as null,
+// which PDF reads as absent. Without a store a reference is an object of the
+// wrong kind.
+
+class TkqPDFObjectStore;
+
+// The filter a /Filter name stands for: exact, case-sensitive names, with
+// "/A85" as the only abbreviation. Any other name raises
+// EUnsupportedFilterError "Unsupported filter (%s)" naming it.
+TkqDecodeFilter StrToDecodeFilter(std::string_view name);
+// The filters of a /Filter value in the order they apply: a name gives one, an
+// array one per item (each must be a name), nil and null none. Any other kind
+// raises EUnexpectedFilterObject naming the kind ("Integer Object").
+TkqDecodeFilters GetDecodeFilters(TkqPDFObject* filter, const TkqPDFObjectStore* store = nullptr);
+// The parameters of each filter from a /DecodeParms value: a dictionary counts
+// for every filter, an array gives each filter the dictionary at its own
+// position; missing entries and any other value take the defaults.
+std::vector<TkqDecodeParams> GetDecodeParams(TkqPDFObject* decodeParms, std::size_t filterCount,
+                                             const TkqPDFObjectStore* store = nullptr);
+
+// One filter over a string: trailing CR and LF are cut before ASCIIHex,
+// ASCII85 and RunLength data and ASCIIHex data gets its ">"; DCT data comes
+// back as it is; CCITT raises EUnsupportedFilterError "Unsupported filter".
+std::string DecodeString(TkqDecodeFilter filter, std::string_view data);
+// One filter over a stream: a new decoded stream, or for DCT and CCITT the
+// caller's stream itself, undecoded. Before ASCIIHex, ASCII85 and RunLength
+// data the caller's stream loses its trailing CR and LF bytes, and ASCIIHex
+// data gets its ">", in place.
+TkqMaybeOwned<qf::TMemoryStream> DecodeStreamWithFilter(TkqDecodeFilter filter, qf::TMemoryStream& stream);
+
+// A new memory stream (position 0, owned by the caller) holding `stream`'s
+// data run through the chain that `filter` names (nil: a plain copy), with the
+// parameters of `decodeParms`. DCT and CCITT stages are passed over.
+std::unique_ptr<qf::TMemoryStream> DecodeStream(qf::TStream& stream, TkqPDFObject* filter,
+                                                TkqPDFObject* decodeParms = nullptr,
+                                                const TkqPDFObjectStore* store = nullptr);
+// The same with /Filter and /DecodeParms taken from a stream's dictionary (nil
+// gives a plain copy).
+std::unique_ptr<qf::TMemoryStream> DecodeStream(const TkqPDFDictObject* dict, qf::TStream& data,
+                                                const TkqPDFObjectStore* store = nullptr);
+// A stream object's decoded data.
+std::unique_ptr<qf::TMemoryStream> DecodeStream(const TkqPDFStreamObject& stream,
+                                                const TkqPDFObjectStore* store = nullptr);

@@ -7,6 +7,9 @@
 #include <random>
 #include <span>
 
+#include "pdf/kqPDFObjects.h"
+#include "pdf/kqPDFTypes.h"
+#include "pdf/kqPDFUtils.h"
 #include "pdf/kqUtils.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -472,4 +475,93 @@ std::string kqUnsupportedEncryption(const TkqEncryptDictInfo& info) {
 void kqSetupDecrypt(TkqPDFDecrypt& decrypt, const TkqEncryptDictInfo& info) {
   decrypt.Revision = info.R;
   decrypt.KeyLength = info.R == 2 || info.Length == 0 ? 5 : info.Length / 8;
+}
+
+// --- The /Encrypt dictionary of a file
+
+namespace {
+
+TkqPDFObject* Resolve(TkqPDFObject* obj, const TkqPDFObjectStore* store) {
+  if (store) return store->Dereference(obj);
+  while (obj && obj->IsIndirectObject()) obj = static_cast<TkqPDFIndirectObject*>(obj)->Obj();
+  return obj;
+}
+
+template <class T>
+T* ValueOf(const TkqPDFDictObject* dict, std::string_view key, TkqPDFObjectType type, const TkqPDFObjectStore* store) {
+  TkqPDFObject* value = dict ? Resolve(dict->GetValueByName(key), store) : nullptr;
+  return value && value->ObjectType() == type ? static_cast<T*>(value) : nullptr;
+}
+
+std::string NameOf(const TkqPDFDictObject* dict, std::string_view key, const TkqPDFObjectStore* store) {
+  auto* name = ValueOf<TkqPDFNameObject>(dict, key, otName, store);
+  return name ? name->Value : std::string();
+}
+
+int IntegerOf(const TkqPDFDictObject* dict, std::string_view key, const TkqPDFObjectStore* store) {
+  auto* value = ValueOf<TkqPDFIntegerObject>(dict, key, otInteger, store);
+  return value ? value->Value : 0;
+}
+
+// The bytes a string object stands for: the reader keeps a literal string's
+// content unescaped and a hex string's content as its digits.
+std::string StringBytes(const TkqPDFStringObject* s) {
+  if (!s) return {};
+  return s->IsHex ? kqHexToStr(s->GetContent()) : s->GetContent();
+}
+
+const TkqPDFDictObject* EncryptDict(TkqPDFObject* encrypt, const TkqPDFObjectStore* store) {
+  TkqPDFObject* dict = Resolve(encrypt, store);
+  if (!dict || !dict->IsDict()) throw EUnexpectedObjectError();
+  return static_cast<const TkqPDFDictObject*>(dict);
+}
+
+}  // namespace
+
+TkqEncryptDictInfo kqReadEncryptDictInfo(TkqPDFObject* encrypt, const TkqPDFObjectStore* store) {
+  const TkqPDFDictObject* dict = EncryptDict(encrypt, store);
+  TkqEncryptDictInfo info;
+  info.Filter = NameOf(dict, "/Filter", store);
+  info.V = IntegerOf(dict, "/V", store);
+  info.R = IntegerOf(dict, "/R", store);
+  info.Length = IntegerOf(dict, "/Length", store);
+  std::string streamFilter = NameOf(dict, "/StmF", store);
+  if (!streamFilter.empty()) {
+    auto* cryptFilters = ValueOf<TkqPDFDictObject>(dict, "/CF", otDict, store);
+    auto* cryptFilter = ValueOf<TkqPDFDictObject>(cryptFilters, streamFilter, otDict, store);
+    info.CFM = NameOf(cryptFilter, "/CFM", store);
+  }
+  return info;
+}
+
+void kqCheckEncryptDict(TkqPDFObject* encrypt, const TkqPDFObjectStore* store) {
+  std::string refused = kqUnsupportedEncryption(kqReadEncryptDictInfo(encrypt, store));
+  if (!refused.empty()) throw EUnsupportedFilterError(refused);
+}
+
+TkqEncryptDictInfo kqSetupDecrypt(TkqPDFDecrypt& decrypt, TkqPDFObject* encrypt, TkqPDFObject* id,
+                                  const TkqPDFObjectStore* store) {
+  TkqEncryptDictInfo info = kqReadEncryptDictInfo(encrypt, store);
+  std::string refused = kqUnsupportedEncryption(info);
+  if (!refused.empty()) throw EUnsupportedFilterError(refused);
+  const TkqPDFDictObject* dict = EncryptDict(encrypt, store);
+
+  TkqPDFObject* ids = Resolve(id, store);
+  if (ids && ids->IsArray()) {
+    TkqPDFObject* first = Resolve(static_cast<TkqPDFArrayObject*>(ids)->GetItem(0), store);
+    if (first && first->IsString()) decrypt.SetFileID(StringBytes(static_cast<TkqPDFStringObject*>(first)));
+  }
+  decrypt.SetOwnerKeyBytes(StringBytes(ValueOf<TkqPDFStringObject>(dict, "/O", otString, store)));
+  decrypt.SetUserKeyBytes(StringBytes(ValueOf<TkqPDFStringObject>(dict, "/U", otString, store)));
+
+  TkqPDFObject* p = Resolve(dict->GetValueByName("/P"), store);
+  if (p && p->IsInteger()) {
+    decrypt.SetPermissionValue(static_cast<TkqPDFIntegerObject*>(p)->Value);
+  } else if (p && p->IsInt64()) {
+    decrypt.SetPermissionValue(static_cast<TkqPDFInt64Object*>(p)->Value);
+  } else {
+    throw EInvalidPermission();
+  }
+  kqSetupDecrypt(decrypt, info);
+  return info;
 }

@@ -226,3 +226,29 @@ std::string kqUnsupportedEncryption(const TkqEncryptDictInfo& info);
 // Revision and key length of a served dictionary: revision 2 has 5-byte keys,
 // revision 3 /Length / 8 bytes (5 without /Length).
 void kqSetupDecrypt(TkqPDFDecrypt& decrypt, const TkqEncryptDictInfo& info);
+
+// --- The /Encrypt dictionary of a file
+
+class TkqPDFObject;
+class TkqPDFObjectStore;
+
+// The deciding entries of an encryption dictionary (`encrypt`, resolved; a
+// reference is followed through `store` when one is given), /CFM taken from
+// the /CF entry that /StmF names. A value that is not a dictionary raises
+// EUnexpectedObjectError.
+TkqEncryptDictInfo kqReadEncryptDictInfo(TkqPDFObject* encrypt, const TkqPDFObjectStore* store = nullptr);
+// Raises EUnsupportedFilterError "Unsupported filter (%s)" when this handler
+// cannot serve the dictionary (kqUnsupportedEncryption), before any password
+// is tried.
+void kqCheckEncryptDict(TkqPDFObject* encrypt, const TkqPDFObjectStore* store = nullptr);
+// Sets up `decrypt` from the encryption dictionary and the trailer's /ID
+// (nil when the file has none), ready for OpenWithPassword: refuses what
+// kqCheckEncryptDict refuses; the bytes of /ID's first string (hex strings
+// decoded) become FileID (16 of them, else "Invalid FileId."); the bytes of
+// /O and /U the owner and user keys ("Invalid Owner Key." / "Invalid User
+// Key." when one is missing); /P, an integer or 64-bit integer (else
+// EInvalidPermission), the permission value; /R and /Length the revision and
+// key length. Returns the entries read; KeyLength for the permissions is
+// their Length, 40 when 0.
+TkqEncryptDictInfo kqSetupDecrypt(TkqPDFDecrypt& decrypt, TkqPDFObject* encrypt, TkqPDFObject* id,
+                                  const TkqPDFObjectStore* store = nullptr);

@@ -24,3 +24,35 @@ inline constexpr const char* SkqUnsupportedFilter = "Unsupported filter";
 inline constexpr const char* SkqUnsupportedFilterNamed = "Unsupported filter (%s)";
 inline constexpr const char* SkqUnexpectedFilterObject = "Unexpected filter object, found (%s)";
 inline constexpr const char* SkqInvalidIndex = "Index Out Of Bounds!";
+
+// --- The document (kqCstPDFDoc)
+
+inline constexpr const char* SkqFileCorrupted = "File is corrupted";
+inline constexpr const char* SkqFileNotFound = "File Not Found";
+inline constexpr const char* SkqInvalidObjectNumberInPDF = "Invalid Object number in PDF (%d)";
+inline constexpr const char* SkqStreamInsideArray = "Stream Object found inside Array!";
+inline constexpr const char* SkqInvalidPageNumber = "Invalid page number (%d)";
+inline constexpr const char* SkqInvalidPageRange = "Invalid page range (%s)";
+inline constexpr const char* SkqPagesDeleted = "%d pages deleted";
+
+// Status messages while a file is read.
+inline constexpr const char* SkqReadingXRefTable = "Reading Cross-Reference Table";
+inline constexpr const char* SkqReadingXRefStreamTable = "Reading Cross-Reference Stream Table";
+inline constexpr const char* SkqTraversingPages = "Traversing Pages...";
+inline constexpr const char* SkqProcessingDestinations = "Processing Destinations";
+inline constexpr const char* SkqProcessingAnnotations = "Processing Annotations...";
+inline constexpr const char* SkqAcroFormsProcessed = "AcroForms Processed";
+inline constexpr const char* SkqProcessingNameTree = "Processing Name Tree...";
+inline constexpr const char* SkqReadingOutlines = "Reading Outlines...";
+inline constexpr const char* SkqDocumentReadComplete = "Document read complete. Pages read = %d";
+
+// --- Reader (kqPDFStreamReader), raised as the runtime's general exception
+
+inline constexpr const char* SkqUnexpectedStreamType = "Unexpected Stream Type";
+inline constexpr const char* SkqInvalidPDFFile = "Invalid PDF File";
+
+// What the reader's "Error reading PDF ... (%s)" messages name when no single
+// character is at fault.
+inline constexpr const char* SkqFoundEndOfData = "end of data";
+inline constexpr const char* SkqFoundUnterminated = "unterminated";
+inline constexpr const char* SkqFoundNestedTooDeeply = "nested too deeply";

@@ -141,6 +141,22 @@ def png_encode(data, columns, bpp, tags):
     return bytes(out)
 
 
+def tiff_encode(data, columns, colors, bpc):
+    """TIFF predictor 2: every sample minus the same sample of the pixel
+    before, row by row; padding bits at a row's end stay as they are."""
+    row_bytes = (columns * colors * bpc + 7) // 8
+    out = bytearray()
+    for start in range(0, len(data), row_bytes):
+        row = data[start:start + row_bytes]
+        bits = "".join(format(b, "08b") for b in row)
+        count = min(columns * colors, len(bits) // bpc)
+        samples = [int(bits[i * bpc:(i + 1) * bpc], 2) for i in range(count)]
+        diffs = [(samples[i] - (samples[i - colors] if i >= colors else 0)) % (1 << bpc) for i in range(count)]
+        coded = "".join(format(d, f"0{bpc}b") for d in diffs) + bits[count * bpc:]
+        out += bytes(int(coded[i:i + 8], 2) for i in range(0, len(coded), 8))
+    return bytes(out)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     vectors = []
@@ -196,6 +212,14 @@ def main():
             f"columns=24 bpp={bpp}")
     add("png_short_row", "PNG", png_encode(image[:24 * 3 + 10], 24, 1, [4, 2, 1, 3]),
         image[:24 * 3 + 10], "columns=24 bpp=1")
+
+    # TIFF predictor 2: every sample size, several colours, rows that end
+    # inside a byte, and a last row cut short.
+    for columns, colors, bpc in ((7, 3, 8), (5, 2, 16), (9, 1, 1), (5, 3, 2), (3, 2, 4)):
+        row_bytes = (columns * colors * bpc + 7) // 8
+        data = lcg_bytes(row_bytes * 6 + row_bytes // 2, 7 + bpc)
+        add(f"tiff_c{colors}_b{bpc}", "TIFF", tiff_encode(data, columns, colors, bpc), data,
+            f"columns={columns} colors={colors} bpc={bpc}")
 
     with open(os.path.join(OUT, "vectors.txt"), "w") as f:
         f.write("# name filter [parameters]; made by tools/make_filter_vectors.py\n")

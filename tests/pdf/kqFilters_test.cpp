@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <functional>
+
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "pdf/kqPDFTypes.h"
+#include "pdf/kqPDFUtils.h"
+#include "tests/pdf/ObjectText.h"
 
 using namespace std::string_literals;
 
@@ -81,6 +87,12 @@ TEST(Filters, DecodeVectorsOfIndependentEncoders) {
     std::string expected = ReadFixture(v.name + ".dec");
     if (v.filter == "PNG") {
       EXPECT_EQ(UndoPNGPredictors(encoded, Param(v.params, "columns"), Param(v.params, "bpp")), expected);
+      continue;
+    }
+    if (v.filter == "TIFF") {
+      EXPECT_EQ(UndoTIFFPredictor(encoded, Param(v.params, "columns"), Param(v.params, "colors"),
+                                  Param(v.params, "bpc")),
+                expected);
       continue;
     }
     std::unique_ptr<TkqFilter> filter;
@@ -341,3 +353,196 @@ TEST(FilterChains, ADecompressionBombIsStoppedAtTheLimit) {
 }
 
 }  // namespace
+
+// --- Chains named by /Filter and /DecodeParms objects
+
+namespace {
+
+using testpdf::Int;
+using testpdf::Name;
+using testpdf::Ref;
+
+std::string Zlib(const std::string& data) {
+  std::string out(compressBound(data.size()), '\0');
+  uLongf length = out.size();
+  compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(data.data()), data.size(),
+            9);
+  out.resize(length);
+  return out;
+}
+
+template <class... Items>
+std::unique_ptr<TkqPDFArrayObject> Array(Items... items) {
+  auto array = std::make_unique<TkqPDFArrayObject>();
+  (array->Add(std::move(items)), ...);
+  return array;
+}
+
+std::unique_ptr<TkqPDFDictObject> Dict(std::initializer_list<std::pair<std::string, int>> entries) {
+  auto dict = std::make_unique<TkqPDFDictObject>();
+  for (const auto& [key, value] : entries) dict->AddInteger(key, value);
+  return dict;
+}
+
+// "" when the action passes, else the exception's class and message.
+std::string Outcome(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const qf::Exception& e) {
+    return e.ClassName() + ": " + e.Message();
+  }
+  return "";
+}
+
+TEST(ObjectFilterChains, FilterNamesAndObjects) {
+  const std::pair<const char*, TkqDecodeFilter> names[] = {
+      {"/ASCIIHexDecode", ftASCIIHexDecode}, {"/ASCII85Decode", ftASCII85Decode}, {"/A85", ftASCII85Decode},
+      {"/LZWDecode", ftLZWDecode},           {"/FlateDecode", ftFlateDecode},     {"/RunLengthDecode", ftRunLengthDecode},
+      {"/DCTDecode", ftDCTDecode},           {"/CCITTFaxDecode", ftCCITTFaxDecode}};
+  for (const auto& [name, filter] : names) EXPECT_EQ(StrToDecodeFilter(name), filter) << name;
+  // Other abbreviations, other cases and filters decoded nowhere are refused.
+  for (const char* name : {"/Fl", "/AHx", "/flatedecode", "/JPXDecode", "/Crypt", "FlateDecode"}) {
+    EXPECT_EQ(Outcome([&] { StrToDecodeFilter(name); }),
+              std::string("EUnsupportedFilterError: Unsupported filter (") + name + ")");
+  }
+
+  TkqPDFObjectStore store;
+  store.Add(std::make_unique<TkqPDFIndirectObject>(5, Name("/LZWDecode"), 8, 0));
+  store.Add(std::make_unique<TkqPDFIndirectObject>(5, Array(Name("/A85"), Ref(5, 8)), 9, 0));
+  auto array = Array(Name("/FlateDecode"), Name("/DCTDecode"));
+  auto name = Name("/RunLengthDecode");
+  auto null = std::make_unique<TkqPDFNullObject>();
+  auto toArray = Ref(5, 9);
+  auto missing = Ref(5, 10);
+  EXPECT_EQ(GetDecodeFilters(array.get()), (TkqDecodeFilters{ftFlateDecode, ftDCTDecode}));
+  EXPECT_EQ(GetDecodeFilters(name.get()), (TkqDecodeFilters{ftRunLengthDecode}));
+  EXPECT_EQ(GetDecodeFilters(nullptr), TkqDecodeFilters{});
+  EXPECT_EQ(GetDecodeFilters(null.get()), TkqDecodeFilters{});
+  EXPECT_EQ(GetDecodeFilters(toArray.get(), &store), (TkqDecodeFilters{ftASCII85Decode, ftLZWDecode}));
+  EXPECT_EQ(GetDecodeFilters(missing.get(), &store), TkqDecodeFilters{});  // a missing object is null
+
+  auto integer = Int(3);
+  auto withInteger = Array(Name("/FlateDecode"), Int(3));
+  auto withNull = Array(std::make_unique<TkqPDFNullObject>());
+  const std::pair<TkqPDFObject*, std::string> wrong[] = {
+      {integer.get(), "Integer Object"},
+      {withInteger.get(), "Integer Object"},
+      {withNull.get(), "Null Object"},
+      {toArray.get(), "IndirectReference Object"},  // no store to follow it through
+  };
+  for (const auto& [filter, kind] : wrong) {
+    EXPECT_EQ(Outcome([&] { GetDecodeFilters(filter); }),
+              "EUnexpectedFilterObject: Unexpected filter object, found (" + kind + ")");
+  }
+}
+
+TEST(ObjectFilterChains, OneFilterOverAStringOrAStream) {
+  EXPECT_EQ(DecodeString(ftASCIIHexDecode, "48 65 6C\r\n6C 6F\r\n"), "Hello");
+  EXPECT_EQ(DecodeString(ftRunLengthDecode, Bytes({2, 'a', 'b', 'c', 128, '\n'})), "abc");
+  EXPECT_EQ(DecodeString(ftDCTDecode, "\xFF\xD8 jpeg\n"), "\xFF\xD8 jpeg\n");
+  EXPECT_EQ(Outcome([] { DecodeString(ftCCITTFaxDecode, "x"); }), "EUnsupportedFilterError: Unsupported filter");
+  // Flate data keeps a last byte that is a line end: here a checksum byte.
+  std::string z;
+  for (int c = 0; c < 256 && (z.empty() || z.back() != '\n'); ++c) {
+    z = Zlib("text " + std::string(1, static_cast<char>(c)));
+  }
+  ASSERT_EQ(z.back(), '\n');
+  EXPECT_EQ(DecodeString(ftFlateDecode, z).substr(0, 5), "text ");
+
+  // ASCIIHex data is mended in the caller's stream; DCT and CCITT give the
+  // caller's stream back, undecoded.
+  qf::TMemoryStream hex = StreamOf("414243\r\n");
+  auto decoded = DecodeStreamWithFilter(ftASCIIHexDecode, hex);
+  EXPECT_TRUE(decoded.IsOwned());
+  EXPECT_EQ(ToString(*decoded), "ABC");
+  EXPECT_EQ(ToString(hex), "414243>");
+  qf::TMemoryStream jpeg = StreamOf("\xFF\xD8\r\n");
+  for (TkqDecodeFilter filter : {ftDCTDecode, ftCCITTFaxDecode}) {
+    auto same = DecodeStreamWithFilter(filter, jpeg);
+    EXPECT_FALSE(same.IsOwned());
+    EXPECT_EQ(same.get(), &jpeg);
+    EXPECT_EQ(ToString(jpeg), "\xFF\xD8\r\n");
+  }
+}
+
+TEST(ObjectFilterChains, StreamObjectsWithFiltersAndParameters) {
+  // /Filter [/FlateDecode /DCTDecode]: only the Flate stage runs.
+  auto dict = std::make_unique<TkqPDFDictObject>();
+  dict->AddObject("/Filter", Array(Name("/FlateDecode"), Name("/DCTDecode")));
+  TkqPDFStreamObject jpeg(std::move(dict), std::make_unique<qf::TMemoryStream>(StreamOf(Zlib("\xFF\xD8 data"))));
+  EXPECT_EQ(ToString(*DecodeStream(jpeg)), "\xFF\xD8 data");
+  // No /Filter: a copy.
+  TkqPDFStreamObject plain(nullptr, std::make_unique<qf::TMemoryStream>(StreamOf("as is")));
+  auto copy = DecodeStream(plain);
+  EXPECT_EQ(ToString(*copy), "as is");
+  EXPECT_NE(copy.get(), plain.Data());
+
+  // PNG rows of three colours of 8 bits, 8 pixels a row, behind
+  // /DecodeParms as a dictionary, as an array entry at the Flate position
+  // (the first filter has a null entry), and through references.
+  const std::string image = ReadFixture("png_bpp3.dec");
+  qf::TMemoryStream deflated = StreamOf(Zlib(ReadFixture("png_bpp3.enc")));
+  qf::TMemoryStream hexed = StreamOf(TkqAsciiHexFilter().EncodeString(Zlib(ReadFixture("png_bpp3.enc"))));
+  auto parms = Dict({{"/Predictor", 15}, {"/Columns", 8}, {"/Colors", 3}});
+  auto flate = Name("/FlateDecode");
+  EXPECT_EQ(ToString(*DecodeStream(deflated, flate.get(), parms.get())), image);
+  auto chain = Array(Name("/ASCIIHexDecode"), Name("/FlateDecode"));
+  auto parmsArray = Array(std::make_unique<TkqPDFNullObject>(), parms->Clone());
+  EXPECT_EQ(ToString(*DecodeStream(hexed, chain.get(), parmsArray.get())), image);
+
+  TkqPDFObjectStore store;
+  auto put = [&](int number, std::unique_ptr<TkqPDFObject> value) {
+    store.Add(std::make_unique<TkqPDFIndirectObject>(3, std::move(value), number, 0));
+  };
+  auto referenced = Dict({{"/Predictor", 12}, {"/Colors", 3}});
+  referenced->AddObject("/Columns", Ref(3, 40));
+  put(40, Int(8));
+  put(41, std::move(referenced));
+  put(42, Array(std::make_unique<TkqPDFNullObject>(), Ref(3, 41)));
+  auto streamDict = std::make_unique<TkqPDFDictObject>();
+  streamDict->AddObject("/Filter", chain->Clone());
+  streamDict->AddObject("/DecodeParms", Ref(3, 42));
+  EXPECT_EQ(ToString(*DecodeStream(streamDict.get(), hexed, &store)), image);
+
+  // TIFF predictor with 16-bit samples; LZW with /EarlyChange 0.
+  std::string tiff = ReadFixture("tiff_c2_b16.enc");
+  qf::TMemoryStream tiffData = StreamOf(Zlib(tiff));
+  auto tiffParms = Dict({{"/Predictor", 2}, {"/Columns", 5}, {"/Colors", 2}, {"/BitsPerComponent", 16}});
+  EXPECT_EQ(ToString(*DecodeStream(tiffData, flate.get(), tiffParms.get())), ReadFixture("tiff_c2_b16.dec"));
+  qf::TMemoryStream lzw = StreamOf(ReadFixture("lzw_wide_e0.enc"));
+  auto lzwName = Name("/LZWDecode");
+  auto early0 = Dict({{"/EarlyChange", 0}});
+  EXPECT_EQ(ToString(*DecodeStream(lzw, lzwName.get(), early0.get())), ReadFixture("lzw_wide_e0.dec"));
+  // Predictor 1 and unknown predictors leave the data as the filter gave it.
+  for (int predictor : {1, 3, 9, 16}) {
+    auto none = Dict({{"/Predictor", predictor}, {"/Columns", 8}});
+    EXPECT_EQ(ToString(*DecodeStream(deflated, flate.get(), none.get())), ReadFixture("png_bpp3.enc")) << predictor;
+  }
+}
+
+TEST(ObjectFilterChains, BadPredictorParametersAreRefused) {
+  qf::TMemoryStream deflated = StreamOf(Zlib(ReadFixture("png_bpp3.enc")));
+  auto flate = Name("/FlateDecode");
+  const std::pair<std::unique_ptr<TkqPDFDictObject>, std::string> cases[] = {
+      {Dict({{"/Predictor", 12}, {"/Columns", 0}}), "Invalid predictor row length (0)"},
+      {Dict({{"/Predictor", 12}, {"/Columns", -8}}), "Invalid predictor row length (-8)"},
+      {Dict({{"/Predictor", 2}, {"/Columns", 1 << 30}}), "Invalid predictor row length (1073741824)"},
+      {Dict({{"/Predictor", 12}, {"/Columns", 1 << 22}, {"/Colors", 32}}),
+       "Invalid predictor row length (134217728)"},
+      {Dict({{"/Predictor", 12}, {"/Colors", 0}}), "Invalid predictor parameters (/Colors 0, /BitsPerComponent 8)"},
+      {Dict({{"/Predictor", 2}, {"/Colors", 33}}), "Invalid predictor parameters (/Colors 33, /BitsPerComponent 8)"},
+      {Dict({{"/Predictor", 10}, {"/BitsPerComponent", 3}}),
+       "Invalid predictor parameters (/Colors 1, /BitsPerComponent 3)"},
+  };
+  for (const auto& [parms, message] : cases) {
+    EXPECT_EQ(Outcome([&] { DecodeStream(deflated, flate.get(), parms.get()); }), "Exception: " + message);
+  }
+  // A 64-bit /Columns is checked, not cut to 32 bits.
+  auto huge = Dict({{"/Predictor", 12}});
+  huge->AddInt64("/Columns", (std::int64_t{1} << 32) + 8);
+  EXPECT_EQ(Outcome([&] { DecodeStream(deflated, flate.get(), huge.get()); }),
+            "Exception: Invalid predictor row length (4294967304)");
+}
+
+}  // namespace
+

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "pdf/kqFilters.h"
+#include "pdf/kqPDFTypes.h"
+#include "pdf/kqPDFUtils.h"
 #include "pdf/kqUtils.h"
+#include "tests/pdf/ObjectText.h"
 
 using namespace std::string_literals;
 
@@ -373,6 +377,155 @@ TEST(SecurityHandler, UnsupportedEncryptionIsRefused) {
   kqSetupDecrypt(d, {"/Standard", 1, 2, 128, ""});
   EXPECT_EQ(d.KeyLength, 5);
   EXPECT_EQ(d.Level(), el40bit);
+}
+
+// --- The /Encrypt dictionary as the reader gives it
+
+using testpdf::Int;
+using testpdf::Name;
+using testpdf::Ref;
+using testpdf::Str;
+
+// A fixture's /Encrypt dictionary as objects: /O a literal string (the reader
+// keeps its content unescaped), /U a hex string with blanks, /CF naming the
+// crypt filter's /CFM when the fixture has one.
+std::unique_ptr<TkqPDFDictObject> EncryptDictOf(const Fixture& f) {
+  auto dict = std::make_unique<TkqPDFDictObject>();
+  dict->AddName("/Filter", f["filter"]);
+  dict->AddInteger("/V", f.Int("v"));
+  dict->AddInteger("/R", f.Int("r"));
+  dict->AddInteger("/Length", f.Int("length"));
+  dict->AddInteger("/P", f.Int("p"));
+  dict->AddObject("/O", Str("(" + f.Bytes("o") + ")"));
+  std::string u = f["u"];
+  for (std::size_t at = 8; at < u.size(); at += 9) u.insert(at, " ");
+  dict->AddObject("/U", Str("<" + u + ">", true));
+  if (f.values.count("cfm")) {
+    auto filter = std::make_unique<TkqPDFDictObject>();
+    filter->AddName("/CFM", f["cfm"]);
+    auto filters = std::make_unique<TkqPDFDictObject>();
+    filters->AddObject("/StdCF", std::move(filter));
+    dict->AddObject("/CF", std::move(filters));
+    dict->AddName("/StmF", "/StdCF");
+  }
+  return dict;
+}
+
+std::unique_ptr<TkqPDFArrayObject> IDOf(const Fixture& f) {
+  auto id = std::make_unique<TkqPDFArrayObject>();
+  id->Add(Str("<" + f["id0"] + ">", true));
+  id->Add(Str("<" + f["id0"] + ">", true));
+  return id;
+}
+
+std::string Message(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const qf::Exception& e) {
+    return e.ClassName() + ": " + e.Message();
+  }
+  return "";
+}
+
+TEST(EncryptDictionary, SetsUpTheDecryptorAsQpdfReadsTheFile) {
+  for (const char* name : kRC4Fixtures) {
+    SCOPED_TRACE(name);
+    Fixture f = LoadFixture(name);
+    auto encrypt = EncryptDictOf(f);
+    auto id = IDOf(f);
+    TkqPDFDecrypt d;
+    TkqEncryptDictInfo info = kqSetupDecrypt(d, encrypt.get(), id.get());
+    EXPECT_EQ(info.Length, f.Int("length"));
+    EXPECT_EQ(d.P(), f.Int("p"));
+    TkqPDFEncryptionSettings settings;
+    ASSERT_TRUE(d.OpenWithPassword(settings, f.Bytes("user_password")));
+    EXPECT_EQ(ToHex(d.FileKey, d.KeyBytes()), f["file_key"]);
+    std::string text = f.Bytes("string_encrypted");
+    d.DecryptString(text.data(), static_cast<std::int64_t>(text.size()), f.Int("string_object"), 0);
+    EXPECT_EQ(text, f.Bytes("string_plain"));
+  }
+}
+
+TEST(EncryptDictionary, ReferencesAreFollowedThroughTheStore) {
+  Fixture f = LoadFixture("rc4_128_user");
+  TkqPDFObjectStore store;
+  auto put = [&](int number, std::unique_ptr<TkqPDFObject> value) {
+    store.Add(std::make_unique<TkqPDFIndirectObject>(7, std::move(value), number, 0));
+  };
+  auto encrypt = EncryptDictOf(f);
+  encrypt->SetValue("/Length", Ref(7, 20));
+  encrypt->SetValue("/P", Ref(7, 21));
+  put(20, Int(128));
+  put(21, Int(f.Int("p")));
+  put(22, std::move(encrypt));
+  put(23, IDOf(f));
+  auto encryptRef = Ref(7, 22);
+  auto idRef = Ref(7, 23);
+  TkqPDFDecrypt d;
+  EXPECT_EQ(kqSetupDecrypt(d, encryptRef.get(), idRef.get(), &store).Length, 128);
+  TkqPDFEncryptionSettings settings;
+  EXPECT_TRUE(d.OpenWithPassword(settings, f.Bytes("owner_password")));
+  EXPECT_TRUE(d.OwnerAccess);
+}
+
+TEST(EncryptDictionary, RefusalsAndBadEntries) {
+  // What the handler cannot serve is refused before any password is asked.
+  const std::pair<const char*, std::string> refused[] = {
+      {"aes_128", "EUnsupportedFilterError: Unsupported filter (/AESV2)"},
+      {"aes_256", "EUnsupportedFilterError: Unsupported filter (/AESV3)"},
+      {"rc4_128_v4", "EUnsupportedFilterError: Unsupported filter (/V2)"},
+  };
+  for (const auto& [name, message] : refused) {
+    Fixture f = LoadFixture(name);
+    auto encrypt = EncryptDictOf(f);
+    EXPECT_EQ(Message([&] { kqCheckEncryptDict(encrypt.get()); }), message) << name;
+    TkqPDFDecrypt d;
+    auto id = IDOf(f);
+    EXPECT_EQ(Message([&] { kqSetupDecrypt(d, encrypt.get(), id.get()); }), message) << name;
+    EXPECT_TRUE(d.FileID.empty()) << name;
+  }
+
+  Fixture f = LoadFixture("rc4_40_empty");
+  const std::pair<std::function<void(TkqPDFDictObject&)>, std::string> cases[] = {
+      {[](TkqPDFDictObject&) {}, ""},
+      // /P as a 64-bit integer keeps its low 32 bits.
+      {[](TkqPDFDictObject& d) { d.SetValue("/P", std::make_unique<TkqPDFInt64Object>(4294967276)); }, ""},
+      {[](TkqPDFDictObject& d) { d.SetValue("/P", std::make_unique<TkqPDFRealObject>(-20)); },
+       "EInvalidPermission: Invalid permission in encryption dictionary"},
+      {[](TkqPDFDictObject& d) { d.DeleteKey("/P"); },
+       "EInvalidPermission: Invalid permission in encryption dictionary"},
+      {[](TkqPDFDictObject& d) { d.DeleteKey("/O"); }, "Exception: Invalid Owner Key."},
+      {[](TkqPDFDictObject& d) { d.SetValue("/U", Int(5)); }, "Exception: Invalid User Key."},
+      {[](TkqPDFDictObject& d) { d.SetName("/Filter", "/Adobe.PubSec"); },
+       "EUnsupportedFilterError: Unsupported filter (/Adobe.PubSec)"},
+  };
+  for (const auto& [change, message] : cases) {
+    auto encrypt = EncryptDictOf(f);
+    change(*encrypt);
+    auto id = IDOf(f);
+    TkqPDFDecrypt d;
+    std::string error = Message([&] { kqSetupDecrypt(d, encrypt.get(), id.get()); });
+    EXPECT_EQ(error, message);
+    TkqPDFEncryptionSettings settings;
+    if (message.empty()) {
+      EXPECT_TRUE(d.OpenWithPassword(settings, ""));
+    }
+  }
+
+  // A file identifier of 15 bytes; no /ID at all leaves FileID empty.
+  auto encrypt = EncryptDictOf(f);
+  auto shortID = std::make_unique<TkqPDFArrayObject>();
+  shortID->Add(Str("(" + f.Bytes("id0").substr(1) + ")"));
+  TkqPDFDecrypt d;
+  EXPECT_EQ(Message([&] { kqSetupDecrypt(d, encrypt.get(), shortID.get()); }), "Exception: Invalid FileId.");
+  TkqPDFDecrypt withoutID;
+  kqSetupDecrypt(withoutID, encrypt.get(), nullptr);
+  EXPECT_TRUE(withoutID.FileID.empty());
+
+  // Something other than a dictionary under /Encrypt.
+  auto name = Name("/Standard");
+  EXPECT_EQ(Message([&] { kqCheckEncryptDict(name.get()); }),
+            "EUnexpectedObjectError: Unexpected PDF object encountered");
 }
 
 }  // namespace

@@ -1,0 +1,347 @@
+#pragma once
+// The PDF document component: one PDF document read from a file, with its
+// cross-reference data, object store, page list, trailer, catalog and
+// document information, and the events through which it reports progress.
+//
+// Reading a file (LoadFromFile) goes: header and cross-reference chain, the
+// security handler and passwords, object streams, then the catalog and
+// everything reachable from it, read eagerly into the object store. After
+// loading the file is closed; the page operations and the renderer work on
+// the store alone.
+//
+// The class is split into files by topic: kqCstPDFDoc.cpp (lifecycle,
+// properties, units, document information), kqCstPDFDoc_XRef.cpp (file
+// structure), kqCstPDFDoc_Objects.cpp (object loading and lookups),
+// kqCstPDFDoc_Catalog.cpp, kqCstPDFDoc_Load.cpp (LoadFromFile and passwords)
+// and kqCstPDFDoc_Pages.cpp (the page tree).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "pdf/kqClasses.h"
+#include "pdf/kqFilters.h"
+#include "pdf/kqPDFCrypt.h"
+#include "pdf/kqPDFObjects.h"
+#include "pdf/kqPDFTypes.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/List.h"
+#include "platform/rtl/Set.h"
+#include "platform/rtl/StringList.h"
+
+class TkqPDFStreamReader;
+class TkqBaseDlg;
+
+// --- Enumerations
+
+enum TkqMeasurementUnit { muPixels, muPoints, muInches, muMM, muTwips };
+enum TkqPageLayout { plNone, plSinglePage, plOneColumn, plTwoColumnLeft, plTwoColumnRight };
+enum TkqPageMode { pmNone, pmUseOutlines, pmUseThumbs, pmFullScreen, pmUseAttachments };
+enum TkqMergeOptionsType { moIncludeOutlines, moIncludeFormFields, moRenameLikeNameFields };
+using TkqMergeOptions = qf::TSet<TkqMergeOptionsType, 8>;
+enum TkqOperation { opMerge, opAppend, opInsert, opExtract, opDelete };
+
+// Output choices kept for the writing side.
+enum TkqCompression : std::uint8_t { cmNone };
+enum TkqASCIIEncode : std::uint8_t { aeNone };
+
+// --- Exceptions of the document
+
+class EPDFException : public qf::Exception {
+ public:
+  using qf::Exception::Exception;
+};
+
+#define KQ_DOCUMENT_EXCEPTION(Name) \
+  class Name : public EPDFException { \
+   public:                            \
+    using EPDFException::EPDFException; \
+  }
+
+KQ_DOCUMENT_EXCEPTION(ECrossReferenceError);
+KQ_DOCUMENT_EXCEPTION(EPDFFileCorruptedError);
+KQ_DOCUMENT_EXCEPTION(EInvalidPageError);
+KQ_DOCUMENT_EXCEPTION(EUnsupportedImageError);
+KQ_DOCUMENT_EXCEPTION(EUnsupportedFontError);
+
+// The document's own "unexpected object" error, raised by its typed lookups.
+// The parser family has a class of the same name (kqPDFUtils.h); this one
+// lives in a namespace named after its unit so that both can exist.
+namespace kqCstPDFDoc {
+KQ_DOCUMENT_EXCEPTION(EUnexpectedObjectError);
+}  // namespace kqCstPDFDoc
+
+#undef KQ_DOCUMENT_EXCEPTION
+
+class EFileNotFound : public qf::Exception {
+ public:
+  using qf::Exception::Exception;
+};
+
+// --- Companion classes
+
+// Mail settings stored with the document (nothing sends mail).
+class TkqEMailInfo : public qf::TPersistent {
+ public:
+  void Assign(const qf::TPersistent* source) override;
+
+  std::string Host, UserID, Password;
+  qf::TStringList Attachments, Body;
+  qf::TDateTime Date = 0;
+  std::string FromAddress, FromName, ReplyTo, Subject;
+  qf::TStringList RecipientList, CCList, BCCList;
+  bool AuthenticationRequired = false;
+  int Port = 25;
+};
+
+struct TkqPageRect {
+  double Left = 0, Bottom = 0, Right = 0, Top = 0;
+};
+
+class TkqCustomPDFDocument;
+
+// A view of the document information dictionary. A property set through the
+// setter reads back as set; otherwise it is read from the dictionary.
+class TkqPDFInfo : public qf::TPersistent {
+ public:
+  explicit TkqPDFInfo(TkqCustomPDFDocument* document);
+
+  TkqPDFDictObject* Dict() const { return dict_.get(); }
+  // Frees the dictionary held and takes `dict` (nil gives an empty one).
+  void SetDict(std::unique_ptr<TkqPDFDictObject> dict);
+
+  std::u16string Title() const { return GetText("/Title", 0); }
+  void SetTitle(const std::u16string& v) { SetText("/Title", 0, v); }
+  std::u16string Author() const { return GetText("/Author", 1); }
+  void SetAuthor(const std::u16string& v) { SetText("/Author", 1, v); }
+  std::u16string Subject() const { return GetText("/Subject", 2); }
+  void SetSubject(const std::u16string& v) { SetText("/Subject", 2, v); }
+  std::u16string Keywords() const { return GetText("/Keywords", 3); }
+  void SetKeywords(const std::u16string& v) { SetText("/Keywords", 3, v); }
+  std::u16string Creator() const { return GetText("/Creator", 4); }
+  void SetCreator(const std::u16string& v) { SetText("/Creator", 4, v); }
+  std::u16string Producer() const { return GetText("/Producer", 5); }
+  void SetProducer(const std::u16string& v) { SetText("/Producer", 5, v); }
+  // Dates are single-byte text ("D:20261212...").
+  std::string CreationDate() const;
+  void SetCreationDate(const std::string& v);
+  std::string ModDate() const;
+  void SetModDate(const std::string& v);
+
+ private:
+  static constexpr int kFieldCount = 8;
+  std::u16string GetText(std::string_view key, int field) const;
+  void SetText(std::string_view key, int field, const std::u16string& value);
+
+  TkqCustomPDFDocument* document_;
+  std::unique_ptr<TkqPDFDictObject> dict_;
+  bool set_[kFieldCount] = {};
+  std::u16string values_[kFieldCount];
+};
+
+// --- The document
+
+class TkqCustomPDFDocument : public TkqComponent {
+ public:
+  explicit TkqCustomPDFDocument(qf::TComponent* owner);
+  ~TkqCustomPDFDocument() override;
+
+  // Lifecycle
+  virtual void InitializeDocument();
+  virtual void ClearDocument();
+  void Reset();
+
+  // Reading a file. Returns IsLoaded.
+  bool LoadFromFile(const std::string& fileName);
+  bool TryPassword(const std::string& password);
+  void ReadDocument();
+  int OpenEncryption(const std::string& password);
+  static TkqUserPermissions PermissionsFromP(int keyLength, std::int64_t p);
+
+  // Published properties
+  bool IsLoaded() const { return isLoaded_; }
+  bool IsEncrypted() const { return isEncrypted_; }
+  int PageCount() const { return GetPageCount(); }
+  int GetPageCount() const { return Pages.Count(); }
+  // True without a decryptor, else whether the owner password opened the file.
+  bool IsOwner() const;
+  const TkqPDFViewerPreferences& ViewerPreferences() const { return Catalog->ViewerPreferences(); }
+  const std::string& Filename() const { return filename_; }
+  // Stores the name and loads the file; an empty name is only stored.
+  void SetFilename(const std::string& fileName);
+  TkqEMailInfo& EMailInfo() { return *emailInfo_; }
+  // Copies the settings given (the document keeps its own object).
+  void SetEMailInfo(const TkqEMailInfo* info);
+
+  bool OpenAfterSave = false;
+  TkqMergeOptions MergeOptions;
+  TkqMeasurementUnit MeasurementUnit = muPixels;
+  TkqPDFVersion PDFVersion = pvPDF14;
+  TkqPageMode PageMode = pmNone;
+  TkqPageLayout PageLayout = plNone;
+  TkqBaseDlg* SetupDialog = nullptr;
+  bool ShowSetupDialog = true;
+  bool EMailAfterSave = false;
+  std::string WorkFileName;
+
+  // Unit conversions for every size that crosses the interface.
+  static double UnitToPoints(TkqMeasurementUnit unit, double value);
+  static double PointsToUnit(TkqMeasurementUnit unit, double value);
+
+  // Events; each is fired only when assigned.
+  std::function<void(TkqCustomPDFDocument* sender, int percentage)> OnIOProgress;
+  std::function<void(TkqCustomPDFDocument* sender, const std::string& message)> OnStatusMessage;
+  std::function<void(TkqCustomPDFDocument* sender, const std::string& warning)> OnWarning;
+  std::function<void(TkqCustomPDFDocument* sender, TkqOperation operation, int currentCount, int totalCount)>
+      OnOperationProgress;
+  std::function<void(qf::TObject* sender, std::string& password, bool& continueAsking, int tries)> OnPassword;
+  std::function<void(TkqCustomPDFDocument* sender, const std::u16string& variable, std::u16string& value,
+                     int pageNo)>
+      OnCalcVariables;
+  std::function<void(TkqCustomPDFDocument* sender, const std::string& oldFieldName, std::string& newFieldName,
+                     int pageNumber, bool& rename)>
+      OnRenameField;
+  qf::TNotifyEvent OnBeginRead;
+  qf::TNotifyEvent OnEndRead;
+
+  // --- File structure (header, startxref, cross-reference chain)
+  void ReadHeaderAndXref(qf::TStream& stream);
+
+  // --- Objects
+  // The file offset of an object; 0 when the cross-reference data gives none.
+  std::int64_t GetObjectOffset(std::int32_t objectNumber) const;
+  // Typed lookups that follow references through the store and, while the
+  // file is open, read what is not stored yet. nil for nil and for objects
+  // that cannot be found; the unit's EUnexpectedObjectError for other kinds.
+  // The result is borrowed when it is stored (or was given), owned otherwise.
+  TkqMaybeOwned<TkqPDFArrayObject> ResolveArray(TkqPDFObject* obj, bool addToStore);
+  TkqMaybeOwned<TkqPDFDictObject> ResolveDict(TkqPDFObject* obj, bool addToStore);
+  TkqMaybeOwned<TkqPDFStringObject> ResolveString(TkqPDFObject* obj);
+  TkqMaybeOwned<TkqPDFNameObject> ResolveName(TkqPDFObject* obj);
+  // A clone of the direct value a reference leads to (nil when missing).
+  std::unique_ptr<TkqPDFObject> LoadReferencedObject(const TkqPDFIndirectReference& ref);
+  // Reads every object reachable from `obj` into the store.
+  void LoadObjectReferences(TkqPDFObject* obj);
+  // A clone of the named destination, nil when absent.
+  std::unique_ptr<TkqPDFObject> FindDestination(std::string_view name) const;
+
+  // --- Pages
+  void ReadPageTree(std::int32_t objectNumber, const TkqPDFDictObject* inherited);
+  void ReadPageTreeNode(std::int32_t objectNumber, const TkqPDFDictObject* inherited, int depth,
+                        std::set<std::int32_t>& visited);
+
+  // --- State (public as in the component's interface to its readers)
+  std::int32_t DocNumber = 0;
+  std::unique_ptr<TkqPDFObjectStore> ObjectStore;
+  qf::TList<TkqPDFIndirectObject*> Pages;
+  std::unique_ptr<TkqPDFTrailer> Trailer;
+  std::unique_ptr<TkqPDFInfo> Info;
+  std::unique_ptr<TkqPDFCatalog> Catalog;
+  std::unique_ptr<TkqPDFDecrypt> Decryptor;
+  std::unique_ptr<TkqPDFEncryptionSettings> Encryption;
+  std::unique_ptr<TkqPDFEncryption> OutputEncryptor;
+  TkqCompression Compression = cmNone;
+  TkqASCIIEncode ASCIIEncode = aeNone;
+  // Cross-reference entries by object number. Sparse: a damaged file can
+  // name any object number, and only those named take memory.
+  std::map<std::int32_t, std::unique_ptr<TkqXRefItem>> XRefList;
+  std::map<std::int32_t, std::unique_ptr<TkqXRefStmItem>> XRefStmList;
+  // Named destinations, sorted by name once a reader filled them.
+  struct NamedDestination {
+    std::string Name;
+    std::unique_ptr<TkqPDFObject> Destination;
+  };
+  std::vector<NamedDestination> Destinations;
+  int OutlineCount = 0;
+  int SaveStateStreamNumber = -1;
+  int RestoreStateStreamNumber = -1;
+
+ protected:
+  // Fire the events, when assigned.
+  void StatusMessage(const std::string& message);
+  void Warning(const std::string& message);
+  void IOProgress(int percentage);
+
+  // --- File structure
+  void ReadXRefTables(std::int64_t offset);
+  void ReadXRefStreams(std::int64_t offset);
+  void ReadXRefSection(std::int64_t offset);
+  void ReadXRefStream(std::int64_t offset);
+  // After the chain: the held /ID becomes Trailer.ID, LastObjectNumber is set.
+  void FinishXRefChain();
+  // False when the section at `offset` was read already or the chain is
+  // longer than kqMaxXRefSections.
+  bool BeginSection(std::int64_t offset);
+  // The section a /Prev or /XRefStm names: a table or a stream, or (with
+  // `streamOnly`) a stream.
+  void ReadOlderSection(std::int64_t offset, bool streamOnly);
+  // The /DecodeParms dictionary of `filter` in the chain `filters`.
+  const TkqPDFDictObject* DecodeParmsFor(const TkqPDFDictObject& dict, const TkqDecodeFilters& filters,
+                                         TkqDecodeFilter filter) const;
+  // Refuses an encryption dictionary this handler cannot serve.
+  void CheckEncryptionSupported() const;
+  void TakeTrailerValues(const TkqPDFDictObject& trailer);
+  std::unique_ptr<TkqPDFObject> ResolveEncryptDict(const TkqPDFObject& encrypt);
+  bool StartsWithXRef(std::int64_t offset);
+
+  // --- Objects
+  // Parses the indirect object at the reader's position, with its stream
+  // data; nil at position 0 and when what is there is not an indirect object.
+  std::unique_ptr<TkqPDFIndirectObject> ReadIndirectObject();
+  // The stored object (objectNumber, generation), else, while the file is
+  // open, the one read at its offset: stored when `addToStore`, else handed to
+  // `*unstored`. nil when it cannot be found or is not the object asked for.
+  // A newly stored object has its references queued for the walk.
+  TkqPDFIndirectObject* LoadObject(std::int32_t objectNumber, std::uint16_t generation, bool addToStore,
+                                   std::unique_ptr<TkqPDFIndirectObject>* unstored);
+  void LoadReference(const TkqPDFIndirectReference& ref);
+  // Follows references for the typed lookups: the direct value, stored or
+  // read; an object read and not stored is kept by `holder`.
+  TkqPDFObject* FollowForLookup(TkqPDFObject* obj, bool addToStore, std::unique_ptr<TkqPDFIndirectObject>& holder);
+  void ReadObjectStreams();
+  void UnpackObjectStream(std::int32_t streamNumber, std::vector<TkqPDFIndirectObject*>& members);
+  void ReadCatalog();
+  // Catalog entries read by the readers of outlines, destinations, name
+  // trees and forms.
+  void ReadDestinations(TkqPDFObject* dests);
+  void ReadAcroForm(TkqPDFObject* acroForm);
+  void ReadNames(TkqPDFObject* names);
+  void ReadOutlines(TkqPDFObject* outlines);
+
+  std::unique_ptr<TkqPDFStreamReader> Reader;
+  std::unique_ptr<TkqPDFStreamReader> ObjectStreamReader;
+  // The whole file, read once; the reader works on it.
+  std::unique_ptr<qf::TMemoryStream> fileData_;
+
+ private:
+  // Values held while the cross-reference chain is read.
+  std::unique_ptr<TkqPDFObject> heldID_;
+  std::set<std::int64_t> visitedSections_;
+  std::int32_t highestObjectNumber_ = -1;
+  std::int32_t sizeFromTrailer_ = 0;
+  // Objects whose references are still to be walked (see LoadObjectReferences).
+  std::vector<TkqPDFObject*> walkQueue_;
+  void WalkObject(TkqPDFObject* obj, int depth);
+  // Set while the /Length of a stream is read, so that a length that is
+  // itself a stream does not start a chain of such reads.
+  bool readingLength_ = false;
+
+  bool isLoaded_ = false;
+  bool isEncrypted_ = false;
+  std::string filename_;
+  std::unique_ptr<TkqEMailInfo> emailInfo_;
+};
+
+// Text of a PDF text string for the document information and field names:
+// UTF-16 after FE FF (raw or as hex "FEFF"), else one character per byte.
+std::u16string PDFTextToWideString(const TkqCustomPDFDocument& document, std::string_view text);
+// FE FF and the UTF-16 code units, encrypted when the document's Encryption is
+// enabled (for the indirect object `objectNumber`), escaped as a binary string.
+std::string WideStringToPDFText(TkqCustomPDFDocument& document, const std::u16string& text,
+                                std::int32_t objectNumber);

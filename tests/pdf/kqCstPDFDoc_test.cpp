@@ -1,0 +1,540 @@
+// The document component: lifecycle and units, the cross-reference chain,
+// object loading, the page tree and the catalog walk, on small files built
+// by the tests.
+#include "pdf/kqCstPDFDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pdf/kqPDFUtils.h"
+#include "tests/pdf/PdfBuilder.h"
+#include "zlib.h"
+
+namespace {
+
+using testpdf::Field;
+using testpdf::PdfBuilder;
+
+// A document whose file is removed when the test ends.
+struct Loaded {
+  std::unique_ptr<TkqCustomPDFDocument> doc = std::make_unique<TkqCustomPDFDocument>(nullptr);
+  std::string path;
+  ~Loaded() {
+    if (!path.empty()) std::remove(path.c_str());
+  }
+  bool Load(const PdfBuilder& pdf, const char* stem = "doc") {
+    path = pdf.WriteTemp(stem);
+    return doc->LoadFromFile(path);
+  }
+  // The stored object's value, nil when the object was not loaded.
+  TkqPDFObject* Stored(int number, int generation = 0) const {
+    int index = doc->ObjectStore->IndexOf(doc->DocNumber, number, static_cast<std::uint16_t>(generation));
+    return index < 0 ? nullptr : doc->ObjectStore->GetObject(index)->Obj();
+  }
+  std::int64_t IntegerOf(int number) const {
+    auto* value = dynamic_cast<TkqPDFIntegerObject*>(Stored(number));
+    return value ? value->Value : -1;
+  }
+};
+
+std::string Deflate(const std::string& data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::string out(size, '\0');
+  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+           static_cast<uLong>(data.size()));
+  out.resize(size);
+  return out;
+}
+
+TEST(DocumentLifecycle, DefaultsAndNumbers) {
+  TkqCustomPDFDocument doc(nullptr);
+  EXPECT_EQ(doc.PageCount(), 0);
+  EXPECT_FALSE(doc.IsLoaded());
+  EXPECT_FALSE(doc.IsEncrypted());
+  EXPECT_TRUE(doc.IsOwner());
+  EXPECT_EQ(doc.PDFVersion, pvPDF14);
+  EXPECT_EQ(doc.MeasurementUnit, muPixels);
+  EXPECT_TRUE(doc.ShowSetupDialog);
+  EXPECT_TRUE(doc.MergeOptions.Contains(moIncludeOutlines));
+  EXPECT_TRUE(doc.MergeOptions.Contains(moIncludeFormFields));
+  const int number = doc.DocNumber;
+  EXPECT_GT(number, 100);
+  doc.Reset();
+  EXPECT_EQ(doc.DocNumber, number + 1);
+  TkqCustomPDFDocument other(nullptr);
+  EXPECT_EQ(other.DocNumber, number + 2);
+}
+
+TEST(DocumentLifecycle, Units) {
+  struct Case {
+    TkqMeasurementUnit unit;
+    double value, points;
+  } cases[] = {
+      {muPoints, 10, 10}, {muInches, 1, 72}, {muMM, 10, 28.3464}, {muTwips, 20, 1}, {muPixels, 96, 72},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(TkqCustomPDFDocument::UnitToPoints(c.unit, c.value), c.points) << c.unit;
+    EXPECT_DOUBLE_EQ(TkqCustomPDFDocument::PointsToUnit(c.unit, c.points), c.value) << c.unit;
+  }
+}
+
+TEST(DocumentLifecycle, EMailInfoIsCopied) {
+  TkqCustomPDFDocument doc(nullptr);
+  TkqEMailInfo mine;
+  mine.Subject = "Report";
+  mine.RecipientList.Add("a@example.org");
+  doc.SetEMailInfo(&mine);
+  mine.Subject = "changed";
+  EXPECT_EQ(doc.EMailInfo().Subject, "Report");
+  EXPECT_EQ(doc.EMailInfo().RecipientList.Count(), 1);
+}
+
+TEST(DocumentLoad, MinimalFile) {
+  PdfBuilder pdf;
+  testpdf::MinimalDocument(pdf);
+  pdf.XRefTable("/Size 4 /Root 1 0 R");
+  Loaded loaded;
+  ASSERT_TRUE(loaded.Load(pdf));
+  EXPECT_TRUE(loaded.doc->IsLoaded());
+  EXPECT_FALSE(loaded.doc->IsEncrypted());
+  EXPECT_EQ(loaded.doc->PageCount(), 1);
+  EXPECT_EQ(loaded.doc->PDFVersion, pvPDF14);
+  EXPECT_EQ(loaded.doc->ObjectStore->LastObjectNumber, 3);
+}
+
+TEST(DocumentLoad, FileNames) {
+  PdfBuilder pdf;
+  testpdf::MinimalDocument(pdf);
+  pdf.XRefTable("/Size 4 /Root 1 0 R");
+  std::string path = pdf.WriteTemp("noext");
+  std::string stem = path.substr(0, path.size() - 4);  // without ".pdf"
+  TkqCustomPDFDocument doc(nullptr);
+  EXPECT_TRUE(doc.LoadFromFile(stem));
+  EXPECT_EQ(doc.WorkFileName, path);
+  std::remove(path.c_str());
+
+  try {
+    doc.LoadFromFile(stem);
+    FAIL();
+  } catch (const EFileNotFound& e) {
+    EXPECT_EQ(e.Message(), path + " File Not Found");
+  }
+}
+
+TEST(DocumentLoad, LoadingTwiceStartsAfresh) {
+  PdfBuilder pdf;
+  testpdf::MinimalDocument(pdf);
+  pdf.XRefTable("/Size 4 /Root 1 0 R");
+  Loaded loaded;
+  ASSERT_TRUE(loaded.Load(pdf));
+  const int first = loaded.doc->DocNumber;
+  ASSERT_TRUE(loaded.doc->LoadFromFile(loaded.path));
+  EXPECT_GT(loaded.doc->DocNumber, first);
+  EXPECT_EQ(loaded.doc->PageCount(), 1);
+}
+
+// Three classic sections chained by /Prev: the newest in-use entry of a
+// number wins, and a free entry never removes an older in-use one.
+TEST(CrossReference, UpdatesChainedByPrev) {
+  PdfBuilder pdf;
+  testpdf::MinimalDocument(pdf);
+  pdf.Object(5, "100");
+  pdf.Object(6, "600");
+  const std::int64_t oldest = pdf.XRefTable("/Size 7 /Root 1 0 R");
+  pdf.Object(5, "200");
+  const std::int64_t middle = pdf.XRefTable("/Size 7 /Root 1 0 R /Prev " + std::to_string(oldest));
+  pdf.Object(5, "900");
+  std::vector<testpdf::XRefEntry> newest = pdf.NewEntries();
+  newest.push_back({6, 0, 1, 'f'});
+  pdf.XRefTable("/Size 7 /Root 1 0 R /Prev " + std::to_string(middle), newest);
+  Loaded loaded;
+  ASSERT_TRUE(loaded.Load(pdf));
+  EXPECT_EQ(loaded.doc->GetObjectOffset(5), pdf.Offset(5));
+  EXPECT_EQ(loaded.doc->GetObjectOffset(6), pdf.Offset(6));
+}
+
+TEST(CrossReference, ZeroCountEndsTheSection) {
+  PdfBuilder pdf;
+  testpdf::MinimalDocument(pdf);
+  pdf.Object(7, "7");
+  const std::int64_t at = pdf.Size();
+  char entry[64];
+  std::string table = "xref\n0 4\n0000000000 65535 f\r\n";
+  for (int n = 1; n <= 3; ++n) {
+    std::snprintf(entry, sizeof entry, "%010lld 00000 n\r\n", static_cast<long long>(pdf.Offset(n)));
+    table += entry;
+  }
+  std::snprintf(entry, sizeof entry, "%010lld 00000 n\r\n", static_cast<long long>(pdf.Offset(7)));
+  table += "5 0\n7 1\n" + std::string(entry);
+  pdf.Raw(table + "trailer\n<< /Size 8 /Root 1 0 R >>\nstartxref\n" + std::to_string(at) + "\n%%EOF\n");
+  Loaded loaded;
+  ASSERT_TRUE(loaded.Load(pdf));
+  EXPECT_EQ(loaded.doc->GetObjectOffset(3), pdf.Offset(3));
+  EXPECT_EQ(loaded.doc->GetObjectOffset(7), 0);
+}
+
+TEST(CrossReference, StreamWithIndexAndWidths) {
+  PdfBuilder pdf("%PDF-1.5\n");
+  testpdf::MinimalDocument(pdf);
+  pdf.Object(10, "10");
+  pdf.Object(11, "11");
+  std::string rows;
+  rows += Field(0, 1) + Field(0, 2) + Field(0, 1);
+  for (int n = 1; n <= 2; ++n) rows += Field(1, 1) + Field(pdf.Offset(n), 2) + Field(0, 1);
+  for (int n : {10, 11}) rows += Field(1, 1) + Field(pdf.Offset(n), 2) + Field(0, 1);
+  // Entries for objects 0, 1, 2, 10 and 11; the page (3) has none, so it is
+  // skipped as a kid that cannot be read.
+  pdf.XRefStream(12, "/Size 13 /Root 1 0 R /W [1 2 1] /Index [0 3 10 2]", rows);
+  Loaded loaded;
+  ASSERT_TRUE(loaded.Load(pdf));
+  EXPECT_EQ(loaded.doc->PageCount(), 0);
+  EXPECT_EQ(loaded.doc->GetObjectOffset(1), pdf.Offset(1));
+  EXPECT_EQ(loaded.doc->GetObjectOffset(10), pdf.Offset(10));
+  EXPECT_EQ(loaded.doc->GetObjectOffset(11), pdf.Offset(11));
+  EXPECT_EQ(loaded.doc->GetObjectOffset(3), 0);
+}
+
+TEST(CrossReference, PredictedStreamRows) {
+  PdfBuilder pdf("%PDF-1.5\n");
+  testpdf::MinimalDocument(pdf);
+  // Rows of 4 bytes (W [1 2 1]), each tagged 2 (Up): each byte is the
+  // difference to the byte above.
+  std::vector<std::string> plain;
+  plain.push_back(Field(0, 1) + Field(0, 2) + Field(255, 1));
+  for (int n = 1; n <= 3; ++n) plain.push_back(Field(1, 1) + Field(pdf.Offset(n), 2) + Field(0, 1));
+  std::string predicted, above(4, '\0');
+  for (const std::string& row : plain) {
+    predicted += '\x02';
+    for (int i = 0; i < 4; ++i) predicted += static_cast<char>(row[i] - above[i]);
+    above = row;
+  }
+  pdf.XRefStream(4, "/Size 5 /Root 1 0 R /W [1 2 1] /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 4 >>",
+                 Deflate(predicted));
+  Loaded loaded;
+  ASSERT_TRUE(loaded.Load(pdf));
+  EXPECT_EQ(loaded.doc->PageCount(), 1);
+  EXPECT_EQ(loaded.doc->GetObjectOffset(3), pdf.Offset(3));
+}
+
+TEST(CrossReference, HybridStreamNeedsPrev) {
+  // A table whose trailer names an /XRefStm without /Prev: the stream is not
+  // read, so object 5, listed only there, has no offset.
+  PdfBuilder pdf("%PDF-1.5\n");
+  testpdf::MinimalDocument(pdf);
+  pdf.Object(5, "55");
+  const std::int64_t streamAt = pdf.Size();
+  pdf.Stream(6, "/Type /XRef /Size 7 /W [1 2 1] /Index [5 1]", Field(1, 1) + Field(pdf.Offset(5), 2) + Field(0, 1));
+  std::vector<testpdf::XRefEntry> entries;
+  for (int n = 1; n <= 3; ++n) entries.push_back({n, pdf.Offset(n)});
+  pdf.XRefTable("/Size 7 /Root 1 0 R /XRefStm " + std::to_string(streamAt), entries);
+  Loaded loaded;
+  ASSERT_TRUE(loaded.Load(pdf));
+  EXPECT_EQ(loaded.doc->GetObjectOffset(5), 0);
+}
+
+TEST(ObjectLoading, InheritedAttributesAndPageCleanUp) {
+  PdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 612 792] /Rotate 90 >>");
+  pdf.Object(3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Count 1 /MediaBox [0 0 595 842] >>");
+  pdf.Object(4, "<< /Type /Page /Parent 3 0 R /B [] >>");
+  pdf.Object(5, "<< /Type /Page /Parent 2 0 R /Rotate 0 >>");
+  pdf.XRefTable("/Size 6 /Root 1 0 R");
+  Loaded loaded;
+  ASSERT_TRUE(loaded.Load(pdf));
+  ASSERT_EQ(loaded.doc->PageCount(), 2);
+  auto* first = dynamic_cast<TkqPDFDictObject*>(loaded.doc->Pages[0]->Obj());
+  auto* second = dynamic_cast<TkqPDFDictObject*>(loaded.doc->Pages[1]->Obj());
+  ASSERT_TRUE(first && second);
+  auto* box = dynamic_cast<TkqPDFArrayObject*>(first->GetValueByName("/MediaBox"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(dynamic_cast<TkqPDFIntegerObject*>(box->GetItem(2))->Value, 595);  // the nearest ancestor wins
+  EXPECT_EQ(dynamic_cast<TkqPDFIntegerObject*>(first->GetValueByName("/Rotate"))->Value, 90);
+  EXPECT_EQ(dynamic_cast<TkqPDFIntegerObject*>(second->GetValueByName("/Rotate"))->Value, 0);  // its own wins
+  EXPECT_EQ(first->IndexOf("/Parent"), -1);
+  EXPECT_EQ(first->IndexOf("/B"), -1);
+  // Intermediate nodes are not stored; pages are.
+  EXPECT_EQ(loaded.Stored(3), nullptr);
+  EXPECT_NE(loaded.Stored(4), nullptr);
+}
+
+TEST(ObjectLoading, StreamLengthsAndReferences) {
+  PdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /MediaBox [0 0 10 10] /Contents [4 0 R 6 0 R] /Extra 7 0 R >>");
+  // An indirect /Length, and a /Length 10 bytes too long.
+  pdf.Object(4, "<< /Length 5 0 R >>\nstream\nq 1 0 0 1 0 0 cm Q\nendstream");
+  pdf.Object(5, "18");
+  pdf.Object(6, "<< /Length 22 >>\nstream\n0 0 m 1 1 l\nendstream");
+  // A reference to itself and to a missing object.
+  pdf.Object(7, "[7 0 R 99 0 R 8 0 R]");
+  pdf.Object(8, "<< /Loop 7 0 R >>");
+  pdf.XRefTable("/Size 9 /Root 1 0 R");
+  Loaded loaded;
+  ASSERT_TRUE(loaded.Load(pdf));
+  auto* first = dynamic_cast<TkqPDFStreamObject*>(loaded.Stored(4));
+  auto* second = dynamic_cast<TkqPDFStreamObject*>(loaded.Stored(6));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->Data()->Size(), 18);
+  EXPECT_EQ(second->Data()->Size(), 12);  // up to "endstream", with the line end before it
+  EXPECT_NE(loaded.Stored(8), nullptr);
+  EXPECT_EQ(loaded.Stored(99), nullptr);
+}
+
+TEST(ObjectLoading, ObjectStreamMembersUnderTheirOwnNumbers) {
+  PdfBuilder pdf("%PDF-1.5\n");
+  // Objects 1 (catalog), 2 (page tree) and 3 (page) live in object stream 4;
+  // a stale copy of 5 is in it too, while the newest data puts 5 at an offset.
+  const std::string members[] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                 "<< /Type /Page /MediaBox [0 0 1 1] /Extra 5 0 R >>", "(stale)"};
+  const int numbers[] = {1, 2, 3, 5};
+  std::string header, body;
+  for (int i = 0; i < 4; ++i) {
+    header += std::to_string(numbers[i]) + " " + std::to_string(body.size()) + " ";
+    body += members[i] + " ";
+  }
+  pdf.Stream(4, "/Type /ObjStm /N 4 /First " + std::to_string(header.size()) + " /Filter /FlateDecode",
+             Deflate(header + body));
+  pdf.Object(5, "(current)");
+  std::string rows = Field(0, 1) + Field(0, 2) + Field(255, 1);
+  for (int i = 0; i < 3; ++i) rows += Field(2, 1) + Field(4, 2) + Field(i, 1);
+  rows += Field(1, 1) + Field(pdf.Offset(4), 2) + Field(0, 1);
+  rows += Field(1, 1) + Field(pdf.Offset(5), 2) + Field(0, 1);
+  pdf.XRefStream(6, "/Size 7 /Root 1 0 R /W [1 2 1]", rows);
+  Loaded loaded;
+  ASSERT_TRUE(loaded.Load(pdf));
+  EXPECT_EQ(loaded.doc->PageCount(), 1);
+  auto* five = dynamic_cast<TkqPDFStringObject*>(loaded.Stored(5));
+  ASSERT_NE(five, nullptr);
+  EXPECT_EQ(five->Value, "(current)");
+}
+
+TEST(ObjectLoading, WarningsForBadReferences) {
+  PdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /MediaBox [0 0 1 1] /Annots [0 0 R] /Things [4 0 R] >>");
+  pdf.Object(4, "[5 0 R]");
+  pdf.Stream(5, "", "data");
+  pdf.XRefTable("/Size 6 /Root 1 0 R");
+  Loaded loaded;
+  std::vector<std::string> warnings;
+  loaded.doc->OnWarning = [&](TkqCustomPDFDocument*, const std::string& w) { warnings.push_back(w); };
+  ASSERT_TRUE(loaded.Load(pdf));
+  EXPECT_EQ(warnings, (std::vector<std::string>{"Invalid Object number in PDF (0)"}));
+}
+
+TEST(CatalogWalk, StatusMessagesAndProgressInOrder) {
+  PdfBuilder pdf;
+  testpdf::MinimalDocument(pdf);
+  pdf.XRefTable("/Size 4 /Root 1 0 R");
+  Loaded loaded;
+  std::vector<std::string> messages;
+  std::vector<int> progress;
+  loaded.doc->OnStatusMessage = [&](TkqCustomPDFDocument*, const std::string& m) { messages.push_back(m); };
+  loaded.doc->OnIOProgress = [&](TkqCustomPDFDocument*, int p) { progress.push_back(p); };
+  ASSERT_TRUE(loaded.Load(pdf));
+  EXPECT_EQ(progress, (std::vector<int>{10, 75, 30, 90, 60, 100}));
+  const std::vector<std::string> expected = {
+      "Reading Cross-Reference Table",
+      "Traversing Pages...",                      // before the page tree
+      "Traversing Pages...",                      // the page's entries walked: /Type
+      "Traversing Pages...",                      // and the inherited /MediaBox
+      "Traversing Pages...",                      // after the root's one kid
+      "Processing Annotations...",
+      "Processing Annotations...",                // once per page
+      "Reading Outlines...",
+      "Document read complete. Pages read = 1",
+  };
+  EXPECT_EQ(messages, expected);
+}
+
+// Broken files end in an error or a failed load, never in a crash, a hang or
+// a sanitizer report.
+TEST(HostileFiles, FailCleanly) {
+  struct Case {
+    const char* name;
+    std::string file;
+  };
+  std::vector<Case> cases;
+  auto withTable = [](const std::string& body, const std::string& trailer) {
+    PdfBuilder pdf;
+    pdf.Raw(body);
+    pdf.XRefTable(trailer);
+    return pdf.str();
+  };
+  {
+    PdfBuilder pdf;
+    testpdf::MinimalDocument(pdf);
+    pdf.XRefTable("/Size 4 /Root 1 0 R");
+    const std::string good = pdf.str();
+    cases.push_back({"truncated", good.substr(0, good.size() / 2)});
+    cases.push_back({"no startxref", good.substr(0, good.find("startxref"))});
+    cases.push_back({"startxref past the end", good.substr(0, good.find("startxref")) + "startxref\n999999\n%%EOF\n"});
+    cases.push_back({"version 1.7", "%PDF-1.7" + good.substr(8)});
+    cases.push_back({"not a PDF", "%!PS-Adobe-3.0\n" + good});
+    cases.push_back({"no root", good.substr(0, good.find("trailer")) + "trailer\n<< /Size 4 >>\nstartxref\n" +
+                                    good.substr(good.find("startxref") + 10)});
+  }
+  {
+    // A /Prev that points back at the section itself.
+    PdfBuilder pdf;
+    testpdf::MinimalDocument(pdf);
+    const std::int64_t at = pdf.Size();
+    pdf.XRefTable("/Size 4 /Root 1 0 R /Prev " + std::to_string(at));
+    cases.push_back({"prev loop", pdf.str()});
+  }
+  {
+    PdfBuilder pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 1 >>");  // a kid that is its own parent
+    pdf.Object(3, "<< /Type /Page /Contents 4 0 R >>");
+    pdf.Object(4, "<< /Length 4 0 R >>\nstream\nabc\nendstream");  // a length that is the stream itself
+    pdf.XRefTable("/Size 5 /Root 1 0 R");
+    cases.push_back({"self references", pdf.str()});
+  }
+  {
+    PdfBuilder pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Deep " + std::string(100000, '[') + " >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+    pdf.XRefTable("/Size 3 /Root 1 0 R");
+    cases.push_back({"deep nesting", pdf.str()});
+  }
+  {
+    PdfBuilder pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Title (never ends ");
+    pdf.XRefTable("/Size 2000000000 /Root 1 0 R");
+    cases.push_back({"endless string, huge size", pdf.str()});
+  }
+  {
+    PdfBuilder pdf("%PDF-1.5\n");
+    testpdf::MinimalDocument(pdf);
+    pdf.XRefStream(4, "/Size 2147483647 /Root 1 0 R /W [4 8 4]", std::string(16, '\xFF'));
+    cases.push_back({"absurd widths", pdf.str()});
+    PdfBuilder wide("%PDF-1.5\n");
+    testpdf::MinimalDocument(wide);
+    wide.XRefStream(4, "/Size 5 /Root 1 0 R /W [1 2 1] /Index [2000000000 5 -3 2]", std::string(28, '\x01'));
+    cases.push_back({"absurd index", wide.str()});
+  }
+  cases.push_back({"table entries past the end", withTable("", "/Size 9 /Root 1 0 R").substr(0, 40)});
+  cases.push_back({"empty", ""});
+
+  for (const Case& c : cases) {
+    PdfBuilder pdf("");
+    pdf.Raw(c.file);
+    Loaded loaded;
+    try {
+      loaded.Load(pdf, "hostile");
+      EXPECT_FALSE(loaded.doc->IsLoaded() && loaded.doc->PageCount() > 1) << c.name;
+    } catch (const qf::Exception&) {
+      // a clean failure
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string Fixture(const std::string& name) { return std::string(QF_FIXTURES_DIR) + "/" + name; }
+
+TEST(RealFiles, EveryProducerOpens) {
+  struct Case {
+    const char* file;
+    int pages;
+    TkqPDFVersion version;
+  } cases[] = {
+      {"pdf/cairo.pdf", 1, pvPDF15},       {"pdf/ghostscript.pdf", 2, pvPDF14}, {"pdf/libreoffice.pdf", 2, pvPDF16},
+      {"pdf/pdftex.pdf", 2, pvPDF15},      {"pdf/reportlab.pdf", 2, pvPDF13},
+  };
+  for (const Case& c : cases) {
+    TkqCustomPDFDocument doc(nullptr);
+    ASSERT_TRUE(doc.LoadFromFile(Fixture(c.file))) << c.file;
+    EXPECT_EQ(doc.PageCount(), c.pages) << c.file;
+    EXPECT_EQ(doc.PDFVersion, c.version) << c.file;
+    EXPECT_FALSE(doc.Info->Producer().empty()) << c.file;
+  }
+}
+
+TEST(Passwords, EmptyUserPasswordOpensWithoutAsking) {
+  for (const char* file : {"crypt/rc4_40_empty.pdf", "crypt/rc4_128_empty.pdf"}) {
+    TkqCustomPDFDocument doc(nullptr);
+    ASSERT_TRUE(doc.LoadFromFile(Fixture(file))) << file;
+    EXPECT_TRUE(doc.IsEncrypted());
+    EXPECT_FALSE(doc.IsOwner());
+    EXPECT_EQ(doc.PageCount(), 1) << file;
+  }
+}
+
+TEST(Passwords, AskedUntilRightOrGivenUp) {
+  // Wrong twice, then the user password.
+  TkqCustomPDFDocument doc(nullptr);
+  std::vector<int> tries;
+  const char* answers[] = {"wrong", "also wrong", "userpw"};
+  doc.OnPassword = [&](qf::TObject*, std::string& password, bool&, int t) {
+    tries.push_back(t);
+    password = answers[std::min<std::size_t>(tries.size() - 1, 2)];
+  };
+  EXPECT_TRUE(doc.LoadFromFile(Fixture("crypt/rc4_128_user.pdf")));
+  EXPECT_EQ(tries, (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(doc.IsOwner());
+  EXPECT_FALSE(doc.Encryption->UserPermissions().Contains(AllowModify));
+
+  // The owner password opens with every permission.
+  TkqCustomPDFDocument owner(nullptr);
+  owner.OnPassword = [](qf::TObject*, std::string& password, bool&, int) { password = "ownerpw"; };
+  EXPECT_TRUE(owner.LoadFromFile(Fixture("crypt/rc4_128_user.pdf")));
+  EXPECT_TRUE(owner.IsOwner());
+  EXPECT_EQ(owner.Encryption->UserPermissions(), kqAllPermissions());
+
+  // Giving up resets the document.
+  TkqCustomPDFDocument giveUp(nullptr);
+  std::vector<int> seen;
+  giveUp.OnPassword = [&](qf::TObject*, std::string&, bool& continueAsking, int t) {
+    seen.push_back(t);
+    continueAsking = false;
+  };
+  EXPECT_FALSE(giveUp.LoadFromFile(Fixture("crypt/rc4_40_user.pdf")));
+  EXPECT_EQ(seen, (std::vector<int>{0}));
+  EXPECT_FALSE(giveUp.IsLoaded());
+  EXPECT_EQ(giveUp.PageCount(), 0);
+
+  // Without a handler, a file the empty password does not open is not loaded.
+  TkqCustomPDFDocument noHandler(nullptr);
+  EXPECT_FALSE(noHandler.LoadFromFile(Fixture("crypt/rc4_40_user.pdf")));
+  EXPECT_FALSE(noHandler.IsLoaded());
+}
+
+TEST(Passwords, UnsupportedHandlersAreRefused) {
+  // AES would be "decrypted" into garbage by RC4: refused before any password.
+  TkqCustomPDFDocument doc(nullptr);
+  bool asked = false;
+  doc.OnPassword = [&](qf::TObject*, std::string&, bool&, int) { asked = true; };
+  EXPECT_THROW(doc.LoadFromFile(Fixture("crypt/aes_128.pdf")), EUnsupportedFilterError);
+  EXPECT_FALSE(asked);
+  // AES-256 files declare version 1.7, refused first for that.
+  EXPECT_THROW(doc.LoadFromFile(Fixture("crypt/aes_256.pdf")), EUnsupportedVersion);
+}
+
+TEST(Passwords, PermissionsFromP) {
+  struct Case {
+    int keyLength;
+    std::int64_t p;
+    TkqUserPermissions expected;
+  } cases[] = {
+      {40, -4, {AllowPrint, AllowModify, AllowCopy, AllowAnnotation}},
+      {128, -4, kqAllPermissions()},
+      {128, -64, {AllowFormFill, AllowAccessibility, AllowDocAssembly, AllowHighResPrint}},
+      {56, -1, {AllowPrint, AllowModify, AllowCopy, AllowAnnotation}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TkqCustomPDFDocument::PermissionsFromP(c.keyLength, c.p), c.expected) << c.keyLength << " " << c.p;
+  }
+}
+
+}  // namespace
