@@ -157,11 +157,11 @@ double RasterDC::PenDeviceWidth() const {
   return pen->width * LogicalToDevice().LengthScale();
 }
 
-// Cuts the segment a..c to the rectangle (Liang-Barsky): the part from
-// a + t0 (c - a) to a + t1 (c - a) lies inside; false when no part does.
 // Most dashes one stroke is cut into.
 constexpr double kMaxDashes = 100000;
 
+// Cuts the segment a..c to the rectangle (Liang-Barsky): the part from
+// a + t0 (c - a) to a + t1 (c - a) lies inside; false when no part does.
 static bool ClipSegment(const DPoint& a, const DPoint& c, const DRect& box, double& t0, double& t1) {
   const double d[2] = {c.x - a.x, c.y - a.y};
   const double p[4] = {-d[0], d[0], -d[1], d[1]};

@@ -13,6 +13,10 @@ RECT IntersectRects(const RECT& a, const RECT& b) {
           std::min(a.bottom, b.bottom)};
 }
 
+RECT UnionOfBounds(const RECT& a, const RECT& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
 // The parts of `a` outside `b`: at most four rectangles, none overlapping.
 void SubtractRect(const RECT& a, const RECT& b, std::vector<RECT>& out) {
   RECT i = IntersectRects(a, b);
@@ -59,10 +63,23 @@ void Region::Intersect(const RECT& clip) {
   rects_ = std::move(kept);
 }
 
-void Region::Subtract(const RECT& cut) {
+void Region::SetToRect(const RECT& r) {
+  rects_.clear();
+  Add(r);
+}
+
+bool Region::SubtractExact(const RECT& cut) {
   std::vector<RECT> kept;
-  for (const RECT& r : rects_) SubtractRect(r, cut, kept);
+  for (const RECT& r : rects_) {
+    SubtractRect(r, cut, kept);
+    if (kept.size() > kMaxRegionRects) return false;
+  }
   rects_ = std::move(kept);
+  return true;
+}
+
+void Region::Subtract(const RECT& cut) {
+  if (!SubtractExact(cut)) SetToRect(Bounds());
 }
 
 void Region::Offset(LONG dx, LONG dy) {
@@ -86,24 +103,36 @@ void Region::Combine(const Region& other, int mode) {
       for (const RECT& a : rects_)
         for (const RECT& b : other.rects_) {
           RECT i = IntersectRects(a, b);
-          if (!IsEmptyRect(i)) result.push_back(i);
+          if (IsEmptyRect(i)) continue;
+          if (result.size() == kMaxRegionRects) {
+            SetToRect(IntersectRects(Bounds(), other.Bounds()));
+            return;
+          }
+          result.push_back(i);
         }
       rects_ = std::move(result);
       break;
     }
     case RGN_DIFF:
-      for (const RECT& b : other.rects_) Subtract(b);
+      for (const RECT& b : other.rects_) {
+        if (!SubtractExact(b)) {
+          SetToRect(Bounds());
+          return;
+        }
+      }
       break;
-    case RGN_OR: {
-      Region extra = other;
-      for (const RECT& a : rects_) extra.Subtract(a);
-      for (const RECT& r : extra.rects_) rects_.push_back(r);
-      break;
-    }
+    case RGN_OR:
     case RGN_XOR: {
+      // The parts of each side outside the other, then together.
       Region onlyOther = other;
-      for (const RECT& a : rects_) onlyOther.Subtract(a);
-      for (const RECT& b : other.rects_) Subtract(b);
+      bool exact = true;
+      for (const RECT& a : rects_) exact = exact && onlyOther.SubtractExact(a);
+      if (mode == RGN_XOR)
+        for (const RECT& b : other.rects_) exact = exact && SubtractExact(b);
+      if (!exact || rects_.size() + onlyOther.rects_.size() > kMaxRegionRects) {
+        SetToRect(Empty() ? other.Bounds() : other.Empty() ? Bounds() : UnionOfBounds(Bounds(), other.Bounds()));
+        return;
+      }
       for (const RECT& r : onlyOther.rects_) rects_.push_back(r);
       break;
     }
