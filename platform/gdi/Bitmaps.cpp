@@ -66,7 +66,7 @@ HBITMAP CreateDIBSection(const BITMAPINFO* info, void** bits) {
   if (!info || info->bmiHeader.biSize < 40) return nullptr;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return nullptr;
-  LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  LONG height = DibRows(h.biHeight);
   auto bitmap = std::make_unique<BitmapObject>();
   if (!bitmap->dib.Create(h.biWidth, height, h.biBitCount)) return nullptr;
   if (h.biBitCount <= 8) {

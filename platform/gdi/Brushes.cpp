@@ -44,7 +44,7 @@ HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
   std::size_t table = h.biBitCount <= 8 ? (h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount)) * 4 : 0;
   if (h.biCompression == BI_BITFIELDS) table = 12;
   std::size_t infoSize = h.biSize + table;
-  LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  LONG height = DibRows(h.biHeight);
   std::size_t bitsSize = Dib::StrideFor(h.biWidth, h.biBitCount) * static_cast<std::size_t>(height);
   auto brush = std::make_unique<BrushObject>();
   if (!brush->pattern.LoadPacked(bytes, infoSize, bytes + infoSize, bitsSize)) return nullptr;

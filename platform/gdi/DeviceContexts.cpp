@@ -151,7 +151,7 @@ int SetDIBits(HDC, HBITMAP handle, UINT start, UINT lines, const void* bits, con
   const BITMAPINFOHEADER& h = info->bmiHeader;
   std::size_t table = h.biBitCount <= 8 ? (h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount)) * 4 : 0;
   if (h.biCompression == BI_BITFIELDS) table = 12;
-  LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  LONG height = DibRows(h.biHeight);
   Dib source;
   std::size_t bitsSize = Dib::StrideFor(h.biWidth, h.biBitCount) * static_cast<std::size_t>(height);
   if (!source.LoadPacked(reinterpret_cast<const std::uint8_t*>(info), h.biSize + table,

@@ -17,6 +17,10 @@ namespace qf {
 constexpr LONG kMaxDibSide = 65535;
 constexpr std::int64_t kMaxDibPixels = 100'000'000;
 
+// The rows a BITMAPINFOHEADER height stands for (negative: top-down); 0 for
+// the one height without a positive counterpart, which no bitmap has.
+constexpr LONG DibRows(LONG height) { return height == INT32_MIN ? 0 : height < 0 ? -height : height; }
+
 class Dib {
  public:
   Dib() = default;

@@ -495,7 +495,7 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
       Dib dib;
       const auto* base = reinterpret_cast<const std::uint8_t*>(record);
       if (!dib.LoadPacked(info.data(), info.size(), base + s.offBitsSrc, s.cbBitsSrc)) return FALSE;
-      LONG fullHeight = height < 0 ? -height : height;
+      LONG fullHeight = DibRows(height);
       // Row r of the band is row (fullHeight - iStartScan - cScans + r) of the image, counted from its top.
       long long bandTop = static_cast<long long>(fullHeight) - s.iStartScan - s.cScans;
       long long sourceTop = static_cast<long long>(fullHeight) - s.ySrc - s.cySrc;

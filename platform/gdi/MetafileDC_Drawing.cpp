@@ -452,7 +452,7 @@ void MetafileDC::RecordDibRecord(DWORD type, int x, int y, int width, int height
   if (h.biBitCount <= 8) table = (h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 256) : (1u << h.biBitCount)) * 4;
   if (h.biCompression == BI_BITFIELDS) table = 12;
   std::size_t cbBmi = h.biSize + table;
-  LONG absHeight = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  LONG absHeight = DibRows(h.biHeight);
   std::size_t rows = type == EMR_SETDIBITSTODEVICE ? scans : static_cast<std::size_t>(absHeight);
   std::size_t cbBits = bits ? Dib::StrideFor(h.biWidth, h.biBitCount) * rows : 0;
   std::size_t fixed = type == EMR_STRETCHDIBITS ? sizeof(EMRSTRETCHDIBITS) : sizeof(EMRSETDIBITSTODEVICE);

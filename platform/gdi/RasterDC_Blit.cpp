@@ -163,7 +163,7 @@ bool LoadCallerDib(const BITMAPINFO* info, const void* bits, Dib& dib, LONG rows
   if (h.biCompression == BI_BITFIELDS) table = 12;
   std::vector<std::uint8_t> header(reinterpret_cast<const std::uint8_t*>(info),
                                    reinterpret_cast<const std::uint8_t*>(info) + h.biSize + table);
-  LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  LONG height = DibRows(h.biHeight);
   if (rowsOverride) {
     LONG signedRows = h.biHeight < 0 ? -rowsOverride : rowsOverride;
     std::memcpy(header.data() + 8, &signedRows, 4);

@@ -116,7 +116,7 @@ BOOL RasterDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u1
   }
   // The escapement turns the text counter-clockwise about the reference point.
   cairo_translate(cr, origin.x, origin.y);
-  cairo_rotate(cr, -font.lfEscapement * M_PI / 1800.0);
+  cairo_rotate(cr, -static_cast<double>(font.lfEscapement) * M_PI / 1800.0);
   cairo_translate(cr, offsetX, offsetY);
   if (state_.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE))) {
     SetSource(cr, state_.bkColor);
