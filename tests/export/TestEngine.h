@@ -71,12 +71,17 @@ class TestEngine : public TkqCustomDocumentEngine {
   using TkqCustomDocumentEngine::LineHeight;
   using TkqCustomDocumentEngine::RenderItems;
   using TkqCustomDocumentEngine::RenderParagraphItem;
+  using TkqCustomDocumentEngine::RenderPolyPolygonItem;
   using TkqCustomDocumentEngine::RenderShapeItem;
   using TkqCustomDocumentEngine::RenderTableItem;
   using TkqCustomDocumentEngine::RenderTextBoxItem;
-  using TkqCustomDocumentEngine::RenderTextItem;
   using TkqCustomDocumentEngine::SeparateTextLists;
   using TkqCustomDocumentEngine::SortTextItems;
+
+  void RenderTextItem(TkqTextItem& item) override {
+    TkqCustomDocumentEngine::RenderTextItem(item);
+    Texts.push_back({item.Text(), item.X, item.Y});
+  }
 
  protected:
   void RenderBeginDoc() override {
@@ -113,10 +118,6 @@ class TestEngine : public TkqCustomDocumentEngine {
       KeptBitmaps.push_back(std::make_unique<qf::TBitmap>());
       KeptBitmaps.back()->Assign(bitmap);
     }
-  }
-  void RenderTextItem(TkqTextItem& item) override {
-    TkqCustomDocumentEngine::RenderTextItem(item);
-    Texts.push_back({item.Text(), item.X, item.Y});
   }
   void RenderLine(qf::TPen& pen, double x1, double y1, double x2, double y2) override {
     if (!InterceptShapes) return TkqCustomDocumentEngine::RenderLine(pen, x1, y1, x2, y2);

@@ -102,6 +102,16 @@ TEST(EngineLifecycle, CanvasExistsOnlyInsideADocument) {
   EXPECT_EQ(engine.PageCount(), 0);
 }
 
+TEST(EngineLifecycle, FreedWithADocumentOpen) {
+  auto engine = std::make_unique<TestEngine>();
+  engine->MakePagePictures = true;
+  engine->BeginDoc();
+  DrawPage(*engine);
+  engine->NewPage();
+  DrawPage(*engine);
+  engine.reset();  // pages, pictures and the recording go with it
+}
+
 TEST(EngineLifecycle, EachPagesCanvasIsSizedToThatPage) {
   TestEngine engine;
   engine.Page().SetPaperSize(TkqPaperSize::Letter);
