@@ -260,14 +260,16 @@ void TkqCustomPDFDocument::ReadFieldOptions(TkqAcroFormField& field, const TkqPD
     const auto* options = dynamic_cast<const TkqPDFArrayObject*>(LoadStoredValue(dict.GetValueByName("/Opt")));
     if (options == nullptr) return;
     field.Options.Clear();
+    // The field's references are loaded after its options are read: what
+    // the items name is loaded here.
     for (int i = 0; i < options->GetCount(); ++i) {
-      const TkqPDFObject* item = ObjectStore->Dereference(options->GetItem(i));
+      const TkqPDFObject* item = LoadStoredValue(options->GetItem(i));
       if (const auto* s = dynamic_cast<const TkqPDFStringObject*>(item)) {
         field.Options.Add(s->GetContent());
       } else if (const auto* pair = dynamic_cast<const TkqPDFArrayObject*>(item)) {
         // [export value, display text, ...]: the export values.
         for (int k = 0; k < pair->GetCount(); k += 2) {
-          if (const auto* s = dynamic_cast<const TkqPDFStringObject*>(ObjectStore->Dereference(pair->GetItem(k)))) {
+          if (const auto* s = dynamic_cast<const TkqPDFStringObject*>(LoadStoredValue(pair->GetItem(k)))) {
             field.Options.Add(s->GetContent());
           }
         }
