@@ -11,7 +11,8 @@
 // --- Page ranges
 
 TkqPageNumbers TkqCustomPDFDocument::ParsePageRange(const std::string& range, int pageCount) {
-  const std::string text = range.empty() ? "1-" + qf::IntToStr(pageCount) : range;
+  std::string text = range;
+  if (text.empty()) text.append("1-").append(qf::IntToStr(pageCount));
   auto invalidRange = [](const std::string& what) {
     throw EInvalidPageError(qf::Format(SkqInvalidPageRange, {what}));
   };
@@ -31,7 +32,7 @@ TkqPageNumbers TkqCustomPDFDocument::ParsePageRange(const std::string& range, in
     }
     std::string fromText = qf::Trim(std::string_view(item).substr(0, dash));
     std::string toText = qf::Trim(std::string_view(item).substr(dash + 1));
-    if (fromText.empty()) fromText = "1";
+    if (fromText.empty()) fromText.push_back('1');
     if (toText.empty()) toText = qf::IntToStr(pageCount);
     int from = 0, to = 0;
     if (!qf::TryStrToInt(fromText, from) || !qf::TryStrToInt(toText, to)) invalidRange(text);
