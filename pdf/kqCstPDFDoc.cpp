@@ -147,8 +147,10 @@ void TkqPDFInfo::SetText(std::string_view key, int field, const std::u16string& 
       objectNumber = ref->ObjectNumber;
     }
   }
-  auto text = std::make_unique<TkqPDFStringObject>("(" + WideStringToPDFText(*document_, value, objectNumber) + ")");
-  dict_->SetValue(key, std::move(text));
+  std::string text = "(";
+  text += WideStringToPDFText(*document_, value, objectNumber);
+  text += ')';
+  dict_->SetValue(key, std::make_unique<TkqPDFStringObject>(std::move(text)));
 }
 
 std::string TkqPDFInfo::CreationDate() const { return qf::WideToAnsi(GetText("/CreationDate", kCreationDateField)); }
