@@ -38,6 +38,7 @@
 #include "platform/rtl/List.h"
 #include "platform/rtl/Set.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Graphics.h"
 
 class TkqPDFStreamReader;
 class TkqBaseDlg;
@@ -188,15 +189,6 @@ class TkqPDFOutline : public TkqPDFIndirectObject {
   std::unique_ptr<TkqPDFOutline> Next;
 };
 
-// The font fields a default appearance sets. It stands where the platform's
-// TFont will, with the fields this toolkit uses.
-struct TkqFieldFont {
-  std::string Name;
-  int Size = 0;  // points
-  bool Bold = false;
-  bool Italic = false;
-};
-
 // The font of a form field's default appearance (/DA), and its colour.
 class TkqFontInfo {
  public:
@@ -205,7 +197,7 @@ class TkqFontInfo {
 
   std::string ResourceName;                      // the key in the resource fonts, with its slash
   std::unique_ptr<TkqPDFIndirectReference> Ref;  // the font dictionary; nil for a direct one
-  TkqFieldFont Font;
+  qf::TFont Font;         // name, size (rounded) and style from the font's /BaseFont
   double Size = 0;        // as written in the appearance text
   std::string ColorText;  // "0 0 1 rg", "0 g"
 };
@@ -422,7 +414,7 @@ class TkqCustomPDFDocument : public TkqComponent {
   // or `fonts` is nil.
   std::unique_ptr<TkqFontInfo> ParseDefaultAppearance(const std::string& da, const TkqPDFDictObject* fonts) const;
   // Name up to the first "," or "-"; bold and italic from the words in it.
-  static void SetFontFromBaseFont(std::string_view baseFont, TkqFieldFont& font);
+  static void SetFontFromBaseFont(std::string_view baseFont, qf::TFont& font);
 
   // --- State (public as in the component's interface to its readers)
   std::int32_t DocNumber = 0;

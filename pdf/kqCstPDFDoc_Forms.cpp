@@ -71,7 +71,7 @@ std::unique_ptr<TkqFontInfo> TkqFontInfo::Copy() const {
   auto copy = std::make_unique<TkqFontInfo>();
   copy->ResourceName = ResourceName;
   if (Ref) copy->Ref = Ref->Clone();
-  copy->Font = Font;
+  copy->Font.Assign(&Font);
   copy->Size = Size;
   copy->ColorText = ColorText;
   return copy;
@@ -314,7 +314,7 @@ std::unique_ptr<TkqFontInfo> TkqCustomPDFDocument::ParseDefaultAppearance(const 
   }
   info->ResourceName = operands[0];
   info->Size = size;
-  info->Font.Size = RoundedSize(size);
+  info->Font.SetSize(RoundedSize(size));
   if (fontDict != nullptr) {
     if (const auto* base = dynamic_cast<const TkqPDFNameObject*>(ObjectStore->Dereference(fontDict->GetValueByName("/BaseFont")))) {
       SetFontFromBaseFont(base->GetBareName(), info->Font);
@@ -323,8 +323,10 @@ std::unique_ptr<TkqFontInfo> TkqCustomPDFDocument::ParseDefaultAppearance(const 
   return info;
 }
 
-void TkqCustomPDFDocument::SetFontFromBaseFont(std::string_view baseFont, TkqFieldFont& font) {
-  font.Name = std::string(baseFont.substr(0, baseFont.find_first_of(",-")));
-  if (baseFont.find("Bold") != std::string_view::npos) font.Bold = true;
-  if (baseFont.find("Italic") != std::string_view::npos) font.Italic = true;
+void TkqCustomPDFDocument::SetFontFromBaseFont(std::string_view baseFont, qf::TFont& font) {
+  font.SetName(std::string(baseFont.substr(0, baseFont.find_first_of(",-"))));
+  qf::TFontStyles style = font.Style();
+  if (baseFont.find("Bold") != std::string_view::npos) style.Include(qf::fsBold);
+  if (baseFont.find("Italic") != std::string_view::npos) style.Include(qf::fsItalic);
+  font.SetStyle(style);
 }

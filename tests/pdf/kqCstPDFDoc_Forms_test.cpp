@@ -115,7 +115,7 @@ TEST(FormFields, TreeNamesKindsAndValues) {
   EXPECT_EQ(font->ColorText, "0 g");
   ASSERT_NE(font->Ref, nullptr);
   EXPECT_EQ(font->Ref->ObjectNumber, 30);
-  EXPECT_EQ(font->Font.Name, "Helvetica");
+  EXPECT_EQ(font->Font.Name(), "Helvetica");
 
   loaded.doc->Reset();
   EXPECT_EQ(loaded.doc->AcroFields, nullptr);
@@ -138,9 +138,10 @@ TEST(FormFields, AppearancesInheritedAndOverridden) {
   EXPECT_EQ(group.FontInfo->ResourceName, "/Cour");
   EXPECT_EQ(group.FontInfo->Ref, nullptr);  // a font given in place
   EXPECT_EQ(group.FontInfo->Size, 11.5);
-  EXPECT_EQ(group.FontInfo->Font.Size, 12);
-  EXPECT_EQ(group.FontInfo->Font.Name, "Courier");
-  EXPECT_TRUE(group.FontInfo->Font.Bold);
+  EXPECT_EQ(group.FontInfo->Font.Size(), 12);
+  EXPECT_EQ(group.FontInfo->Font.Name(), "Courier");
+  EXPECT_TRUE(group.FontInfo->Font.Style().Contains(qf::fsBold));
+  EXPECT_FALSE(group.FontInfo->Font.Style().Contains(qf::fsItalic));
   EXPECT_EQ(group.FontInfo->ColorText, "1 0 0 rg");
 
   // The inherited fonts do not have /Missing: only the colour is taken.
@@ -201,7 +202,7 @@ TEST(DefaultAppearance, Parse) {
     const char* resource;
     double size;
     const char* color;
-    const char* fontName;
+    const char* fontName;  // "": the font's own default name
   } cases[] = {
       {"/Helv 12 Tf 0 g", "/Helv", 12, "0 g", "Helvetica"},
       {"0 0 1 rg /F1 9.5 Tf", "/F1", 9.5, "0 0 1 rg", "Arial"},
@@ -219,7 +220,9 @@ TEST(DefaultAppearance, Parse) {
     EXPECT_EQ(info->ResourceName, c.resource) << c.da;
     EXPECT_EQ(info->Size, c.size) << c.da;
     EXPECT_EQ(info->ColorText, c.color) << c.da;
-    EXPECT_EQ(info->Font.Name, c.fontName) << c.da;
+    if (*c.fontName != '\0') {
+      EXPECT_EQ(info->Font.Name(), c.fontName) << c.da;
+    }
   }
   EXPECT_EQ(doc.ParseDefaultAppearance("/Helv 12 Tf 0 g", nullptr), nullptr);
   EXPECT_EQ(doc.ParseDefaultAppearance("", &fonts), nullptr);
@@ -229,8 +232,9 @@ TEST(DefaultAppearance, Parse) {
   std::unique_ptr<TkqFontInfo> copy = info->Copy();
   EXPECT_EQ(copy->ResourceName, "/F1");
   EXPECT_EQ(copy->Size, 9.5);
-  EXPECT_EQ(copy->Font.Size, 10);  // 9.5 rounded half to even
-  EXPECT_TRUE(copy->Font.Bold && copy->Font.Italic);
+  EXPECT_EQ(copy->Font.Size(), 10);  // 9.5 rounded half to even
+  EXPECT_EQ(copy->Font.Name(), "Arial");
+  EXPECT_EQ(copy->Font.Style(), (qf::TFontStyles{qf::fsBold, qf::fsItalic}));
   EXPECT_EQ(copy->ColorText, "0 0 1 rg");
   ASSERT_NE(copy->Ref, nullptr);
   EXPECT_NE(copy->Ref.get(), info->Ref.get());
@@ -251,11 +255,11 @@ TEST(DefaultAppearance, FontFromBaseFont) {
       {"", "", false, false},
   };
   for (const Case& c : cases) {
-    TkqFieldFont font;
+    qf::TFont font;
     TkqCustomPDFDocument::SetFontFromBaseFont(c.baseFont, font);
-    EXPECT_EQ(font.Name, c.name) << c.baseFont;
-    EXPECT_EQ(font.Bold, c.bold) << c.baseFont;
-    EXPECT_EQ(font.Italic, c.italic) << c.baseFont;
+    EXPECT_EQ(font.Name(), c.name) << c.baseFont;
+    EXPECT_EQ(font.Style().Contains(qf::fsBold), c.bold) << c.baseFont;
+    EXPECT_EQ(font.Style().Contains(qf::fsItalic), c.italic) << c.baseFont;
   }
 }
 
