@@ -48,7 +48,8 @@ std::string MakeDocument(int pageCount) {
     const int from = n * 10;
     const int to = std::min(pageCount, from + 10);
     for (int p = from; p < to; ++p) kids += std::to_string(firstPage + 2 * p) + " 0 R ";
-    pdf.Object(firstNode + n, "<< /Type /Pages /Parent 2 0 R /Kids [" + kids + "] /Count " + std::to_string(to - from) + " >>");
+    pdf.Object(firstNode + n,
+               "<< /Type /Pages /Parent 2 0 R /Kids [" + kids + "] /Count " + std::to_string(to - from) + " >>");
     rootKids += std::to_string(firstNode + n) + " 0 R ";
     for (int p = from; p < to; ++p) {
       const int page = firstPage + 2 * p;

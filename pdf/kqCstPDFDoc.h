@@ -391,7 +391,8 @@ class TkqCustomPDFDocument : public TkqComponent {
   // Writes the page count into the XMP metadata (NPages), unfiltered. Never
   // raises: metadata it cannot read or update is left as it is.
   void UpdateXMPPageCount();
-  // The catalog's /Metadata stream decoded; '' when there is none.
+  // The catalog's /Metadata stream decoded ('' when there is none); a stream
+  // whose filters fail raises their error.
   std::string GetMetadataText() const;
 
   // --- Named destinations, actions, outlines, form fields

@@ -132,7 +132,9 @@ std::string WithPageCount(std::string text, int pageCount) {
   const std::size_t bytes = text.find("bytes='");
   if (bytes != std::string::npos) {
     const std::size_t close = text.find('\'', bytes + 7);
-    if (close != std::string::npos) ReplaceSpan(text, bytes + 7, close, qf::IntToStr(static_cast<long long>(text.size())));
+    if (close != std::string::npos) {
+      ReplaceSpan(text, bytes + 7, close, qf::IntToStr(static_cast<long long>(text.size())));
+    }
   }
   return text;
 }

@@ -152,7 +152,8 @@ void TkqCustomPDFDocument::ReadFieldNode(TkqAcroFormField* parent, const std::u1
   int annotFlags = 0;
   if (TkqPDFObject* flags = dict->GetValueByName("/F")) {
     LoadObjectReferences(flags);
-    if (const TkqPDFObject* value = ObjectStore->Dereference(flags); value && (value->IsInteger() || value->IsInt64())) {
+    if (const TkqPDFObject* value = ObjectStore->Dereference(flags);
+        value && (value->IsInteger() || value->IsInt64())) {
       hasFlags = true;
       annotFlags = IntegerOr(value, 0);
       if (parent != nullptr) parent->AnnotFlags = annotFlags;
@@ -247,7 +248,8 @@ void TkqCustomPDFDocument::ReadFieldOptions(TkqAcroFormField& field, const TkqPD
   // Values of the wrong kind give no options.
   if (field.FieldType == kqRadioButtonField || field.FieldType == kqCheckBoxField) {
     const auto* ap = dynamic_cast<const TkqPDFDictObject*>(LoadStoredValue(dict.GetValueByName("/AP")));
-    const auto* normal = ap ? dynamic_cast<const TkqPDFDictObject*>(LoadStoredValue(ap->GetValueByName("/N"))) : nullptr;
+    const auto* normal =
+        ap ? dynamic_cast<const TkqPDFDictObject*>(LoadStoredValue(ap->GetValueByName("/N"))) : nullptr;
     if (normal == nullptr) return;
     const bool skipOff = field.FieldType == kqRadioButtonField && (field.Ff & kNoToggleToOffBit) != 0;
     for (int i = 0; i < normal->GetCount(); ++i) {
@@ -316,7 +318,8 @@ std::unique_ptr<TkqFontInfo> TkqCustomPDFDocument::ParseDefaultAppearance(const 
   info->Size = size;
   info->Font.SetSize(RoundedSize(size));
   if (fontDict != nullptr) {
-    if (const auto* base = dynamic_cast<const TkqPDFNameObject*>(ObjectStore->Dereference(fontDict->GetValueByName("/BaseFont")))) {
+    if (const auto* base =
+            dynamic_cast<const TkqPDFNameObject*>(ObjectStore->Dereference(fontDict->GetValueByName("/BaseFont")))) {
       SetFontFromBaseFont(base->GetBareName(), info->Font);
     }
   }

@@ -272,7 +272,8 @@ std::unique_ptr<TkqPDFOutline> TkqCustomPDFDocument::ReadOneOutlineItem(
   if (!unstored) object->IncRefCount();
   auto* dict = static_cast<TkqPDFDictObject*>(item->Obj());
 
-  if (const auto* count = dynamic_cast<const TkqPDFIntegerObject*>(ObjectStore->Dereference(dict->GetValueByName("/Count")))) {
+  if (const auto* count =
+          dynamic_cast<const TkqPDFIntegerObject*>(ObjectStore->Dereference(dict->GetValueByName("/Count")))) {
     item->Collapsed = count->Value < 0;
   }
   if (TkqPDFObject* title = dict->GetValueByName("/Title"); title != nullptr && !title->IsString()) {
@@ -315,8 +316,12 @@ std::unique_ptr<TkqPDFOutline> TkqCustomPDFDocument::ReadOneOutlineItem(
   for (std::string_view key : {"/Parent", "/Prev", "/Count", "/Last"}) RemoveAll(*dict, key);
   item->Parent = parent;
   item->Prev = prev;
-  if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(dict->GetValueByName("/First"))) first = ref->Clone();
-  if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(dict->GetValueByName("/Next"))) next = ref->Clone();
+  if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(dict->GetValueByName("/First"))) {
+    first = ref->Clone();
+  }
+  if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(dict->GetValueByName("/Next"))) {
+    next = ref->Clone();
+  }
   RemoveAll(*dict, "/First");
   RemoveAll(*dict, "/Next");
   if (dict->GetCount() == 0) item->SetObj(nullptr);

@@ -274,7 +274,8 @@ int TkqCustomPDFDocument::GetPageRotation(int pageNo) const {
     rotation = std::nearbyint(static_cast<const TkqPDFRealObject*>(value)->Value);
   }
   if (!std::isfinite(rotation)) return 0;
-  return static_cast<int>(std::clamp<double>(rotation, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<double>(rotation, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 TkqPageSize TkqCustomPDFDocument::GetPageSize(int pageNo, TkqMeasurementUnit unit) const {

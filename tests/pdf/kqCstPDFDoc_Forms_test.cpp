@@ -44,7 +44,9 @@ const TkqAcroFormField& FieldNamed(const TkqCustomPDFDocument& doc, const std::u
 TEST(FormFields, TreeNamesKindsAndValues) {
   LoadedDocument loaded;
   ASSERT_TRUE(LoadForm(
-      loaded, "<< /Fields [20 0 R 23 0 R 24 0 R 27 0 R 28 0 R 29 0 R 31 0 R] /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv 30 0 R >> >> >>",
+      loaded,
+      "<< /Fields [20 0 R 23 0 R 24 0 R 27 0 R 28 0 R 29 0 R 31 0 R] /DA (/Helv 0 Tf 0 g) "
+      "/DR << /Font << /Helv 30 0 R >> >> >>",
       {
           // 20: a node without /FT whose kids are fields.
           "<< /T (Address) /Kids [21 0 R 22 0 R] >>",
@@ -127,7 +129,8 @@ TEST(FormFields, AppearancesInheritedAndOverridden) {
                        {
                            "<< /T (group) /FT /Tx /Kids [22 0 R 21 0 R] >>",  // the last kid's appearance wins
                            // A kid with its own font and colour; its appearance goes to its parent.
-                           "<< /T (a) /DA (1 0 0 rg /Cour 11.5 Tf) /DR << /Font << /Cour << /BaseFont /Courier-BoldOblique >> >> >> >>",
+                           "<< /T (a) /DA (1 0 0 rg /Cour 11.5 Tf) "
+                           "/DR << /Font << /Cour << /BaseFont /Courier-BoldOblique >> >> >> >>",
                            "<< /T (b) /FT /Tx /DA (/Missing 8 Tf) >>",
                            "<< /Type /Font /BaseFont /Helvetica >>",
                        }));

@@ -83,7 +83,8 @@ class OracleTest : public ::testing::Test {
       for (const auto& [name, options] : rewrites) {
         const std::string out = folder_ + "/" + stem + "_" + name + ".pdf";
         // Exit code 3: done, with warnings.
-        RunCommand("qpdf --force-version=1.6 " + std::string(options) + " " + Quoted(fixture.string()) + " " + Quoted(out),
+        RunCommand(
+            "qpdf --force-version=1.6 " + std::string(options) + " " + Quoted(fixture.string()) + " " + Quoted(out),
             status);
         if (status == 0 || status == 3) {
           variants_.push_back({stem + " " + name, out});

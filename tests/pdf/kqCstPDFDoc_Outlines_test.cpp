@@ -202,7 +202,8 @@ TEST(Outlines, TreeWithTitlesDestinationsAndActions) {
   EXPECT_EQ(twoA->Parent, two);
   EXPECT_EQ(twoA->Next->Prev, twoA);
   auto action = [](const TkqPDFOutline& item) {
-    return dynamic_cast<const TkqPDFDictObject*>(dynamic_cast<const TkqPDFDictObject*>(item.Obj())->GetValueByName("/A"));
+    return dynamic_cast<const TkqPDFDictObject*>(
+        dynamic_cast<const TkqPDFDictObject*>(item.Obj())->GetValueByName("/A"));
   };
   EXPECT_EQ(TargetPage(action(*twoA)->GetValueByName("/D")), 11);
   ASSERT_NE(action(*three), nullptr);  // a referenced action is put in place
