@@ -482,7 +482,7 @@ class TkqCustomPDFDocument : public TkqComponent {
   // The stored object (objectNumber, generation), else, while the file is
   // open, the one read at its offset: stored when `addToStore`, else handed to
   // `*unstored`. nil when it cannot be found or is not the object asked for.
-  // A newly stored object has its references queued for the walk.
+  // Its references are not walked here: LoadReference queues them.
   TkqPDFIndirectObject* LoadObject(std::int32_t objectNumber, std::uint16_t generation, bool addToStore,
                                    std::unique_ptr<TkqPDFIndirectObject>* unstored);
   void LoadReference(const TkqPDFIndirectReference& ref);
