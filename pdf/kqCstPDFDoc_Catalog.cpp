@@ -99,11 +99,3 @@ void TkqCustomPDFDocument::ReadCatalog() {
   unstoredCatalog.reset();
   Reader.reset();
 }
-
-// Until their readers build the outline tree, the destination list and the
-// form-field list, these entries have everything they reach loaded into the
-// store.
-void TkqCustomPDFDocument::ReadDestinations(TkqPDFObject* dests) { LoadObjectReferences(dests); }
-void TkqCustomPDFDocument::ReadAcroForm(TkqPDFObject* acroForm) { LoadObjectReferences(acroForm); }
-void TkqCustomPDFDocument::ReadNames(TkqPDFObject* names) { LoadObjectReferences(names); }
-void TkqCustomPDFDocument::ReadOutlines(TkqPDFObject* outlines) { LoadObjectReferences(outlines); }
