@@ -56,7 +56,8 @@ void TkqCustomDocumentEngine::BeginDoc() {
     NewPage();
     RenderBeginDoc();
   } catch (...) {
-    CloseDocument();
+    // A file that could not be made has closed the document already.
+    if (documentOpen_) CloseDocument();
     throw;
   }
   documentState_ = dsBegun;

@@ -105,6 +105,11 @@ TEST(EngineSettings, MeasurementUnitReachesTheLengths) {
   EXPECT_DOUBLE_EQ(engine.ToPixelsY(72), 72);
   engine.SetMeasurementUnit(TkqUnitType::muMM);
   EXPECT_DOUBLE_EQ(engine.ToPixelsX(10), 10 * UnitFactor(TkqUnitType::muMM));
+  // The text angle keeps the remainder's sign.
+  engine.SetTextAngle(370);
+  EXPECT_EQ(engine.TextAngle(), 10);
+  engine.SetTextAngle(-30);
+  EXPECT_EQ(engine.TextAngle(), -30);
 }
 
 TEST(ImageSettings, RefusedFormatKeepsTheOldOneAndSaysWhyOnce) {
