@@ -955,10 +955,11 @@ class TkqCustomDocumentEngine : public TkqComponent {
   // Into reading order: by Y, and by X on a line when LineHeight is set.
   virtual void SortTextItems(TkqItemList& List);
 
-  // Where the metafile processor makes items of a recording, with its origin
-  // at (X, Y) pixels.
+  // Turns a recording into items of the current list, its origin at (X, Y)
+  // pixels: the metafile processor's work. The base makes no items.
   virtual void MetafileToItems(qf::TMetafile& Metafile, double X, double Y);
-  // Shows the assigned setup dialog modally and returns its modal result.
+  // Shows the assigned setup dialog modally and returns its modal result;
+  // the base knows no dialog to show and answers mrOk.
   virtual qf::TModalResult ShowSetupDialogModal(qf::TComponent& Dialog);
 
   // A new output file (an existing one is replaced). When it cannot be made

@@ -1,5 +1,6 @@
 // The document and page lifecycle: BeginDoc, NewPage, EndDoc, SetActivePage,
 // the page recording and its processing, page rendering and the output files.
+#include <algorithm>
 #include <cmath>
 
 #include "export/kqCstDocEng.h"

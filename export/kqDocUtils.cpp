@@ -1,5 +1,6 @@
 #include "export/kqDocUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
