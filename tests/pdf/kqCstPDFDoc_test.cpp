@@ -510,6 +510,34 @@ TEST(Passwords, AskedUntilRightOrGivenUp) {
   EXPECT_FALSE(noHandler.IsLoaded());
 }
 
+// A user password opens with the rights /P grants for the key length: a
+// 40-bit file never grants the four permissions only 128-bit files have,
+// even where the password check leaves them in (here printing is denied, so
+// high-resolution printing must be too).
+TEST(Passwords, UserPasswordGivesTheRightsOfP) {
+  struct Case {
+    const char* file;
+    const char* password;
+    TkqUserPermissions expected;
+  } cases[] = {
+      // made with --print=n --modify=n
+      {"crypt/rc4_40_user.pdf", "user40", {AllowCopy, AllowAnnotation}},
+      // --extract=n
+      {"crypt/rc4_40_empty.pdf", "", {AllowPrint, AllowModify, AllowAnnotation}},
+      // --print=low --modify=annotate
+      {"crypt/rc4_128_user.pdf", "userpw",
+       {AllowPrint, AllowCopy, AllowAnnotation, AllowFormFill, AllowAccessibility, AllowDocAssembly}},
+  };
+  for (const Case& c : cases) {
+    TkqCustomPDFDocument doc(nullptr);
+    doc.OnPassword = [&](qf::TObject*, std::string& password, bool&, int) { password = c.password; };
+    ASSERT_TRUE(doc.LoadFromFile(Fixture(c.file))) << c.file;
+    EXPECT_FALSE(doc.IsOwner()) << c.file;
+    EXPECT_EQ(doc.Encryption->UserPermissions(), c.expected) << c.file;
+    EXPECT_FALSE(doc.Encryption->CanChange) << c.file;
+  }
+}
+
 TEST(Passwords, UnsupportedHandlersAreRefused) {
   // AES would be "decrypted" into garbage by RC4: refused before any password.
   TkqCustomPDFDocument doc(nullptr);
