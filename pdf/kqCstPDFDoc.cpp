@@ -147,8 +147,12 @@ void TkqPDFInfo::SetText(std::string_view key, int field, const std::u16string& 
       objectNumber = ref->ObjectNumber;
     }
   }
-  auto text = std::make_unique<TkqPDFStringObject>("(" + WideStringToPDFText(*document_, value, objectNumber) + ")");
-  dict_->SetValue(key, std::move(text));
+  // Appended rather than concatenated: "(" + text gives GCC 12 a false
+  // -Wrestrict warning in optimised builds.
+  std::string literal = "(";
+  literal += WideStringToPDFText(*document_, value, objectNumber);
+  literal += ')';
+  dict_->SetValue(key, std::make_unique<TkqPDFStringObject>(std::move(literal)));
 }
 
 std::string TkqPDFInfo::CreationDate() const { return qf::WideToAnsi(GetText("/CreationDate", kCreationDateField)); }
