@@ -147,12 +147,10 @@ void TkqPDFInfo::SetText(std::string_view key, int field, const std::u16string& 
       objectNumber = ref->ObjectNumber;
     }
   }
-  // Appended rather than concatenated: "(" + text gives GCC 12 a false
-  // -Wrestrict warning in optimised builds.
-  std::string literal = "(";
-  literal += WideStringToPDFText(*document_, value, objectNumber);
-  literal += ')';
-  dict_->SetValue(key, std::make_unique<TkqPDFStringObject>(std::move(literal)));
+  std::string text = "(";
+  text += WideStringToPDFText(*document_, value, objectNumber);
+  text += ')';
+  dict_->SetValue(key, std::make_unique<TkqPDFStringObject>(std::move(text)));
 }
 
 std::string TkqPDFInfo::CreationDate() const { return qf::WideToAnsi(GetText("/CreationDate", kCreationDateField)); }

@@ -49,6 +49,15 @@ std::string Found(int c) { return c < 0 ? std::string(SkqFoundEndOfData) : std::
 // A token that is no reference and no indirect object: a number, or a string
 // object for a token with "." that is no number.
 std::unique_ptr<TkqPDFObject> NumberObject(std::string_view token) {
+  // Most tokens are short decimal integers; they are read here the way the
+  // runtime's conversion reads them.
+  std::size_t i = !token.empty() && (token[0] == '-' || token[0] == '+') ? 1 : 0;
+  if (token.size() > i && token.size() - i <= 9) {
+    std::int32_t value = 0;
+    std::size_t j = i;
+    while (j < token.size() && IsDigit(token[j])) value = value * 10 + (token[j++] - '0');
+    if (j == token.size()) return std::make_unique<TkqPDFIntegerObject>(token[0] == '-' ? -value : value);
+  }
   if (token.find('.') != std::string_view::npos) {
     double value;
     if (qf::TryStrToFloat(token, value, qf::InvariantFormatSettings())) {
@@ -70,15 +79,8 @@ std::unique_ptr<TkqPDFObject> NumberObject(std::string_view token) {
 class TkqPDFStreamReader::Session {
  public:
   explicit Session(TkqPDFStreamReader& reader) : reader_(reader) {
-    if (reader_.sessions_++ > 0) return;
-    if (reader_.memory_) {
-      reader_.data_ = reinterpret_cast<const char*>(reader_.memory_->Memory());
-      reader_.size_ = reader_.memory_->Size();
-    } else {
-      reader_.data_ = reader_.copy_.data();
-      reader_.size_ = static_cast<std::int64_t>(reader_.copy_.size());
-    }
-    reader_.pos_ = reader_.Stream->Position();
+    if (reader_.sessions_ == 0) Load();
+    ++reader_.sessions_;
   }
   ~Session() {
     if (--reader_.sessions_ == 0) reader_.Stream->SetPosition(reader_.pos_);
@@ -87,6 +89,19 @@ class TkqPDFStreamReader::Session {
   Session& operator=(const Session&) = delete;
 
  private:
+  void Load() {
+    if (reader_.memory_) {
+      reader_.data_ = reinterpret_cast<const char*>(reader_.memory_->Memory());
+      reader_.size_ = reader_.memory_->Size();
+    } else {
+      reader_.data_ = reader_.copy_.data();
+      reader_.size_ = static_cast<std::int64_t>(reader_.copy_.size());
+    }
+    reader_.pos_ = reader_.Stream->Position();
+    // The data may have changed since the last operation.
+    for (Lookahead& token : reader_.lookahead_) token.Start = -1;
+  }
+
   TkqPDFStreamReader& reader_;
 };
 
@@ -116,27 +131,34 @@ int TkqPDFStreamReader::At(std::int64_t ahead) const {
   return static_cast<unsigned char>(data_[pos_ + ahead]);
 }
 
+// The scans work on local pointers: the compiler cannot keep pos_ in a
+// register across reads of the data, which might alias it.
 void TkqPDFStreamReader::Skip() {
-  while (More()) {
-    char c = data_[pos_];
-    if (Is(c, kWhite)) {
-      ++pos_;
-    } else if (c == '%') {
+  if (!More()) return;
+  const char* p = data_ + pos_;
+  const char* const end = data_ + size_;
+  while (p < end) {
+    if (Is(*p, kWhite)) {
+      ++p;
+    } else if (*p == '%') {
       // The line end is white space and goes with the next round.
-      while (More() && data_[pos_] != '\r' && data_[pos_] != '\n') ++pos_;
+      while (p < end && *p != '\r' && *p != '\n') ++p;
     } else {
       break;
     }
   }
+  pos_ = p - data_;
 }
 
 std::string_view TkqPDFStreamReader::TakeToken() {
   if (!More()) return {};
-  const std::int64_t start = pos_++;
-  while (More() && !Is(data_[pos_], kTokenEnd)) ++pos_;
-  std::string_view token(data_ + start, static_cast<std::size_t>(pos_ - start));
+  const char* const start = data_ + pos_;
+  const char* const end = data_ + size_;
+  const char* p = start + 1;
+  while (p < end && !Is(*p, kTokenEnd)) ++p;
+  pos_ = p - data_;
   Skip();
-  return token;
+  return std::string_view(start, static_cast<std::size_t>(p - start));
 }
 
 std::string_view TkqPDFStreamReader::PeekTokenView() {
@@ -230,12 +252,27 @@ std::unique_ptr<TkqPDFObject> TkqPDFStreamReader::ParseObject(int depth) {
   }
 }
 
+std::string_view TkqPDFStreamReader::TakeLookaheadToken() {
+  for (const Lookahead& token : lookahead_) {
+    if (token.Start == pos_) {
+      pos_ = token.Next;
+      return token.Text;
+    }
+  }
+  return TakeToken();
+}
+
 std::unique_ptr<TkqPDFObject> TkqPDFStreamReader::ParseNumberOrObject(int depth) {
-  // "n g R" and "n g obj" are told from a number by the third token.
-  const std::string_view first = TakeToken();
+  // "n g R" and "n g obj" are told from a number by the third token. The two
+  // tokens read ahead are kept: in a run of numbers they are the next
+  // number's first two.
+  const std::string_view first = TakeLookaheadToken();
   const std::int64_t afterFirst = pos_;
-  const std::string_view second = TakeToken();
-  const std::string_view third = TakeToken();
+  const std::string_view second = TakeLookaheadToken();
+  const std::int64_t afterSecond = pos_;
+  const std::string_view third = TakeLookaheadToken();
+  lookahead_[0] = {afterFirst, afterSecond, second};
+  lookahead_[1] = {afterSecond, pos_, third};
   if (third == "R") {
     std::int32_t number = qf::StrToInt(first);
     std::int32_t generation = qf::StrToInt(second);
@@ -272,10 +309,12 @@ std::unique_ptr<TkqPDFStringObject> TkqPDFStreamReader::ParseString() {
   int depth = 1;
   for (;;) {
     // Ordinary bytes are copied a run at a time.
-    std::int64_t run = pos_;
-    while (run < size_ && !Is(data_[run], kStringSpecial)) ++run;
-    value.append(data_ + pos_, static_cast<std::size_t>(run - pos_));
-    pos_ = run;
+    const char* const from = data_ + pos_;
+    const char* const end = data_ + size_;
+    const char* run = from;
+    while (run < end && !Is(*run, kStringSpecial)) ++run;
+    value.append(from, static_cast<std::size_t>(run - from));
+    pos_ = run - data_;
     if (!More()) throw EStringReadError(SkqFoundUnterminated);
     const char c = data_[pos_++];
     if (c == '\\') {
@@ -302,14 +341,19 @@ std::unique_ptr<TkqPDFStringObject> TkqPDFStreamReader::ParseString() {
   }
 
   bool isHex = open == '<';
-  if (!isHex && escapes) value = "(" + kqUnescapePDFString(std::string_view(value).substr(1));
+  if (!isHex && escapes) {
+    std::string unescaped = kqUnescapePDFString(std::string_view(value).substr(1));
+    value.resize(1);
+    value += unescaped;
+  }
   if (Decryptor && DecryptStrings) {
     if (CurrentObjectNumber == -1 && CurrentGeneration == -1) throw EInvalidObjectNo();
     if (value.size() > 1) {
       std::string content = isHex ? kqHexToStr(std::string_view(value).substr(1)) : value.substr(1);
       Decryptor->DecryptString(content.data(), static_cast<std::int64_t>(content.size()), CurrentObjectNumber,
                                CurrentGeneration);
-      value = "(" + content;
+      value.assign(1, '(');
+      value += content;
       isHex = false;
     }
   }
@@ -320,15 +364,20 @@ std::unique_ptr<TkqPDFStringObject> TkqPDFStreamReader::ParseString() {
 }
 
 std::unique_ptr<TkqPDFNameObject> TkqPDFStreamReader::ParseName() {
+  return std::make_unique<TkqPDFNameObject>(std::string(ParseNameText()));
+}
+
+std::string_view TkqPDFStreamReader::ParseNameText() {
   Skip();
   const int first = At();
   if (first != '/') throw ENameReadError(Found(first));
-  const std::int64_t start = pos_++;
-  while (More() && !Is(data_[pos_], kNameEnd)) ++pos_;
-  auto name = std::make_unique<TkqPDFNameObject>(std::string(data_ + start, static_cast<std::size_t>(pos_ - start)));
+  const char* const start = data_ + pos_;
+  const char* const end = data_ + size_;
+  const char* p = start + 1;
+  while (p < end && !Is(*p, kNameEnd)) ++p;
   // White space after a name belongs to it; a delimiter starts the next read.
-  if (More() && Is(data_[pos_], kWhite)) ++pos_;
-  return name;
+  pos_ = p - data_ + (p < end && Is(*p, kWhite) ? 1 : 0);
+  return std::string_view(start, static_cast<std::size_t>(p - start));
 }
 
 std::unique_ptr<TkqPDFArrayObject> TkqPDFStreamReader::ParseArray(int depth) {
@@ -364,11 +413,11 @@ std::unique_ptr<TkqPDFDictObject> TkqPDFStreamReader::ParseDictionary(int depth)
       pos_ += 2;
       break;
     }
-    std::unique_ptr<TkqPDFNameObject> key = ParseName();
+    std::string key(ParseNameText());
     std::unique_ptr<TkqPDFObject> value = ParseObject(depth + 1);
     // A missing value reads as null, as PDF reads an absent one.
     if (!value) value = std::make_unique<TkqPDFNullObject>();
-    dict->Add(std::move(key), std::move(value));
+    dict->AddObject(std::move(key), std::move(value));
   }
   return dict;
 }

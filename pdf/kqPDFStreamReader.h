@@ -17,7 +17,6 @@
 
 class TkqPDFDecrypt;
 
-
 // Character classes, as the PDF toolkit reads them:
 // - white space: NUL, TAB, LF, CR and blank (a form feed is not);
 // - a comment runs from "%" to the next CR or LF;
@@ -133,9 +132,13 @@ class TkqPDFStreamReader : public TkqRandomAccessFilter {
 
   std::unique_ptr<TkqPDFObject> ParseObject(int depth);
   std::unique_ptr<TkqPDFObject> ParseNumberOrObject(int depth);
+  // TakeToken, or the same token kept from a read ahead at this position.
+  std::string_view TakeLookaheadToken();
   std::unique_ptr<TkqPDFStringObject> ParseString();
   std::unique_ptr<TkqPDFArrayObject> ParseArray(int depth);
   std::unique_ptr<TkqPDFNameObject> ParseName();
+  // The name at the position, slash included (a view of the data).
+  std::string_view ParseNameText();
   std::unique_ptr<TkqPDFDictObject> ParseDictionary(int depth);
   // Where the data of a stream starting at `start` ends, for the declared
   // `length`.
@@ -147,4 +150,12 @@ class TkqPDFStreamReader : public TkqRandomAccessFilter {
   std::int64_t size_ = 0;
   std::int64_t pos_ = 0;
   int sessions_ = 0;
+  // Tokens read ahead, valid within one operation: where each starts, where
+  // the reading goes on after it, and its text.
+  struct Lookahead {
+    std::int64_t Start = -1;
+    std::int64_t Next = 0;
+    std::string_view Text;
+  };
+  Lookahead lookahead_[2];
 };

@@ -10,10 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fonts/FontTypes.h"
 #include "platform/rtl/List.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Set.h"
 #include "platform/vcl/Colors.h"
+
+namespace qf {
+class TFont;
+}
 
 using TkqByteArray = std::vector<std::uint8_t>;
 
@@ -125,3 +130,7 @@ TkqFloatRect kqScaleFloatRect(const TkqFloatRect& r, double factor);
 // keeping only the charsets the toolkit knows; empty for a face that is not
 // installed.
 void kqGetFontCharsets(const std::string& FontName, qf::TList<std::uint8_t>& List);
+// The width and height in pixels of S (bytes, read in the code page of the
+// font's charset) drawn with Font on the screen's device context; (0, 0)
+// when it cannot be measured.
+void kqGetTextExtent(const std::string& S, qf::TFont& Font, qf::SIZE& Size);

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/fonts/FontService.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/vcl/Graphics.h"
 
 namespace {
 
@@ -11,6 +13,24 @@ namespace {
 // Vietnamese, Hebrew, Arabic, Baltic, Russian, Thai, East-European, OEM.
 constexpr std::uint8_t kKnownCharsets[] = {0, 2, 77, 128, 129, 130, 134, 136, 161,
                                            162, 163, 177, 178, 186, 204, 222, 238, 255};
+
+// The screen's device context with a font selected into it; the old font is
+// put back and the context released on every way out.
+class ScreenWithFont {
+ public:
+  explicit ScreenWithFont(qf::HFONT font) : dc_(qf::GetDC(nullptr)), old_(qf::SelectObject(dc_, font)) {}
+  ~ScreenWithFont() {
+    if (old_) qf::SelectObject(dc_, old_);
+    qf::ReleaseDC(nullptr, dc_);
+  }
+  ScreenWithFont(const ScreenWithFont&) = delete;
+  ScreenWithFont& operator=(const ScreenWithFont&) = delete;
+  qf::HDC Handle() const { return dc_; }
+
+ private:
+  qf::HDC dc_;
+  qf::HGDIOBJ old_;
+};
 
 }  // namespace
 
@@ -21,4 +41,13 @@ void kqGetFontCharsets(const std::string& FontName, qf::TList<std::uint8_t>& Lis
                        std::end(kKnownCharsets);
     if (known && List.IndexOf(charset) < 0) List.Add(charset);
   }
+}
+
+void kqGetTextExtent(const std::string& S, qf::TFont& Font, qf::SIZE& Size) {
+  Size = qf::SIZE{};
+  ScreenWithFont screen(Font.Handle());
+  qf::SIZE measured;
+  if (S.size() <= static_cast<std::size_t>(INT32_MAX) &&
+      qf::GetTextExtentPoint32A(screen.Handle(), S.data(), static_cast<int>(S.size()), &measured))
+    Size = measured;
 }

@@ -74,11 +74,13 @@ struct TEXTMETRICW {
   LONG tmDigitizedAspectX = 96, tmDigitizedAspectY = 96;
   WCHAR tmFirstChar = 0, tmLastChar = 0, tmDefaultChar = 0, tmBreakChar = 0;
   BYTE tmItalic = 0, tmUnderlined = 0, tmStruckOut = 0, tmPitchAndFamily = 0, tmCharSet = 0;
+  friend bool operator==(const TEXTMETRICW&, const TEXTMETRICW&) = default;
 };
 
 struct PANOSE {
   BYTE bFamilyType = 0, bSerifStyle = 0, bWeight = 0, bProportion = 0, bContrast = 0;
   BYTE bStrokeVariation = 0, bArmStyle = 0, bLetterform = 0, bMidline = 0, bXHeight = 0;
+  friend bool operator==(const PANOSE&, const PANOSE&) = default;
 };
 
 // Outline metrics in pixels of the realised size (otmEMSquare in font units,
@@ -109,6 +111,7 @@ struct OUTLINETEXTMETRICW {
   int otmsStrikeoutPosition = 0;
   int otmsUnderscoreSize = 0;
   int otmsUnderscorePosition = 0;
+  friend bool operator==(const OUTLINETEXTMETRICW&, const OUTLINETEXTMETRICW&) = default;
 };
 
 // Weights.

@@ -55,10 +55,12 @@ inline constexpr TColor clDefault = 0x20000000;
 // An RGB colour unchanged; a system colour replaced by its current value.
 TColor ColorToRGB(TColor color);
 
-inline std::uint8_t GetRValue(TColor c) { return static_cast<std::uint8_t>(c); }
-inline std::uint8_t GetGValue(TColor c) { return static_cast<std::uint8_t>(c >> 8); }
-inline std::uint8_t GetBValue(TColor c) { return static_cast<std::uint8_t>(c >> 16); }
-inline TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+constexpr std::uint8_t GetRValue(TColor c) { return static_cast<std::uint8_t>(c); }
+constexpr std::uint8_t GetGValue(TColor c) { return static_cast<std::uint8_t>(c >> 8); }
+constexpr std::uint8_t GetBValue(TColor c) { return static_cast<std::uint8_t>(c >> 16); }
+// Constant for constant arguments, so that RGB(...) also initialises the
+// unsigned colour fields of the drawing records without a cast.
+constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return static_cast<TColor>(r | (g << 8) | (b << 16));
 }
 

@@ -105,6 +105,9 @@ TEST(StreamReader, ObjectsOfEveryKind) {
       {"-2147483649", "-2147483649L"},
       {"-17", "-17"},
       {"+4", "4"},
+      {"-0", "0"},
+      {"000123", "123"},
+      {"-2147483648", "-2147483648"},
       {"1.5", "1.5"},
       {"-.25", "-0.25"},
       {"5.", "5"},
@@ -138,6 +141,8 @@ TEST(StreamReader, ObjectsThatFailWithTheParsersErrors) {
       {"nul", "ENullObjectError: Expected PDF null object"},
       {"endobj", "EConvertError: 'endobj' is not a valid integer value"},
       {"1e5", "EConvertError: '1e5' is not a valid integer value"},
+      {"+", "EConvertError: '+' is not a valid integer value"},
+      {"--5", "EConvertError: '--5' is not a valid integer value"},
       {"99999999999999999999", "EConvertError: '99999999999999999999' is not a valid integer value"},
       {"\f5", "EConvertError: '\f5' is not a valid integer value"},  // a form feed is no white space
       {"{1}", "EConvertError: '{1}' is not a valid integer value"},

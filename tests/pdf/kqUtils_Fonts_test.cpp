@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fonts/FontService.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/vcl/Graphics.h"
 
 namespace {
 
@@ -31,6 +33,38 @@ TEST(kqGetFontCharsets, SymbolFacesAndUnknownFaces) {
   EXPECT_TRUE(Charsets("No Such Face").empty());
   EXPECT_TRUE(Charsets("").empty());
   EXPECT_TRUE(Charsets("Caf\xE9").empty());
+}
+
+qf::SIZE TextExtent(const std::string& s, qf::TFont& font) {
+  qf::SIZE size{-1, -1};  // whatever was there before goes
+  kqGetTextExtent(s, font, size);
+  return size;
+}
+
+TEST(kqGetTextExtent, WidthIsTheSumOfTheAdvancesAndHeightTheCell) {
+  qf::TFont font;
+  font.SetName("Arial");
+  font.SetHeight(-2048);
+  const qf::LONG cell = qf::CreateFontInstance(font.LogFont())->TextMetrics().tmHeight;
+  // The advance widths of Arial's H, e, l, l, o at an em of 2048 pixels.
+  EXPECT_EQ(TextExtent("Hello", font), (qf::SIZE{1479 + 1139 + 455 + 455 + 1139, cell}));
+  EXPECT_EQ(TextExtent("", font), (qf::SIZE{0, cell}));
+}
+
+TEST(kqGetTextExtent, BytesAreReadInTheCodePageOfTheFontsCharset) {
+  qf::TFont font;
+  font.SetName("Times New Roman");
+  font.SetSize(30);
+  qf::FontInstancePtr latin = qf::CreateFontInstance(font.LogFont());
+  // 0xDF is sharp s in code page 1252 and Cyrillic Ya in 1251.
+  EXPECT_EQ(TextExtent("\xDF", font).cx, latin->CharWidth(U'\u00DF'));
+  font.SetCharset(qf::RUSSIAN_CHARSET);
+  qf::FontInstancePtr cyrillic = qf::CreateFontInstance(font.LogFont());
+  EXPECT_EQ(TextExtent("\xDF", font).cx, cyrillic->CharWidth(U'\u042F'));
+  EXPECT_NE(latin->CharWidth(U'\u00DF'), cyrillic->CharWidth(U'\u042F'));
+  // The font stays the caller's: it changes and measures again.
+  font.SetSize(10);
+  EXPECT_LT(TextExtent("\xDF", font).cx, cyrillic->CharWidth(U'\u042F'));
 }
 
 }  // namespace

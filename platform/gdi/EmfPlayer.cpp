@@ -1,0 +1,615 @@
+// Enumeration and playback of enhanced metafiles. Playing a record makes the
+// same GDI call on the target DC, so a metafile target records it again with
+// its own object indexes, and a raster target draws it. The source's mapping
+// and world transform are tracked here and folded, with the stretch of the
+// frame onto the destination rectangle, into the target's world transform.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/RasterDC.h"
+#include "platform/gdi/ScreenDevice.h"
+#include "platform/rtl/CodePages.h"
+
+namespace qf {
+
+namespace {
+
+// The source metafile's device, for its metric mapping modes.
+class SourceMapping : public DeviceContext {
+ public:
+  explicit SourceMapping(const ENHMETAHEADER& h) : header_(h) {}
+  int GetDeviceCaps(int index) const override {
+    switch (index) {
+      case HORZRES: return header_.szlDevice.cx > 0 ? header_.szlDevice.cx : ScreenCaps(index);
+      case VERTRES: return header_.szlDevice.cy > 0 ? header_.szlDevice.cy : ScreenCaps(index);
+      case HORZSIZE: return header_.szlMillimeters.cx > 0 ? header_.szlMillimeters.cx : ScreenCaps(index);
+      case VERTSIZE: return header_.szlMillimeters.cy > 0 ? header_.szlMillimeters.cy : ScreenCaps(index);
+      default: return ScreenCaps(index);
+    }
+  }
+
+ private:
+  int ScreenCaps(int index) const { return DeviceContext::GetDeviceCaps(index); }
+  ENHMETAHEADER header_;
+};
+
+template <class T>
+T Field(const ENHMETARECORD* record, std::size_t offset) {
+  T value;
+  std::memcpy(static_cast<void*>(&value), reinterpret_cast<const std::uint8_t*>(record) + offset, sizeof value);
+  return value;
+}
+
+template <class T>
+T Fixed(const ENHMETARECORD* record) {
+  T value;
+  std::memcpy(static_cast<void*>(&value), record, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+// The state of one playback, kept in the handle table.
+struct EmfPlayback {
+  EmfPlayback(const ENHMETAHEADER& h, HDC target) : header(h), source(h), dc(target) {}
+  ENHMETAHEADER header;
+  SourceMapping source;
+  HDC dc;
+  XFormD play;        // source device units -> target logical units
+  XFormD targetBase;  // the target's world transform when the playback began
+  std::optional<Region> initialClip;
+
+  XFormD Combined() const { return source.LogicalToDevice().Then(play).Then(targetBase); }
+  void ApplyTransform() {
+    XFORM wanted = Combined().ToXFORM();
+    if (!(wanted == dc->State().world)) dc->SetWorldTransform(wanted);
+  }
+  // A region of source device units in target device units (axis-aligned transforms).
+  Region ToTargetDevice(const Region& region) const {
+    XFormD m = play.Then(targetBase).Then(dc->PageTransform());
+    if (dc->State().mapMode == MM_TEXT) {
+      m.dx += static_cast<double>(dc->State().viewportOrg.x) - dc->State().windowOrg.x;
+      m.dy += static_cast<double>(dc->State().viewportOrg.y) - dc->State().windowOrg.y;
+    }
+    Region out;
+    for (const RECT& r : region.Rects()) {
+      DPoint a = m.Apply(r.left, r.top), b = m.Apply(r.right, r.bottom);
+      Region piece(RECT{RoundCoord(std::min(a.x, b.x)), RoundCoord(std::min(a.y, b.y)),
+                        RoundCoord(std::max(a.x, b.x)), RoundCoord(std::max(a.y, b.y))});
+      out.Combine(piece, RGN_OR);
+    }
+    return out;
+  }
+};
+
+namespace {
+
+Region ReadRegion(const ENHMETARECORD* record, std::size_t at, DWORD cbRgnData) {
+  Region region;
+  if (cbRgnData < sizeof(RGNDATAHEADER)) return region;
+  RGNDATAHEADER h = Field<RGNDATAHEADER>(record, at);
+  for (DWORD i = 0; i < h.nCount; ++i) {
+    RECT r = Field<RECT>(record, at + sizeof h + i * 16);
+    if (!Region::IsEmptyRect(r)) region.Combine(Region(r), RGN_OR);
+  }
+  return region;
+}
+
+// The bitmap of a record as a checked DIB.
+bool ReadDib(const ENHMETARECORD* record, DWORD offBmi, DWORD cbBmi, DWORD offBits, DWORD cbBits, Dib& dib) {
+  if (!cbBmi || !cbBits) return false;
+  const auto* base = reinterpret_cast<const std::uint8_t*>(record);
+  return dib.LoadPacked(base + offBmi, cbBmi, base + offBits, cbBits);
+}
+
+std::vector<POINT> ReadPoints(const ENHMETARECORD* record, std::size_t at, DWORD count, bool small) {
+  std::vector<POINT> points(count);
+  for (DWORD i = 0; i < count; ++i) {
+    if (small) {
+      POINTS p = Field<POINTS>(record, at + i * 4);
+      points[i] = {p.x, p.y};
+    } else {
+      points[i] = Field<POINT>(record, at + i * 8);
+    }
+  }
+  return points;
+}
+
+void SetHandle(HANDLETABLE* table, DWORD index, HGDIOBJ object) {
+  if (index >= table->objectHandle.size()) {
+    DeleteObject(object);
+    return;
+  }
+  if (table->objectHandle[index]) DeleteObject(table->objectHandle[index]);
+  table->objectHandle[index] = object;
+}
+
+HGDIOBJ GetHandle(HANDLETABLE* table, DWORD index) {
+  if (index & ENHMETA_STOCK_OBJECT) return GetStockObject(static_cast<int>(index & ~ENHMETA_STOCK_OBJECT));
+  return index < table->objectHandle.size() ? table->objectHandle[index] : nullptr;
+}
+
+// A memory DC holding a DIB, as the source of a blit.
+struct DibSource {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  explicit DibSource(const Dib& dib) {
+    dc = CreateCompatibleDC(nullptr);
+    auto object = std::make_unique<BitmapObject>();
+    object->dib = dib;
+    bitmap = GdiObjectTable::Instance().Add(std::move(object));
+    SelectObject(dc, bitmap);
+  }
+  ~DibSource() {
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+};
+
+void DrawDib(DeviceContext* dc, const Dib& dib, int x, int y, int w, int h, int sx, int sy, int sw, int sh, DWORD rop) {
+  std::vector<std::uint8_t> info, bits;
+  dib.SavePacked(info, bits);
+  // Source y counts from the bottom in a bottom-up DIB.
+  dc->StretchDIBits(x, y, w, h, sx, ClampCoord(static_cast<long long>(dib.Height()) - sy - sh), sw, sh, bits.data(),
+                    reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, rop);
+}
+
+}  // namespace
+
+BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* record, UINT objects) {
+  DeviceContext* dc = LiveDC(hdc);
+  if (!dc || !table || !record || table->objectHandle.size() < objects) return FALSE;
+  // Records reach here checked when they come from EnumEnhMetaFile; a record
+  // from elsewhere is checked now.
+  if (!EmfValidateRecord(record, objects)) return FALSE;
+  EmfPlayback* pb = table->playback;
+  const DWORD type = record->iType;
+  auto word = [&](std::size_t offset) { return Field<DWORD>(record, offset); };
+  auto afterMapping = [&] {
+    if (pb) pb->ApplyTransform();
+  };
+
+  switch (type) {
+    case EMR_HEADER: case EMR_EOF: return TRUE;
+    // Mapping and transforms belong to the source; they reach the target folded into its world transform.
+    case EMR_SETMAPMODE:
+    case EMR_SETWINDOWEXTEX: case EMR_SETWINDOWORGEX: case EMR_SETVIEWPORTEXTEX: case EMR_SETVIEWPORTORGEX:
+    case EMR_SCALEVIEWPORTEXTEX: case EMR_SCALEWINDOWEXTEX: case EMR_SETWORLDTRANSFORM:
+    case EMR_MODIFYWORLDTRANSFORM: {
+      DeviceContext* mapping = pb ? static_cast<DeviceContext*>(&pb->source) : dc;
+      auto p = Fixed<EMRPOINT>(record);
+      switch (type) {
+        case EMR_SETMAPMODE: mapping->SetMapMode(static_cast<int>(word(8))); break;
+        case EMR_SETWINDOWEXTEX: mapping->SetWindowExtEx(p.ptl.x, p.ptl.y, nullptr); break;
+        case EMR_SETWINDOWORGEX: mapping->SetWindowOrgEx(p.ptl.x, p.ptl.y, nullptr); break;
+        case EMR_SETVIEWPORTEXTEX: mapping->SetViewportExtEx(p.ptl.x, p.ptl.y, nullptr); break;
+        case EMR_SETVIEWPORTORGEX: mapping->SetViewportOrgEx(p.ptl.x, p.ptl.y, nullptr); break;
+        case EMR_SCALEVIEWPORTEXTEX: case EMR_SCALEWINDOWEXTEX: {
+          auto s = Fixed<EMRSCALEEXTEX>(record);
+          if (type == EMR_SCALEVIEWPORTEXTEX) mapping->ScaleViewportExtEx(s.xNum, s.xDenom, s.yNum, s.yDenom, nullptr);
+          else mapping->ScaleWindowExtEx(s.xNum, s.xDenom, s.yNum, s.yDenom, nullptr);
+          break;
+        }
+        case EMR_SETWORLDTRANSFORM: mapping->SetWorldTransform(Fixed<EMRXFORM>(record).xform); break;
+        default: {
+          auto m = Fixed<EMRMODIFYWORLDTRANSFORM>(record);
+          mapping->ModifyWorldTransform(&m.xform, m.iMode);
+          break;
+        }
+      }
+      afterMapping();
+      return TRUE;
+    }
+    case EMR_SAVEDC:
+      if (pb) pb->source.SaveDC();
+      return dc->SaveDC() ? TRUE : FALSE;
+    case EMR_RESTOREDC: {
+      int relative = static_cast<int>(word(8));
+      if (relative >= 0) return FALSE;
+      if (pb) pb->source.RestoreDC(relative);
+      BOOL ok = dc->RestoreDC(relative);
+      afterMapping();
+      return ok;
+    }
+    case EMR_SETBKMODE: return dc->SetBkMode(static_cast<int>(word(8))) != 0;
+    case EMR_SETPOLYFILLMODE: return dc->SetPolyFillMode(static_cast<int>(word(8))) != 0;
+    case EMR_SETROP2: return dc->SetROP2(static_cast<int>(word(8))) != 0;
+    case EMR_SETSTRETCHBLTMODE: return dc->SetStretchBltMode(static_cast<int>(word(8))) != 0;
+    case EMR_SETTEXTALIGN: dc->SetTextAlign(word(8)); return TRUE;
+    case EMR_SETTEXTCOLOR: dc->SetTextColor(word(8)); return TRUE;
+    case EMR_SETBKCOLOR: dc->SetBkColor(word(8)); return TRUE;
+    case EMR_SETARCDIRECTION: return dc->SetArcDirection(static_cast<int>(word(8))) != 0;
+    case EMR_SETMITERLIMIT: return dc->SetMiterLimit(static_cast<FLOAT>(word(8)), nullptr);
+    case EMR_SETBRUSHORGEX: {
+      auto p = Fixed<EMRPOINT>(record);
+      return dc->SetBrushOrgEx(p.ptl.x, p.ptl.y, nullptr);
+    }
+    case EMR_MOVETOEX: {
+      auto p = Fixed<EMRPOINT>(record);
+      return dc->MoveToEx(p.ptl.x, p.ptl.y, nullptr);
+    }
+    case EMR_LINETO: {
+      auto p = Fixed<EMRPOINT>(record);
+      return dc->LineTo(p.ptl.x, p.ptl.y);
+    }
+    case EMR_SETPIXELV: {
+      auto p = Fixed<EMRSETPIXELV>(record);
+      dc->SetPixel(p.ptlPixel.x, p.ptlPixel.y, p.crColor);
+      return TRUE;
+    }
+
+    // Objects.
+    case EMR_CREATEPEN: {
+      auto r = Fixed<EMRCREATEPEN>(record);
+      SetHandle(table, r.ihPen, CreatePenIndirect(r.lopn));
+      return TRUE;
+    }
+    case EMR_EXTCREATEPEN: {
+      auto r = Fixed<EMREXTCREATEPEN>(record);
+      std::vector<DWORD> styles(r.elpNumEntries);
+      for (DWORD i = 0; i < r.elpNumEntries; ++i) styles[i] = word(sizeof r + i * 4);
+      LOGBRUSH lb{r.elpBrushStyle == BS_NULL ? BS_NULL : BS_SOLID, r.elpColor, r.elpHatch};
+      HPEN pen = ExtCreatePen(r.elpPenStyle, r.elpWidth, lb, r.elpNumEntries, styles.empty() ? nullptr : styles.data());
+      if (!pen) pen = CreatePen(static_cast<int>(r.elpPenStyle & PS_STYLE_MASK), static_cast<int>(r.elpWidth), r.elpColor);
+      SetHandle(table, r.ihPen, pen);
+      return TRUE;
+    }
+    case EMR_CREATEBRUSHINDIRECT: {
+      auto r = Fixed<EMRCREATEBRUSHINDIRECT>(record);
+      HBRUSH brush = CreateBrushIndirect(r.lb);
+      if (!brush) brush = CreateSolidBrush(r.lb.lbColor);
+      SetHandle(table, r.ihBrush, brush);
+      return TRUE;
+    }
+    case EMR_CREATEDIBPATTERNBRUSHPT: case EMR_CREATEMONOBRUSH: {
+      auto r = Fixed<EMRCREATEDIBPATTERNBRUSHPT>(record);
+      auto object = std::make_unique<BrushObject>();
+      object->lb.lbStyle = BS_DIBPATTERNPT;
+      HBRUSH brush = nullptr;
+      if (ReadDib(record, r.offBmi, r.cbBmi, r.offBits, r.cbBits, object->pattern))
+        brush = GdiObjectTable::Instance().Add(std::move(object));
+      else
+        brush = CreateSolidBrush(0);
+      SetHandle(table, r.ihBrush, brush);
+      return TRUE;
+    }
+    case EMR_EXTCREATEFONTINDIRECTW: {
+      LOGFONTW lf = Field<LOGFONTW>(record, 12);
+      SetHandle(table, word(8), CreateFontIndirectW(lf));
+      return TRUE;
+    }
+    case EMR_CREATEPALETTE: {
+      auto r = Fixed<EMRCREATEPALETTE>(record);
+      std::vector<RGBQUAD> entries(r.palNumEntries);
+      for (WORD i = 0; i < r.palNumEntries; ++i) {
+        auto e = Field<std::uint32_t>(record, sizeof r + i * 4u);
+        entries[i] = {static_cast<BYTE>(e >> 16), static_cast<BYTE>(e >> 8), static_cast<BYTE>(e), 0};
+      }
+      SetHandle(table, r.ihPal, CreatePalette(entries.data(), static_cast<int>(entries.size())));
+      return TRUE;
+    }
+    case EMR_SELECTOBJECT: {
+      HGDIOBJ object = GetHandle(table, word(8));
+      return object && dc->SelectObject(object) ? TRUE : FALSE;
+    }
+    case EMR_SELECTPALETTE: {
+      HGDIOBJ object = GetHandle(table, word(8));
+      return dc->SelectPalette(GdiCast<PaletteObject>(object)) ? TRUE : FALSE;
+    }
+    case EMR_DELETEOBJECT: {
+      DWORD index = word(8);
+      if (index >= table->objectHandle.size() || !table->objectHandle[index]) return FALSE;
+      DeleteObject(table->objectHandle[index]);
+      table->objectHandle[index] = nullptr;
+      return TRUE;
+    }
+
+    // Lines and shapes.
+    case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO: case EMR_POLYLINETO:
+    case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16: case EMR_POLYBEZIERTO16:
+    case EMR_POLYLINETO16: {
+      bool small = type >= EMR_POLYBEZIER16;
+      std::vector<POINT> pts = ReadPoints(record, 28, word(24), small);
+      int n = static_cast<int>(pts.size());
+      switch (small ? type - EMR_POLYBEZIER16 + EMR_POLYBEZIER : type) {
+        case EMR_POLYBEZIER: return dc->PolyBezier(pts.data(), n);
+        case EMR_POLYGON: return dc->Polygon(pts.data(), n);
+        case EMR_POLYLINE: return dc->Polyline(pts.data(), n);
+        case EMR_POLYBEZIERTO: return dc->PolyBezierTo(pts.data(), n);
+        default: return dc->PolylineTo(pts.data(), n);
+      }
+    }
+    case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16: {
+      bool small = type == EMR_POLYPOLYLINE16 || type == EMR_POLYPOLYGON16;
+      DWORD polys = word(24);
+      std::vector<DWORD> counts(polys);
+      for (DWORD i = 0; i < polys; ++i) counts[i] = word(32 + i * 4);
+      std::vector<POINT> pts = ReadPoints(record, 32 + polys * 4, word(28), small);
+      if (type == EMR_POLYPOLYLINE || type == EMR_POLYPOLYLINE16)
+        return dc->PolyPolyline(pts.data(), counts.data(), static_cast<int>(polys));
+      std::vector<INT> icounts(counts.begin(), counts.end());
+      return dc->PolyPolygon(pts.data(), icounts.data(), static_cast<int>(polys));
+    }
+    case EMR_POLYDRAW: case EMR_POLYDRAW16: {
+      bool small = type == EMR_POLYDRAW16;
+      DWORD n = word(24);
+      std::vector<POINT> pts = ReadPoints(record, 28, n, small);
+      const auto* types = reinterpret_cast<const BYTE*>(record) + 28 + n * (small ? 4 : 8);
+      return dc->PolyDraw(pts.data(), types, static_cast<int>(n));
+    }
+    case EMR_RECTANGLE: case EMR_ELLIPSE: {
+      RECT r = Fixed<EMRRECT>(record).rcl;
+      return type == EMR_RECTANGLE ? dc->Rectangle(r.left, r.top, r.right, r.bottom)
+                                   : dc->Ellipse(r.left, r.top, r.right, r.bottom);
+    }
+    case EMR_ROUNDRECT: {
+      auto r = Fixed<EMRROUNDRECT>(record);
+      return dc->RoundRect(r.rclBox.left, r.rclBox.top, r.rclBox.right, r.rclBox.bottom, r.szlCorner.cx,
+                           r.szlCorner.cy);
+    }
+    case EMR_ARC: case EMR_ARCTO: case EMR_CHORD: case EMR_PIE: {
+      auto a = Fixed<EMRARC>(record);
+      const RECT& b = a.rclBox;
+      int xs = a.ptlStart.x, ys = a.ptlStart.y, xe = a.ptlEnd.x, ye = a.ptlEnd.y;
+      switch (type) {
+        case EMR_ARC: return dc->Arc(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
+        case EMR_ARCTO: return dc->ArcTo(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
+        case EMR_CHORD: return dc->Chord(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
+        default: return dc->Pie(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
+      }
+    }
+    case EMR_ANGLEARC: {
+      auto a = Fixed<EMRANGLEARC>(record);
+      return dc->AngleArc(a.ptlCenter.x, a.ptlCenter.y, a.nRadius, a.eStartAngle, a.eSweepAngle);
+    }
+
+    // Clip and regions.
+    case EMR_INTERSECTCLIPRECT: case EMR_EXCLUDECLIPRECT: {
+      RECT r = Fixed<EMRRECT>(record).rcl;
+      return (type == EMR_INTERSECTCLIPRECT ? dc->IntersectClipRect(r.left, r.top, r.right, r.bottom)
+                                            : dc->ExcludeClipRect(r.left, r.top, r.right, r.bottom)) != RGN_ERROR;
+    }
+    case EMR_OFFSETCLIPRGN: {
+      auto p = Fixed<EMRPOINT>(record);
+      return dc->OffsetClipRgn(p.ptl.x, p.ptl.y) != RGN_ERROR;
+    }
+    case EMR_EXTSELECTCLIPRGN: {
+      auto r = Fixed<EMREXTSELECTCLIPRGN>(record);
+      if (r.cbRgnData == 0) {
+        if (r.iMode != RGN_COPY) return FALSE;
+        // Back to the clip the playback began with.
+        if (pb && pb->initialClip) {
+          HRGN initial = CreateRectRgn(0, 0, 0, 0);
+          GdiCast<RegionObject>(initial)->region = *pb->initialClip;
+          int result = dc->ExtSelectClipRgn(initial, RGN_COPY);
+          DeleteObject(initial);
+          return result != RGN_ERROR;
+        }
+        return dc->ExtSelectClipRgn(nullptr, RGN_COPY) != RGN_ERROR;
+      }
+      Region region = ReadRegion(record, sizeof r, r.cbRgnData);
+      if (pb) {
+        region = pb->ToTargetDevice(region);
+        if (pb->initialClip && r.iMode == RGN_COPY) region.Combine(*pb->initialClip, RGN_AND);
+      }
+      HRGN handle = CreateRectRgn(0, 0, 0, 0);
+      GdiCast<RegionObject>(handle)->region = region;
+      int result = dc->ExtSelectClipRgn(handle, static_cast<int>(r.iMode));
+      DeleteObject(handle);
+      return result != RGN_ERROR;
+    }
+    case EMR_FILLRGN: case EMR_FRAMERGN: case EMR_INVERTRGN: case EMR_PAINTRGN: {
+      std::size_t fixed = type == EMR_FILLRGN ? sizeof(EMRFILLRGN)
+                          : type == EMR_FRAMERGN ? sizeof(EMRFRAMERGN) : sizeof(EMRINVERTRGN);
+      Region region = ReadRegion(record, fixed, word(24));
+      if (pb) region = pb->ToTargetDevice(region);
+      HRGN handle = CreateRectRgn(0, 0, 0, 0);
+      GdiCast<RegionObject>(handle)->region = region;
+      BOOL ok = FALSE;
+      if (type == EMR_FILLRGN) ok = dc->FillRgn(handle, GdiCast<BrushObject>(GetHandle(table, word(28))));
+      else if (type == EMR_FRAMERGN) {
+        auto f = Fixed<EMRFRAMERGN>(record);
+        ok = dc->FrameRgn(handle, GdiCast<BrushObject>(GetHandle(table, f.ihBrush)), f.szlStroke.cx, f.szlStroke.cy);
+      } else if (type == EMR_INVERTRGN) ok = dc->InvertRgn(handle);
+      else ok = dc->PaintRgn(handle);
+      DeleteObject(handle);
+      return ok;
+    }
+
+    // Paths.
+    case EMR_BEGINPATH: return dc->BeginPath();
+    case EMR_ENDPATH: return dc->EndPath();
+    case EMR_CLOSEFIGURE: return dc->CloseFigure();
+    case EMR_ABORTPATH: return dc->AbortPath();
+    case EMR_FILLPATH: return dc->FillPath();
+    case EMR_STROKEPATH: return dc->StrokePath();
+    case EMR_STROKEANDFILLPATH: return dc->StrokeAndFillPath();
+    case EMR_FLATTENPATH: return dc->FlattenPath();
+    case EMR_WIDENPATH: return dc->WidenPath();
+    case EMR_SELECTCLIPPATH: return dc->SelectClipPath(static_cast<int>(word(8)));
+
+    // Text.
+    case EMR_EXTTEXTOUTW: case EMR_EXTTEXTOUTA: {
+      auto r = Fixed<EMREXTTEXTOUTW>(record);
+      const EMRTEXT& t = r.emrtext;
+      std::u16string text(t.nChars, u'\0');
+      const auto* base = reinterpret_cast<const std::uint8_t*>(record);
+      if (type == EMR_EXTTEXTOUTW) {
+        if (t.nChars) std::memcpy(text.data(), base + t.offString, t.nChars * 2);
+      } else {
+        text = AnsiToWide(std::string_view(reinterpret_cast<const char*>(base + t.offString), t.nChars));
+      }
+      std::vector<INT> dx;
+      if (t.offDx && text.size() == t.nChars) {
+        dx.resize((t.fOptions & ETO_PDY) ? t.nChars * 2 : t.nChars);
+        if (!dx.empty()) std::memcpy(dx.data(), base + t.offDx, dx.size() * 4);
+      }
+      bool hasRect = !(t.rcl.right < t.rcl.left || t.rcl.bottom < t.rcl.top) && !(t.fOptions & ETO_NO_RECT);
+      return dc->ExtTextOutW(t.ptlReference.x, t.ptlReference.y, t.fOptions, hasRect ? &t.rcl : nullptr, text,
+                             dx.empty() ? nullptr : dx.data());
+    }
+
+    // Bitmaps.
+    case EMR_BITBLT: case EMR_STRETCHBLT: {
+      auto b = Fixed<EMRBITBLT>(record);
+      Dib dib;
+      if (!b.cbBmiSrc || !b.cbBitsSrc) return dc->PatBlt(b.xDest, b.yDest, b.cxDest, b.cyDest, b.dwRop);
+      if (!ReadDib(record, b.offBmiSrc, b.cbBmiSrc, b.offBitsSrc, b.cbBitsSrc, dib)) return FALSE;
+      int sw = b.cxDest, sh = b.cyDest;
+      if (type == EMR_STRETCHBLT) {
+        auto s = Fixed<EMRSTRETCHBLT>(record);
+        sw = s.cxSrc, sh = s.cySrc;
+      }
+      DrawDib(dc, dib, b.xDest, b.yDest, b.cxDest, b.cyDest, b.xSrc, b.ySrc, sw, sh, b.dwRop);
+      return TRUE;
+    }
+    case EMR_STRETCHDIBITS: {
+      auto s = Fixed<EMRSTRETCHDIBITS>(record);
+      Dib dib;
+      if (!ReadDib(record, s.offBmiSrc, s.cbBmiSrc, s.offBitsSrc, s.cbBitsSrc, dib)) {
+        if (!s.cbBmiSrc || !s.cbBitsSrc) return dc->PatBlt(s.xDest, s.yDest, s.cxDest, s.cyDest, s.dwRop);
+        return FALSE;
+      }
+      // The record's source y counts from the bottom already.
+      std::vector<std::uint8_t> info, bits;
+      dib.SavePacked(info, bits);
+      dc->StretchDIBits(s.xDest, s.yDest, s.cxDest, s.cyDest, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, bits.data(),
+                        reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, s.dwRop);
+      return TRUE;
+    }
+    case EMR_SETDIBITSTODEVICE: {
+      auto s = Fixed<EMRSETDIBITSTODEVICE>(record);
+      if (!s.cbBmiSrc || s.cbBmiSrc < 40 || !s.cScans) return FALSE;
+      // The bits hold cScans rows: read them as a DIB of that height.
+      std::vector<std::uint8_t> info(reinterpret_cast<const std::uint8_t*>(record) + s.offBmiSrc,
+                                     reinterpret_cast<const std::uint8_t*>(record) + s.offBmiSrc + s.cbBmiSrc);
+      LONG height;
+      std::memcpy(&height, info.data() + 8, 4);
+      if (s.cScans > 0x7FFFFFFF) return FALSE;
+      LONG band = static_cast<LONG>(s.cScans);
+      LONG bandHeight = height < 0 ? -band : band;
+      std::memcpy(info.data() + 8, &bandHeight, 4);
+      Dib dib;
+      const auto* base = reinterpret_cast<const std::uint8_t*>(record);
+      if (!dib.LoadPacked(info.data(), info.size(), base + s.offBitsSrc, s.cbBitsSrc)) return FALSE;
+      LONG fullHeight = DibRows(height);
+      // Row r of the band is row (fullHeight - iStartScan - cScans + r) of the image, counted from its top.
+      long long bandTop = static_cast<long long>(fullHeight) - s.iStartScan - s.cScans;
+      long long sourceTop = static_cast<long long>(fullHeight) - s.ySrc - s.cySrc;
+      long long y = s.yDest + (bandTop - sourceTop);
+      DrawDib(dc, dib, s.xDest + 0, static_cast<int>(std::clamp<long long>(y, INT32_MIN, INT32_MAX)), s.cxSrc,
+              dib.Height(), s.xSrc, 0, s.cxSrc, dib.Height(), SRCCOPY);
+      return TRUE;
+    }
+    case EMR_ALPHABLEND: case EMR_TRANSPARENTBLT: {
+      auto s = Fixed<EMRSTRETCHBLT>(record);
+      Dib dib;
+      if (!ReadDib(record, s.offBmiSrc, s.cbBmiSrc, s.offBitsSrc, s.cbBitsSrc, dib)) return FALSE;
+      DibSource source(dib);
+      DeviceContext* src = LiveDC(source.dc);
+      if (type == EMR_TRANSPARENTBLT)
+        return dc->TransparentBlt(s.xDest, s.yDest, s.cxDest, s.cyDest, src, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, s.dwRop);
+      BLENDFUNCTION blend{static_cast<BYTE>(s.dwRop), static_cast<BYTE>(s.dwRop >> 8), static_cast<BYTE>(s.dwRop >> 16),
+                          static_cast<BYTE>(s.dwRop >> 24)};
+      return dc->AlphaBlend(s.xDest, s.yDest, s.cxDest, s.cyDest, src, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, blend);
+    }
+    case EMR_GRADIENTFILL: {
+      auto g = Fixed<EMRGRADIENTFILL>(record);
+      std::vector<TRIVERTEX> vertices(g.nVer);
+      const auto* base = reinterpret_cast<const std::uint8_t*>(record) + sizeof g;
+      if (g.nVer) std::memcpy(vertices.data(), base, g.nVer * 16);
+      std::size_t meshBytes = std::size_t{g.nTri} * (g.ulMode == GRADIENT_FILL_TRIANGLE ? 12 : 8);
+      std::vector<std::uint8_t> mesh(base + g.nVer * 16, base + g.nVer * 16 + meshBytes);
+      // Mesh entries name vertices: each index is checked against the vertex count.
+      for (std::size_t i = 0; i + 4 <= mesh.size(); i += 4) {
+        DWORD v;
+        std::memcpy(&v, mesh.data() + i, 4);
+        if (v >= g.nVer) return FALSE;
+      }
+      return dc->GradientFill(vertices.data(), g.nVer, mesh.data(), g.nTri, g.ulMode);
+    }
+    case EMR_GDICOMMENT:
+      return dc->ObjectType() == OBJ_ENHMETADC
+                 ? dc->GdiComment(word(8), reinterpret_cast<const BYTE*>(record) + 12)
+                 : TRUE;
+    default:
+      // Records without drawing effect here (palettes, colour management, layout, escapes).
+      return TRUE;
+  }
+}
+
+BOOL EnumEnhMetaFile(HDC hdc, HENHMETAFILE handle, const ENHMFENUMPROC& proc, LPARAM data, const RECT* rect) {
+  EnhMetaFile* emf = GdiCast<EnhMetaFile>(handle);
+  if (!emf || !proc) return FALSE;
+  if (!EmfValidate(emf->bytes.data(), emf->bytes.size())) return FALSE;
+  ENHMETAHEADER header = emf->HeaderCopy();
+  DeviceContext* dc = hdc ? LiveDC(hdc) : nullptr;
+  if (hdc && !dc) return FALSE;
+
+  HANDLETABLE table;
+  table.objectHandle.assign(std::max<std::size_t>(header.nHandles, 1), nullptr);
+  table.objectHandle[0] = emf;
+  std::unique_ptr<EmfPlayback> playback;
+  int savedLevel = 0;
+  if (dc) {
+    playback = std::make_unique<EmfPlayback>(header, dc);
+    playback->targetBase = XFormD(dc->State().world);
+    playback->initialClip = dc->State().clip;
+    if (rect) {
+      // The frame (0.01 mm) in the source's device pixels, stretched onto the rectangle.
+      double pxPerMMx = header.szlMillimeters.cx > 0 ? static_cast<double>(header.szlDevice.cx) / header.szlMillimeters.cx
+                                                     : (kScreenDpi / 25.4);
+      double pxPerMMy = header.szlMillimeters.cy > 0 ? static_cast<double>(header.szlDevice.cy) / header.szlMillimeters.cy
+                                                     : (kScreenDpi / 25.4);
+      double fl = header.rclFrame.left * pxPerMMx / 100, ft = header.rclFrame.top * pxPerMMy / 100;
+      // Frame and rectangle come from outside: differences in doubles.
+      const RECT& f = header.rclFrame;
+      double fw = (static_cast<double>(f.right) - f.left) * pxPerMMx / 100;
+      double fh = (static_cast<double>(f.bottom) - f.top) * pxPerMMy / 100;
+      double sx = fw > 0 ? (static_cast<double>(rect->right) - rect->left) / fw : 1.0;
+      double sy = fh > 0 ? (static_cast<double>(rect->bottom) - rect->top) / fh : 1.0;
+      playback->play = XFormD(sx, 0, 0, sy, rect->left - fl * sx, rect->top - ft * sy);
+    }
+    savedLevel = dc->SaveDC();
+    if (dc->State().graphicsMode != GM_ADVANCED) dc->SetGraphicsMode(GM_ADVANCED);
+    playback->ApplyTransform();
+  }
+  table.playback = playback.get();
+
+  BOOL completed = TRUE;
+  const std::uint8_t* bytes = emf->bytes.data();
+  std::size_t at = 0, end = emf->bytes.size();
+  while (at < end) {
+    const auto* record = reinterpret_cast<const ENHMETARECORD*>(bytes + at);
+    if (!proc(hdc, &table, record, static_cast<int>(table.objectHandle.size()), data)) {
+      completed = FALSE;
+      break;
+    }
+    at += record->nSize;
+    if (record->iType == EMR_EOF) break;
+  }
+  if (dc) dc->RestoreDC(savedLevel);
+  // Objects the records made end with the enumeration, whoever played them.
+  for (std::size_t i = 1; i < table.objectHandle.size(); ++i)
+    if (table.objectHandle[i]) DeleteObject(table.objectHandle[i]);
+  return completed;
+}
+
+BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE emf, const RECT* rect) {
+  if (!LiveDC(dc)) return FALSE;
+  BOOL ok = TRUE;
+  BOOL enumerated = EnumEnhMetaFile(
+      dc, emf,
+      [&](HDC target, HANDLETABLE* table, const ENHMETARECORD* record, int objects, LPARAM) {
+        // A record that fails to play does not end the playback, as on the original platform.
+        if (!PlayEnhMetaFileRecord(target, table, record, static_cast<UINT>(objects))) ok = FALSE;
+        return 1;
+      },
+      0, rect);
+  return enumerated && ok;
+}
+
+}  // namespace qf

@@ -1,0 +1,21 @@
+#include "platform/gdi/TextService.h"
+
+#include <atomic>
+
+#include "platform/gdi/FontTextService.h"
+
+namespace qf {
+
+namespace {
+std::atomic<bool> g_replaced{false};
+std::atomic<GdiTextService*> g_service{nullptr};
+}  // namespace
+
+void SetGdiTextService(GdiTextService* service) {
+  g_service = service;
+  g_replaced = true;
+}
+
+GdiTextService* GetGdiTextService() { return g_replaced ? g_service.load() : &FontTextService::Instance(); }
+
+}  // namespace qf

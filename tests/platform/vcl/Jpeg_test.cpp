@@ -1,0 +1,93 @@
+// JPEG decoding of files made by an independent encoder (ImageMagick).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/vcl/Jpeg.h"
+
+namespace qf {
+namespace {
+
+bool HaveConvert() { return std::system("command -v convert > /dev/null 2>&1") == 0; }
+
+// A 16x16 picture: left half red, right half blue.
+std::string MakeJpeg(const std::string& options, const std::string& name) {
+  std::string path = testing::TempDir() + "qf_" + name + "_" + std::to_string(::getpid()) + ".jpg";
+  std::string command = "convert -size 8x16 xc:'#FF0000' -size 8x16 xc:'#0000FF' +append " + options +
+                        " -quality 95 " + path + " > /dev/null 2>&1";
+  return std::system(command.c_str()) == 0 ? path : std::string();
+}
+
+TEST(TJPEGImage, DecodesBaselineProgressiveAndCmyk) {
+  if (!HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
+  struct Case {
+    const char* name;
+    std::string options;
+  } cases[] = {
+      {"baseline", "-interlace none"},
+      {"progressive", "-interlace JPEG"},
+      {"cmyk", "-colorspace CMYK"},
+      {"grayscale", "-colorspace Gray"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = MakeJpeg(c.options, c.name);
+    ASSERT_FALSE(path.empty());
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(path);
+    std::remove(path.c_str());
+    ASSERT_EQ(jpeg.Width(), 16);
+    ASSERT_EQ(jpeg.Height(), 16);
+    const Dib& pixels = jpeg.Bitmap().Pixels();
+    auto near = [](std::uint32_t rgb, int r, int g, int b) {
+      int dr = static_cast<int>((rgb >> 16) & 0xFF) - r, dg = static_cast<int>((rgb >> 8) & 0xFF) - g,
+          db = static_cast<int>(rgb & 0xFF) - b;
+      return std::abs(dr) <= 24 && std::abs(dg) <= 24 && std::abs(db) <= 24;
+    };
+    std::uint32_t left = pixels.GetRgb(2, 8), right = pixels.GetRgb(13, 8);
+    if (std::string(c.name) == "grayscale") {
+      EXPECT_TRUE(near(left, 76, 76, 76)) << std::hex << left;
+      EXPECT_TRUE(near(right, 29, 29, 29)) << std::hex << right;
+    } else {
+      EXPECT_TRUE(near(left, 255, 0, 0)) << std::hex << left;
+      EXPECT_TRUE(near(right, 0, 0, 255)) << std::hex << right;
+    }
+  }
+}
+
+TEST(TJPEGImage, EncodesWithQualityAndReadsBack) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(16, 16);
+  bitmap.Canvas().Brush().SetColor(clLime);
+  bitmap.Canvas().FillRect(Rect(0, 0, 16, 16));
+  TJPEGImage jpeg;
+  jpeg.Assign(&bitmap);
+  jpeg.CompressionQuality = 90;
+  TMemoryStream stream;
+  jpeg.SaveToStream(stream);
+  ASSERT_GT(stream.Size(), 100);
+  EXPECT_EQ(stream.Memory()[0], 0xFF);
+  EXPECT_EQ(stream.Memory()[1], 0xD8);
+  stream.SetPosition(0);
+  TJPEGImage back;
+  back.LoadFromStream(stream);
+  std::uint32_t rgb = back.Bitmap().Pixels().GetRgb(8, 8);
+  EXPECT_NEAR(static_cast<int>((rgb >> 8) & 0xFF), 255, 8);
+  EXPECT_NEAR(static_cast<int>(rgb & 0xFF), 0, 8);
+}
+
+TEST(TJPEGImage, CorruptDataIsAnError) {
+  TMemoryStream stream;
+  const std::uint8_t bad[] = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0x03};
+  stream.WriteBuffer(bad, sizeof bad);
+  stream.SetPosition(0);
+  TJPEGImage jpeg;
+  EXPECT_THROW(jpeg.LoadFromStream(stream), EInvalidGraphic);
+}
+
+}  // namespace
+}  // namespace qf
