@@ -346,7 +346,8 @@ class Comparer {
       if (qpdfDecoded) filters = GetDecodeFilters(store->Dereference(ours.Dict()->GetValueByName("/Filter")), store);
       ours.Data()->SetPosition(0);
       if (filters.empty()) {
-        mine.assign(reinterpret_cast<const char*>(ours.Data()->Memory()), static_cast<std::size_t>(ours.Data()->Size()));
+        mine.assign(reinterpret_cast<const char*>(ours.Data()->Memory()),
+                    static_cast<std::size_t>(ours.Data()->Size()));
       } else {
         auto params =
             GetDecodeParams(store->Dereference(ours.Dict()->GetValueByName("/DecodeParms")), filters.size(), store);
@@ -466,9 +467,12 @@ struct Case {
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
   for (const char* fixture : {"cairo", "ghostscript", "libreoffice", "pdftex", "reportlab"}) {
-    for (const Variant& v : kVariants) cases.push_back({std::string(fixture) + "_" + v.name, std::string("pdf/") + fixture + ".pdf", v});
+    for (const Variant& v : kVariants) {
+      cases.push_back({std::string(fixture) + "_" + v.name, std::string("pdf/") + fixture + ".pdf", v});
+    }
   }
   // The security-handler fixtures, opened as they are.
+  cases.push_back({"crypt_plain", "crypt/plain.pdf", kVariants[0]});
   const struct {
     const char* file;
     const char* user;
