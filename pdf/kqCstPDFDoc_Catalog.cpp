@@ -49,6 +49,12 @@ void TkqCustomPDFDocument::ReadCatalog() {
   StatusMessage(SkqTraversingPages);
   const auto* pages = dynamic_cast<const TkqPDFIndirectReference*>(catalog->GetValueByName("/Pages"));
   if (pages == nullptr) throw EPDFFileCorruptedError(SkqFileCorrupted);
+  {
+    // A page tree whose root cannot be read leaves no document to read.
+    std::unique_ptr<TkqPDFIndirectObject> unstoredRoot;
+    TkqPDFIndirectObject* root = LoadObject(pages->ObjectNumber, 0, false, &unstoredRoot);
+    if (root == nullptr || !root->Obj()->IsDict()) throw EPDFFileCorruptedError(SkqFileCorrupted);
+  }
   ReadPageTree(pages->ObjectNumber, nullptr);
   IOProgress(75);
 
