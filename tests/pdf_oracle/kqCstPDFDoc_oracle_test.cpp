@@ -181,7 +181,8 @@ class LoadModel {
     }
     Walk(catalog->Find("/Dests"));
     for (const ObjectKey& page : PageOrder) Walk(MemberOf(Pages[page], "/Annots"));
-    for (const char* key : {"/AcroForm", "/OpenAction", "/AA", "/Names", "/Outlines"}) Walk(catalog->Find(key));
+    for (const char* key : {"/AcroForm", "/OpenAction", "/AA", "/Names"}) Walk(catalog->Find(key));
+    Outlines(catalog->Find("/Outlines"));
   }
 
   ObjectKey InfoKey() const {
@@ -215,6 +216,35 @@ class LoadModel {
         for (const Value& item : v->items) stack.push_back(&item);
       } else if (v->Is(Value::Object)) {
         for (const auto& [name, member] : v->members) stack.push_back(&member);
+      }
+    }
+  }
+
+  // Outline items are not stored: the document keeps its own tree of them.
+  // What they refer to is loaded, apart from the links between items; a
+  // title, destination or action given by reference is read as a copy, and
+  // what that refers to loaded.
+  void Outlines(const Value* root) {
+    std::vector<const Value*> items;
+    std::set<ObjectKey> seen;
+    if (root) items.push_back(root);
+    while (!items.empty()) {
+      const Value* ref = items.back();
+      items.pop_back();
+      ObjectKey key;
+      if (!ParseReference(*ref, key) || !seen.insert(key).second) continue;
+      const Value* item = q_.Direct(ref);
+      if (item == nullptr || !item->Is(Value::Object)) continue;
+      for (const auto& [name, value] : item->members) {
+        if (name == "/Parent" || name == "/Prev" || name == "/Last" || name == "/Count") continue;
+        if (name == "/First" || name == "/Next") {
+          items.push_back(&value);
+        } else if (ObjectKey copied; (name == "/A" || name == "/Title" || name == "/Dest") &&
+                                     ParseReference(value, copied)) {
+          Walk(q_.Direct(&value));
+        } else {
+          Walk(&value);
+        }
       }
     }
   }
@@ -581,7 +611,11 @@ TEST_P(QpdfOracle, LoadedObjectsMatchQpdf) {
     const std::string path = "obj " + KeyText(key);
     auto it = q.objects.find(key);
     if (it == q.objects.end()) {
-      errors.push_back(path + ": stored, but qpdf does not know it");
+      // A form dictionary written into the catalog gets a number of its own.
+      const auto* form = dynamic_cast<const TkqPDFIndirectReference*>(doc.Catalog->AcroForm.get());
+      if (form == nullptr || form->ObjectNumber != key.number) {
+        errors.push_back(path + ": stored, but qpdf does not know it");
+      }
       continue;
     }
     ++compared;
