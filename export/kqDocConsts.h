@@ -100,3 +100,6 @@ inline constexpr std::array<TkqCharsetName, 14> kqCharsetNames = {{
 // that their RESTOREDC records still pair up, but not kept.
 inline constexpr std::uint32_t kqMaxMetafileObjects = 65'535;
 inline constexpr int kqMaxMetafileSavedStates = 1'024;
+// The largest character height (pixels) a metafile's font is taken at, as
+// large as the font service realises fonts.
+inline constexpr int kqMaxMetafileFontPixels = 16'384;

@@ -49,10 +49,15 @@ class ScreenFont {
 };
 
 // The font's pixel height as a character height (negative), at least one
-// point.
+// point and no larger than fonts are made.
 void SetCharacterHeight(qf::TFont& Font, int Height) {
-  Font.SetHeight(-std::abs(Height));
+  Font.SetHeight(-std::min(std::abs(Height), kqMaxMetafileFontPixels));
   if (Font.Size() < 1) Font.SetSize(1);
+}
+
+// Points from a size in points read from the file, within the same bounds.
+int FontPoints(double Size) {
+  return std::clamp(std::abs(RoundToInt(Size)), 1, kqMaxMetafileFontPixels * 72 / kqScreenResolution);
 }
 
 }  // namespace
@@ -120,12 +125,11 @@ void TkqMetafileProcessor::CreateFont(const RecordView& Record) {
   const qf::XFORM& w = dc_.WorldTransform;
   const double vScale = std::hypot(double{w.eM21}, double{w.eM22});
   const double screen = kqScreenResolution;
-  auto points = [](double size) { return std::max(1, std::abs(RoundToInt(size))); };
   switch (dc_.MapMode) {
-    case 0: font.SetSize(points(-(lf.lfHeight * vScale) * 72 / screen)); break;
+    case 0: font.SetSize(FontPoints(-(lf.lfHeight * vScale) * 72 / screen)); break;
     case qf::MM_ISOTROPIC:
     case qf::MM_ANISOTROPIC: {
-      font.SetSize(points(-static_cast<double>(lf.lfHeight) * 72 / screen));
+      font.SetSize(FontPoints(-static_cast<double>(lf.lfHeight) * 72 / screen));
       const double k = RatioX();
       const double t = std::nearbyint(dc_.ViewportExt.cx / k);
       const double height = font.Height();
