@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "export/kqDocUtils.h"
 #include "tests/export/LibEmfDrawing.h"
@@ -201,6 +204,24 @@ TEST_F(MetafileProducers, APageLibEmfWrote) {
   ASSERT_NE(polygons, nullptr);
   EXPECT_EQ(polygons->Counts, (std::vector<int>{6, 3, 3}));
   EXPECT_DOUBLE_EQ(polygons->Points[4].X, (30 - 100) / 2.0);
+}
+
+// The seeds of the processor's fuzz target are whole metafiles the platform
+// accepts, and each gives items.
+TEST_F(MetafileProducers, TheFuzzSeedsAreMetafilesThatGiveItems) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(QF_FIXTURES_DIR) + "/emf/mfproc")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    TearDown();
+    SetUp();
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ProcessBytes(bytes);
+    EXPECT_GT(Items().Count() + TextItems().Count(), 2);
+    EXPECT_NE(dynamic_cast<TkqEOFItem*>(Items().Last()), nullptr);
+    ++files;
+  }
+  EXPECT_GE(files, 5);
 }
 
 // --- The engine's own canvas
