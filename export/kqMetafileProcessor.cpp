@@ -415,7 +415,7 @@ void TkqMetafileProcessor::CreatePen(const RecordView& Record) {
   auto entry = std::make_unique<TkqGDIOBJ>(kqObjPen);
   int width = std::abs(RoundToInt(ConvertWidth(p.lopn.lopnWidth.x)));
   if (p.lopn.lopnWidth.x == 0 || width == 0) width = 1;
-  entry->Pen.SetWidth(width);
+  entry->Pen.SetWidth(std::min(width, PenWidthLimit()));
   entry->Pen.SetStyle(PenStyle(p.lopn.lopnStyle));
   entry->Pen.SetColor(static_cast<qf::TColor>(CleanColor(p.lopn.lopnColor)));
   StoreObject(p.ihPen, std::move(entry));
@@ -427,7 +427,7 @@ void TkqMetafileProcessor::CreateExtPen(const RecordView& Record) {
   if (!Record.Holds(sizeof p, p.elpNumEntries, 4)) return;
   auto entry = std::make_unique<TkqGDIOBJ>(kqObjPen);
   const double width = p.elpWidth == 0 ? 1.0 : static_cast<double>(p.elpWidth);
-  entry->Pen.SetWidth(std::abs(RoundToInt(ConvertWidth(width))));
+  entry->Pen.SetWidth(std::min(std::abs(RoundToInt(ConvertWidth(width))), PenWidthLimit()));
   entry->Pen.SetStyle(PenStyle(p.elpPenStyle & qf::PS_STYLE_MASK));
   entry->Pen.SetColor(static_cast<qf::TColor>(CleanColor(p.elpColor)));
   if ((p.elpPenStyle & qf::PS_TYPE_MASK) == qf::PS_GEOMETRIC) {
@@ -485,6 +485,12 @@ TkqFloatPoint TkqMetafileProcessor::ToEngine(double X, double Y) const {
   const long double x = (x1 - dc_.WindowOrg.x) * sx * RatioX() + dc_.ViewportOrg.x;
   const long double y = (y1 - dc_.WindowOrg.y) * sy * RatioY() + dc_.ViewportOrg.y;
   return TkqFloatPoint{static_cast<double>(x) + offsetX_, static_cast<double>(y) + offsetY_};
+}
+
+int TkqMetafileProcessor::PenWidthLimit() const {
+  using Length = TkqPageSettings::Length;
+  const double side = std::max(engine_.Page().Pixels(Length::Width), engine_.Page().Pixels(Length::Height));
+  return std::max(1, RoundToInt(side));
 }
 
 double TkqMetafileProcessor::ConvertWidth(double W) const {

@@ -240,6 +240,9 @@ class TkqMetafileProcessor {
   TkqFloatPoint ToEngine(double X, double Y) const;
   // A pen width in engine pixels.
   double ConvertWidth(double W) const;
+  // The widest pen kept: a stroke wider than the page covers it anyway, and
+  // pictures of shapes grow with the pen.
+  int PenWidthLimit() const;
   double RatioX() const;
   double RatioY() const;
   bool Anisotropic() const { return dc_.MapMode == qf::MM_ISOTROPIC || dc_.MapMode == qf::MM_ANISOTROPIC; }

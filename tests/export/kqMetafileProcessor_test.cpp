@@ -2,6 +2,8 @@
 // states and the mapping of metafile coordinates to engine pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "tests/export/MetafileSupport.h"
@@ -419,6 +421,22 @@ TEST_F(MetafileFrame, Pens) {
     EXPECT_EQ(shape->LineJoin, c.join);
     EXPECT_EQ(shape->EndCap, c.cap);
   }
+}
+
+TEST_F(MetafileFrame, NoPenIsWiderThanThePage) {
+  using Length = TkqPageSettings::Length;
+  const double side = std::max(engine_.Page().Pixels(Length::Width), engine_.Page().Pixels(Length::Height));
+  EmfWriter emf;
+  Pen(emf, 1, 0, 1'000'000);
+  qf::EMREXTCREATEPEN wide{};
+  wide.ihPen = 2;
+  wide.elpPenStyle = qf::PS_GEOMETRIC;
+  wide.elpWidth = 0xFFFFFFFF;
+  emf.Struct(qf::EMR_EXTCREATEPEN, wide);
+  TkqMetafileProcessor& p = Process(emf);
+  ASSERT_GT(side, 100);
+  EXPECT_EQ(p.Object(1)->Pen.Width(), static_cast<int>(std::nearbyint(side)));
+  EXPECT_EQ(p.Object(2)->Pen.Width(), static_cast<int>(std::nearbyint(side)));
 }
 
 TEST_F(MetafileFrame, Brushes) {
