@@ -66,20 +66,4 @@ void WriteU32(std::vector<std::uint8_t>& data, std::size_t at, std::uint32_t val
 // The sum of the big-endian words, the last completed with zeros.
 std::uint32_t Checksum(const std::uint8_t* data, std::size_t length);
 
-// A private folder for the files of one test, removed with its content.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string Write(const std::string& name, const std::vector<std::uint8_t>& data) const;
-
- private:
-  std::string path_;
-};
-
-std::vector<std::uint8_t> ReadFile(const std::string& path);
-
 }  // namespace qf::testfonts

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "tests/platform/gdi/EmfTestSupport.h"
+#include "tests/support/Shell.h"
+#include "tests/support/TempFolder.h"
 
 namespace qf {
 namespace {
@@ -159,28 +156,20 @@ HENHMETAFILE RecordPage() {
 }
 
 TEST(EmfIndependentReader, Emf2SvgConvertsARecordedPage) {
-  if (std::system("command -v emf2svg-conv > /dev/null 2>&1") != 0) GTEST_SKIP() << "emf2svg-conv is not installed";
+  if (!testutil::HaveCommand("emf2svg-conv")) GTEST_SKIP() << "emf2svg-conv is not installed";
   HENHMETAFILE emf = RecordPage();
   std::vector<std::uint8_t> bytes = test::Bytes(emf);
   DeleteEnhMetaFile(emf);
-  std::string base = testing::TempDir() + "qf_page_" + std::to_string(::getpid());
-  {
-    std::ofstream out(base + ".emf", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::string command = "emf2svg-conv -i " + base + ".emf -o " + base + ".svg > " + base + ".log 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream in(base + ".svg");
-  std::stringstream svg;
-  svg << in.rdbuf();
-  std::string text = svg.str();
+  testutil::TempFolder folder;
+  const std::string page = folder.Write("page.emf", bytes), svg = folder.File("page.svg");
+  ASSERT_EQ(testutil::Run("emf2svg-conv -i " + testutil::Quote(page) + " -o " + testutil::Quote(svg) + " > " +
+                          testutil::Quote(folder.File("page.log")) + " 2>&1"),
+            0);
+  const std::string text = testutil::ReadFile(svg);
   EXPECT_NE(text.find("<svg"), std::string::npos);
   EXPECT_NE(text.find("Hello"), std::string::npos);
   EXPECT_NE(text.find("<image"), std::string::npos);
   EXPECT_NE(text.find("<path"), std::string::npos);
-  std::remove((base + ".emf").c_str());
-  std::remove((base + ".svg").c_str());
-  std::remove((base + ".log").c_str());
 }
 
 }  // namespace
