@@ -12,18 +12,11 @@
 
 #include "pdf/kqCstPDFDoc.h"
 #include "tests/pdf/PdfBuilder.h"
-#include "zlib.h"
+#include "tests/support/Deflate.h"
 
 namespace {
 
-std::string Deflate(const std::string& data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-           static_cast<uLong>(data.size()));
-  out.resize(size);
-  return out;
-}
+using qf::testutil::Deflate;
 
 // A file shaped like a producer's: a page tree of nodes with ten kids each,
 // shared resources inherited from the root, a content stream and a link per

@@ -11,10 +11,11 @@
 
 #include "pdf/kqCstPDFDoc.h"
 #include "tests/pdf/PdfBuilder.h"
-#include "zlib.h"
+#include "tests/support/Deflate.h"
 
 namespace {
 
+using qf::testutil::Deflate;
 using testpdf::Field;
 using testpdf::PdfBuilder;
 
@@ -34,15 +35,6 @@ std::string Outcome(const std::string& file) {
   }
   std::remove(path.c_str());
   return outcome;
-}
-
-std::string Deflate(const std::string& data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-           static_cast<uLong>(data.size()));
-  out.resize(size);
-  return out;
 }
 
 // A valid one-page document with `extra` added to its catalog and the

@@ -12,10 +12,11 @@
 
 #include "pdf/kqPDFUtils.h"
 #include "tests/pdf/PdfBuilder.h"
-#include "zlib.h"
+#include "tests/support/Deflate.h"
 
 namespace {
 
+using qf::testutil::Deflate;
 using testpdf::Field;
 using testpdf::PdfBuilder;
 
@@ -40,15 +41,6 @@ struct Loaded {
     return value ? value->Value : -1;
   }
 };
-
-std::string Deflate(const std::string& data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-           static_cast<uLong>(data.size()));
-  out.resize(size);
-  return out;
-}
 
 TEST(DocumentLifecycle, DefaultsAndNumbers) {
   TkqCustomPDFDocument doc(nullptr);

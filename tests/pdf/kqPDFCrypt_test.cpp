@@ -13,6 +13,7 @@
 #include "pdf/kqPDFUtils.h"
 #include "pdf/kqUtils.h"
 #include "tests/pdf/ObjectText.h"
+#include "tests/support/Outcome.h"
 
 using namespace std::string_literals;
 
@@ -381,6 +382,7 @@ TEST(SecurityHandler, UnsupportedEncryptionIsRefused) {
 
 // --- The /Encrypt dictionary as the reader gives it
 
+using qf::testutil::Outcome;
 using testpdf::Int;
 using testpdf::Name;
 using testpdf::Ref;
@@ -416,15 +418,6 @@ std::unique_ptr<TkqPDFArrayObject> IDOf(const Fixture& f) {
   id->Add(Str("<" + f["id0"] + ">", true));
   id->Add(Str("<" + f["id0"] + ">", true));
   return id;
-}
-
-std::string Message(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const qf::Exception& e) {
-    return e.ClassName() + ": " + e.Message();
-  }
-  return "";
 }
 
 TEST(EncryptDictionary, SetsUpTheDecryptorAsQpdfReadsTheFile) {
@@ -478,10 +471,10 @@ TEST(EncryptDictionary, RefusalsAndBadEntries) {
   for (const auto& [name, message] : refused) {
     Fixture f = LoadFixture(name);
     auto encrypt = EncryptDictOf(f);
-    EXPECT_EQ(Message([&] { kqCheckEncryptDict(encrypt.get()); }), message) << name;
+    EXPECT_EQ(Outcome([&] { kqCheckEncryptDict(encrypt.get()); }), message) << name;
     TkqPDFDecrypt d;
     auto id = IDOf(f);
-    EXPECT_EQ(Message([&] { kqSetupDecrypt(d, encrypt.get(), id.get()); }), message) << name;
+    EXPECT_EQ(Outcome([&] { kqSetupDecrypt(d, encrypt.get(), id.get()); }), message) << name;
     EXPECT_TRUE(d.FileID.empty()) << name;
   }
 
@@ -504,7 +497,7 @@ TEST(EncryptDictionary, RefusalsAndBadEntries) {
     change(*encrypt);
     auto id = IDOf(f);
     TkqPDFDecrypt d;
-    std::string error = Message([&] { kqSetupDecrypt(d, encrypt.get(), id.get()); });
+    std::string error = Outcome([&] { kqSetupDecrypt(d, encrypt.get(), id.get()); });
     EXPECT_EQ(error, message);
     TkqPDFEncryptionSettings settings;
     if (message.empty()) {
@@ -517,14 +510,14 @@ TEST(EncryptDictionary, RefusalsAndBadEntries) {
   auto shortID = std::make_unique<TkqPDFArrayObject>();
   shortID->Add(Str("(" + f.Bytes("id0").substr(1) + ")"));
   TkqPDFDecrypt d;
-  EXPECT_EQ(Message([&] { kqSetupDecrypt(d, encrypt.get(), shortID.get()); }), "Exception: Invalid FileId.");
+  EXPECT_EQ(Outcome([&] { kqSetupDecrypt(d, encrypt.get(), shortID.get()); }), "Exception: Invalid FileId.");
   TkqPDFDecrypt withoutID;
   kqSetupDecrypt(withoutID, encrypt.get(), nullptr);
   EXPECT_TRUE(withoutID.FileID.empty());
 
   // Something other than a dictionary under /Encrypt.
   auto name = Name("/Standard");
-  EXPECT_EQ(Message([&] { kqCheckEncryptDict(name.get()); }),
+  EXPECT_EQ(Outcome([&] { kqCheckEncryptDict(name.get()); }),
             "EUnexpectedObjectError: Unexpected PDF object encountered");
 }
 

@@ -20,11 +20,13 @@
 #include "pdf/kqPDFUtils.h"
 #include "pdf/kqUtils.h"
 #include "tests/pdf/ObjectText.h"
+#include "tests/support/Outcome.h"
 
 using namespace std::string_literals;
 
 namespace {
 
+using qf::testutil::Outcome;
 using testpdf::ObjectText;
 
 constexpr int kDoc = 7;
@@ -34,16 +36,6 @@ qf::TMemoryStream StreamOf(const std::string& s) {
   m.WriteBuffer(s.data(), static_cast<std::int64_t>(s.size()));
   m.SetPosition(0);
   return m;
-}
-
-// "" when the action passes, else the exception's class and message.
-std::string Outcome(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const qf::Exception& e) {
-    return e.ClassName() + ": " + e.Message();
-  }
-  return "";
 }
 
 // The object ReadObject makes of `text`, as compact text, or the exception.
