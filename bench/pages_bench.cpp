@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "pdf/kqCstPDFDoc.h"
 #include "tests/pdf/PdfBuilder.h"
 #include "tests/support/Deflate.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -56,20 +56,15 @@ std::string MakeDocument(int pageCount) {
   pdf.Object(2, "<< /Type /Pages /Kids [" + rootKids + "] /Count " + std::to_string(pageCount) +
                     " /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> >>");
   pdf.XRefTable("/Size " + std::to_string(firstNode + nodes) + " /Root 1 0 R");
-  return pdf.WriteTemp("pages_bench");
+  return pdf.str();
 }
 
-// The files, made once and removed when the program ends.
+// The files, made once in a folder removed when the program ends.
 const std::string& DocumentFile(int pageCount) {
-  struct Files {
-    std::map<int, std::string> paths;
-    ~Files() {
-      for (const auto& [count, path] : paths) std::remove(path.c_str());
-    }
-  };
-  static Files files;
-  auto [it, made] = files.paths.try_emplace(pageCount);
-  if (made) it->second = MakeDocument(pageCount);
+  static const qf::testutil::TempFolder folder("qf-pages-bench");
+  static std::map<int, std::string> paths;
+  auto [it, made] = paths.try_emplace(pageCount);
+  if (made) it->second = folder.Write("pages_" + std::to_string(pageCount) + ".pdf", MakeDocument(pageCount));
   return it->second;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pdf/kqCstPDFDoc.h"
-#include "tests/pdf/PdfBuilder.h"
+#include "tests/pdf/LoadedDocument.h"
 #include "tests/support/Deflate.h"
 
 namespace {
@@ -23,18 +23,13 @@ using testpdf::PdfBuilder;
 // "not loaded". Anything but the toolkit's exceptions escapes and fails the
 // test.
 std::string Outcome(const std::string& file) {
-  PdfBuilder pdf("");
-  pdf.Raw(file);
-  const std::string path = pdf.WriteTemp("hostile");
-  std::string outcome;
+  testpdf::LoadedDocument loaded;
   try {
-    TkqCustomPDFDocument doc(nullptr);
-    outcome = doc.LoadFromFile(path) ? "loaded: " + std::to_string(doc.PageCount()) + " pages" : "not loaded";
+    return loaded.LoadBytes(file, "hostile") ? "loaded: " + std::to_string(loaded.doc->PageCount()) + " pages"
+                                             : "not loaded";
   } catch (const qf::Exception& e) {
-    outcome = "error: " + e.Message();
+    return "error: " + e.Message();
   }
-  std::remove(path.c_str());
-  return outcome;
 }
 
 // A valid one-page document with `extra` added to its catalog and the
@@ -42,9 +37,7 @@ std::string Outcome(const std::string& file) {
 std::string Document(const std::string& extra, const std::vector<std::pair<int, std::string>>& more = {},
                      const std::string& trailerExtra = "") {
   PdfBuilder pdf;
-  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R " + extra + " >>");
-  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>");
-  pdf.Object(3, "<< /Type /Page /Parent 2 0 R >>");
+  testpdf::MinimalDocument(pdf, extra);
   int size = 4;
   for (const auto& [number, body] : more) {
     pdf.Object(number, body);
@@ -60,9 +53,7 @@ std::string Document(const std::string& extra, const std::vector<std::pair<int, 
 std::string WithObjectStream(const std::vector<std::pair<int, std::string>>& members, const std::string& dictExtra,
                              const std::string& catalogExtra = "") {
   PdfBuilder pdf("%PDF-1.5\n");
-  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R " + catalogExtra + " >>");
-  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>");
-  pdf.Object(3, "<< /Type /Page /Parent 2 0 R >>");
+  testpdf::MinimalDocument(pdf, catalogExtra);
   std::string header, body;
   for (const auto& [number, text] : members) {
     header += std::to_string(number) + " " + std::to_string(body.size()) + " ";

@@ -11,36 +11,15 @@
 #include <vector>
 
 #include "pdf/kqPDFUtils.h"
-#include "tests/pdf/PdfBuilder.h"
+#include "tests/pdf/LoadedDocument.h"
 #include "tests/support/Deflate.h"
 
 namespace {
 
 using qf::testutil::Deflate;
 using testpdf::Field;
+using testpdf::LoadedDocument;
 using testpdf::PdfBuilder;
-
-// A document whose file is removed when the test ends.
-struct Loaded {
-  std::unique_ptr<TkqCustomPDFDocument> doc = std::make_unique<TkqCustomPDFDocument>(nullptr);
-  std::string path;
-  ~Loaded() {
-    if (!path.empty()) std::remove(path.c_str());
-  }
-  bool Load(const PdfBuilder& pdf, const char* stem = "doc") {
-    path = pdf.WriteTemp(stem);
-    return doc->LoadFromFile(path);
-  }
-  // The stored object's value, nil when the object was not loaded.
-  TkqPDFObject* Stored(int number, int generation = 0) const {
-    int index = doc->ObjectStore->IndexOf(doc->DocNumber, number, static_cast<std::uint16_t>(generation));
-    return index < 0 ? nullptr : doc->ObjectStore->GetObject(index)->Obj();
-  }
-  std::int64_t IntegerOf(int number) const {
-    auto* value = dynamic_cast<TkqPDFIntegerObject*>(Stored(number));
-    return value ? value->Value : -1;
-  }
-};
 
 TEST(DocumentLifecycle, DefaultsAndNumbers) {
   TkqCustomPDFDocument doc(nullptr);
@@ -89,7 +68,7 @@ TEST(DocumentLoad, MinimalFile) {
   PdfBuilder pdf;
   testpdf::MinimalDocument(pdf);
   pdf.XRefTable("/Size 4 /Root 1 0 R");
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   EXPECT_TRUE(loaded.doc->IsLoaded());
   EXPECT_FALSE(loaded.doc->IsEncrypted());
@@ -102,7 +81,8 @@ TEST(DocumentLoad, FileNames) {
   PdfBuilder pdf;
   testpdf::MinimalDocument(pdf);
   pdf.XRefTable("/Size 4 /Root 1 0 R");
-  std::string path = pdf.WriteTemp("noext");
+  qf::testutil::TempFolder folder;
+  std::string path = folder.Write("noext.pdf", pdf.str());
   std::string stem = path.substr(0, path.size() - 4);  // without ".pdf"
   TkqCustomPDFDocument doc(nullptr);
   EXPECT_TRUE(doc.LoadFromFile(stem));
@@ -121,7 +101,7 @@ TEST(DocumentLoad, LoadingTwiceStartsAfresh) {
   PdfBuilder pdf;
   testpdf::MinimalDocument(pdf);
   pdf.XRefTable("/Size 4 /Root 1 0 R");
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   const int first = loaded.doc->DocNumber;
   ASSERT_TRUE(loaded.doc->LoadFromFile(loaded.path));
@@ -143,7 +123,7 @@ TEST(CrossReference, UpdatesChainedByPrev) {
   std::vector<testpdf::XRefEntry> newest = pdf.NewEntries();
   newest.push_back({6, 0, 1, 'f'});
   pdf.XRefTable("/Size 7 /Root 1 0 R /Prev " + std::to_string(middle), newest);
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   EXPECT_EQ(loaded.doc->GetObjectOffset(5), pdf.Offset(5));
   EXPECT_EQ(loaded.doc->GetObjectOffset(6), pdf.Offset(6));
@@ -163,7 +143,7 @@ TEST(CrossReference, ZeroCountEndsTheSection) {
   std::snprintf(entry, sizeof entry, "%010lld 00000 n\r\n", static_cast<long long>(pdf.Offset(7)));
   table += "5 0\n7 1\n" + std::string(entry);
   pdf.Raw(table + "trailer\n<< /Size 8 /Root 1 0 R >>\nstartxref\n" + std::to_string(at) + "\n%%EOF\n");
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   EXPECT_EQ(loaded.doc->GetObjectOffset(3), pdf.Offset(3));
   EXPECT_EQ(loaded.doc->GetObjectOffset(7), 0);
@@ -181,7 +161,7 @@ TEST(CrossReference, StreamWithIndexAndWidths) {
   // Entries for objects 0, 1, 2, 10 and 11; the page (3) has none, so it is
   // skipped as a kid that cannot be read.
   pdf.XRefStream(12, "/Size 13 /Root 1 0 R /W [1 2 1] /Index [0 3 10 2]", rows);
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   EXPECT_EQ(loaded.doc->PageCount(), 0);
   EXPECT_EQ(loaded.doc->GetObjectOffset(1), pdf.Offset(1));
@@ -206,7 +186,7 @@ TEST(CrossReference, PredictedStreamRows) {
   }
   pdf.XRefStream(4, "/Size 5 /Root 1 0 R /W [1 2 1] /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 4 >>",
                  Deflate(predicted));
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   EXPECT_EQ(loaded.doc->PageCount(), 1);
   EXPECT_EQ(loaded.doc->GetObjectOffset(3), pdf.Offset(3));
@@ -223,7 +203,7 @@ TEST(CrossReference, HybridStreamNeedsPrev) {
   std::vector<testpdf::XRefEntry> entries;
   for (int n = 1; n <= 3; ++n) entries.push_back({n, pdf.Offset(n)});
   pdf.XRefTable("/Size 7 /Root 1 0 R /XRefStm " + std::to_string(streamAt), entries);
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   EXPECT_EQ(loaded.doc->GetObjectOffset(5), 0);
 }
@@ -236,7 +216,7 @@ TEST(ObjectLoading, InheritedAttributesAndPageCleanUp) {
   pdf.Object(4, "<< /Type /Page /Parent 3 0 R /B [] >>");
   pdf.Object(5, "<< /Type /Page /Parent 2 0 R /Rotate 0 >>");
   pdf.XRefTable("/Size 6 /Root 1 0 R");
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   ASSERT_EQ(loaded.doc->PageCount(), 2);
   auto* first = dynamic_cast<TkqPDFDictObject*>(loaded.doc->Pages[0]->Obj());
@@ -267,10 +247,10 @@ TEST(ObjectLoading, StreamLengthsAndReferences) {
   pdf.Object(7, "[7 0 R 99 0 R 8 0 R]");
   pdf.Object(8, "<< /Loop 7 0 R >>");
   pdf.XRefTable("/Size 9 /Root 1 0 R");
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
-  auto* first = dynamic_cast<TkqPDFStreamObject*>(loaded.Stored(4));
-  auto* second = dynamic_cast<TkqPDFStreamObject*>(loaded.Stored(6));
+  auto* first = dynamic_cast<TkqPDFStreamObject*>(loaded.StoredValue(4));
+  auto* second = dynamic_cast<TkqPDFStreamObject*>(loaded.StoredValue(6));
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first->Data()->Size(), 18);
   EXPECT_EQ(second->Data()->Size(), 12);  // up to "endstream", with the line end before it
@@ -298,10 +278,10 @@ TEST(ObjectLoading, ObjectStreamMembersUnderTheirOwnNumbers) {
   rows += Field(1, 1) + Field(pdf.Offset(4), 2) + Field(0, 1);
   rows += Field(1, 1) + Field(pdf.Offset(5), 2) + Field(0, 1);
   pdf.XRefStream(6, "/Size 7 /Root 1 0 R /W [1 2 1]", rows);
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   EXPECT_EQ(loaded.doc->PageCount(), 1);
-  auto* five = dynamic_cast<TkqPDFStringObject*>(loaded.Stored(5));
+  auto* five = dynamic_cast<TkqPDFStringObject*>(loaded.StoredValue(5));
   ASSERT_NE(five, nullptr);
   EXPECT_EQ(five->Value, "(current)");
 }
@@ -314,7 +294,7 @@ TEST(ObjectLoading, WarningsForBadReferences) {
   pdf.Object(4, "[5 0 R]");
   pdf.Stream(5, "", "data");
   pdf.XRefTable("/Size 6 /Root 1 0 R");
-  Loaded loaded;
+  LoadedDocument loaded;
   std::vector<std::string> warnings;
   loaded.doc->OnWarning = [&](TkqCustomPDFDocument*, const std::string& w) { warnings.push_back(w); };
   ASSERT_TRUE(loaded.Load(pdf));
@@ -325,7 +305,7 @@ TEST(CatalogWalk, StatusMessagesAndProgressInOrder) {
   PdfBuilder pdf;
   testpdf::MinimalDocument(pdf);
   pdf.XRefTable("/Size 4 /Root 1 0 R");
-  Loaded loaded;
+  LoadedDocument loaded;
   std::vector<std::string> messages;
   std::vector<int> progress;
   loaded.doc->OnStatusMessage = [&](TkqCustomPDFDocument*, const std::string& m) { messages.push_back(m); };
