@@ -67,7 +67,9 @@ void DrawPage(qf::TCanvas& canvas, qf::TBitmap& photo, int page) {
     canvas.MoveTo(50, 700 + i * 10);
     canvas.LineTo(700, 700 + i * 10);
   }
-  canvas.TextOut(50, 20, u"Page " + std::u16string(std::to_string(page).begin(), std::to_string(page).end()));
+  // One string for both ends: two calls of to_string give two strings.
+  const std::string number = std::to_string(page);
+  canvas.TextOut(50, 20, u"Page " + std::u16string(number.begin(), number.end()));
 }
 
 void BM_ThousandPagesOneAtATime(benchmark::State& state) {
