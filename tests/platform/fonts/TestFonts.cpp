@@ -178,18 +178,6 @@ void WriteDirectory(std::vector<std::uint8_t>& out, std::size_t at, const std::v
 
 }  // namespace
 
-LOGFONTW Request(std::u16string_view face, LONG height, LONG weight, bool italic, BYTE charset,
-                 BYTE pitchAndFamily) {
-  LOGFONTW font;
-  font.lfHeight = height;
-  font.lfWeight = weight;
-  font.lfItalic = italic ? 1 : 0;
-  font.lfCharSet = charset;
-  font.lfPitchAndFamily = pitchAndFamily;
-  std::copy_n(face.begin(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1), font.lfFaceName);
-  return font;
-}
-
 std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 std::vector<Table> BuildTables(const FontSpec& spec) {

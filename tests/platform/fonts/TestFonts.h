@@ -9,12 +9,10 @@
 
 #include "platform/fonts/FontTypes.h"
 #include "platform/rtl/CodePages.h"
+#include "tests/platform/fonts/FontRequest.h"
 
 namespace qf::testfonts {
 
-// A font request for `face` at `height` (pixels, as lfHeight).
-LOGFONTW Request(std::u16string_view face, LONG height, LONG weight = FW_NORMAL, bool italic = false,
-                 BYTE charset = DEFAULT_CHARSET, BYTE pitchAndFamily = 0);
 // The last part of a path.
 std::string BaseName(const std::string& path);
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "tests/platform/fonts/FontRequest.h"
 #include "tests/platform/gdi/EmfTestSupport.h"
+#include "tests/platform/gdi/RasterCanvas.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempFolder.h"
 
@@ -24,32 +26,16 @@ void DrawScene(HDC dc) {
   DeleteObject(brush);
 }
 
-struct Bitmap32 {
-  HDC dc;
-  HBITMAP bitmap;
-  Bitmap32(int w, int h) {
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateBitmap(w, h, 1, 32, nullptr);
-    SelectObject(dc, bitmap);
-    RECT all{0, 0, w, h};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  ~Bitmap32() {
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-  }
-};
-
 TEST(EmfPlayback, RasterPlaybackDrawsWhatDirectDrawingDraws) {
   const int w = 24, h = 24;  // 635 x 635 hundredths of a millimetre: exact pixels
   RECT frame{0, 0, w * 2540 / 96, h * 2540 / 96};
   HENHMETAFILE emf = test::RecordEmf(DrawScene, &frame);
-  Bitmap32 direct(w, h), played(w, h);
-  DrawScene(direct.dc);
+  test::RasterCanvas direct(w, h), played(w, h);
+  DrawScene(direct.dc());
   RECT rect{0, 0, w, h};
-  ASSERT_TRUE(PlayEnhMetaFile(played.dc, emf, &rect));
+  ASSERT_TRUE(PlayEnhMetaFile(played.dc(), emf, &rect));
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) ASSERT_EQ(GetPixel(played.dc, x, y), GetPixel(direct.dc, x, y)) << x << "," << y;
+    for (int x = 0; x < w; ++x) ASSERT_EQ(GetPixel(played.dc(), x, y), GetPixel(direct.dc(), x, y)) << x << "," << y;
   DeleteEnhMetaFile(emf);
 }
 
@@ -126,13 +112,7 @@ HENHMETAFILE RecordPage() {
         SelectObject(dc, line);
         POINT stroke[3] = {{10, 100}, {60, 80}, {110, 100}};
         Polyline(dc, stroke, 3);
-        LOGFONTW lf{};
-        lf.lfHeight = -16;
-        lf.lfWeight = FW_NORMAL;
-        lf.lfCharSet = ANSI_CHARSET;
-        std::u16string face = u"Arial";
-        std::copy(face.begin(), face.end(), lf.lfFaceName);
-        HFONT font = CreateFontIndirectW(lf);
+        HFONT font = CreateFontIndirectW(testfonts::Request(u"Arial", -16, FW_NORMAL, false, ANSI_CHARSET));
         SelectObject(dc, font);
         SetTextColor(dc, RGB(0, 0, 0));
         SetBkMode(dc, TRANSPARENT);
