@@ -27,6 +27,7 @@ using namespace std::string_literals;
 namespace {
 
 using qf::testutil::Outcome;
+using qf::testutil::ResultOrOutcome;
 using testpdf::ObjectText;
 
 constexpr int kDoc = 7;
@@ -42,9 +43,7 @@ qf::TMemoryStream StreamOf(const std::string& s) {
 std::string Parse(const std::string& text) {
   qf::TMemoryStream data = StreamOf(text);
   TkqPDFStreamReader reader(kDoc, &data);
-  std::string result;
-  std::string error = Outcome([&] { result = ObjectText(reader.ReadObject().get()); });
-  return error.empty() ? result : error;
+  return ResultOrOutcome([&] { return ObjectText(reader.ReadObject().get()); });
 }
 
 // Every object ReadObject finds in `text`, until one fails; the failure ends
@@ -240,9 +239,7 @@ TEST(StreamReader, ReadersOfOneKind) {
   for (const auto& [text, read, expected] : cases) {
     qf::TMemoryStream data = StreamOf(text);
     TkqPDFStreamReader reader(kDoc, &data);
-    std::string result;
-    std::string error = Outcome([&, &read = read] { result = ObjectText(read(reader).get()); });
-    EXPECT_EQ(error.empty() ? result : error, expected) << text;
+    EXPECT_EQ(ResultOrOutcome([&, &read = read] { return ObjectText(read(reader).get()); }), expected) << text;
   }
 }
 
@@ -391,9 +388,7 @@ TEST(StreamReader, TrailerHeaderAndStartXRef) {
   auto trailer = [](const std::string& text) {
     qf::TMemoryStream data = StreamOf(text);
     TkqPDFStreamReader reader(kDoc, &data);
-    std::string result;
-    std::string error = Outcome([&] { result = ObjectText(reader.ReadTrailer().get()); });
-    return error.empty() ? result : error;
+    return ResultOrOutcome([&] { return ObjectText(reader.ReadTrailer().get()); });
   };
   EXPECT_EQ(trailer("trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref"), "<</Size 5 /Root 7:1 0 R >>");
   EXPECT_EQ(trailer("  \n0000000000 65535 f \ntrailer<</Size 1>>"), "<</Size 1 >>");
@@ -408,12 +403,10 @@ TEST(StreamReader, TrailerHeaderAndStartXRef) {
     qf::TMemoryStream data = StreamOf(text);
     data.SetPosition(3);
     TkqPDFStreamReader reader(kDoc, &data);
-    std::string result;
-    std::string error = Outcome([&] {
+    return ResultOrOutcome([&] {
       TkqPDFVersion version = reader.ReadHeader();
-      result = std::to_string(version) + "@" + std::to_string(data.Position());
+      return std::to_string(version) + "@" + std::to_string(data.Position());
     });
-    return error.empty() ? result : error;
   };
   EXPECT_EQ(header("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj"), std::to_string(pvPDF14) + "@15");
   EXPECT_EQ(header("%PDF-1.0\r"), std::to_string(pvPDF10) + "@9");
@@ -430,9 +423,7 @@ TEST(StreamReader, TrailerHeaderAndStartXRef) {
   auto startxref = [](const std::string& text) {
     qf::TMemoryStream data = StreamOf(text);
     TkqPDFStreamReader reader(kDoc, &data);
-    std::string result;
-    std::string error = Outcome([&] { result = std::to_string(reader.FindStartXRef()); });
-    return error.empty() ? result : error;
+    return ResultOrOutcome([&] { return std::to_string(reader.FindStartXRef()); });
   };
   EXPECT_EQ(startxref("xref\ntrailer<<>>\nstartxref\n1234\n%%EOF\n"), "1234");
   EXPECT_EQ(startxref("startxref\n10\n%%EOF\n...\nstartxref\r\n20\r\n%%EOF\r\n"), "20");

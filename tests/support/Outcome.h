@@ -18,6 +18,13 @@ inline std::string Outcome(const std::function<void()>& action) {
   return "";
 }
 
+// What `read` returns when it passes, else its Outcome.
+inline std::string ResultOrOutcome(const std::function<std::string()>& read) {
+  std::string result;
+  const std::string error = Outcome([&] { result = read(); });
+  return error.empty() ? result : error;
+}
+
 // The message of the exception the action raises; "(no exception)" when it
 // passes.
 inline std::string MessageOf(const std::function<void()>& action) {
