@@ -10,6 +10,14 @@
 
 namespace testpdf {
 
+// One entry of a classic cross-reference section, "0000000123 00000 n\r\n":
+// always 20 bytes.
+inline std::string XRefLine(std::int64_t offset, int generation = 0, char type = 'n') {
+  char line[32];
+  std::snprintf(line, sizeof line, "%010lld %05d %c\r\n", static_cast<long long>(offset), generation, type);
+  return line;
+}
+
 struct XRefEntry {
   int number;
   std::int64_t offset;
@@ -56,12 +64,7 @@ class PdfBuilder {
       std::size_t j = i + 1;
       while (j < entries.size() && entries[j].number == entries[j - 1].number + 1) ++j;
       data_ += std::to_string(entries[i].number) + " " + std::to_string(j - i) + "\n";
-      for (std::size_t k = i; k < j; ++k) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010lld %05d %c\r\n", static_cast<long long>(entries[k].offset),
-                      entries[k].generation, entries[k].type);
-        data_ += line;
-      }
+      for (std::size_t k = i; k < j; ++k) data_ += XRefLine(entries[k].offset, entries[k].generation, entries[k].type);
       i = j;
     }
     data_ += "trailer\n<< " + trailerInside + " >>\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";

@@ -18,6 +18,7 @@ namespace {
 using qf::testutil::Deflate;
 using testpdf::Field;
 using testpdf::PdfBuilder;
+using testpdf::XRefLine;
 
 // What loading `file` ends in: "error: <message>", "loaded: <n> pages" or
 // "not loaded". Anything but the toolkit's exceptions escapes and fails the
@@ -93,12 +94,13 @@ std::string Patched(std::string file, const std::string& from, std::string to) {
 // data, after its table and trailer.
 std::string ObjectAtTheEnd(const std::string& text) {
   const std::string head = "%PDF-1.4\n";
-  std::string table = "xref\n0 2\n0000000000 65535 f\r\n0000000000 00000 n\r\ntrailer\n<< /Size 2 /Root 1 0 R >>\n"
-                      "startxref\n" + std::to_string(head.size()) + "\n%%EOF\n";
-  char offset[16];
-  std::snprintf(offset, sizeof offset, "%010zu", head.size() + table.size());
-  table.replace(table.find("0000000000 00000"), 10, offset);
-  return head + table + text;
+  const auto table = [&](std::int64_t objectAt) {
+    return "xref\n0 2\n" + XRefLine(0, 65535, 'f') + XRefLine(objectAt) + "trailer\n<< /Size 2 /Root 1 0 R >>\n" +
+           "startxref\n" + std::to_string(head.size()) + "\n%%EOF\n";
+  };
+  // The table is as long whatever the offset it holds.
+  const auto objectAt = static_cast<std::int64_t>(head.size() + table(0).size());
+  return head + table(objectAt) + text;
 }
 
 struct Case {
@@ -285,12 +287,8 @@ std::vector<Case> HostileCases() {
     PdfBuilder pdf;
     testpdf::MinimalDocument(pdf);
     const std::int64_t at = pdf.Size();
-    char entry[64];
-    std::string table = "xref\n0 1\n0000000000 65535 f\r\n1 3\n";
-    for (int n = 1; n <= 3; ++n) {
-      std::snprintf(entry, sizeof entry, "%010lld 00000 n\r\n", static_cast<long long>(pdf.Offset(n)));
-      table += entry;
-    }
+    std::string table = "xref\n0 1\n" + XRefLine(0, 65535, 'f') + "1 3\n";
+    for (int n = 1; n <= 3; ++n) table += XRefLine(pdf.Offset(n));
     const std::string tail = "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
     cases.push_back({"huge object numbers in a table",
                      pdf.str() + table + "2000000000 1\n0000000009 00000 n\r\n" + tail, loadedOne});

@@ -19,6 +19,7 @@ namespace {
 using qf::testutil::Deflate;
 using testpdf::Field;
 using testpdf::LoadedDocument;
+using testpdf::XRefLine;
 using testpdf::PdfBuilder;
 
 TEST(DocumentLifecycle, DefaultsAndNumbers) {
@@ -134,14 +135,9 @@ TEST(CrossReference, ZeroCountEndsTheSection) {
   testpdf::MinimalDocument(pdf);
   pdf.Object(7, "7");
   const std::int64_t at = pdf.Size();
-  char entry[64];
-  std::string table = "xref\n0 4\n0000000000 65535 f\r\n";
-  for (int n = 1; n <= 3; ++n) {
-    std::snprintf(entry, sizeof entry, "%010lld 00000 n\r\n", static_cast<long long>(pdf.Offset(n)));
-    table += entry;
-  }
-  std::snprintf(entry, sizeof entry, "%010lld 00000 n\r\n", static_cast<long long>(pdf.Offset(7)));
-  table += "5 0\n7 1\n" + std::string(entry);
+  std::string table = "xref\n0 4\n" + XRefLine(0, 65535, 'f');
+  for (int n = 1; n <= 3; ++n) table += XRefLine(pdf.Offset(n));
+  table += "5 0\n7 1\n" + XRefLine(pdf.Offset(7));
   pdf.Raw(table + "trailer\n<< /Size 8 /Root 1 0 R >>\nstartxref\n" + std::to_string(at) + "\n%%EOF\n");
   LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
