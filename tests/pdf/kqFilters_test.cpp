@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,17 +14,14 @@
 #include "tests/pdf/ObjectText.h"
 #include "tests/support/Deflate.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/TempFolder.h"
 
 using namespace std::string_literals;
 
 namespace {
 
 std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(QF_FIXTURES_DIR) + "/filters/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return qf::testutil::ReadFile(std::string(QF_FIXTURES_DIR) + "/filters/" + name);
 }
 
 std::string Bytes(std::initializer_list<int> bytes) {

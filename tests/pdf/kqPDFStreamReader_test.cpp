@@ -7,10 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +17,10 @@
 #include "pdf/kqPDFCrypt.h"
 #include "pdf/kqPDFUtils.h"
 #include "pdf/kqUtils.h"
+#include "tests/pdf/CryptFixture.h"
 #include "tests/pdf/ObjectText.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/TempFolder.h"
 
 using namespace std::string_literals;
 
@@ -487,20 +487,12 @@ TEST(StreamReader, SourcesOtherThanMemoryStreams) {
 
 // --- Whole files from real producers
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Every object of a file, found through its newest cross-reference section
 // (a table or a stream) and read with the reader: what the document does,
 // kept to what these files need.
 class FileWalk {
  public:
-  explicit FileWalk(const std::string& path) : data_(StreamOf(ReadFile(path))), reader_(kDoc, &data_) {}
+  explicit FileWalk(const std::string& path) : data_(StreamOf(qf::testutil::ReadFile(path))), reader_(kDoc, &data_) {}
 
   std::map<int, std::unique_ptr<TkqPDFIndirectObject>> Objects;
   std::unique_ptr<TkqPDFDictObject> Trailer;
@@ -669,31 +661,20 @@ TEST(StreamReaderFiles, EveryObjectOfRealProducersFiles) {
 // decrypted them, with the user password, the owner password and an empty
 // one.
 TEST(StreamReaderFiles, EncryptedFilesDecryptAsTheyAreRead) {
-  auto values = [](const std::string& name) {
-    std::map<std::string, std::string> v;
-    std::istringstream lines(ReadFile(std::string(QF_FIXTURES_DIR) + "/crypt/" + name + ".txt"));
-    std::string line;
-    while (std::getline(lines, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::size_t blank = line.find(' ');
-      v[line.substr(0, blank)] = blank == std::string::npos ? "" : kqHexToStr(line.substr(blank + 1));
-    }
-    return v;
-  };
   for (const char* name : {"rc4_40_user", "rc4_40_empty", "rc4_128_user", "rc4_128_empty"}) {
     for (const char* password : {"user_password", "owner_password"}) {
       SCOPED_TRACE(std::string(name) + " " + password);
-      auto v = values(name);
+      const testpdf::CryptFixture v = testpdf::LoadCryptFixture(name);
       FileWalk walk(std::string(QF_FIXTURES_DIR) + "/crypt/" + name + ".pdf");
-      walk.Load(v[password]);
+      walk.Load(v.Bytes(password));
       auto* info = static_cast<TkqPDFDictObject*>(walk.Objects.at(2)->Obj());
       auto* title = static_cast<TkqPDFStringObject*>(info->GetValueByName("/Title"));
       EXPECT_FALSE(title->IsHex);
-      EXPECT_EQ(title->GetContent(), v["string_plain"]);
+      EXPECT_EQ(title->GetContent(), v.Bytes("string_plain"));
       auto* content = static_cast<TkqPDFStreamObject*>(walk.Objects.at(5)->Obj());
       auto decoded = DecodeStream(*content);
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size())),
-                v["stream_decoded"]);
+                v.Bytes("stream_decoded"));
     }
   }
 }

@@ -88,16 +88,6 @@ inline std::string Base64Decode(std::string_view text) {
   return out;
 }
 
-inline std::string Hex(std::string_view bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
-}
-
 // A name with its "#xx" escapes resolved (an incomplete escape stays as written).
 inline std::string DecodeName(std::string_view name) {
   auto nibble = [](char c) -> int {

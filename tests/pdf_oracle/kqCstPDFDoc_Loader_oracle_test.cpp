@@ -42,10 +42,12 @@
 #include "pdf/kqUtils.h"
 #include "tests/pdf_oracle/QpdfJson.h"
 #include "tests/pdf_oracle/QpdfTools.h"
+#include "tests/support/Hex.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
+using qf::testutil::ToHex;
 using Value = nlohmann::json;
 using testqpdf::DecodeName;
 using testqpdf::Digits;
@@ -421,7 +423,7 @@ class Comparer {
     if (text.starts_with("u:")) {
       if (testqpdf::PdfTextToUtf8(bytes) != text.substr(2)) Error(path, "text " + text + ", ours " + bytes);
     } else if (text.starts_with("b:")) {
-      if (testqpdf::Hex(bytes) != text.substr(2)) Error(path, "bytes " + text + ", ours " + testqpdf::Hex(bytes));
+      if (ToHex(bytes) != text.substr(2)) Error(path, "bytes " + text + ", ours " + ToHex(bytes));
     } else {
       Error(path, "unknown qpdf string form " + text);
     }
