@@ -39,11 +39,16 @@ qf::TMemoryStream StreamOf(const std::string& s) {
   return m;
 }
 
-// The object ReadObject makes of `text`, as compact text, or the exception.
-std::string Parse(const std::string& text) {
+// What `read` makes of `text` through a reader of its own, or the exception.
+std::string ReadText(const std::string& text, const std::function<std::string(TkqPDFStreamReader&)>& read) {
   qf::TMemoryStream data = StreamOf(text);
   TkqPDFStreamReader reader(kDoc, &data);
-  return ResultOrOutcome([&] { return ObjectText(reader.ReadObject().get()); });
+  return ResultOrOutcome([&] { return read(reader); });
+}
+
+// The object ReadObject makes of `text`, as compact text, or the exception.
+std::string Parse(const std::string& text) {
+  return ReadText(text, [](TkqPDFStreamReader& reader) { return ObjectText(reader.ReadObject().get()); });
 }
 
 // Every object ReadObject finds in `text`, until one fails; the failure ends
@@ -237,9 +242,8 @@ TEST(StreamReader, ReadersOfOneKind) {
           {" <0A>", [](TkqPDFStreamReader& r) { return r.ReadString(); }, "<0A>h"},
       };
   for (const auto& [text, read, expected] : cases) {
-    qf::TMemoryStream data = StreamOf(text);
-    TkqPDFStreamReader reader(kDoc, &data);
-    EXPECT_EQ(ResultOrOutcome([&, &read = read] { return ObjectText(read(reader).get()); }), expected) << text;
+    auto asText = [&read = read](TkqPDFStreamReader& reader) { return ObjectText(read(reader).get()); };
+    EXPECT_EQ(ReadText(text, asText), expected) << text;
   }
 }
 
@@ -386,9 +390,7 @@ TEST(StreamReader, StreamRepairFindsWhatProbesFind) {
 
 TEST(StreamReader, TrailerHeaderAndStartXRef) {
   auto trailer = [](const std::string& text) {
-    qf::TMemoryStream data = StreamOf(text);
-    TkqPDFStreamReader reader(kDoc, &data);
-    return ResultOrOutcome([&] { return ObjectText(reader.ReadTrailer().get()); });
+    return ReadText(text, [](TkqPDFStreamReader& reader) { return ObjectText(reader.ReadTrailer().get()); });
   };
   EXPECT_EQ(trailer("trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref"), "<</Size 5 /Root 7:1 0 R >>");
   EXPECT_EQ(trailer("  \n0000000000 65535 f \ntrailer<</Size 1>>"), "<</Size 1 >>");
@@ -421,9 +423,7 @@ TEST(StreamReader, TrailerHeaderAndStartXRef) {
   EXPECT_EQ(header("%PDF-1."), "EConvertError: '' is not a valid integer value");
 
   auto startxref = [](const std::string& text) {
-    qf::TMemoryStream data = StreamOf(text);
-    TkqPDFStreamReader reader(kDoc, &data);
-    return ResultOrOutcome([&] { return std::to_string(reader.FindStartXRef()); });
+    return ReadText(text, [](TkqPDFStreamReader& reader) { return std::to_string(reader.FindStartXRef()); });
   };
   EXPECT_EQ(startxref("xref\ntrailer<<>>\nstartxref\n1234\n%%EOF\n"), "1234");
   EXPECT_EQ(startxref("startxref\n10\n%%EOF\n...\nstartxref\r\n20\r\n%%EOF\r\n"), "20");
