@@ -70,10 +70,10 @@ std::unique_ptr<qf::TBitmap> Mirrored(qf::TBitmap& source, bool acrossX, bool ac
 std::unique_ptr<qf::TBitmap> LoadRecordBitmap(const RecordView& record, qf::DWORD offBmi, qf::DWORD cbBmi,
                                               qf::DWORD offBits, qf::DWORD cbBits, bool band, qf::DWORD startScan,
                                               qf::DWORD scans) {
-  if (cbBmi < sizeof(qf::BITMAPINFOHEADER) || !record.Holds(offBmi, cbBmi, 1) || !record.Holds(offBits, cbBits, 1))
-    return nullptr;
+  if (!record.Holds(offBmi, cbBmi, 1) || !record.Holds(offBits, cbBits, 1)) return nullptr;
   std::vector<std::uint8_t> info(record.Data(offBmi), record.Data(offBmi) + cbBmi);
   if (band) {
+    if (cbBmi < sizeof(qf::BITMAPINFOHEADER)) return nullptr;
     qf::LONG height;
     std::memcpy(&height, info.data() + 8, 4);
     const std::int64_t rows = qf::DibRows(height);

@@ -851,6 +851,21 @@ TEST_F(MetafileImages, ALargerHeaderIsCopiedAsItIs) {
   EXPECT_EQ(mftest::PixelOf(*picture, 1, 0), 0x0000FFu);
 }
 
+TEST_F(MetafileImages, AnOldCoreHeaderIsReadToo) {
+  DibBytes d;
+  for (std::uint16_t v : {12, 0, 2, 1, 1, 24}) Put(d.info, v);  // size (32 bits), width, height, planes, bits
+  d.bits = {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0, 0};           // red, blue
+  EmfWriter emf;
+  emf.Body(qf::EMR_STRETCHDIBITS, mftest::StretchDibBody(d, 0, 0, 10, 10));
+  Process(emf);
+  TkqImageItem* item = Only<TkqImageItem>();
+  ASSERT_NE(item, nullptr);
+  qf::TBitmap* picture = Picture(*item);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(mftest::PixelOf(*picture, 0, 0), 0xFF0000u);
+  EXPECT_EQ(mftest::PixelOf(*picture, 1, 0), 0x0000FFu);
+}
+
 TEST_F(MetafileImages, NothingWhileImagesAreNotWanted) {
   engine_.ItemsToRender = TkqItemsToRender{irText, irShape};
   EmfWriter emf;
