@@ -111,7 +111,10 @@ void TkqRTFEngine::RenderTextItems(TkqItemList& List) {
   const TkqPageSettings& page = WrittenPage();
   const double topMargin = page.Pixels(Length::TopMargin), leftMargin = page.Pixels(Length::LeftMargin);
 
-  std::string out, tabStops, runs;
+  // The paragraph mark takes the character format of the line's first run:
+  // in the reader's default size it would make every line taller than its
+  // text, and the page longer than the source page.
+  std::string out, tabStops, runs, mark;
   bool first = true;
   double lineY = 0, prevLineY = 0, prevGap = 0, lineHeight = 0, prevTabX = 0, prevWidth = 0;
   bool hasPrevious = false;
@@ -130,12 +133,13 @@ void TkqRTFEngine::RenderTextItems(TkqItemList& List) {
     // wherever it stands (text at the very top of the page included).
     if (first || item->Y > lineY) {
       const double gap = first ? std::fabs(item->Y - topMargin) : std::fabs(item->Y - prevLineY);
-      if (!first) out += Spacer(prevGap, lineHeight) + "{\\pard \\sl-0" + tabStops + runs + "\\par}";
+      if (!first) out += Spacer(prevGap, lineHeight) + "{\\pard \\sl-0" + tabStops + mark + runs + "\\par}";
       prevGap = gap;
       lineHeight = size.cy;
       first = false;
       tabStops.clear();
       runs.clear();
+      mark = Format(item->Font) + " ";
       prevTabX = prevWidth = 0;
       lineY = GridHeight * std::ceil(item->Y / GridHeight);
       prevLineY = lineY;
@@ -158,7 +162,7 @@ void TkqRTFEngine::RenderTextItems(TkqItemList& List) {
     prevY = item->Y;
   }
   if (!tabStops.empty() && !runs.empty()) {
-    out += Spacer(prevGap, lineHeight) + "{\\pard \\sl-0" + tabStops + runs + "\\par }";
+    out += Spacer(prevGap, lineHeight) + "{\\pard \\sl-0" + tabStops + mark + runs + "\\par }";
   }
   WriteText(out);
 }

@@ -77,7 +77,7 @@ TEST(RTFLines, OneLineIsOneParagraphWithTabStops) {
   const int spacer = TkqRTFEngine::ToTwips(50 - world.cy);
   const std::string expected = "{\\pard \\sl-" + std::to_string(spacer + 8) + "\\par}{\\pard \\sl-0\\tx165\\tx" +
                                std::to_string(TkqRTFEngine::ToTwips(hello)) +
-                               "{\\tab\\f0\\cf1\\fs30 World \\{1\\}}{\\tab\\f0\\cf1\\fs30 Hello}\\par }";
+                               "\\f0\\cf1\\fs30 {\\tab\\f0\\cf1\\fs30 World \\{1\\}}{\\tab\\f0\\cf1\\fs30 Hello}\\par }";
   EXPECT_NE(rtf.find("\r\n{" + expected + "}\\sect"), std::string::npos) << rtf;
   EXPECT_EQ(rtfreader::VisibleText(rtf), "\n\tWorld {1}\tHello\n\n");
 }
@@ -158,7 +158,9 @@ TEST(RTFLines, BandsKeepPositionedFrames) {
   EXPECT_NE(rtf.find("{\\header {\\pard\\pvpg\\phpg\\posy150\\posx0\\overlay\\f0\\cf1\\fs16 Title\\par}}"),
             std::string::npos)
       << rtf;
-  EXPECT_NE(rtf.find("{\\f0\\cf1\\fs16 Body}\\par }"), std::string::npos) << rtf;
+  // The paragraph mark has the line's format, so the line is no taller
+  // than its text.
+  EXPECT_NE(rtf.find("{\\pard \\sl-0\\tx15\\f0\\cf1\\fs16 {\\f0\\cf1\\fs16 Body}\\par }"), std::string::npos) << rtf;
 }
 
 TEST(RTFLines, PageWithoutTextWritesNoParagraph) {
