@@ -340,6 +340,17 @@ void TkqRTFEngine::PlaceBackgroundImage() {
   SetCurrentBand(band);
 }
 
+void TkqRTFEngine::EndDoc() {
+  try {
+    TkqCustomPlainsheetEngine::EndDoc();
+  } catch (...) {
+    // A page that failed to render never reached RenderEndDoc; its file is
+    // deleted by now and must not stay open.
+    if (!DocumentOpen()) FreeDocumentState();
+    throw;
+  }
+}
+
 void TkqRTFEngine::RenderEndDoc() {
   TkqCustomPlainsheetEngine::RenderEndDoc();
   if (!output_) return;

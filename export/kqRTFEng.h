@@ -46,6 +46,9 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   // borrowed. Written from its position on; it needs no reading or seeking.
   qf::TStream* UserStream = nullptr;
 
+  // When ending the document fails, the output is let go with it.
+  void EndDoc() override;
+
   TkqRTFPreferences& Preferences() const;
   void SetPreferences(const TkqRTFPreferences& value) { Preferences().Assign(&value); }
   TkqPreferencesClass GetPreferencesClass() const override;

@@ -454,6 +454,20 @@ TEST_F(RTFEngineFile, AHeadThatDoesNotFitIsReportedAndTheFileRemoved) {
   EXPECT_FALSE(std::filesystem::exists(Output()));
 }
 
+TEST_F(RTFEngineFile, APageThatFailsToRenderLetsTheFileGo) {
+  auto openFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const auto before = openFiles();
+  engine.BeginDoc();
+  EXPECT_EQ(openFiles(), before + 1);
+  engine.OnAfterBeginPage = [](TkqCustomDocumentEngine*) { throw qf::Exception("no page"); };
+  EXPECT_THROW(engine.EndDoc(), qf::Exception);
+  EXPECT_FALSE(engine.DocumentOpen());
+  EXPECT_EQ(openFiles(), before);
+  EXPECT_FALSE(std::filesystem::exists(Output()));
+}
+
 // A stream that takes a few bytes and then refuses.
 class FullStream : public qf::TMemoryStream {
  public:
