@@ -234,7 +234,9 @@ std::string TkqRTFEngine::FontTable() const {
     } else if (font.charset != qf::DEFAULT_CHARSET) {
       table += "\\fcharset" + Num(font.charset);
     }
-    table += " " + FontTableName(font.name) + ";}";
+    table += ' ';
+    table += FontTableName(font.name);
+    table += ";}";
   }
   return table;
 }
