@@ -3,32 +3,25 @@
 // with what was drawn. Skipped where LibreOffice or poppler's tools are not
 // installed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <sstream>
 
 #include "tests/export/RtfTestEngine.h"
+#include "tests/support/Shell.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
+using qf::testutil::HaveCommand;
+using qf::testutil::Quote;
 using rtftest::TestRTFEngine;
 
-bool HasProgram(const char* name) {
-  return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 std::string Shell(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return out;
-  std::array<char, 4096> buffer;
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) out.append(buffer.data(), n);
-  return out;
+  int status = 0;
+  return qf::testutil::Output(command, status);
 }
 
 std::map<std::string, int> Words(const std::string& text) {
@@ -67,25 +60,18 @@ std::vector<PageSpec> Pages() {
 class RTFInLibreOffice : public ::testing::TestWithParam<TkqRTFEncodingType> {
  protected:
   void SetUp() override {
-    if (!HasProgram("soffice") || !HasProgram("pdfinfo") || !HasProgram("pdftotext")) {
+    if (!HaveCommand("soffice") || !HaveCommand("pdfinfo") || !HaveCommand("pdftotext")) {
       GTEST_SKIP() << "LibreOffice (soffice) or poppler-utils is not installed";
     }
-    dir_ = std::filesystem::temp_directory_path() /
-           ("qf-rtf-lo-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    if (!dir_.empty() && !std::getenv("QF_KEEP_LIBREOFFICE_OUTPUT")) std::filesystem::remove_all(dir_);
   }
 
-  std::filesystem::path dir_;
+  qf::testutil::TempFolder folder_{"qf-rtf-lo"};
 };
 
 TEST_P(RTFInLibreOffice, PagesSizesAndWordsSurvive) {
   const std::vector<PageSpec> pages = Pages();
   TestRTFEngine engine(GetParam());
-  engine.SetFileName((dir_ / "doc.rtf").string());
+  engine.SetFileName(folder_.File("doc.rtf"));
   engine.Preferences().SetProcessAfterEachPage(true);
   qf::TFont font;
   font.SetName("Arial");
@@ -107,14 +93,16 @@ TEST_P(RTFInLibreOffice, PagesSizesAndWordsSurvive) {
   }
   engine.EndDoc();
 
-  const std::string rtf = (dir_ / "doc.rtf").string();
-  const std::string profile = "file://" + (dir_ / "profile").string();
-  Shell("cd '" + dir_.string() + "' && timeout 180 soffice -env:UserInstallation=" + profile +
-      " --headless --convert-to pdf --outdir '" + dir_.string() + "' '" + rtf + "' 2>&1");
-  const std::string pdf = (dir_ / "doc.pdf").string();
+  // A profile of its own, so that runs side by side do not wait for each
+  // other.
+  const std::string rtf = folder_.File("doc.rtf");
+  Shell("cd " + Quote(folder_.Path()) + " && timeout 180 soffice " +
+        Quote("-env:UserInstallation=file://" + folder_.File("profile")) + " --headless --convert-to pdf --outdir " +
+        Quote(folder_.Path()) + " " + Quote(rtf) + " 2>&1");
+  const std::string pdf = folder_.File("doc.pdf");
   ASSERT_TRUE(std::filesystem::exists(pdf)) << "LibreOffice did not convert " << rtf;
 
-  const std::string info = Shell("pdfinfo -f 1 -l 99 '" + pdf + "'");
+  const std::string info = Shell("pdfinfo -f 1 -l 99 " + Quote(pdf));
   int pageCount = 0;
   std::sscanf(info.c_str() + info.find("Pages:"), "Pages: %d", &pageCount);
   EXPECT_EQ(pageCount, static_cast<int>(pages.size())) << info;
@@ -129,7 +117,7 @@ TEST_P(RTFInLibreOffice, PagesSizesAndWordsSurvive) {
     EXPECT_NEAR(height, pages[p].heightPoints, 1.0);
 
     const std::string n = std::to_string(p + 1);
-    const std::map<std::string, int> got = Words(Shell("pdftotext -f " + n + " -l " + n + " '" + pdf + "' -"));
+    const std::map<std::string, int> got = Words(Shell("pdftotext -f " + n + " -l " + n + " " + Quote(pdf) + " -"));
     std::map<std::string, int> expected;
     for (const std::string& word : pages[p].words) ++expected[word];
     EXPECT_EQ(got, expected);

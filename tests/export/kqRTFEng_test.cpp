@@ -7,12 +7,11 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <cstdio>
 
-#include "platform/rtl/FileNames.h"
 #include "platform/vcl/Dialogs.h"
 #include "tests/export/RtfTestEngine.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -25,11 +24,6 @@ using rtftest::TestRTFEngine;
 // A4 and Letter in twips, as the paper table gives them.
 constexpr const char* kA4 = "\\pgwsxn11905\\pghsxn16838";
 constexpr const char* kLetterLandscape = "\\pgwsxn15840\\pghsxn12240";
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Records message dialogs instead of showing them.
 class MessageRecorder {
@@ -352,15 +346,10 @@ TEST(RTFEngine, WholePagePictureIsACopyOfTheRecording) {
 class RTFEngineFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("qf-rtf-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    engine.SetFileName((dir_ / "out.doc").string());
+    engine.SetFileName(folder_.File("out.doc"));
     engine.Preferences().SetProcessAfterEachPage(true);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Output() const { return (dir_ / "out.rtf").string(); }
+  std::string Output() const { return folder_.File("out.rtf"); }
 
   // Pages of text enough to make the body move in several chunks.
   void WritePages(int pages, int linesPerPage) {
@@ -372,7 +361,7 @@ class RTFEngineFile : public ::testing::Test {
     }
   }
 
-  std::filesystem::path dir_;
+  qf::testutil::TempFolder folder_{"qf-rtf"};
   TestRTFEngine engine;
 };
 
@@ -385,7 +374,7 @@ TEST_F(RTFEngineFile, BodyIsOnDiskWhileTheDocumentIsOpenAndTheHeadLandsInFront) 
   engine.TextOut(10, 10, u"last words");
   engine.EndDoc();
   ASSERT_EQ(engine.OutputFiles(), nullptr);
-  const std::string rtf = ReadFile(Output());
+  const std::string rtf = qf::testutil::ReadFile(Output());
   ExpectWellFormed(rtf);
   EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720{\\fonttbl{\\f0 MS Sans Serif;}}{\\colortbl;"
                       "\\red0\\green0\\blue0;}{\\info",
@@ -398,7 +387,7 @@ TEST_F(RTFEngineFile, BodyIsOnDiskWhileTheDocumentIsOpenAndTheHeadLandsInFront) 
 }
 
 TEST_F(RTFEngineFile, FileThatCannotBeCreated) {
-  engine.SetFileName((dir_ / "missing" / "out.doc").string());
+  engine.SetFileName(folder_.File("missing/out.doc"));
   engine.OnErrorMessage = [](TkqCustomDocumentEngine*, qf::Exception&) {};
   EXPECT_THROW(engine.BeginDoc(), EFileCreateError);
   EXPECT_FALSE(engine.DocumentOpen());
