@@ -151,11 +151,14 @@ std::string TkqRTFEngine::EncodeItemText(const TkqTextItem& Item, std::u16string
   // The text of a PDF page is the document's own: what looks like an engine
   // variable in it stays as it is.
   const bool fromRecording = Item.Flags[0] == 1;
-  if (!fromRecording) Text = ReplaceVariables(Text, false);
+  // Every variable starts with "<%"; a text without one is left alone at
+  // no cost.
+  const bool mayHoldVariables = !fromRecording && Text.find(u"<%") != std::u16string::npos;
+  if (mayHoldVariables) Text = ReplaceVariables(Text, false);
   std::string result = Links(Text);
   // Page numbers are put in after the escaping: in headers and footers they
   // are RTF fields, which must not be escaped as text.
-  if (!fromRecording && Preferences().CalculateVariables() && result.find("<%") != std::string::npos) {
+  if (mayHoldVariables && Preferences().CalculateVariables() && result.find("<%") != std::string::npos) {
     result = NarrowAscii(ReplacePageVariables(WidenAscii(result)));
   }
   return result;
