@@ -54,6 +54,9 @@ std::vector<PageSpec> Pages() {
   for (const char* word : {"\xD0\x96\xD1\x83\xD0\xBA", "\xCE\x96\xCF\x89\xCE\xAE", "caf\xC3\xA9"}) {
     pages[2].words.push_back(word);
   }
+  // Links, which become hyperlink fields.
+  pages[1].words.push_back("www.example.com");
+  pages[1].words.push_back("someone@example.org");
   return pages;
 }
 
