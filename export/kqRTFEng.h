@@ -4,8 +4,8 @@
 // or as lines and paragraphs with tab stops (etEaseOfEditing).
 //
 // The font and colour tables are known only when the last page is written,
-// yet RTF wants them first: the body is written behind the head's place and
-// the head is put in front of it at the end (see kqRTFEng.cpp).
+// yet RTF wants them first: the body goes to the file page by page, and at
+// the end the head is put in front of it (see kqRTFEng.cpp).
 //
 // The class is split into files by topic: kqRTFEng.cpp (construction, the
 // document frame, sections, font and colour tables, the output),
@@ -107,8 +107,8 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   // Text written with EscapeUnicode, the links in it as hyperlink fields
   // while Preferences().ActiveHyperLinks is set.
   std::string Links(std::u16string_view Text);
-  // The replacements a text item's text gets before it is written: the
-  // engine variables, for text that did not come from a page recording.
+  // A text item's text as RTF: the engine's variables replaced (not in
+  // text that came from a page recording), escaped, links as fields.
   std::string EncodeItemText(const TkqTextItem& Item, std::u16string Text);
   // The page being written (its own settings, in pixels).
   const TkqPageSettings& WrittenPage() const;
@@ -140,7 +140,8 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   void PlaceBackgroundImage();
   // Whether the text at this place was written already (and remembers it).
   bool AlreadyWritten(const std::u16string& Text, double X, double Y);
-  // The empty spacer paragraph and the paragraph of one finished line.
+  // The empty paragraph of exact height that stands for the room between
+  // two lines; nothing when there is no room to speak of.
   std::string Spacer(double Gap, double LineHeight) const;
   void FreeDocumentState();
 
