@@ -13,6 +13,7 @@
 #include "export/kqDocUtils.h"
 #include "tests/export/LibEmfDrawing.h"
 #include "tests/export/MetafileSupport.h"
+#include "tests/export/RtfTestEngine.h"
 
 namespace {
 
@@ -272,6 +273,29 @@ TEST(MetafileEngine, APageDrawnOnTheEngineCanvasBecomesItems) {
   // The end of the recording closes the page's items.
   EXPECT_NE(dynamic_cast<TkqEOFItem*>(page->Items.Last()), nullptr);
   engine.EndDoc();
+}
+
+// The RTF writer receives the processor's text, in both of its layouts,
+// with the characters past code page 1252 kept.
+TEST(MetafileEngine, RecordedTextReachesTheRtf) {
+  for (TkqRTFEncodingType mode : {etPositionalAccuracy, etEaseOfEditing}) {
+    SCOPED_TRACE(mode);
+    rtftest::MemoryDocument doc(mode);
+    doc.engine.BeginDoc();
+    qf::TCanvas& canvas = *doc.engine.Canvas();
+    canvas.Font().SetName("Arial");
+    canvas.Brush().SetStyle(qf::bsClear);
+    canvas.TextOut(40, 60, std::u16string(u"Caf\u00E9 \u03A9mega"));
+    canvas.TextOut(40, 90, std::u16string(u"second line"));
+    const std::string rtf = doc.End();
+    rtftest::ExpectWellFormed(rtf);
+    // 40 and 60 pixels are 600 and 900 twips.
+    if (mode == etPositionalAccuracy) {
+      EXPECT_NE(rtf.find("\\posy900\\posx600"), std::string::npos);
+    }
+    EXPECT_NE(rtf.find("Caf\\u233\\'e9 \\u937?mega"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("second line"), std::string::npos);
+  }
 }
 
 }  // namespace
