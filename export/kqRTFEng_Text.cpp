@@ -150,7 +150,7 @@ std::string TkqRTFEngine::Links(std::u16string_view Text) {
 std::string TkqRTFEngine::EncodeItemText(const TkqTextItem& Item, std::u16string Text) {
   // The text of a PDF page is the document's own: what looks like an engine
   // variable in it stays as it is.
-  const bool fromRecording = Item.Flags[0] == 1;
+  const bool fromRecording = Item.Flags[kqTextFromMetafile] == 1;
   // Every variable starts with "<%"; a text without one is left alone at
   // no cost.
   const bool mayHoldVariables = !fromRecording && Text.find(u"<%") != std::u16string::npos;
