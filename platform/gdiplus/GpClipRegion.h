@@ -1,0 +1,14 @@
+#pragma once
+// Clip paths as regions of device pixels: a pixel belongs to the region when
+// its centre lies inside the path under its fill mode. Axis-aligned
+// rectangles become one rectangle; other shapes one rectangle per run of
+// equal pixel rows. Rows outside `rows` (top inclusive, bottom exclusive)
+// are not looked at: a clip only matters where something can be drawn.
+#include "platform/gdi/Region.h"
+#include "platform/gdiplus/GpGeometry.h"
+
+namespace qf {
+
+Region RegionFromFigures(const DeviceFigures& figures, GpFillMode fillMode, LONG rowsTop, LONG rowsBottom);
+
+}  // namespace qf
