@@ -17,9 +17,10 @@ struct DeviceFigure {
 using DeviceFigures = std::vector<DeviceFigure>;
 
 // Device coordinates are kept within +-kDeviceLimit: far beyond any surface
-// or page, well inside the 32-bit range of metafile records and of the
-// arithmetic done on them.
-constexpr double kDeviceLimit = 1 << 26;
+// or page (a kilometre at 96 dpi), well inside the 32-bit range of metafile
+// records, and inside what rasterizers take (the raster DC's 2^23, the 2^27
+// of other GDI implementations), so that a shape cut there still draws.
+constexpr double kDeviceLimit = 1 << 22;
 // Flattening error allowed, in device pixels, and the most line segments one
 // curve becomes.
 constexpr double kFlatness = 0.25;

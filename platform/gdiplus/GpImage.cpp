@@ -61,7 +61,7 @@ Status Decode(const std::vector<std::uint8_t>& bytes, GpImage& image) {
   }
   if (bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0) {
     DecodedPng png;
-    if (!DecodePng(bytes.data(), bytes.size(), png)) return png.error == "PNG image too large" ? OutOfMemory : GenericError;
+    if (!DecodePng(bytes.data(), bytes.size(), png)) return png.tooLarge ? OutOfMemory : GenericError;
     image.width = static_cast<UINT>(png.width);
     image.height = static_cast<UINT>(png.height);
     image.pixels = std::move(png.pixels);

@@ -40,6 +40,7 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, DecodedPng& out) {
   if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide ||
       width * height > kMaxDibPixels) {
     out.error = "PNG image too large";
+    out.tooLarge = true;
     return false;
   }
   out.hasAlpha = (png.image.format & PNG_FORMAT_FLAG_ALPHA) != 0;

@@ -11,6 +11,7 @@ namespace qf {
 struct DecodedPng {
   int width = 0, height = 0;
   bool hasAlpha = false;  // the file carries alpha or a transparent colour
+  bool tooLarge = false;  // refused for its size
   std::vector<std::uint32_t> pixels;
   std::string error;
 };
