@@ -68,10 +68,17 @@ Region RegionFromFigures(const DeviceFigures& figures, GpFillMode fillMode, LONG
   std::vector<const ScanEdge*> active;
   std::size_t next = 0;
   std::size_t runStart = 0;  // first rectangle of the run of rows equal to `previous`
-  for (LONG row = firstRow; row < endRow; ++row) {
+  std::size_t work = 0;
+  bool tooMuch = false;
+  for (LONG row = firstRow; row < endRow && !tooMuch; ++row) {
     const double y = row + 0.5;
     while (next < edges.size() && edges[next].y0 <= y) active.push_back(&edges[next++]);
     std::erase_if(active, [&](const ScanEdge* e) { return e->y1 <= y; });
+    work += active.size() + 1;
+    if (work > kMaxClipWork) {
+      tooMuch = true;
+      break;
+    }
     crossings.clear();
     for (const ScanEdge* e : active)
       if (e->y0 <= y) crossings.push_back({e->x0 + (y - e->y0) / (e->y1 - e->y0) * (e->x1 - e->x0), e->direction});
@@ -94,9 +101,9 @@ Region RegionFromFigures(const DeviceFigures& figures, GpFillMode fillMode, LONG
     runStart = rects.size();
     for (const auto& s : spans) rects.push_back({s.first, row, s.second, row + 1});
     previous = spans;
-    if (rects.size() > kMaxRegionRects) break;
+    tooMuch = rects.size() > kMaxRegionRects;
   }
-  if (rects.size() > kMaxRegionRects) {
+  if (tooMuch) {
     // More pieces than a region keeps: the bounding box of the rows looked at.
     return Region(RECT{PixelFrom(left), firstRow, PixelFrom(right), endRow});
   }

@@ -4,10 +4,14 @@
 // rectangles become one rectangle; other shapes one rectangle per run of
 // equal pixel rows. Rows outside `rows` (top inclusive, bottom exclusive)
 // are not looked at: a clip only matters where something can be drawn.
+// A shape that would take more work than kMaxClipWork edge crossings, or
+// more pieces than a region keeps, becomes its bounding box over those rows.
 #include "platform/gdi/Region.h"
 #include "platform/gdiplus/GpGeometry.h"
 
 namespace qf {
+
+constexpr std::size_t kMaxClipWork = 4'000'000;
 
 Region RegionFromFigures(const DeviceFigures& figures, GpFillMode fillMode, LONG rowsTop, LONG rowsBottom);
 

@@ -197,10 +197,10 @@ void RasterDevice::Text(const DeviceText& text, const RenderQuality& quality) {
   for (std::size_t i = 0; i < text.text.size(); ++i) {
     const bool trailing = i > 0 && text.text[i] >= 0xDC00 && text.text[i] < 0xE000 && text.text[i - 1] >= 0xD800 &&
                           text.text[i - 1] < 0xDC00;
-    if (!trailing) {
-      const DPoint at = m.Apply(x, text.ascent);
+    const DPoint at = m.Apply(x, text.ascent);
+    // Glyphs far off the surface are left out: cairo's coordinates end not far beyond it.
+    if (!trailing && std::fabs(at.x) < kDeviceLimit && std::fabs(at.y) < kDeviceLimit)
       placed.push_back({glyphs[i], at.x + quality.pixelOffset, at.y + quality.pixelOffset});
-    }
     x += text.advances[i];
   }
   SetColor(cr, text.color);

@@ -118,6 +118,16 @@ TEST(GpGeometryTest, ClipRegionsFollowTheFillMode) {
   EXPECT_EQ(cut.Bounds().bottom, 10);
 }
 
+TEST(GpGeometryTest, ClipShapesTooCostlyToRasterizeBecomeTheirBoundingBox) {
+  DeviceFigure triangle{{{0, 0}, {3000, 3000}, {0, 3000}}, true};
+  EXPECT_GT(RegionFromFigures({triangle}, FillModeWinding, -10000, 10000).Rects().size(), 2500u);
+  // The same triangle two thousand times over: as many crossings on every row.
+  DeviceFigures copies(2000, triangle);
+  Region box = RegionFromFigures(copies, FillModeWinding, -10000, 10000);
+  ASSERT_EQ(box.Rects().size(), 1u);
+  EXPECT_EQ(box.Bounds(), (RECT{0, 0, 3000, 3000}));
+}
+
 TEST(GpGeometryTest, RingsCutToABoxKeepTheirInsideAndLinesKeepTheirVisibleParts) {
   const std::vector<DPoint> ring = {{-100, -100}, {100, -100}, {0, 100}};
   const std::vector<DPoint> cut = ClipRingToBox(ring, {-10, -10, 10, 10});
