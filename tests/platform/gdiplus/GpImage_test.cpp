@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "platform/gdiplus/PngDecoder.h"
 #include "platform/vcl/Jpeg.h"
@@ -131,6 +133,11 @@ TEST_P(GpBadImages, AreRefusedWithoutAPicture) {
   EXPECT_FALSE(image) << GetParam().name;
 }
 
+std::vector<std::uint8_t> Fixture(const char* name) {
+  std::ifstream in(std::string(QF_FIXTURES_DIR) + "/images/" + name, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::vector<std::uint8_t> Truncated(std::vector<std::uint8_t> bytes, std::size_t keep) {
   bytes.resize(std::min(keep, bytes.size()));
   return bytes;
@@ -144,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadImage{"bitmap header only", Truncated(test::BmpFile(8, 8, [](int, int) { return 0u; }), 30), GenericError},
         BadImage{"bitmap rows missing", Truncated(test::BmpFile(8, 8, [](int, int) { return 0u; }), 80), GenericError},
         BadImage{"jpeg start only", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16}, GenericError},
+        // The decoder gives up inside its rows: nothing it took may be left behind.
+        BadImage{"jpeg failing in its rows", Fixture("jpeg_error_in_scan.jpg"), GenericError},
         BadImage{"png cut in its data", Truncated(PngFile(4, 4, std::vector<std::uint8_t>(64, 9)), 45), GenericError},
         BadImage{"png wider than a picture may be", PngHeaderOnly(70000, 10), OutOfMemory},
         BadImage{"png with more pixels than a picture may have", PngHeaderOnly(20000, 20000), OutOfMemory}));
