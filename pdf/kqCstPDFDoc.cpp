@@ -177,7 +177,9 @@ void TkqCustomPDFDocument::InitializeDocument() {
   isLoaded_ = false;
   isEncrypted_ = false;
   WorkFileName.clear();
+  Outlines.reset();
   OutlineCount = 0;
+  AcroFields.reset();
   SaveStateStreamNumber = -1;
   RestoreStateStreamNumber = -1;
   ObjectStore = std::make_unique<TkqPDFObjectStore>();
@@ -200,8 +202,12 @@ void TkqCustomPDFDocument::InitializeDocument() {
 }
 
 void TkqCustomPDFDocument::ClearDocument() {
-  // The walk queue and the page list point into the store: they go first.
+  // The walk queue, the page list, the outlines and the form fields point
+  // into the store or the page list: they go first. (The form fields are
+  // freed here, the one place every reset passes.)
   walkQueue_.clear();
+  AcroFields.reset();
+  Outlines.reset();
   Pages.Clear();
   ObjectStreamReader.reset();
   Reader.reset();

@@ -12,8 +12,11 @@
 // The class is split into files by topic: kqCstPDFDoc.cpp (lifecycle,
 // properties, units, document information), kqCstPDFDoc_XRef.cpp (file
 // structure), kqCstPDFDoc_Objects.cpp (object loading and lookups),
-// kqCstPDFDoc_Catalog.cpp, kqCstPDFDoc_Load.cpp (LoadFromFile and passwords)
-// and kqCstPDFDoc_Pages.cpp (the page tree).
+// kqCstPDFDoc_Catalog.cpp, kqCstPDFDoc_Load.cpp (LoadFromFile and passwords),
+// kqCstPDFDoc_Pages.cpp (the page tree, page access and geometry),
+// kqCstPDFDoc_Delete.cpp (page ranges, deletion, the XMP page count),
+// kqCstPDFDoc_Outlines.cpp (named destinations, actions, outlines) and
+// kqCstPDFDoc_Forms.cpp (form fields and their default appearance).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,6 +24,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -34,6 +38,7 @@
 #include "platform/rtl/List.h"
 #include "platform/rtl/Set.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Graphics.h"
 
 class TkqPDFStreamReader;
 class TkqBaseDlg;
@@ -100,11 +105,134 @@ class TkqEMailInfo : public qf::TPersistent {
   int Port = 25;
 };
 
+// Four numbers of a page box in their order in the array: x1, y1, x2, y2.
 struct TkqPageRect {
   double Left = 0, Bottom = 0, Right = 0, Top = 0;
 };
 
+// Width and height of a page box: x2 - x1 and y2 - y1.
+struct TkqPageSize {
+  double Width = 0, Height = 0;
+};
+
+// Page numbers of a range text, in the order written.
+using TkqPageNumbers = std::vector<int>;
+
 class TkqCustomPDFDocument;
+
+// --- Pages
+
+// The document's pages in document order: page n is item n-1, read by index
+// in constant time. Pages are removed by putting nil in their place and
+// packing; packing moves only the items on the shorter side of the removed
+// ones, so that removing page 1 after every page (the converter's loop)
+// costs as little on page 1 of a long document as on its last page.
+class TkqPageList {
+ public:
+  int Count() const { return static_cast<int>(items_.size() - head_); }
+  // Index errors raise "List index out of bounds (%d)".
+  TkqPDFIndirectObject* Items(int index) const { return items_[head_ + Checked(index)]; }
+  TkqPDFIndirectObject* operator[](int index) const { return Items(index); }
+  void Put(int index, TkqPDFIndirectObject* page);
+  int Add(TkqPDFIndirectObject* page);
+  // Drops the nil items; the others keep their order.
+  void Pack();
+  void Clear();
+
+  auto begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+  auto end() const { return items_.end(); }
+
+ private:
+  std::size_t Checked(int index) const;
+  void NoteNil(std::size_t at);
+
+  std::vector<TkqPDFIndirectObject*> items_;
+  std::size_t head_ = 0;  // items before it were packed away
+  // Where nil items may be, as positions in items_; empty when first > last.
+  std::size_t nilFirst_ = SIZE_MAX;
+  std::size_t nilLast_ = 0;
+};
+
+// What GetPage hands out: (MakeObjectKey of its numbers, object) pairs of
+// clones, the page first. The list owns the clones.
+class TkqPageObjectList : public TkqObjectList<TkqPDFIndirectObject> {
+ public:
+  // Adds `obj` under MakeObjectKey of its numbers; returns it.
+  TkqPDFIndirectObject* Take(std::unique_ptr<TkqPDFIndirectObject> obj);
+  // Whether an object with these numbers was added. Keys made by
+  // MakeObjectKey can collide; this asks for the numbers themselves.
+  bool Holds(std::int32_t docNumber, std::int32_t objectNumber, std::uint16_t generation) const;
+
+ private:
+  std::vector<std::unique_ptr<TkqPDFIndirectObject>> owned_;
+  std::set<std::tuple<std::int32_t, std::int32_t, std::uint16_t>> numbers_;
+};
+
+// --- Outlines and form fields
+
+// One outline item (bookmark) with its dictionary, cleaned of the links that
+// the item's own fields replace. An item owns its first child and its next
+// sibling, so freeing the root frees the tree.
+class TkqPDFOutline : public TkqPDFIndirectObject {
+ public:
+  TkqPDFOutline(TkqCustomPDFDocument* document, std::unique_ptr<TkqPDFDictObject> obj, std::uint16_t generation,
+                std::int32_t objectNumber, std::int32_t docNumber, const TkqPageList* pages);
+  // Frees the tree below and the siblings after, in a loop.
+  ~TkqPDFOutline() override;
+
+  TkqCustomPDFDocument* Document;
+  bool Collapsed = false;  // /Count below 0
+  const TkqPageList* Pages;
+  TkqPDFOutline* Parent = nullptr;
+  std::unique_ptr<TkqPDFOutline> First;
+  TkqPDFOutline* Prev = nullptr;
+  std::unique_ptr<TkqPDFOutline> Next;
+};
+
+// The font of a form field's default appearance (/DA), and its colour.
+class TkqFontInfo {
+ public:
+  // A new object with the same values and a clone of Ref.
+  std::unique_ptr<TkqFontInfo> Copy() const;
+
+  std::string ResourceName;                      // the key in the resource fonts, with its slash
+  std::unique_ptr<TkqPDFIndirectReference> Ref;  // the font dictionary; nil for a direct one
+  qf::TFont Font;         // name, size (rounded) and style from the font's /BaseFont
+  double Size = 0;        // as written in the appearance text
+  std::string ColorText;  // "0 0 1 rg", "0 g"
+};
+
+// Kinds of form field (TkqAcroFormField::FieldType).
+inline constexpr std::uint8_t kqPushButtonField = 0;
+inline constexpr std::uint8_t kqRadioButtonField = 1;
+inline constexpr std::uint8_t kqCheckBoxField = 2;
+inline constexpr std::uint8_t kqTextField = 3;
+inline constexpr std::uint8_t kqChoiceField = 4;
+inline constexpr std::uint8_t kqSignatureField = 5;
+
+// One interactive form field, with what its kids (widgets) added to it.
+class TkqAcroFormField {
+ public:
+  TkqAcroFormField(TkqPDFObjectStore* store, TkqPDFIndirectObject* fieldObject)
+      : Store(store), FieldObject(fieldObject) {}
+
+  TkqPDFObjectStore* Store;
+  TkqPDFIndirectObject* FieldObject;  // in the store
+  std::u16string Name;                // fully qualified: parent names and this /T, joined by "."
+  std::string Value;                  // /V as text
+  std::string DefaultValue;           // /DV as text
+  std::uint8_t FieldType = kqPushButtonField;
+  std::unique_ptr<TkqFontInfo> FontInfo;
+  bool ReadOnly = false;  // /Ff bit 1
+  int AnnotFlags = 0;     // the widget's /F
+  bool Multiline = false;  // /Ff bit 13
+  int MaxLen = 0;
+  qf::TStringList Options;  // option or appearance-state names
+  int Ff = 0;
+  std::uint8_t Quadding = 0;  // /Q
+};
+
+using TkqAcroFormFields = qf::TList<std::unique_ptr<TkqAcroFormField>>;
 
 // A view of the document information dictionary. A property set through the
 // setter reads back as set; otherwise it is read from the dictionary.
@@ -235,11 +363,64 @@ class TkqCustomPDFDocument : public TkqComponent {
   void ReadPageTree(std::int32_t objectNumber, const TkqPDFDictObject* inherited);
   void ReadPageTreeNode(std::int32_t objectNumber, const TkqPDFDictObject* inherited, int depth,
                         std::set<std::int32_t>& visited);
+  // Pages are numbered from 1. Outside 1..PageCount these raise
+  // EInvalidPageError "Invalid page number (%d)", except GetPageSize and
+  // GetPageRect, which raise the list's index error.
+  // A clone of the page and of every object it references (other pages
+  // excepted), for the caller.
+  virtual std::unique_ptr<TkqPageObjectList> GetPage(int pageNo);
+  // Adds clones of the stored objects that `obj` references, and of what they
+  // reference in turn, except pages and objects the list holds already.
+  virtual void CollectReferences(TkqPageObjectList& list, const TkqPDFObject* obj);
+  // /MediaBox, [0 0 612 792] when the page has none.
+  TkqPageRect GetPageMediaBox(TkqMeasurementUnit unit, int pageNo) const;
+  // /Rotate as written (450 stays 450), 0 when absent.
+  int GetPageRotation(int pageNo) const;
+  // Of /CropBox, else /MediaBox; a box written with the larger corner first
+  // gives negative sizes.
+  TkqPageSize GetPageSize(int pageNo, TkqMeasurementUnit unit) const;
+  TkqPageRect GetPageRect(int pageNo, TkqMeasurementUnit unit) const;
+  // Removes the pages of a range text ("1,3,5-12", "5-", "-3"; empty: all);
+  // the others are renumbered from 1. A range error changes nothing.
+  void DeletePages(const std::string& pageRange);
+  // The page numbers of a range text, in the order written. Raises
+  // EInvalidPageError "Invalid page range (%s)" or "Invalid page number (%d)".
+  static TkqPageNumbers ParsePageRange(const std::string& range, int pageCount);
+  // Takes one count off each stored object `obj` references directly.
+  void ReleaseReferences(TkqPDFObject* obj);
+  // Writes the page count into the XMP metadata (NPages), unfiltered. Never
+  // raises: metadata it cannot read or update is left as it is.
+  void UpdateXMPPageCount();
+  // The catalog's /Metadata stream decoded ('' when there is none); a stream
+  // whose filters fail raises their error.
+  std::string GetMetadataText() const;
+
+  // --- Named destinations, actions, outlines, form fields
+  // A string or a name is looked up among the named destinations (a clone of
+  // the given object when absent); an array is cloned; anything else raises
+  // EUnexpectedError.
+  std::unique_ptr<TkqPDFObject> ResolveDestination(const TkqPDFObject* obj) const;
+  // Replaces a named /D by its destination and loads what the action names.
+  void ProcessAction(TkqPDFDictObject& action);
+  // The outline item `objectNumber` (generation 0) with its children and the
+  // siblings after it; nil when it cannot be read.
+  std::unique_ptr<TkqPDFOutline> ReadOutlineItem(std::int32_t objectNumber, TkqPDFOutline* parent,
+                                                 TkqPDFOutline* prev);
+  // Reads the field `ref` and its kids into AcroFields (which must exist).
+  void ReadFieldTree(TkqAcroFormField* parent, const std::u16string& parentName, const std::string& parentDA,
+                     const TkqPDFDictObject* parentFonts, const TkqPDFIndirectReference& ref);
+  void ReadFieldValue(TkqAcroFormField& field, const TkqPDFDictObject& dict);
+  void ReadFieldOptions(TkqAcroFormField& field, const TkqPDFDictObject& dict);
+  // The font and colour of a default-appearance text; nil when `da` is empty
+  // or `fonts` is nil.
+  std::unique_ptr<TkqFontInfo> ParseDefaultAppearance(const std::string& da, const TkqPDFDictObject* fonts) const;
+  // Name up to the first "," or "-"; bold and italic from the words in it.
+  static void SetFontFromBaseFont(std::string_view baseFont, qf::TFont& font);
 
   // --- State (public as in the component's interface to its readers)
   std::int32_t DocNumber = 0;
   std::unique_ptr<TkqPDFObjectStore> ObjectStore;
-  qf::TList<TkqPDFIndirectObject*> Pages;
+  TkqPageList Pages;
   std::unique_ptr<TkqPDFTrailer> Trailer;
   std::unique_ptr<TkqPDFInfo> Info;
   std::unique_ptr<TkqPDFCatalog> Catalog;
@@ -258,7 +439,11 @@ class TkqCustomPDFDocument : public TkqComponent {
     std::unique_ptr<TkqPDFObject> Destination;
   };
   std::vector<NamedDestination> Destinations;
+  std::unique_ptr<TkqPDFOutline> Outlines;  // the root item, nil without outlines
   int OutlineCount = 0;
+  // Nil until a form with /Fields is read; in field-tree order, parents
+  // before their kids.
+  std::unique_ptr<TkqAcroFormFields> AcroFields;
   int SaveStateStreamNumber = -1;
   int RestoreStateStreamNumber = -1;
 
@@ -297,7 +482,7 @@ class TkqCustomPDFDocument : public TkqComponent {
   // The stored object (objectNumber, generation), else, while the file is
   // open, the one read at its offset: stored when `addToStore`, else handed to
   // `*unstored`. nil when it cannot be found or is not the object asked for.
-  // A newly stored object has its references queued for the walk.
+  // Its references are not walked here: LoadReference queues them.
   TkqPDFIndirectObject* LoadObject(std::int32_t objectNumber, std::uint16_t generation, bool addToStore,
                                    std::unique_ptr<TkqPDFIndirectObject>* unstored);
   void LoadReference(const TkqPDFIndirectReference& ref);
@@ -313,6 +498,14 @@ class TkqCustomPDFDocument : public TkqComponent {
   void ReadAcroForm(TkqPDFObject* acroForm);
   void ReadNames(TkqPDFObject* names);
   void ReadOutlines(TkqPDFObject* outlines);
+  // The direct value `obj` leads to; objects read on the way are stored.
+  // Nil when it cannot be found.
+  TkqPDFObject* LoadStoredValue(TkqPDFObject* obj);
+  // The destination readers' parts; destinations are sorted by name once a
+  // reader has filled them.
+  void ReadDestsDictionary(const TkqPDFDictObject& dests);
+  void AddDestination(std::string name, std::unique_ptr<TkqPDFObject> destination);
+  void SortDestinations();
 
   std::unique_ptr<TkqPDFStreamReader> Reader;
   std::unique_ptr<TkqPDFStreamReader> ObjectStreamReader;
@@ -328,6 +521,21 @@ class TkqCustomPDFDocument : public TkqComponent {
   // Objects whose references are still to be walked (see LoadObjectReferences).
   std::vector<TkqPDFObject*> walkQueue_;
   void WalkObject(TkqPDFObject* obj, int depth);
+  // Objects met by one walk of a tree, by object number and generation.
+  using VisitedObjects = std::set<std::pair<std::int32_t, std::uint16_t>>;
+  void ReadNameTreeNode(const TkqPDFDictObject& node, int depth, VisitedObjects& visited);
+  std::unique_ptr<TkqPDFOutline> ReadOutlineChain(std::int32_t objectNumber, std::uint16_t generation,
+                                                  TkqPDFOutline* parent, TkqPDFOutline* prev, int depth,
+                                                  VisitedObjects& visited);
+  std::unique_ptr<TkqPDFOutline> ReadOneOutlineItem(std::int32_t objectNumber, std::uint16_t generation,
+                                                    TkqPDFOutline* parent, TkqPDFOutline* prev,
+                                                    std::unique_ptr<TkqPDFIndirectReference>& first,
+                                                    std::unique_ptr<TkqPDFIndirectReference>& next);
+  void ReadFieldNode(TkqAcroFormField* parent, const std::u16string& parentName, const std::string& parentDA,
+                     const TkqPDFDictObject* parentFonts, const TkqPDFIndirectReference& ref, int depth,
+                     VisitedObjects& visited);
+  const TkqPDFDictObject& CheckedPage(int pageNo) const;
+  TkqPDFStreamObject* MetadataStream() const;
   // Set while the /Length of a stream is read, so that a length that is
   // itself a stream does not start a chain of such reads.
   bool readingLength_ = false;

@@ -49,6 +49,12 @@ void TkqCustomPDFDocument::ReadCatalog() {
   StatusMessage(SkqTraversingPages);
   const auto* pages = dynamic_cast<const TkqPDFIndirectReference*>(catalog->GetValueByName("/Pages"));
   if (pages == nullptr) throw EPDFFileCorruptedError(SkqFileCorrupted);
+  {
+    // A page tree whose root cannot be read leaves no document to read.
+    std::unique_ptr<TkqPDFIndirectObject> unstoredRoot;
+    TkqPDFIndirectObject* root = LoadObject(pages->ObjectNumber, 0, false, &unstoredRoot);
+    if (root == nullptr || !root->Obj()->IsDict()) throw EPDFFileCorruptedError(SkqFileCorrupted);
+  }
   ReadPageTree(pages->ObjectNumber, nullptr);
   IOProgress(75);
 
@@ -99,11 +105,3 @@ void TkqCustomPDFDocument::ReadCatalog() {
   unstoredCatalog.reset();
   Reader.reset();
 }
-
-// Until their readers build the outline tree, the destination list and the
-// form-field list, these entries have everything they reach loaded into the
-// store.
-void TkqCustomPDFDocument::ReadDestinations(TkqPDFObject* dests) { LoadObjectReferences(dests); }
-void TkqCustomPDFDocument::ReadAcroForm(TkqPDFObject* acroForm) { LoadObjectReferences(acroForm); }
-void TkqCustomPDFDocument::ReadNames(TkqPDFObject* names) { LoadObjectReferences(names); }
-void TkqCustomPDFDocument::ReadOutlines(TkqPDFObject* outlines) { LoadObjectReferences(outlines); }

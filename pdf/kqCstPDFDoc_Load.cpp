@@ -88,8 +88,20 @@ int TkqCustomPDFDocument::OpenEncryption(const std::string& password) {
   Reader->Decryptor = Decryptor.get();
   Encryption->SetEnabled(true);
   Encryption->SetLevel(Decryptor->Level());
-  Encryption->SetUserPermissions(PermissionsFromP(keyLength, p));
-  return Decryptor->OpenWithPassword(*Encryption, password) ? 1 : 0;
+  const TkqUserPermissions fromP = PermissionsFromP(keyLength, p);
+  Encryption->SetUserPermissions(fromP);
+  if (!Decryptor->OpenWithPassword(*Encryption, password)) return 0;
+  if (!Decryptor->OwnerAccess) {
+    // The password check only takes away what /P denies, and for a 40-bit
+    // file it never looks at the four permissions only 128-bit files have:
+    // a user who may not print would keep high-resolution printing. The
+    // user's rights are those /P grants for the key length, as above; the
+    // settings stay locked.
+    Encryption->CanChange = true;
+    Encryption->SetUserPermissions(fromP);
+    Encryption->CanChange = false;
+  }
+  return 1;
 }
 
 TkqUserPermissions TkqCustomPDFDocument::PermissionsFromP(int keyLength, std::int64_t p) {

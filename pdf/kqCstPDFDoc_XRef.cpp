@@ -66,13 +66,11 @@ void TkqCustomPDFDocument::ReadHeaderAndXref(qf::TStream& stream) {
     // Without /Root in any trailer there is no document to read.
     if (Trailer->RootObjectNumber < 0) FileCorrupted();
 
-    if (Trailer->Encrypt && !Trailer->Encrypt->IsNull()) {
-      Trailer->Encrypt = ResolveEncryptDict(*Trailer->Encrypt);
-      isEncrypted_ = true;
-      CheckEncryptionSupported();
-    } else {
-      isEncrypted_ = false;
-    }
+    if (Trailer->Encrypt && !Trailer->Encrypt->IsNull()) Trailer->Encrypt = ResolveEncryptDict(*Trailer->Encrypt);
+    // An /Encrypt reference to an object that is not there is a null: the
+    // file is not encrypted.
+    isEncrypted_ = Trailer->Encrypt && !Trailer->Encrypt->IsNull();
+    if (isEncrypted_) CheckEncryptionSupported();
   } catch (...) {
     Reader.reset();
     throw;

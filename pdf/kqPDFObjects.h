@@ -279,8 +279,9 @@ class TkqPDFIndirectReference final : public TkqPDFObject {
 
 // "n g obj ... endobj": a numbered object of document DocNumber. RefCount
 // counts how often the document handed the object out; nothing frees the
-// object when it reaches 0.
-class TkqPDFIndirectObject final : public TkqPDFObject {
+// object when it reaches 0. Outline items derive from it; a clone of one is a
+// plain indirect object.
+class TkqPDFIndirectObject : public TkqPDFObject {
  public:
   // With addRef (the document's CreateReferenced) RefCount starts at 1.
   TkqPDFIndirectObject(std::int32_t docNumber, std::unique_ptr<TkqPDFObject> obj, std::int32_t objectNumber,

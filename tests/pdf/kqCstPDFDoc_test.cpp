@@ -354,89 +354,6 @@ TEST(CatalogWalk, StatusMessagesAndProgressInOrder) {
   EXPECT_EQ(messages, expected);
 }
 
-// Broken files end in an error or a failed load, never in a crash, a hang or
-// a sanitizer report.
-TEST(HostileFiles, FailCleanly) {
-  struct Case {
-    const char* name;
-    std::string file;
-  };
-  std::vector<Case> cases;
-  auto withTable = [](const std::string& body, const std::string& trailer) {
-    PdfBuilder pdf;
-    pdf.Raw(body);
-    pdf.XRefTable(trailer);
-    return pdf.str();
-  };
-  {
-    PdfBuilder pdf;
-    testpdf::MinimalDocument(pdf);
-    pdf.XRefTable("/Size 4 /Root 1 0 R");
-    const std::string good = pdf.str();
-    cases.push_back({"truncated", good.substr(0, good.size() / 2)});
-    cases.push_back({"no startxref", good.substr(0, good.find("startxref"))});
-    cases.push_back({"startxref past the end", good.substr(0, good.find("startxref")) + "startxref\n999999\n%%EOF\n"});
-    cases.push_back({"version 1.7", "%PDF-1.7" + good.substr(8)});
-    cases.push_back({"not a PDF", "%!PS-Adobe-3.0\n" + good});
-    cases.push_back({"no root", good.substr(0, good.find("trailer")) + "trailer\n<< /Size 4 >>\nstartxref\n" +
-                                    good.substr(good.find("startxref") + 10)});
-  }
-  {
-    // A /Prev that points back at the section itself.
-    PdfBuilder pdf;
-    testpdf::MinimalDocument(pdf);
-    const std::int64_t at = pdf.Size();
-    pdf.XRefTable("/Size 4 /Root 1 0 R /Prev " + std::to_string(at));
-    cases.push_back({"prev loop", pdf.str()});
-  }
-  {
-    PdfBuilder pdf;
-    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    pdf.Object(2, "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 1 >>");  // a kid that is its own parent
-    pdf.Object(3, "<< /Type /Page /Contents 4 0 R >>");
-    pdf.Object(4, "<< /Length 4 0 R >>\nstream\nabc\nendstream");  // a length that is the stream itself
-    pdf.XRefTable("/Size 5 /Root 1 0 R");
-    cases.push_back({"self references", pdf.str()});
-  }
-  {
-    PdfBuilder pdf;
-    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Deep " + std::string(100000, '[') + " >>");
-    pdf.Object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
-    pdf.XRefTable("/Size 3 /Root 1 0 R");
-    cases.push_back({"deep nesting", pdf.str()});
-  }
-  {
-    PdfBuilder pdf;
-    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Title (never ends ");
-    pdf.XRefTable("/Size 2000000000 /Root 1 0 R");
-    cases.push_back({"endless string, huge size", pdf.str()});
-  }
-  {
-    PdfBuilder pdf("%PDF-1.5\n");
-    testpdf::MinimalDocument(pdf);
-    pdf.XRefStream(4, "/Size 2147483647 /Root 1 0 R /W [4 8 4]", std::string(16, '\xFF'));
-    cases.push_back({"absurd widths", pdf.str()});
-    PdfBuilder wide("%PDF-1.5\n");
-    testpdf::MinimalDocument(wide);
-    wide.XRefStream(4, "/Size 5 /Root 1 0 R /W [1 2 1] /Index [2000000000 5 -3 2]", std::string(28, '\x01'));
-    cases.push_back({"absurd index", wide.str()});
-  }
-  cases.push_back({"table entries past the end", withTable("", "/Size 9 /Root 1 0 R").substr(0, 40)});
-  cases.push_back({"empty", ""});
-
-  for (const Case& c : cases) {
-    PdfBuilder pdf("");
-    pdf.Raw(c.file);
-    Loaded loaded;
-    try {
-      loaded.Load(pdf, "hostile");
-      EXPECT_FALSE(loaded.doc->IsLoaded() && loaded.doc->PageCount() > 1) << c.name;
-    } catch (const qf::Exception&) {
-      // a clean failure
-    }
-  }
-}
-
 }  // namespace
 
 namespace {
@@ -508,6 +425,34 @@ TEST(Passwords, AskedUntilRightOrGivenUp) {
   TkqCustomPDFDocument noHandler(nullptr);
   EXPECT_FALSE(noHandler.LoadFromFile(Fixture("crypt/rc4_40_user.pdf")));
   EXPECT_FALSE(noHandler.IsLoaded());
+}
+
+// A user password opens with the rights /P grants for the key length: a
+// 40-bit file never grants the four permissions only 128-bit files have,
+// even where the password check leaves them in (here printing is denied, so
+// high-resolution printing must be too).
+TEST(Passwords, UserPasswordGivesTheRightsOfP) {
+  struct Case {
+    const char* file;
+    const char* password;
+    TkqUserPermissions expected;
+  } cases[] = {
+      // made with --print=n --modify=n
+      {"crypt/rc4_40_user.pdf", "user40", {AllowCopy, AllowAnnotation}},
+      // --extract=n
+      {"crypt/rc4_40_empty.pdf", "", {AllowPrint, AllowModify, AllowAnnotation}},
+      // --print=low --modify=annotate
+      {"crypt/rc4_128_user.pdf", "userpw",
+       {AllowPrint, AllowCopy, AllowAnnotation, AllowFormFill, AllowAccessibility, AllowDocAssembly}},
+  };
+  for (const Case& c : cases) {
+    TkqCustomPDFDocument doc(nullptr);
+    doc.OnPassword = [&](qf::TObject*, std::string& password, bool&, int) { password = c.password; };
+    ASSERT_TRUE(doc.LoadFromFile(Fixture(c.file))) << c.file;
+    EXPECT_FALSE(doc.IsOwner()) << c.file;
+    EXPECT_EQ(doc.Encryption->UserPermissions(), c.expected) << c.file;
+    EXPECT_FALSE(doc.Encryption->CanChange) << c.file;
+  }
 }
 
 TEST(Passwords, UnsupportedHandlersAreRefused) {

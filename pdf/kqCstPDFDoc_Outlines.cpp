@@ -1,0 +1,329 @@
+// Named destinations (the catalog's /Dests dictionary and the /Dests name
+// tree), destinations and actions, and the outline tree.
+#include <algorithm>
+
+#include "pdf/kqCstPDFDoc.h"
+#include "pdf/kqPDFConsts.h"
+#include "pdf/kqPDFResStrs.h"
+#include "pdf/kqPDFUtils.h"
+
+namespace {
+
+[[noreturn]] void UnexpectedObject() { throw kqCstPDFDoc::EUnexpectedObjectError(SkqUnexpectedObject); }
+
+void RemoveAll(TkqPDFDictObject& dict, std::string_view key) {
+  while (dict.IndexOf(key) >= 0) dict.DeleteKey(key);
+}
+
+}  // namespace
+
+// --- Named destinations
+
+TkqPDFObject* TkqCustomPDFDocument::LoadStoredValue(TkqPDFObject* obj) {
+  std::unique_ptr<TkqPDFIndirectObject> unstored;  // stays empty: what is read is stored
+  TkqPDFObject* value = FollowForLookup(obj, true, unstored);
+  return value;
+}
+
+void TkqCustomPDFDocument::AddDestination(std::string name, std::unique_ptr<TkqPDFObject> destination) {
+  // The target page is an object of this document.
+  if (auto* array = dynamic_cast<TkqPDFArrayObject*>(destination.get())) {
+    if (auto* page = dynamic_cast<TkqPDFIndirectReference*>(array->GetItem(0))) page->DocNumber = DocNumber;
+  }
+  Destinations.push_back({std::move(name), std::move(destination)});
+}
+
+void TkqCustomPDFDocument::SortDestinations() {
+  // Byte order; among equal names the one read first stays first, and is
+  // the one FindDestination finds.
+  std::stable_sort(Destinations.begin(), Destinations.end(),
+                   [](const NamedDestination& a, const NamedDestination& b) { return a.Name < b.Name; });
+}
+
+void TkqCustomPDFDocument::ReadDestinations(TkqPDFObject* dests) {
+  const TkqPDFDictObject* dict = nullptr;
+  if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(dests)) {
+    TkqPDFIndirectObject* stored = LoadObject(ref->ObjectNumber, ref->Generation, true, nullptr);
+    if (stored == nullptr) return;
+    stored->IncRefCount();
+    dict = dynamic_cast<const TkqPDFDictObject*>(stored->Obj());
+  } else {
+    dict = dynamic_cast<const TkqPDFDictObject*>(dests);
+  }
+  if (dict == nullptr) return;
+  ReadDestsDictionary(*dict);
+  SortDestinations();
+}
+
+void TkqCustomPDFDocument::ReadDestsDictionary(const TkqPDFDictObject& dests) {
+  for (int i = 0; i < dests.GetCount(); ++i) {
+    TkqPDFObject* value = LoadStoredValue(dests.GetValue(i));
+    if (value == nullptr || value->IsNull()) continue;  // a missing object is absent
+    std::unique_ptr<TkqPDFObject> destination;
+    if (const auto* dict = dynamic_cast<const TkqPDFDictObject*>(value)) {
+      const auto* array = dynamic_cast<const TkqPDFArrayObject*>(LoadStoredValue(dict->GetValueByName("/D")));
+      if (array != nullptr) {
+        destination = array->Clone();
+      } else {
+        destination = std::make_unique<TkqPDFNullObject>();
+      }
+    } else if (value->IsArray()) {
+      destination = value->Clone();
+    } else {
+      UnexpectedObject();
+    }
+    AddDestination(std::string(dests.GetKey(i)->GetBareName()), std::move(destination));
+  }
+}
+
+void TkqCustomPDFDocument::ReadNames(TkqPDFObject* names) {
+  TkqPDFDictObject* dict = nullptr;
+  VisitedObjects visited;
+  if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(names)) {
+    TkqPDFIndirectObject* stored = LoadObject(ref->ObjectNumber, ref->Generation, true, nullptr);
+    if (stored == nullptr) return;
+    stored->IncRefCount();
+    dict = dynamic_cast<TkqPDFDictObject*>(stored->Obj());
+  } else {
+    dict = dynamic_cast<TkqPDFDictObject*>(names);
+  }
+  if (dict == nullptr) return;
+  LoadObjectReferences(dict);
+
+  // Only the /Dests tree gives destinations; a /Names dictionary may hold
+  // only other trees.
+  TkqPDFObject* dests = dict->GetValueByName("/Dests");
+  if (dests == nullptr) return;
+  if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(dests)) {
+    visited.insert({ref->ObjectNumber, ref->Generation});
+  } else if (!dests->IsDict()) {
+    UnexpectedObject();
+  }
+  TkqPDFObject* root = LoadStoredValue(dests);
+  if (root == nullptr || root->IsNull()) return;
+  if (!root->IsDict()) UnexpectedObject();
+  ReadNameTreeNode(*static_cast<TkqPDFDictObject*>(root), 0, visited);
+  SortDestinations();
+}
+
+void TkqCustomPDFDocument::ReadNameTreeNode(const TkqPDFDictObject& node, int depth, VisitedObjects& visited) {
+  if (const auto* kids = dynamic_cast<const TkqPDFArrayObject*>(LoadStoredValue(node.GetValueByName("/Kids")))) {
+    if (depth >= kqMaxTreeDepth) return;  // the deeper part is not read
+    for (int i = 0; i < kids->GetCount(); ++i) {
+      const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(kids->GetItem(i));
+      if (ref == nullptr || !visited.insert({ref->ObjectNumber, ref->Generation}).second) continue;
+      if (const auto* kid = dynamic_cast<const TkqPDFDictObject*>(LoadStoredValue(kids->GetItem(i)))) {
+        ReadNameTreeNode(*kid, depth + 1, visited);
+      }
+    }
+    return;
+  }
+
+  const auto* pairs = dynamic_cast<const TkqPDFArrayObject*>(LoadStoredValue(node.GetValueByName("/Names")));
+  if (pairs == nullptr) return;
+  // Pairs of (key string, destination); a dangling key and keys that are
+  // not strings are passed over.
+  for (int i = 0; i + 1 < pairs->GetCount(); i += 2) {
+    const auto* key = dynamic_cast<const TkqPDFStringObject*>(pairs->GetItem(i));
+    if (key == nullptr) continue;
+    TkqPDFObject* value = pairs->GetItem(i + 1);
+    if (value->IsIndirectReference()) value = LoadStoredValue(value);
+    std::unique_ptr<TkqPDFObject> destination;
+    if (value == nullptr || value->IsNull()) {
+      destination = std::make_unique<TkqPDFNullObject>();
+    } else if (value->IsArray()) {
+      destination = value->Clone();
+    } else if (const auto* dict = dynamic_cast<const TkqPDFDictObject*>(value)) {
+      const auto* array = dynamic_cast<const TkqPDFArrayObject*>(LoadStoredValue(dict->GetValueByName("/D")));
+      if (array != nullptr) {
+        destination = array->Clone();
+      } else {
+        destination = std::make_unique<TkqPDFNullObject>();
+      }
+    } else {
+      UnexpectedObject();
+    }
+    AddDestination(key->GetContent(), std::move(destination));
+  }
+}
+
+// --- Destinations and actions
+
+std::unique_ptr<TkqPDFObject> TkqCustomPDFDocument::ResolveDestination(const TkqPDFObject* obj) const {
+  std::unique_ptr<TkqPDFObject> found;
+  if (const auto* s = dynamic_cast<const TkqPDFStringObject*>(obj)) {
+    found = FindDestination(s->GetContent());
+  } else if (const auto* n = dynamic_cast<const TkqPDFNameObject*>(obj)) {
+    found = FindDestination(n->GetBareName());
+  } else if (obj != nullptr && obj->IsArray()) {
+    return obj->Clone();
+  } else {
+    throw EUnexpectedError();
+  }
+  return found ? std::move(found) : obj->Clone();
+}
+
+void TkqCustomPDFDocument::ProcessAction(TkqPDFDictObject& action) {
+  const int d = action.IndexOf("/D");
+  if (d >= 0 && !action.GetValue(d)->IsArray()) {
+    const TkqPDFObject* target = action.GetValue(d);
+    std::unique_ptr<TkqPDFObject> loaded;
+    if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(target)) {
+      loaded = LoadReferencedObject(*ref);
+      target = loaded.get();
+    }
+    // A reference that leads nowhere leaves /D as it is.
+    if (target != nullptr) action.SetValueAt(d, ResolveDestination(target));
+  }
+  if (TkqPDFObject* uri = action.GetValueByName("/URI")) LoadObjectReferences(uri);
+
+  const auto* type = dynamic_cast<const TkqPDFNameObject*>(ObjectStore->Dereference(action.GetValueByName("/S")));
+  if (type == nullptr) return;
+  auto load = [&](std::string_view key) {
+    if (TkqPDFObject* value = action.GetValueByName(key)) LoadObjectReferences(value);
+  };
+  if (type->Value == "/GoToR") {
+    load("/F");
+    load("/D");
+  } else if (type->Value == "/Launch") {
+    load("/F");
+  } else if (type->Value == "/GoTo") {
+    load("/D");
+  } else if (type->Value == "/JavaScript") {
+    load("/JS");
+  }
+}
+
+// --- Outlines
+
+TkqPDFOutline::TkqPDFOutline(TkqCustomPDFDocument* document, std::unique_ptr<TkqPDFDictObject> obj,
+                             std::uint16_t generation, std::int32_t objectNumber, std::int32_t docNumber,
+                             const TkqPageList* pages)
+    : TkqPDFIndirectObject(docNumber, std::move(obj), objectNumber, generation), Document(document), Pages(pages) {}
+
+TkqPDFOutline::~TkqPDFOutline() {
+  // Every item below and after this one is detached and freed in a loop:
+  // ten thousand siblings must not nest ten thousand destructor calls.
+  std::vector<std::unique_ptr<TkqPDFOutline>> pending;
+  if (First) pending.push_back(std::move(First));
+  if (Next) pending.push_back(std::move(Next));
+  while (!pending.empty()) {
+    std::unique_ptr<TkqPDFOutline> item = std::move(pending.back());
+    pending.pop_back();
+    if (item->First) pending.push_back(std::move(item->First));
+    if (item->Next) pending.push_back(std::move(item->Next));
+  }
+}
+
+void TkqCustomPDFDocument::ReadOutlines(TkqPDFObject* outlines) {
+  const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(outlines);
+  if (ref == nullptr) return;
+  VisitedObjects visited;
+  Outlines = ReadOutlineChain(ref->ObjectNumber, ref->Generation, nullptr, nullptr, 0, visited);
+}
+
+std::unique_ptr<TkqPDFOutline> TkqCustomPDFDocument::ReadOutlineItem(std::int32_t objectNumber,
+                                                                     TkqPDFOutline* parent, TkqPDFOutline* prev) {
+  VisitedObjects visited;
+  return ReadOutlineChain(objectNumber, 0, parent, prev, 0, visited);
+}
+
+std::unique_ptr<TkqPDFOutline> TkqCustomPDFDocument::ReadOutlineChain(std::int32_t objectNumber,
+                                                                      std::uint16_t generation,
+                                                                      TkqPDFOutline* parent, TkqPDFOutline* prev,
+                                                                      int depth, VisitedObjects& visited) {
+  // Siblings are followed in a loop and children one level deeper, up to
+  // the tree-depth limit; an item met again ends its chain.
+  std::unique_ptr<TkqPDFOutline> head;
+  TkqPDFOutline* last = nullptr;
+  std::unique_ptr<TkqPDFIndirectReference> first, next;
+  while (visited.insert({objectNumber, generation}).second) {
+    std::unique_ptr<TkqPDFOutline> item = ReadOneOutlineItem(objectNumber, generation, parent, prev, first, next);
+    if (!item) break;
+    TkqPDFOutline* current = item.get();
+    if (first && depth < kqMaxTreeDepth) {
+      current->First = ReadOutlineChain(first->ObjectNumber, first->Generation, current, nullptr, depth + 1, visited);
+    }
+    if (last != nullptr) {
+      last->Next = std::move(item);
+    } else {
+      head = std::move(item);
+    }
+    last = current;
+    prev = current;
+    if (!next) break;
+    objectNumber = next->ObjectNumber;
+    generation = next->Generation;
+  }
+  return head;
+}
+
+std::unique_ptr<TkqPDFOutline> TkqCustomPDFDocument::ReadOneOutlineItem(
+    std::int32_t objectNumber, std::uint16_t generation, TkqPDFOutline* parent, TkqPDFOutline* prev,
+    std::unique_ptr<TkqPDFIndirectReference>& first, std::unique_ptr<TkqPDFIndirectReference>& next) {
+  first.reset();
+  next.reset();
+  ++OutlineCount;
+  std::unique_ptr<TkqPDFIndirectObject> unstored;
+  TkqPDFIndirectObject* object = LoadObject(objectNumber, generation, false, &unstored);
+  const auto* source = object ? dynamic_cast<const TkqPDFDictObject*>(object->Obj()) : nullptr;
+  if (source == nullptr) return nullptr;
+  auto item = std::make_unique<TkqPDFOutline>(this, source->Clone(), generation, objectNumber, DocNumber, &Pages);
+  if (!unstored) object->IncRefCount();
+  auto* dict = static_cast<TkqPDFDictObject*>(item->Obj());
+
+  if (const auto* count =
+          dynamic_cast<const TkqPDFIntegerObject*>(ObjectStore->Dereference(dict->GetValueByName("/Count")))) {
+    item->Collapsed = count->Value < 0;
+  }
+  if (TkqPDFObject* title = dict->GetValueByName("/Title"); title != nullptr && !title->IsString()) {
+    if (TkqMaybeOwned<TkqPDFStringObject> text = ResolveString(title)) {
+      dict->SetValue("/Title", text->Clone());
+    } else {
+      RemoveAll(*dict, "/Title");
+    }
+  }
+  if (TkqPDFObject* dest = dict->GetValueByName("/Dest"); dest != nullptr && !dest->IsArray()) {
+    std::unique_ptr<TkqPDFObject> loaded;
+    if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(dest)) {
+      loaded = LoadReferencedObject(*ref);
+      dest = loaded.get();
+    }
+    if (dest != nullptr) {
+      dict->SetValue("/Dest", ResolveDestination(dest));
+    } else {
+      RemoveAll(*dict, "/Dest");  // a reference that leads nowhere
+    }
+  }
+  if (TkqPDFObject* action = dict->GetValueByName("/A")) {
+    if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(action)) {
+      std::unique_ptr<TkqPDFObject> loaded = LoadReferencedObject(*ref);
+      if (!loaded) {
+        RemoveAll(*dict, "/A");
+      } else if (auto* loadedAction = dynamic_cast<TkqPDFDictObject*>(loaded.get())) {
+        ProcessAction(*loadedAction);
+        dict->SetValue("/A", std::move(loaded));
+      } else {
+        throw EUnexpectedError();
+      }
+    } else if (auto* direct = dynamic_cast<TkqPDFDictObject*>(action)) {
+      ProcessAction(*direct);
+    } else {
+      throw EUnexpectedError();
+    }
+  }
+
+  for (std::string_view key : {"/Parent", "/Prev", "/Count", "/Last"}) RemoveAll(*dict, key);
+  item->Parent = parent;
+  item->Prev = prev;
+  if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(dict->GetValueByName("/First"))) {
+    first = ref->Clone();
+  }
+  if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(dict->GetValueByName("/Next"))) {
+    next = ref->Clone();
+  }
+  RemoveAll(*dict, "/First");
+  RemoveAll(*dict, "/Next");
+  if (dict->GetCount() == 0) item->SetObj(nullptr);
+  return item;
+}
