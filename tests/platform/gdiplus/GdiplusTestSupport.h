@@ -151,6 +151,23 @@ class RasterPage {
   HBITMAP bitmap_;
 };
 
+// A test name from a case's description: its words run together.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  bool upper = true;
+  for (const char* c = info.param.name; *c; ++c) {
+    const bool alnum = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+    if (!alnum) {
+      upper = true;
+      continue;
+    }
+    name.push_back(upper && *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 'a' + 'A') : *c);
+    upper = false;
+  }
+  return name;
+}
+
 // The records of one type.
 inline std::vector<Record> OfType(const std::vector<Record>& records, DWORD type) {
   std::vector<Record> out;

@@ -78,6 +78,7 @@ TEST_F(GpDegenerateTest, ShapesReachingPastAnyPageAreCutAndStillCoverThePage) {
 struct NothingCase {
   const char* name;
   std::function<Status(GpGraphics*)> draw;
+  friend void PrintTo(const NothingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GpNothingToDraw : public GpDegenerateTest, public ::testing::WithParamInterface<NothingCase> {};
@@ -191,7 +192,7 @@ const NothingCase kNothing[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Edges, GpNothingToDraw, ::testing::ValuesIn(kNothing));
+INSTANTIATE_TEST_SUITE_P(Edges, GpNothingToDraw, ::testing::ValuesIn(kNothing), test::CaseName<NothingCase>);
 
 // ---- limits ----
 

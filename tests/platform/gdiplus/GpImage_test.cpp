@@ -124,6 +124,7 @@ struct BadImage {
   const char* name;
   std::vector<std::uint8_t> bytes;
   Status status;
+  friend void PrintTo(const BadImage& c, std::ostream* os) { *os << c.name; }
 };
 
 class GpBadImages : public GpImageTest, public ::testing::WithParamInterface<BadImage> {};
@@ -155,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadImage{"jpeg failing in its rows", Fixture("jpeg_error_in_scan.jpg"), GenericError},
         BadImage{"png cut in its data", Truncated(PngFile(4, 4, std::vector<std::uint8_t>(64, 9)), 45), GenericError},
         BadImage{"png wider than a picture may be", PngHeaderOnly(70000, 10), OutOfMemory},
-        BadImage{"png with more pixels than a picture may have", PngHeaderOnly(20000, 20000), OutOfMemory}));
+        BadImage{"png with more pixels than a picture may have", PngHeaderOnly(20000, 20000), OutOfMemory}),
+    test::CaseName<BadImage>);
 
 TEST_F(GpImageTest, ColourMatricesTransformEveryChannelAndSkipGraysWhenAsked) {
   ColorMatrix swap;  // red and blue trade places, alpha halves

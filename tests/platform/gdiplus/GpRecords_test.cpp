@@ -30,6 +30,7 @@ struct SequenceCase {
   const char* name;
   std::function<void(GpGraphics*)> draw;
   std::vector<DWORD> types;
+  friend void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GpRecordSequences : public GpRecordsTest, public ::testing::WithParamInterface<SequenceCase> {};
@@ -54,7 +55,7 @@ const SequenceCase kSequences[] = {
        GdipDrawLine(g, pen.get(), 10, 10, 50, 10);
      },
      {EMR_SAVEDC, EMR_EXTCREATEPEN, EMR_SELECTOBJECT, EMR_POLYPOLYLINE16, EMR_RESTOREDC, EMR_DELETEOBJECT}},
-    {"a named dash style stays the pen's",
+    {"a named dash style is the pen style",
      [](GpGraphics* g) {
        auto pen = test::NewPen(kBlue, 2);
        GdipSetPenDashStyle(pen.get(), DashStyleDash);
@@ -131,7 +132,7 @@ const SequenceCase kSequences[] = {
       EMR_DELETEOBJECT}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Contract, GpRecordSequences, ::testing::ValuesIn(kSequences));
+INSTANTIATE_TEST_SUITE_P(Contract, GpRecordSequences, ::testing::ValuesIn(kSequences), test::CaseName<SequenceCase>);
 
 // ---- fields ----
 
