@@ -337,12 +337,12 @@ void GdiDevice::Image(const DeviceImage& image, const RenderQuality& quality) {
     // Any other turn: the picture resampled upright over its bounding box,
     // clipped to its outline.
     target = {FloorCoord(l), FloorCoord(t), CeilCoord(r), CeilCoord(b)};
+    // Only what can be seen: inside the clip, or at least inside any page.
     const DeviceContext* dc = LiveDC(link_.dc);
-    if (dc && dc->State().clip) {
-      const RECT c = dc->State().clip->Bounds();
-      target = {std::max(target.left, c.left), std::max(target.top, c.top), std::min(target.right, c.right),
-                std::min(target.bottom, c.bottom)};
-    }
+    const RECT c = dc && dc->State().clip ? dc->State().clip->Bounds()
+                                          : RECT{-kClipRowRange, -kClipRowRange, kClipRowRange, kClipRowRange};
+    target = {std::max(target.left, c.left), std::max(target.top, c.top), std::min(target.right, c.right),
+              std::min(target.bottom, c.bottom)};
     if (target.right <= target.left || target.bottom <= target.top) return;
     DeviceFigure outline;
     outline.points = {corners[0], corners[1], corners[3], corners[2]};
@@ -350,11 +350,13 @@ void GdiDevice::Image(const DeviceImage& image, const RenderQuality& quality) {
     if (dc && dc->State().clip) clip.Combine(*dc->State().clip, RGN_AND);
     if (clip.Empty()) return;
     pieceClip = std::move(clip);
-    // About as many pixels as the picture has over that area, within the picture limits.
+    // Twice as fine as the picture's own pixels there (four device pixels
+    // at most), and never many more pixels than the picture has.
     const double w = target.right - target.left, h = target.bottom - target.top;
-    double resolution = std::clamp(std::sqrt(1.0 / std::fabs(m.Determinant())), 1.0, 4.0);
-    resolution = std::min({resolution, std::sqrt(static_cast<double>(kMaxDibPixels) / (w * h)), kMaxDibSide / w,
-                           kMaxDibSide / h});
+    const double source = static_cast<double>(image.width) * image.height;
+    const double resolution =
+        std::min({4.0, 2 / std::sqrt(std::fabs(m.Determinant())), std::sqrt(4 * source / (w * h)),
+                  std::sqrt(static_cast<double>(kMaxDibPixels) / (w * h)), kMaxDibSide / w, kMaxDibSide / h});
     width = std::max(1, static_cast<int>(w * resolution));
     height = std::max(1, static_cast<int>(h * resolution));
   }

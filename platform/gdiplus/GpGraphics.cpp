@@ -12,9 +12,6 @@ namespace qf {
 
 namespace {
 
-// Rows a clip shape is rasterized over when nothing narrower is known: far
-// beyond any page at the screen's resolution.
-constexpr LONG kClipRowRange = 1 << 16;
 constexpr LONG kUniverse = static_cast<LONG>(kDeviceLimit);
 
 Region Universe() { return Region(RECT{-kUniverse, -kUniverse, kUniverse, kUniverse}); }

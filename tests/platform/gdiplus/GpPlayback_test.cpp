@@ -86,6 +86,12 @@ void DrawPage(GpGraphics* g) {
   GdipScaleWorldTransform(g, 1, -1, MatrixOrderPrepend);  // an image drawn into the flipped unit square
   GdipDrawImageRectRectI(g, image.get(), 0, -54, 72, 54, 0, 0, 96, 72, UnitPixel, nullptr, nullptr, nullptr);
   GdipRestoreGraphics(g, state);
+  // The same picture turned, smaller.
+  GdipSaveGraphics(g, &state);
+  GdipTranslateWorldTransform(g, 170, -110, MatrixOrderPrepend);
+  GdipRotateWorldTransform(g, 25, MatrixOrderPrepend);
+  GdipDrawImageRectRectI(g, image.get(), 0, 0, 48, 36, 0, 0, 96, 72, UnitPixel, nullptr, nullptr, nullptr);
+  GdipRestoreGraphics(g, state);
 }
 
 struct Difference {
