@@ -29,6 +29,11 @@ bool AsRectangle(const DeviceFigures& figures, RECT& rect) {
   return true;
 }
 
+Region Combined(Region a, const Region& b) {
+  a.Combine(b, RGN_AND);
+  return a;
+}
+
 struct ScanEdge {
   double x0, y0, x1, y1;  // y0 < y1
   int direction;
@@ -108,6 +113,39 @@ Region RegionFromFigures(const DeviceFigures& figures, GpFillMode fillMode, LONG
     return Region(RECT{PixelFrom(left), firstRow, PixelFrom(right), endRow});
   }
   return Region::FromDisjointRects(std::move(rects));
+}
+
+Region CombineRegions(const Region& a, const Region& b, int mode) {
+  Region result = a;
+  // Intersections pair every piece with every piece; differences cut every
+  // piece of one side by each piece of the other, and the pieces multiply.
+  const std::size_t na = a.Rects().size(), nb = b.Rects().size();
+  const std::size_t work = mode == RGN_AND ? na * nb : mode == RGN_DIFF ? nb * (na + nb) : (na + nb) * (na + nb);
+  if (work <= kMaxCombineWork) {
+    result.Combine(b, mode);
+    return result;
+  }
+  const auto box = [](const Region& r) { return Region(r.Bounds()); };
+  switch (mode) {
+    case RGN_AND:
+      // The side with more pieces is cut to the other's bounding box.
+      if (a.Rects().size() >= b.Rects().size()) result.Combine(box(b), RGN_AND);
+      else result = Combined(b, box(a));
+      break;
+    case RGN_DIFF:
+      break;  // all of `a`
+    case RGN_OR:
+    case RGN_XOR: {
+      const RECT x = a.Bounds(), y = b.Bounds();
+      result = Region(RECT{std::min(x.left, y.left), std::min(x.top, y.top), std::max(x.right, y.right),
+                           std::max(x.bottom, y.bottom)});
+      break;
+    }
+    default:
+      result.Combine(b, mode);
+      break;
+  }
+  return result;
 }
 
 }  // namespace qf

@@ -18,4 +18,13 @@ constexpr LONG kClipRowRange = 1 << 16;
 
 Region RegionFromFigures(const DeviceFigures& figures, GpFillMode fillMode, LONG rowsTop, LONG rowsBottom);
 
+// Combining two regions costs about the product of their pieces; past this many,
+// the result is a region that contains the exact one: the first region cut
+// to the second's bounding box (intersection), the first region (the first
+// less the second), the second less nothing (the second less the first), or
+// the bounding box of both (union, exclusive or).
+constexpr std::size_t kMaxCombineWork = 1'000'000;
+// `a` combined with `b` by an RGN_ mode, within that work.
+Region CombineRegions(const Region& a, const Region& b, int mode);
+
 }  // namespace qf

@@ -347,7 +347,7 @@ void GdiDevice::Image(const DeviceImage& image, const RenderQuality& quality) {
     DeviceFigure outline;
     outline.points = {corners[0], corners[1], corners[3], corners[2]};
     Region clip = RegionFromFigures({outline}, FillModeAlternate, target.top, target.bottom);
-    if (dc && dc->State().clip) clip.Combine(*dc->State().clip, RGN_AND);
+    if (dc && dc->State().clip) clip = CombineRegions(clip, *dc->State().clip, RGN_AND);
     if (clip.Empty()) return;
     pieceClip = std::move(clip);
     // Twice as fine as the picture's own pixels there (four device pixels

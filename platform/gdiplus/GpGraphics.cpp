@@ -16,10 +16,6 @@ constexpr LONG kUniverse = static_cast<LONG>(kDeviceLimit);
 
 Region Universe() { return Region(RECT{-kUniverse, -kUniverse, kUniverse, kUniverse}); }
 
-Region Combined(Region a, const Region& b, int mode) {
-  a.Combine(b, mode);
-  return a;
-}
 
 }  // namespace
 
@@ -118,22 +114,25 @@ void GpGraphics::CombineClip(const GpClip& shape, CombineMode mode) {
       break;
     case CombineModeIntersect:
       if (clip.infinite) clip = shape;
-      else if (!shape.infinite) clip.region = Combined(clip.region, shape.region, RGN_AND);
+      else if (!shape.infinite) clip.region = CombineRegions(clip.region, shape.region, RGN_AND);
       break;
     case CombineModeUnion:
       if (shape.infinite) clip = shape;
-      else if (!clip.infinite) clip.region = Combined(clip.region, shape.region, RGN_OR);
+      else if (!clip.infinite) clip.region = CombineRegions(clip.region, shape.region, RGN_OR);
       break;
     case CombineModeXor:
-      clip.region = Combined(clip.infinite ? Universe() : clip.region, shape.infinite ? Universe() : shape.region, RGN_XOR);
+      clip.region = CombineRegions(clip.infinite ? Universe() : clip.region,
+                                   shape.infinite ? Universe() : shape.region, RGN_XOR);
       clip.infinite = false;
       break;
     case CombineModeExclude:
-      clip.region = shape.infinite ? Region() : Combined(clip.infinite ? Universe() : clip.region, shape.region, RGN_DIFF);
+      clip.region = shape.infinite ? Region()
+                                   : CombineRegions(clip.infinite ? Universe() : clip.region, shape.region, RGN_DIFF);
       clip.infinite = false;
       break;
     case CombineModeComplement:
-      clip.region = clip.infinite ? Region() : Combined(shape.infinite ? Universe() : shape.region, clip.region, RGN_DIFF);
+      clip.region = clip.infinite ? Region()
+                                  : CombineRegions(shape.infinite ? Universe() : shape.region, clip.region, RGN_DIFF);
       clip.infinite = false;
       break;
   }
@@ -163,7 +162,7 @@ bool GpGraphics::PrepareToDraw() {
     ExtSelectClipRgn(dc_, nullptr, RGN_COPY);
   } else {
     Region effective = want.infinite ? *dcClip_ : want.region;
-    if (!want.infinite && dcClip_) effective.Combine(*dcClip_, RGN_AND);
+    if (!want.infinite && dcClip_) effective = CombineRegions(effective, *dcClip_, RGN_AND);
     if (effective.Empty()) return false;
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     if (!region) return false;

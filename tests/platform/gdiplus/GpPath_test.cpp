@@ -128,6 +128,27 @@ TEST(GpGeometryTest, ClipShapesTooCostlyToRasterizeBecomeTheirBoundingBox) {
   EXPECT_EQ(box.Bounds(), (RECT{0, 0, 3000, 3000}));
 }
 
+TEST(GpGeometryTest, CombiningRegionsOfManyPiecesGivesARegionHoldingTheExactOne) {
+  // Two combs of 2000 teeth, one across the other.
+  std::vector<RECT> rows, columns;
+  for (LONG i = 0; i < 2000; ++i) {
+    rows.push_back({0, 2 * i, 4000, 2 * i + 1});
+    columns.push_back({2 * i, 0, 2 * i + 1, 4000});
+  }
+  const Region across = Region::FromDisjointRects(rows), down = Region::FromDisjointRects(columns);
+  ASSERT_EQ(across.Rects().size(), 2000u);
+  const Region both = CombineRegions(across, down, RGN_AND);
+  EXPECT_TRUE(both.Contains(0, 0));
+  EXPECT_TRUE(both.Contains(2, 2));
+  EXPECT_LE(both.Rects().size(), kMaxRegionRects);
+  EXPECT_EQ(CombineRegions(across, down, RGN_DIFF).Rects().size(), 2000u);  // all of the first
+  EXPECT_EQ(CombineRegions(across, down, RGN_XOR).Bounds(), (RECT{0, 0, 4000, 4000}));
+  // Few pieces are combined exactly.
+  const Region few = CombineRegions(Region(RECT{0, 0, 10, 10}), Region(RECT{5, 5, 20, 20}), RGN_DIFF);
+  EXPECT_FALSE(few.Contains(7, 7));
+  EXPECT_TRUE(few.Contains(2, 7));
+}
+
 TEST(GpGeometryTest, RingsCutToABoxKeepTheirInsideAndLinesKeepTheirVisibleParts) {
   const std::vector<DPoint> ring = {{-100, -100}, {100, -100}, {0, 100}};
   const std::vector<DPoint> cut = ClipRingToBox(ring, {-10, -10, 10, 10});
