@@ -142,8 +142,11 @@ void RasterDevice::Stroke(const DeviceFigures& figures, const DeviceStroke& stro
     if (f.closed) line.push_back(line.front());
     ClipPolylineToBox(line, parts, box);
     // A closed figure that stays whole is drawn closed, so its start is a join.
-    const bool whole = parts.size() == 1 && parts[0].size() == line.size();
-    for (const auto& part : parts) AddPolyline(cr, part, quality.pixelOffset, f.closed && whole);
+    if (f.closed && parts.size() == 1 && parts[0].size() == line.size()) {
+      AddPolyline(cr, f.points, quality.pixelOffset, true);
+      continue;
+    }
+    for (const auto& part : parts) AddPolyline(cr, part, quality.pixelOffset, false);
   }
   cairo_set_antialias(cr, quality.antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
   cairo_set_line_width(cr, width);

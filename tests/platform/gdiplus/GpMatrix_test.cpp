@@ -1,20 +1,12 @@
 // Matrices: element order, prepend and append, rotation direction, inversion.
-#include <gtest/gtest.h>
+#include <limits>
 
-#include "platform/gdiplus/GdiPlus.h"
+#include "tests/platform/gdiplus/GdiplusTestSupport.h"
 
 namespace qf {
 namespace {
 
-class GdiplusSession : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(GdiplusStartup(&token_, &input_, nullptr), Ok); }
-  void TearDown() override { GdiplusShutdown(token_); }
-  ULONG_PTR token_ = 0;
-  GdiplusStartupInput input_;
-};
-
-using MatrixTest = GdiplusSession;
+using MatrixTest = test::GdiplusSession;
 
 TEST_F(MatrixTest, PrependActsFirstAppendActsLast) {
   GpMatrix* m = nullptr;
