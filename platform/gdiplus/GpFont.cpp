@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "platform/gdiplus/GpGuard.h"
 #include "platform/gdiplus/GpStartup.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -61,25 +62,27 @@ bool GpFamilyFace::IsSymbol() const {
 // ---- collections ----
 
 Status GdipNewInstalledFontCollection(GpFontCollection** collection) {
-  if (!collection) return InvalidParameter;
-  if (!GdiplusStarted()) return GdiplusNotInitialized;
-  GpFontCollection& installed = InstalledCollection();
-  // Families keep their objects once listed: callers may hold them.
-  std::vector<GpFontFamily*> listed;
-  for (const std::u16string& name : GetInstalledFontFamilies()) {
-    GpFontFamily*& known = installed.byKey[Key(name)];
-    if (!known) {
-      auto family = std::make_unique<GpFontFamily>();
-      family->face = std::make_shared<GpFamilyFace>(name);
-      family->ownedByCollection = true;
-      known = family.get();
-      installed.owned.push_back(std::move(family));
+  return Guarded([&]() -> Status {
+    if (!collection) return InvalidParameter;
+    if (!GdiplusStarted()) return GdiplusNotInitialized;
+    GpFontCollection& installed = InstalledCollection();
+    // Families keep their objects once listed: callers may hold them.
+    std::vector<GpFontFamily*> listed;
+    for (const std::u16string& name : GetInstalledFontFamilies()) {
+      GpFontFamily*& known = installed.byKey[Key(name)];
+      if (!known) {
+        auto family = std::make_unique<GpFontFamily>();
+        family->face = std::make_shared<GpFamilyFace>(name);
+        family->ownedByCollection = true;
+        known = family.get();
+        installed.owned.push_back(std::move(family));
+      }
+      listed.push_back(known);
     }
-    listed.push_back(known);
-  }
-  installed.families = std::move(listed);
-  *collection = &installed;
-  return Ok;
+    installed.families = std::move(listed);
+    *collection = &installed;
+    return Ok;
+  });
 }
 
 Status GdipDeleteFontCollection(GpFontCollection** collection) {
@@ -106,20 +109,22 @@ Status GdipGetFontCollectionFamilyList(const GpFontCollection* collection, INT s
 // ---- families ----
 
 Status GdipCreateFontFamilyFromName(const WCHAR* name, const GpFontCollection*, GpFontFamily** family) {
-  if (!name || !family) return InvalidParameter;
-  if (!GdiplusStarted()) return GdiplusNotInitialized;
-  std::u16string requested = NameFrom(name);
-  if (requested.empty() || !IsFontFamilyInstalled(requested)) return FontFamilyNotFound;
-  auto face = std::make_shared<GpFamilyFace>(requested);
-  try {
-    face->Instance(FontStyleRegular);
-  } catch (const Exception&) {
-    return FontFamilyNotFound;
-  }
-  *family = new (std::nothrow) GpFontFamily();
-  if (!*family) return OutOfMemory;
-  (*family)->face = std::move(face);
-  return Ok;
+  return Guarded([&]() -> Status {
+    if (!name || !family) return InvalidParameter;
+    if (!GdiplusStarted()) return GdiplusNotInitialized;
+    std::u16string requested = NameFrom(name);
+    if (requested.empty() || !IsFontFamilyInstalled(requested)) return FontFamilyNotFound;
+    auto face = std::make_shared<GpFamilyFace>(requested);
+    try {
+      face->Instance(FontStyleRegular);
+    } catch (const Exception&) {
+      return FontFamilyNotFound;
+    }
+    *family = new (std::nothrow) GpFontFamily();
+    if (!*family) return OutOfMemory;
+    (*family)->face = std::move(face);
+    return Ok;
+  });
 }
 
 Status GdipCloneFontFamily(const GpFontFamily* family, GpFontFamily** clone) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/gdiplus/GpClipRegion.h"
+#include "platform/gdiplus/GpGuard.h"
 #include "platform/gdiplus/GpStartup.h"
 #include "platform/gdiplus/GpUnits.h"
 
@@ -179,11 +180,13 @@ bool GpGraphics::PrepareToDraw() {
 // ---- flat calls: graphics and state ----
 
 Status GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
-  if (!graphics) return InvalidParameter;
-  if (!GdiplusStarted()) return GdiplusNotInitialized;
-  if (!LiveDC(dc)) return GenericError;
-  *graphics = new (std::nothrow) GpGraphics(dc);
-  return *graphics ? Ok : OutOfMemory;
+  return Guarded([&]() -> Status {
+    if (!graphics) return InvalidParameter;
+    if (!GdiplusStarted()) return GdiplusNotInitialized;
+    if (!LiveDC(dc)) return GenericError;
+    *graphics = new (std::nothrow) GpGraphics(dc);
+    return *graphics ? Ok : OutOfMemory;
+  });
 }
 
 Status GdipDeleteGraphics(GpGraphics* graphics) {
@@ -324,39 +327,47 @@ Status GdipRotateWorldTransform(GpGraphics* graphics, REAL angle, GpMatrixOrder 
 // ---- saved states ----
 
 Status GdipSaveGraphics(GpGraphics* graphics, GraphicsState* state) {
-  if (!graphics || !state) return InvalidParameter;
-  *state = graphics->Save();
-  return Ok;
+  return Guarded([&]() -> Status {
+    if (!graphics || !state) return InvalidParameter;
+    *state = graphics->Save();
+    return Ok;
+  });
 }
 
 Status GdipRestoreGraphics(GpGraphics* graphics, GraphicsState state) {
-  if (!graphics) return InvalidParameter;
-  graphics->Restore(state);
-  return Ok;
+  return Guarded([&]() -> Status {
+    if (!graphics) return InvalidParameter;
+    graphics->Restore(state);
+    return Ok;
+  });
 }
 
 // ---- clip ----
 
 Status GdipSetClipPath(GpGraphics* graphics, const GpPath* path, CombineMode mode) {
-  if (!graphics || !path || mode < CombineModeReplace || mode > CombineModeComplement) return InvalidParameter;
-  LONG top = -kClipRowRange, bottom = kClipRowRange;
-  if (mode == CombineModeIntersect) graphics->ClipRows(top, bottom);
-  // Regions hold the pixels whose centres lie inside; the offset mode says where those centres are.
-  const double offset = graphics->Quality().pixelOffset;
-  const DeviceFigures figures =
-      FlattenPath(*path, graphics->DeviceTransform().Then(XFormD(1, 0, 0, 1, offset, offset)));
-  GpClip shape;
-  shape.infinite = false;
-  shape.region = RegionFromFigures(figures, path->fillMode, top, bottom);
-  graphics->CombineClip(shape, mode);
-  return Ok;
+  return Guarded([&]() -> Status {
+    if (!graphics || !path || mode < CombineModeReplace || mode > CombineModeComplement) return InvalidParameter;
+    LONG top = -kClipRowRange, bottom = kClipRowRange;
+    if (mode == CombineModeIntersect) graphics->ClipRows(top, bottom);
+    // Regions hold the pixels whose centres lie inside; the offset mode says where those centres are.
+    const double offset = graphics->Quality().pixelOffset;
+    const DeviceFigures figures =
+        FlattenPath(*path, graphics->DeviceTransform().Then(XFormD(1, 0, 0, 1, offset, offset)));
+    GpClip shape;
+    shape.infinite = false;
+    shape.region = RegionFromFigures(figures, path->fillMode, top, bottom);
+    graphics->CombineClip(shape, mode);
+    return Ok;
+  });
 }
 
 Status GdipSetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height, CombineMode mode) {
-  if (!graphics) return InvalidParameter;
-  GpPath path;
-  GdipAddPathRectangle(&path, x, y, width, height);
-  return GdipSetClipPath(graphics, &path, mode);
+  return Guarded([&]() -> Status {
+    if (!graphics) return InvalidParameter;
+    GpPath path;
+    GdipAddPathRectangle(&path, x, y, width, height);
+    return GdipSetClipPath(graphics, &path, mode);
+  });
 }
 
 Status GdipResetClip(GpGraphics* graphics) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/gdiplus/GpGraphics.h"
+#include "platform/gdiplus/GpGuard.h"
 #include "platform/gdiplus/GpTextLayout.h"
 #include "platform/gdiplus/GpUnits.h"
 #include "platform/rtl/Exceptions.h"
@@ -62,27 +63,31 @@ bool Drawable(const XFormD& m) { return IsFiniteTransform(m) && m.Determinant() 
 }  // namespace
 
 Status GdipFillPath(GpGraphics* graphics, const GpBrush* brush, const GpPath* path) {
-  if (!graphics || !brush || !path) return InvalidParameter;
-  if (AlphaOf(brush->color) == 0) return Ok;
-  const XFormD toDevice = graphics->DeviceTransform();
-  if (!Drawable(toDevice)) return Ok;
-  const DeviceFigures figures = FlattenPath(*path, toDevice);
-  if (figures.empty() || !graphics->PrepareToDraw()) return Ok;
-  graphics->Device().Fill(figures, path->fillMode, brush->color, graphics->Quality());
-  return Ok;
+  return Guarded([&]() -> Status {
+    if (!graphics || !brush || !path) return InvalidParameter;
+    if (AlphaOf(brush->color) == 0) return Ok;
+    const XFormD toDevice = graphics->DeviceTransform();
+    if (!Drawable(toDevice)) return Ok;
+    const DeviceFigures figures = FlattenPath(*path, toDevice);
+    if (figures.empty() || !graphics->PrepareToDraw()) return Ok;
+    graphics->Device().Fill(figures, path->fillMode, brush->color, graphics->Quality());
+    return Ok;
+  });
 }
 
 Status GdipDrawPath(GpGraphics* graphics, const GpPen* pen, const GpPath* path) {
-  if (!graphics || !pen || !path) return InvalidParameter;
-  if (AlphaOf(pen->color) == 0) return Ok;
-  const XFormD toDevice = graphics->DeviceTransform();
-  if (!Drawable(toDevice)) return Ok;
-  DeviceStroke stroke;
-  if (!MakeStroke(*graphics, *pen, toDevice, stroke)) return Ok;
-  const DeviceFigures figures = FlattenPath(*path, toDevice);
-  if (figures.empty() || !graphics->PrepareToDraw()) return Ok;
-  graphics->Device().Stroke(figures, stroke, pen->color, graphics->Quality());
-  return Ok;
+  return Guarded([&]() -> Status {
+    if (!graphics || !pen || !path) return InvalidParameter;
+    if (AlphaOf(pen->color) == 0) return Ok;
+    const XFormD toDevice = graphics->DeviceTransform();
+    if (!Drawable(toDevice)) return Ok;
+    DeviceStroke stroke;
+    if (!MakeStroke(*graphics, *pen, toDevice, stroke)) return Ok;
+    const DeviceFigures figures = FlattenPath(*path, toDevice);
+    if (figures.empty() || !graphics->PrepareToDraw()) return Ok;
+    graphics->Device().Stroke(figures, stroke, pen->color, graphics->Quality());
+    return Ok;
+  });
 }
 
 Status GdipFillRectangle(GpGraphics* graphics, const GpBrush* brush, REAL x, REAL y, REAL width, REAL height) {
@@ -137,57 +142,61 @@ Status CheckString(const WCHAR* string, INT length, std::u16string_view& text) {
 
 Status GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT length, const GpFont* font,
                       const GpRectF* layoutRect, const GpStringFormat* format, const GpBrush* brush) {
-  if (!graphics || !string || !font || !layoutRect || !brush) return InvalidParameter;
-  std::u16string_view text;
-  if (Status status = CheckString(string, length, text); status != Ok) return status;
-  if (text.empty() || AlphaOf(brush->color) == 0) return Ok;
-  const double em = EmInWorld(*graphics, *font);
-  const XFormD toDevice = graphics->DeviceTransform();
-  if (!std::isfinite(em) || !(em > 0) || !Drawable(toDevice)) return Ok;
-  const GpStringFormat defaultFormat;
-  TextLayout layout;
-  try {
-    layout = LayoutText(text, *font, em, *layoutRect, format ? *format : defaultFormat);
-  } catch (const Exception&) {
-    return FontFamilyNotFound;
-  }
-  if (!graphics->PrepareToDraw()) return Ok;
-  for (const TextLineLayout& line : layout.lines) {
-    if (line.text.empty()) continue;
-    DeviceText run;
-    run.text = line.text;
-    run.advances = line.advances;
-    run.toDevice = XFormD(1, 0, 0, 1, line.x, line.y).Then(toDevice);
-    run.emSize = layout.emSize;
-    run.ascent = layout.ascent;
-    run.lineHeight = layout.lineHeight;
-    run.face = font->face.get();
-    run.style = font->style;
-    run.color = brush->color;
-    graphics->Device().Text(run, graphics->Quality());
-  }
-  return Ok;
+  return Guarded([&]() -> Status {
+    if (!graphics || !string || !font || !layoutRect || !brush) return InvalidParameter;
+    std::u16string_view text;
+    if (Status status = CheckString(string, length, text); status != Ok) return status;
+    if (text.empty() || AlphaOf(brush->color) == 0) return Ok;
+    const double em = EmInWorld(*graphics, *font);
+    const XFormD toDevice = graphics->DeviceTransform();
+    if (!std::isfinite(em) || !(em > 0) || !Drawable(toDevice)) return Ok;
+    const GpStringFormat defaultFormat;
+    TextLayout layout;
+    try {
+      layout = LayoutText(text, *font, em, *layoutRect, format ? *format : defaultFormat);
+    } catch (const Exception&) {
+      return FontFamilyNotFound;
+    }
+    if (!graphics->PrepareToDraw()) return Ok;
+    for (const TextLineLayout& line : layout.lines) {
+      if (line.text.empty()) continue;
+      DeviceText run;
+      run.text = line.text;
+      run.advances = line.advances;
+      run.toDevice = XFormD(1, 0, 0, 1, line.x, line.y).Then(toDevice);
+      run.emSize = layout.emSize;
+      run.ascent = layout.ascent;
+      run.lineHeight = layout.lineHeight;
+      run.face = font->face.get();
+      run.style = font->style;
+      run.color = brush->color;
+      graphics->Device().Text(run, graphics->Quality());
+    }
+    return Ok;
+  });
 }
 
 Status GdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT length, const GpFont* font,
                          const GpRectF* layoutRect, const GpStringFormat* format, GpRectF* boundingBox,
                          INT* codepointsFitted, INT* linesFilled) {
-  if (!graphics || !string || !font || !layoutRect || !boundingBox) return InvalidParameter;
-  std::u16string_view text;
-  if (Status status = CheckString(string, length, text); status != Ok) return status;
-  const double em = EmInWorld(*graphics, *font);
-  if (!std::isfinite(em) || !(em > 0)) return InvalidParameter;
-  const GpStringFormat defaultFormat;
-  TextLayout layout;
-  try {
-    layout = LayoutText(text, *font, em, *layoutRect, format ? *format : defaultFormat);
-  } catch (const Exception&) {
-    return FontFamilyNotFound;
-  }
-  *boundingBox = text.empty() ? GpRectF{layoutRect->X, layoutRect->Y, 0, 0} : layout.bounds;
-  if (codepointsFitted) *codepointsFitted = static_cast<INT>(text.size());
-  if (linesFilled) *linesFilled = text.empty() ? 0 : static_cast<INT>(layout.lines.size());
-  return Ok;
+  return Guarded([&]() -> Status {
+    if (!graphics || !string || !font || !layoutRect || !boundingBox) return InvalidParameter;
+    std::u16string_view text;
+    if (Status status = CheckString(string, length, text); status != Ok) return status;
+    const double em = EmInWorld(*graphics, *font);
+    if (!std::isfinite(em) || !(em > 0)) return InvalidParameter;
+    const GpStringFormat defaultFormat;
+    TextLayout layout;
+    try {
+      layout = LayoutText(text, *font, em, *layoutRect, format ? *format : defaultFormat);
+    } catch (const Exception&) {
+      return FontFamilyNotFound;
+    }
+    *boundingBox = text.empty() ? GpRectF{layoutRect->X, layoutRect->Y, 0, 0} : layout.bounds;
+    if (codepointsFitted) *codepointsFitted = static_cast<INT>(text.size());
+    if (linesFilled) *linesFilled = text.empty() ? 0 : static_cast<INT>(layout.lines.size());
+    return Ok;
+  });
 }
 
 // ---- images ----
@@ -195,50 +204,52 @@ Status GdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT length, 
 Status GdipDrawImageRectRect(GpGraphics* graphics, const GpImage* image, REAL dstX, REAL dstY, REAL dstWidth,
                              REAL dstHeight, REAL srcX, REAL srcY, REAL srcWidth, REAL srcHeight, GpUnit sourceUnit,
                              const GpImageAttributes* attributes, void* callback, void*) {
-  if (!graphics || !image || sourceUnit <= UnitDisplay || sourceUnit > UnitMillimeter) return InvalidParameter;
-  if (callback) return NotImplemented;
-  const double toPixels = PixelsPerUnit(sourceUnit, 96);
-  double dst[4] = {dstX, dstY, dstWidth, dstHeight};
-  double src[4] = {srcX * toPixels, srcY * toPixels, srcWidth * toPixels, srcHeight * toPixels};
-  for (int i = 0; i < 4; ++i)
-    if (!std::isfinite(dst[i]) || !std::isfinite(src[i])) return Ok;
-  if (dst[2] == 0 || dst[3] == 0 || src[2] == 0 || src[3] == 0 || image->width == 0 || image->height == 0) return Ok;
-  // A source rectangle of negative extent mirrors the picture.
-  for (int axis = 0; axis < 2; ++axis) {
-    if (src[2 + axis] < 0) {
-      src[axis] += src[2 + axis];
-      src[2 + axis] = -src[2 + axis];
-      dst[axis] += dst[2 + axis];
-      dst[2 + axis] = -dst[2 + axis];
+  return Guarded([&]() -> Status {
+    if (!graphics || !image || sourceUnit <= UnitDisplay || sourceUnit > UnitMillimeter) return InvalidParameter;
+    if (callback) return NotImplemented;
+    const double toPixels = PixelsPerUnit(sourceUnit, 96);
+    double dst[4] = {dstX, dstY, dstWidth, dstHeight};
+    double src[4] = {srcX * toPixels, srcY * toPixels, srcWidth * toPixels, srcHeight * toPixels};
+    for (int i = 0; i < 4; ++i)
+      if (!std::isfinite(dst[i]) || !std::isfinite(src[i])) return Ok;
+    if (dst[2] == 0 || dst[3] == 0 || src[2] == 0 || src[3] == 0 || image->width == 0 || image->height == 0) return Ok;
+    // A source rectangle of negative extent mirrors the picture.
+    for (int axis = 0; axis < 2; ++axis) {
+      if (src[2 + axis] < 0) {
+        src[axis] += src[2 + axis];
+        src[2 + axis] = -src[2 + axis];
+        dst[axis] += dst[2 + axis];
+        dst[2 + axis] = -dst[2 + axis];
+      }
     }
-  }
-  const double kx = dst[2] / src[2], ky = dst[3] / src[3];
-  // The whole pixels the source rectangle touches, inside the picture.
-  const double left = std::max(0.0, std::floor(src[0])), top = std::max(0.0, std::floor(src[1]));
-  const double right = std::min<double>(image->width, std::ceil(src[0] + src[2]));
-  const double bottom = std::min<double>(image->height, std::ceil(src[1] + src[3]));
-  if (!(right > left) || !(bottom > top)) return Ok;
-  const XFormD imageToWorld(kx, 0, 0, ky, dst[0] - src[0] * kx, dst[1] - src[1] * ky);
-  const XFormD toDevice =
-      XFormD(1, 0, 0, 1, left, top).Then(imageToWorld).Then(graphics->DeviceTransform());
-  if (!Drawable(toDevice)) return Ok;
+    const double kx = dst[2] / src[2], ky = dst[3] / src[3];
+    // The whole pixels the source rectangle touches, inside the picture.
+    const double left = std::max(0.0, std::floor(src[0])), top = std::max(0.0, std::floor(src[1]));
+    const double right = std::min<double>(image->width, std::ceil(src[0] + src[2]));
+    const double bottom = std::min<double>(image->height, std::ceil(src[1] + src[3]));
+    if (!(right > left) || !(bottom > top)) return Ok;
+    const XFormD imageToWorld(kx, 0, 0, ky, dst[0] - src[0] * kx, dst[1] - src[1] * ky);
+    const XFormD toDevice =
+        XFormD(1, 0, 0, 1, left, top).Then(imageToWorld).Then(graphics->DeviceTransform());
+    if (!Drawable(toDevice)) return Ok;
 
-  const UINT x0 = static_cast<UINT>(left), y0 = static_cast<UINT>(top);
-  const int width = static_cast<int>(right - left), height = static_cast<int>(bottom - top);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  const bool adjust = attributes && attributes->hasColorMatrix;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t p = image->Pixel(x0 + static_cast<UINT>(x), y0 + static_cast<UINT>(y));
-      const bool gray = RedOf(p) == GreenOf(p) && GreenOf(p) == BlueOf(p);
-      if (adjust && !(attributes->matrixFlags == ColorMatrixFlagsSkipGrays && gray))
-        p = ApplyColorMatrix(attributes->colorMatrix, p);
-      pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = p;
-    }
-  if (!graphics->PrepareToDraw()) return Ok;
-  DeviceImage device{width, height, pixels.data(), toDevice};
-  graphics->Device().Image(device, graphics->Quality());
-  return Ok;
+    const UINT x0 = static_cast<UINT>(left), y0 = static_cast<UINT>(top);
+    const int width = static_cast<int>(right - left), height = static_cast<int>(bottom - top);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const bool adjust = attributes && attributes->hasColorMatrix;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        std::uint32_t p = image->Pixel(x0 + static_cast<UINT>(x), y0 + static_cast<UINT>(y));
+        const bool gray = RedOf(p) == GreenOf(p) && GreenOf(p) == BlueOf(p);
+        if (adjust && !(attributes->matrixFlags == ColorMatrixFlagsSkipGrays && gray))
+          p = ApplyColorMatrix(attributes->colorMatrix, p);
+        pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = p;
+      }
+    if (!graphics->PrepareToDraw()) return Ok;
+    DeviceImage device{width, height, pixels.data(), toDevice};
+    graphics->Device().Image(device, graphics->Quality());
+    return Ok;
+  });
 }
 
 Status GdipDrawImageRectRectI(GpGraphics* graphics, const GpImage* image, INT dstX, INT dstY, INT dstWidth,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/gdiplus/GpGuard.h"
 #include "platform/gdiplus/GpStartup.h"
 
 namespace qf {
@@ -33,9 +34,11 @@ Status GdipCreatePath(GpFillMode fillMode, GpPath** path) {
 }
 
 Status GdipClonePath(const GpPath* path, GpPath** clone) {
-  if (!path || !clone) return InvalidParameter;
-  *clone = new (std::nothrow) GpPath(*path);
-  return *clone ? Ok : OutOfMemory;
+  return Guarded([&]() -> Status {
+    if (!path || !clone) return InvalidParameter;
+    *clone = new (std::nothrow) GpPath(*path);
+    return *clone ? Ok : OutOfMemory;
+  });
 }
 
 Status GdipDeletePath(GpPath* path) {
@@ -105,44 +108,54 @@ Status GdipClosePathFigures(GpPath* path) {
 }
 
 Status GdipAddPathLine(GpPath* path, REAL x1, REAL y1, REAL x2, REAL y2) {
-  if (!path) return InvalidParameter;
-  path->AddFirstPoint({x1, y1});
-  path->AddPoint({x2, y2}, PathPointTypeLine);
-  return Ok;
+  return Guarded([&]() -> Status {
+    if (!path) return InvalidParameter;
+    path->AddFirstPoint({x1, y1});
+    path->AddPoint({x2, y2}, PathPointTypeLine);
+    return Ok;
+  });
 }
 
 Status GdipAddPathLine2(GpPath* path, const GpPointF* points, INT count) {
-  if (!path || !points || count <= 0) return InvalidParameter;
-  path->AddFirstPoint(points[0]);
-  for (INT i = 1; i < count; ++i) path->AddPoint(points[i], PathPointTypeLine);
-  return Ok;
+  return Guarded([&]() -> Status {
+    if (!path || !points || count <= 0) return InvalidParameter;
+    path->AddFirstPoint(points[0]);
+    for (INT i = 1; i < count; ++i) path->AddPoint(points[i], PathPointTypeLine);
+    return Ok;
+  });
 }
 
 Status GdipAddPathBezier(GpPath* path, REAL x1, REAL y1, REAL x2, REAL y2, REAL x3, REAL y3, REAL x4, REAL y4) {
-  if (!path) return InvalidParameter;
-  path->AddFirstPoint({x1, y1});
-  path->AddPoint({x2, y2}, PathPointTypeBezier);
-  path->AddPoint({x3, y3}, PathPointTypeBezier);
-  path->AddPoint({x4, y4}, PathPointTypeBezier);
-  return Ok;
+  return Guarded([&]() -> Status {
+    if (!path) return InvalidParameter;
+    path->AddFirstPoint({x1, y1});
+    path->AddPoint({x2, y2}, PathPointTypeBezier);
+    path->AddPoint({x3, y3}, PathPointTypeBezier);
+    path->AddPoint({x4, y4}, PathPointTypeBezier);
+    return Ok;
+  });
 }
 
 Status GdipAddPathBeziers(GpPath* path, const GpPointF* points, INT count) {
-  if (!path || !points || count < 4 || (count - 1) % 3 != 0) return InvalidParameter;
-  path->AddFirstPoint(points[0]);
-  for (INT i = 1; i < count; ++i) path->AddPoint(points[i], PathPointTypeBezier);
-  return Ok;
+  return Guarded([&]() -> Status {
+    if (!path || !points || count < 4 || (count - 1) % 3 != 0) return InvalidParameter;
+    path->AddFirstPoint(points[0]);
+    for (INT i = 1; i < count; ++i) path->AddPoint(points[i], PathPointTypeBezier);
+    return Ok;
+  });
 }
 
 Status GdipAddPathRectangle(GpPath* path, REAL x, REAL y, REAL width, REAL height) {
-  if (!path) return InvalidParameter;
-  path->startFigure = true;
-  path->AddFirstPoint({x, y});
-  path->AddPoint({x + width, y}, PathPointTypeLine);
-  path->AddPoint({x + width, y + height}, PathPointTypeLine);
-  path->AddPoint({x, y + height}, PathPointTypeLine);
-  path->CloseFigure();
-  return Ok;
+  return Guarded([&]() -> Status {
+    if (!path) return InvalidParameter;
+    path->startFigure = true;
+    path->AddFirstPoint({x, y});
+    path->AddPoint({x + width, y}, PathPointTypeLine);
+    path->AddPoint({x + width, y + height}, PathPointTypeLine);
+    path->AddPoint({x, y + height}, PathPointTypeLine);
+    path->CloseFigure();
+    return Ok;
+  });
 }
 
 }  // namespace qf
