@@ -99,14 +99,24 @@ Region RegionFromFigures(const DeviceFigures& figures, GpFillMode fillMode, LONG
       if (!spans.empty() && spans.back().second >= from) spans.back().second = std::max(spans.back().second, to);
       else spans.push_back({from, to});
     }
-    if (spans == previous && !spans.empty()) {
-      for (std::size_t k = runStart; k < rects.size(); ++k) rects[k].bottom = row + 1;
-      continue;
+    // While every edge crossing the rows is upright, the rows stay the same
+    // up to the next place an edge starts or ends: those rows are skipped.
+    LONG last = row;
+    if (std::all_of(active.begin(), active.end(), [](const ScanEdge* e) { return e->x0 == e->x1; })) {
+      double event = bottom;
+      if (next < edges.size()) event = std::min(event, edges[next].y0);
+      for (const ScanEdge* e : active) event = std::min(event, e->y1);
+      last = std::max(row, std::min(endRow, PixelFrom(event)) - 1);
     }
-    runStart = rects.size();
-    for (const auto& s : spans) rects.push_back({s.first, row, s.second, row + 1});
-    previous = spans;
-    tooMuch = rects.size() > kMaxRegionRects;
+    if (spans == previous && !spans.empty()) {
+      for (std::size_t k = runStart; k < rects.size(); ++k) rects[k].bottom = last + 1;
+    } else {
+      runStart = rects.size();
+      for (const auto& s : spans) rects.push_back({s.first, row, s.second, last + 1});
+      previous = spans;
+      tooMuch = rects.size() > kMaxRegionRects;
+    }
+    row = last;
   }
   if (tooMuch) {
     // More pieces than a region keeps: the bounding box of the rows looked at.

@@ -13,8 +13,9 @@ namespace qf {
 
 constexpr std::size_t kMaxClipWork = 4'000'000;
 // Rows (and columns) a clip shape is rasterized over when nothing narrower
-// is known: far beyond any page at the screen's resolution.
-constexpr LONG kClipRowRange = 1 << 16;
+// is known: beyond any page at the screen's resolution (the largest PDF page
+// is 200 inches, 19,200 pixels).
+constexpr LONG kClipRowRange = 1 << 15;
 
 Region RegionFromFigures(const DeviceFigures& figures, GpFillMode fillMode, LONG rowsTop, LONG rowsBottom);
 
