@@ -5,14 +5,13 @@
 // one-picture-per-page mode. Prints the peak resident memory after 100 and
 // after 1,000 pages: with every page freed once written they are about equal.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "export/kqCstDocEng.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -68,15 +67,13 @@ void DrawPage(qf::TCanvas& canvas, qf::TBitmap& photo, int page) {
     canvas.MoveTo(50, 700 + i * 10);
     canvas.LineTo(700, 700 + i * 10);
   }
-  canvas.TextOut(50, 20, u"Page " + std::u16string(std::to_string(page).begin(), std::to_string(page).end()));
+  // One string for both ends: two calls of to_string give two strings.
+  const std::string number = std::to_string(page);
+  canvas.TextOut(50, 20, u"Page " + std::u16string(number.begin(), number.end()));
 }
 
 void BM_ThousandPagesOneAtATime(benchmark::State& state) {
-  std::string folder = (std::filesystem::temp_directory_path() / "qf-engine-bench-XXXXXX").string();
-  if (!mkdtemp(folder.data())) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
+  const qf::testutil::TempFolder folder("qf-engine-bench");
   qf::TBitmap photo;
   photo.SetPixelFormat(qf::pf24bit);
   photo.SetSize(300, 300);
@@ -91,7 +88,7 @@ void BM_ThousandPagesOneAtATime(benchmark::State& state) {
 
   double after100 = 0, after1000 = 0;
   for (auto _ : state) {
-    PictureEngine engine(folder + "/Quirefold.tmp");
+    PictureEngine engine(folder.File("Quirefold.tmp"));
     engine.BeginDoc();
     for (int page = 1; page <= 1000; ++page) {
       if (page > 1) engine.NewPage();
@@ -101,7 +98,6 @@ void BM_ThousandPagesOneAtATime(benchmark::State& state) {
     engine.EndDoc();
     after1000 = PeakRssMiB();
   }
-  std::filesystem::remove_all(folder);
   state.counters["peak_rss_100_MiB"] = after100;
   state.counters["peak_rss_1000_MiB"] = after1000;
   std::printf("peak RSS after 100 pages: %.1f MiB, after 1000 pages: %.1f MiB\n", after100, after1000);

@@ -13,6 +13,7 @@
 
 #include "pdf/kqFilters.h"
 #include "pdf/kqPDFObjects.h"
+#include "tests/support/Deflate.h"
 
 namespace {
 
@@ -33,15 +34,7 @@ const std::string& ContentStream() {
 }
 
 const std::string& Compressed() {
-  static const std::string z = [] {
-    const std::string& text = ContentStream();
-    std::string out(compressBound(text.size()), '\0');
-    uLongf length = out.size();
-    compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(text.data()),
-              text.size(), Z_DEFAULT_COMPRESSION);
-    out.resize(length);
-    return out;
-  }();
+  static const std::string z = qf::testutil::Deflate(ContentStream());
   return z;
 }
 

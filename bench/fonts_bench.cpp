@@ -6,19 +6,14 @@
 #include <string>
 
 #include "platform/fonts/FontService.h"
+#include "tests/platform/fonts/FontRequest.h"
 
 namespace {
 
 constexpr char kText[] = "The quick brown fox jumps over the dog..";  // 40 characters
 static_assert(sizeof kText - 1 == 40);
 
-qf::LOGFONTW Arial(qf::LONG height) {
-  qf::LOGFONTW font;
-  font.lfHeight = height;
-  const std::u16string name = u"Arial";
-  std::copy(name.begin(), name.end(), font.lfFaceName);
-  return font;
-}
+qf::LOGFONTW Arial(qf::LONG height) { return qf::testfonts::Request(u"Arial", height, qf::FW_DONTCARE); }
 
 // The extent through a font the caller holds (a selected font).
 void BM_TextExtentW(benchmark::State& state) {

@@ -9,67 +9,56 @@
 // with classic cross-reference tables and once with object and
 // cross-reference streams. Everything lives in a private temporary folder.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pdf/kqCstPDFDoc.h"
+#include "tests/pdf_oracle/QpdfTools.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
+using testqpdf::Quote;
+
 constexpr int kCopies = 40;  // of each fixture
 
-std::string folder;
-
-void RemoveFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-}
-
-bool Run(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return status != -1 && WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3);
+bool RunQpdf(const std::string& arguments) {
+  bool succeeded = false;
+  testqpdf::Qpdf(arguments + " >/dev/null", succeeded);
+  return succeeded;
 }
 
 struct BigFiles {
-  std::string classic;        // classic cross-reference tables
-  std::string objectStreams;  // object streams and cross-reference streams
+  std::unique_ptr<qf::testutil::TempFolder> folder;  // removed when the program ends
+  std::string classic;                                // classic cross-reference tables
+  std::string objectStreams;                          // object streams and cross-reference streams
   std::string error;
 };
 
 const BigFiles& Files() {
   static const BigFiles files = [] {
     BigFiles f;
-    if (!Run("qpdf --version >/dev/null 2>&1")) {
+    if (!testqpdf::HaveQpdf()) {
       f.error = "qpdf is not installed (tools/install-deps)";
       return f;
     }
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qf_load_bench_XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      f.error = "no temporary folder";
-      return f;
-    }
-    folder = pattern;
-    std::atexit(RemoveFolder);
+    f.folder = std::make_unique<qf::testutil::TempFolder>("qf-load-bench");
     std::string pages;
     for (const char* fixture : {"pdftex", "libreoffice", "reportlab", "cairo", "ghostscript"}) {
       const std::string source = std::string(QF_FIXTURES_DIR) + "/pdf/" + fixture + ".pdf";
       for (int i = 0; i < kCopies; ++i) {
-        const std::string copy = folder + "/" + fixture + std::to_string(i) + ".pdf";
+        const std::string copy = f.folder->File(fixture + std::to_string(i) + ".pdf");
         std::filesystem::copy_file(source, copy);
-        pages += " '" + copy + "'";
+        pages += " " + Quote(copy);
       }
     }
-    f.classic = folder + "/large_classic.pdf";
-    f.objectStreams = folder + "/large_object_streams.pdf";
-    if (!Run("qpdf --empty --object-streams=disable --pages" + pages + " -- '" + f.classic + "'") ||
-        !Run("qpdf '" + f.classic + "' --object-streams=generate '" + f.objectStreams + "'")) {
+    f.classic = f.folder->File("large_classic.pdf");
+    f.objectStreams = f.folder->File("large_object_streams.pdf");
+    if (!RunQpdf("--empty --object-streams=disable --pages" + pages + " -- " + Quote(f.classic)) ||
+        !testqpdf::MakeVariant(f.classic, f.objectStreams, "--object-streams=generate").empty()) {
       f.error = "qpdf could not make the large file";
     }
     return f;
@@ -124,7 +113,7 @@ void Load(benchmark::State& state, const std::string& file) {
 
 void QpdfCheck(benchmark::State& state, const std::string& file) {
   for (auto _ : state) {
-    if (!Run("qpdf --check '" + file + "' >/dev/null")) {
+    if (!RunQpdf("--check " + Quote(file))) {
       state.SkipWithError("qpdf --check failed");
       return;
     }

@@ -5,25 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "pdf/kqCstPDFDoc.h"
 #include "tests/pdf/PdfBuilder.h"
-#include "zlib.h"
+#include "tests/support/Deflate.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-std::string Deflate(const std::string& data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-           static_cast<uLong>(data.size()));
-  out.resize(size);
-  return out;
-}
+using qf::testutil::Deflate;
 
 // A file shaped like a producer's: a page tree of nodes with ten kids each,
 // shared resources inherited from the root, a content stream and a link per
@@ -63,20 +56,15 @@ std::string MakeDocument(int pageCount) {
   pdf.Object(2, "<< /Type /Pages /Kids [" + rootKids + "] /Count " + std::to_string(pageCount) +
                     " /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> >>");
   pdf.XRefTable("/Size " + std::to_string(firstNode + nodes) + " /Root 1 0 R");
-  return pdf.WriteTemp("pages_bench");
+  return pdf.str();
 }
 
-// The files, made once and removed when the program ends.
+// The files, made once in a folder removed when the program ends.
 const std::string& DocumentFile(int pageCount) {
-  struct Files {
-    std::map<int, std::string> paths;
-    ~Files() {
-      for (const auto& [count, path] : paths) std::remove(path.c_str());
-    }
-  };
-  static Files files;
-  auto [it, made] = files.paths.try_emplace(pageCount);
-  if (made) it->second = MakeDocument(pageCount);
+  static const qf::testutil::TempFolder folder("qf-pages-bench");
+  static std::map<int, std::string> paths;
+  auto [it, made] = paths.try_emplace(pageCount);
+  if (made) it->second = folder.Write("pages_" + std::to_string(pageCount) + ".pdf", MakeDocument(pageCount));
   return it->second;
 }
 

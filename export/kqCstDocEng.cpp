@@ -203,6 +203,7 @@ void TkqCustomDocumentEngine::EndBand(TkqBandKind Kind) {
 void TkqCustomDocumentEngine::ClearBand(TkqBandKind Kind) {
   if (!documentOpen_) return;
   TkqBandItem& band = *bands_[Kind];
+  ReleaseImageStreams(band.Items);
   band.Items.Clear();
   band.TextItems.Clear();
   band.FlowPosition = 0;

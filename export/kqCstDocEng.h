@@ -12,10 +12,13 @@
 // properties, conversions, bands, engine states), kqCstDocEng_Lifecycle.cpp
 // (BeginDoc, NewPage, EndDoc, SetActivePage, page rendering, metafiles),
 // kqCstDocEng_Settings.cpp (settings objects), kqCstDocEng_Items.cpp (item
-// classes and lists) and kqCstDocEng_Render.cpp (the base item renderers).
+// classes and lists), kqCstDocEng_Render.cpp (the base item renderers) and
+// kqCstDocEng_Drawing*.cpp (the drawing calls: text, tables, pictures and
+// shapes).
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -497,6 +500,9 @@ class TkqColumn {
   double position_ = 0;
 };
 
+// The columns of a table, as BeginTable hands them out.
+using TkqColumnList = std::vector<std::unique_ptr<TkqColumn>>;
+
 // A table: rows of cells whose items carry their column and row in X and Y
 // until the table is rendered. A table taller than the page is rendered in
 // parts, one per page; every page of it holds the same item.
@@ -896,6 +902,137 @@ class TkqCustomDocumentEngine : public TkqComponent {
   // and count first. Text put in is not scanned again.
   virtual std::u16string ReplaceVariables(const std::u16string& Text, bool DoPageVariables);
   virtual std::u16string ReplacePageVariables(const std::u16string& Text);
+
+  // --- Drawing calls (kqCstDocEng_Drawing*.cpp). Positions and sizes are in
+  // the measurement unit, positions from the top-left corner of the drawing
+  // area. A call makes its item only while a document is open and when both
+  // the capability word and ItemsToRender allow its kind (text, image or
+  // shape). Text and images placed outside the drawing area are dropped;
+  // shape points are brought into it.
+
+  // One line of text in Font, Brush and TextEffects at the text angle.
+  virtual void TextOut(double X, double Y, const std::u16string& Text);
+  // Text whose tags <B>, <I>, <U>, <S> (any case) add a style to Font and
+  // </B>, </I>, </U>, </S> take it away; other tags are dropped. "/" makes
+  // the next character plain text ("//" a slash, "/<" a "<"). A "<" that
+  // meets a blank or the end before ">" is plain text. Each run is placed
+  // where the previous one ended.
+  virtual void FormattedTextOut(double X, double Y, const std::u16string& Text);
+  // One item per character, each a text height further along the text angle
+  // (back along it unless Direction is 1).
+  virtual void TextOutPerChar(const std::u16string& Text, int Direction, double X, double Y);
+  // As TextOut, cut to Rect when rendered.
+  virtual void TextRect(const TkqFloatRect& Rect, double X, double Y, const std::u16string& Text);
+  // Text wrapped inside a box with Frame and Pen; the box is cut to the
+  // drawing area and dropped when its top-left corner is outside it.
+  virtual void TextBox(const TkqFloatRect& Rect, const std::u16string& Text, TkqHAlignment HAlign,
+                       TkqVAlignment VAlign);
+
+  // Paragraphs flow down the current page or band from the flow position.
+  // A paragraph still open is ended first.
+  virtual void BeginParagraph();
+  // Wraps Text into lines of the open paragraph; returns the height they
+  // take (0 without a paragraph). With AutoPaginate the lines that do not
+  // fit the page go to parts placed on the following pages.
+  virtual double ParagraphTextOut(const std::u16string& Text);
+  // Appends the open paragraph, and with AutoPaginate its following parts,
+  // each on a new page; the flow position moves below the last.
+  virtual void EndParagraph();
+
+  // Opens a table at (X, Y) whose columns take TableSettings'
+  // DefaultColumnWidth; nil without a document or outside the drawing area.
+  // Column widths and positions are pixels. A table still open is ended.
+  virtual TkqColumnList* BeginTable(int Columns, double X, double Y);
+  // A new row of TableSettings' row height (or Height), cut to the page body;
+  // returns the room left below it to the drawing area's bottom, or -1
+  // without an open table.
+  virtual double NewRow();
+  virtual double NewRowHeight(double Height);
+  // Wrapped text in a cell of the current row; the row grows to hold it, and
+  // with AutoWidth the column too.
+  virtual void CellTextOut(int Column, const std::u16string& Text);
+  // A picture in a cell of the current row, Width by Height (its natural
+  // size for 0 or less); the row grows to hold it, and with AutoWidth the
+  // column too.
+  virtual void DrawCellImage(int Column, qf::TGraphic& Graphic, double Width, double Height);
+  // Splits the rows into parts that fit the page body, one part per page
+  // with AutoPaginate, and appends the table for each.
+  virtual void EndTable();
+
+  // A copy of Graphic at its natural size (pixels scaled from 96 dpi).
+  virtual void Draw(double X, double Y, qf::TGraphic& Graphic);
+  virtual void StretchDraw(const TkqFloatRect& Rect, qf::TGraphic& Graphic);
+  // A picture already in the image list; nothing for an index without one.
+  virtual void DrawImageIndex(const TkqFloatRect& Rect, int ImageIndex);
+  // Encoded picture data, copied whole from Stream.
+  virtual void DrawImageStream(const TkqFloatRect& Rect, int ImageWidth, int ImageHeight, qf::TStream& Stream);
+  virtual void DrawGraphicStream(const TkqFloatRect& Rect, qf::TGraphic& Graphic);
+  // RegisterImage as a resource.
+  virtual int AddImage(qf::TGraphic& Graphic);
+  // Appends a copy of a bitmap, metafile or JPEG picture to the image list
+  // and returns its index; a resource stays until the document ends. -1
+  // without a document or image capability; another class of picture is the
+  // unsupported-graphics error.
+  virtual int RegisterImage(qf::TGraphic& Graphic, bool AsResource);
+
+  // Shapes with Pen, and Brush when filled (chords and pies always).
+  virtual void Line(double X1, double Y1, double X2, double Y2);
+  virtual void Rectangle(bool Filled, double X1, double Y1, double X2, double Y2);
+  virtual void RoundRect(bool Filled, double X1, double Y1, double X2, double Y2, double CornerWidth,
+                         double CornerHeight);
+  virtual void Ellipse(bool Filled, double X1, double Y1, double X2, double Y2);
+  virtual void Polygon(bool Filled, std::span<const TkqFloatPoint> Points);
+  virtual void Polyline(std::span<const TkqFloatPoint> Points);
+  virtual void PolyBezier(std::span<const TkqFloatPoint> Points);
+  // Bounding corners, then the start and end points.
+  virtual void Arc(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4, double Y4);
+  virtual void Chord(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4, double Y4);
+  virtual void Pie(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4, double Y4);
+
+  // Right-to-left runs (Hebrew, Arabic and their presentation forms, with
+  // the blanks, punctuation and numbers between them) in visual order:
+  // reversed, numbers kept readable, brackets mirrored.
+  virtual std::u16string ReorderRTLText(const std::u16string& Text);
+  // The height of Text in Font, in the measurement unit.
+  double GetTextHeight(const std::u16string& Text);
+  // Breaks Text into lines at most Width pixels wide in Font, at blanks and
+  // line ends, cutting a word longer than the width; every line takes at
+  // least one character. Appends them to Lines; returns their height in
+  // pixels.
+  static double WrapText(const std::u16string& Text, TWideStrings& Lines, qf::TFont& Font, double Width);
+
+ private:
+  // Whether a drawing call may make an item of this kind now.
+  bool MayMake(TkqItemsToRenderKind Kind) const;
+  // A position in the measurement unit to pixels on the page.
+  TkqFloatPoint ToDrawArea(double X, double Y) const;
+  TkqFloatRect ToDrawArea(const TkqFloatRect& R) const;
+  // The same, brought into the drawing area.
+  TkqFloatPoint ToDrawAreaClamped(double X, double Y) const;
+  // A text item at (X, Y) pixels, when that lies in the drawing area.
+  TkqTextItem* MakeTextItem(double X, double Y, const std::u16string& Text);
+  // Gives the item the engine's frame, pen, brush and image settings.
+  TkqImageItem* AddImageItem(std::unique_ptr<TkqImageItem> Item);
+  // Points in pixels.
+  TkqShapeItem* AddShape(std::uint8_t Kind, bool Filled, std::vector<TkqFloatPoint> Points);
+  // Fills the open paragraph up to the lines that fit its page, then parts
+  // for the following pages.
+  void AppendParagraphLines(const TWideStrings& Lines);
+  // A new row of the open table, Height pixels; returns the room left.
+  double AddRow(double Height);
+  // Image-list entries of a list's image-stream items let go of their
+  // streams before the items are freed.
+  void ReleaseImageStreams(TkqItemList& List);
+
+  // The paragraph being written: its part on the current page and the parts
+  // prepared for the following pages, with how many lines each may take.
+  std::unique_ptr<TkqParagraphItem> paragraph_;
+  std::vector<std::unique_ptr<TkqParagraphItem>> paragraphParts_;
+  int paragraphLines_ = 0;
+  int continuationLines_ = 0;
+  std::unique_ptr<TkqTableItem> table_;
+
+ public:
 
   // --- Extension points
   virtual bool IsImageFormatSupported(TkqOutputImageFormat Format, std::string& Message);

@@ -91,6 +91,10 @@ void TkqCustomDocumentEngine::CloseDocument() noexcept {
   currentItems_ = currentTextItems_ = nullptr;
   LastTextItem = nullptr;
   LastShapeItem = nullptr;
+  // A paragraph or table still open belongs to the document.
+  paragraph_.reset();
+  paragraphParts_.clear();
+  table_.reset();
   // The settings return to what they were before the document, if that
   // snapshot is still there.
   if (initialStateIndex_ >= 0 && initialStateIndex_ < EngineStateCount()) {
@@ -303,14 +307,8 @@ void TkqCustomDocumentEngine::FreePageItem(int PageNo) noexcept {
   LastTextItem = nullptr;
   LastShapeItem = nullptr;
   page->TextItems.Clear();
-  if (imageList_) {
-    // Image-stream items own their streams; their entries let go first.
-    for (TkqDocumentItem* item : page->Items) {
-      auto* stream = dynamic_cast<TkqImageStream*>(item);
-      if (stream && imageList_->Stream(stream->ImageIndex) == &stream->Stream)
-        imageList_->ReleaseStream(stream->ImageIndex);
-    }
-  }
+  // Image-stream items own their streams; their entries let go first.
+  ReleaseImageStreams(page->Items);
   page->Items.Clear();
   // Written one at a time, a page's pictures are not needed again.
   if (imageList_ && Preferences().ProcessAfterEachPage()) imageList_->FreePagePictures();

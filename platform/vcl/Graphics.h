@@ -223,6 +223,9 @@ class TGraphic : public TPersistent {
 
  protected:
   void Changed();
+  // The rest of `stream`, from its position: a picture's bytes, bounded so
+  // that a damaged stream cannot ask for more than 2 GiB.
+  static std::vector<std::uint8_t> ReadPictureBytes(TStream& stream);
   bool transparent_ = false;
 };
 

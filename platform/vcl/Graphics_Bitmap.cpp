@@ -13,6 +13,14 @@ void TGraphic::Changed() {
   if (OnChange) OnChange(this);
 }
 
+std::vector<std::uint8_t> TGraphic::ReadPictureBytes(TStream& stream) {
+  std::int64_t size = stream.Size() - stream.Position();
+  if (size < 0 || size > (std::int64_t{1} << 31)) throw EInvalidGraphic("Stream too large for a picture");
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (size) stream.ReadBuffer(bytes.data(), size);
+  return bytes;
+}
+
 void TGraphic::LoadFromFile(const std::string& fileName) {
   TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
   LoadFromStream(stream);
@@ -46,14 +54,6 @@ TPixelFormat FormatOf(int bits) {
     case 32: return pf32bit;
     default: return pf24bit;
   }
-}
-
-std::vector<std::uint8_t> ReadRest(TStream& stream) {
-  std::int64_t size = stream.Size() - stream.Position();
-  if (size < 0 || size > (std::int64_t{1} << 31)) throw EInvalidGraphic("Stream too large for a picture");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (size) stream.ReadBuffer(bytes.data(), size);
-  return bytes;
 }
 
 }  // namespace
@@ -197,7 +197,7 @@ void TBitmap::Assign(const TPersistent* source) {
 }
 
 void TBitmap::LoadFromStream(TStream& stream) {
-  std::vector<std::uint8_t> bytes = ReadRest(stream);
+  std::vector<std::uint8_t> bytes = ReadPictureBytes(stream);
   BITMAPFILEHEADER fh;
   if (bytes.size() < sizeof fh + 12) throw EInvalidGraphic("Bitmap image is not valid");
   std::memcpy(&fh, bytes.data(), sizeof fh);

@@ -11,13 +11,6 @@ namespace qf {
 namespace {
 constexpr double kHundredthMMPerInch = 2540.0;
 
-std::vector<std::uint8_t> ReadAll(TStream& stream) {
-  std::int64_t size = stream.Size() - stream.Position();
-  if (size < 0 || size > (std::int64_t{1} << 31)) throw EInvalidGraphic("Stream too large for a picture");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (size) stream.ReadBuffer(bytes.data(), size);
-  return bytes;
-}
 }  // namespace
 
 TMetafile::~TMetafile() { Clear(); }
@@ -78,7 +71,7 @@ void TMetafile::Assign(const TPersistent* source) {
 }
 
 void TMetafile::LoadFromStream(TStream& stream) {
-  std::vector<std::uint8_t> bytes = ReadAll(stream);
+  std::vector<std::uint8_t> bytes = ReadPictureBytes(stream);
   // Only enhanced metafiles; a Windows metafile (placeable or not) is refused.
   HENHMETAFILE emf = bytes.size() <= 0xFFFFFFFFu
                          ? SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data())

@@ -211,11 +211,7 @@ void TJPEGImage::Assign(const TPersistent* source) {
 }
 
 void TJPEGImage::LoadFromStream(TStream& stream) {
-  std::int64_t size = stream.Size() - stream.Position();
-  if (size < 0 || size > (std::int64_t{1} << 31)) throw EJPEG("JPEG error: stream too large");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (size) stream.ReadBuffer(bytes.data(), size);
-  data_ = std::move(bytes);
+  data_ = ReadPictureBytes(stream);
   bitmap_.reset();
   Decode();  // a broken file is an error now, not at the first draw
   Changed();

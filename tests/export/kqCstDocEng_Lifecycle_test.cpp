@@ -6,7 +6,7 @@
 #include "export/kqDocResStrs.h"
 #include "platform/rtl/FileNames.h"
 #include "tests/export/TestEngine.h"
-#include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -262,7 +262,7 @@ TEST(EngineOutputFile, WrittenUnderItsName) {
   folder.Write("Quirefold.tmp", "an older file");
   engine.FilesToWrite = {engine.OutputFileName()};
   ConvertPages(engine, 2);
-  EXPECT_EQ(folder.Read(folder.File("Quirefold.tmp")), "{\\rtf1}");
+  EXPECT_EQ(qf::testutil::ReadFile(folder.File("Quirefold.tmp")), "{\\rtf1}");
 }
 
 TEST(EngineOutputFile, FolderThatCannotBeWritten) {

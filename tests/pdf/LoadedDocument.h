@@ -1,37 +1,44 @@
 #pragma once
-// A document loaded from a file that a test built, removed when the test ends.
+// A document loaded from a file that a test built; the file lives in a
+// private folder that is removed when the test ends.
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "pdf/kqCstPDFDoc.h"
 #include "tests/pdf/PdfBuilder.h"
+#include "tests/support/TempFolder.h"
 
 namespace testpdf {
 
-struct LoadedDocument {
+class LoadedDocument {
+  // First, so that the document is gone before its folder.
+  qf::testutil::TempFolder folder_{"qf-pdf"};
+
+ public:
   std::unique_ptr<TkqCustomPDFDocument> doc = std::make_unique<TkqCustomPDFDocument>(nullptr);
   std::string path;
 
-  LoadedDocument() = default;
-  LoadedDocument(const LoadedDocument&) = delete;
-  LoadedDocument& operator=(const LoadedDocument&) = delete;
-  ~LoadedDocument() {
+  // Writes the file and loads it; LoadFromFile's answer. Errors of loading
+  // are thrown as LoadFromFile throws them.
+  bool Load(const PdfBuilder& pdf, const std::string& stem = "doc") { return LoadBytes(pdf.str(), stem); }
+  bool LoadBytes(const std::string& bytes, const std::string& stem = "doc") {
+    // A file loaded before may still be open: it is replaced, not overwritten.
     if (!path.empty()) std::remove(path.c_str());
-  }
-
-  bool Load(const PdfBuilder& pdf, const char* stem = "doc") {
-    if (!path.empty()) std::remove(path.c_str());
-    path = pdf.WriteTemp(stem);
+    path = folder_.Write(stem + ".pdf", bytes);
     return doc->LoadFromFile(path);
   }
+
   // The stored object, nil when it was not loaded.
   TkqPDFIndirectObject* Stored(int number, int generation = 0) const {
     const int index = doc->ObjectStore->IndexOf(doc->DocNumber, number, static_cast<std::uint16_t>(generation));
     return index < 0 ? nullptr : doc->ObjectStore->GetObject(index);
   }
-  TkqPDFDictObject* Page(int pageNo) const {
-    return dynamic_cast<TkqPDFDictObject*>(doc->Pages[pageNo - 1]->Obj());
+  // The stored object's value, nil when the object was not loaded.
+  TkqPDFObject* StoredValue(int number, int generation = 0) const {
+    TkqPDFIndirectObject* stored = Stored(number, generation);
+    return stored ? stored->Obj() : nullptr;
   }
 };
 

@@ -4,13 +4,19 @@
 // /Prev), cross-reference streams, and the startxref trailer.
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace testpdf {
+
+// One entry of a classic cross-reference section, "0000000123 00000 n\r\n":
+// always 20 bytes.
+inline std::string XRefLine(std::int64_t offset, int generation = 0, char type = 'n') {
+  char line[32];
+  std::snprintf(line, sizeof line, "%010lld %05d %c\r\n", static_cast<long long>(offset), generation, type);
+  return line;
+}
 
 struct XRefEntry {
   int number;
@@ -58,12 +64,7 @@ class PdfBuilder {
       std::size_t j = i + 1;
       while (j < entries.size() && entries[j].number == entries[j - 1].number + 1) ++j;
       data_ += std::to_string(entries[i].number) + " " + std::to_string(j - i) + "\n";
-      for (std::size_t k = i; k < j; ++k) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010lld %05d %c\r\n", static_cast<long long>(entries[k].offset),
-                      entries[k].generation, entries[k].type);
-        data_ += line;
-      }
+      for (std::size_t k = i; k < j; ++k) data_ += XRefLine(entries[k].offset, entries[k].generation, entries[k].type);
       i = j;
     }
     data_ += "trailer\n<< " + trailerInside + " >>\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
@@ -84,20 +85,11 @@ class PdfBuilder {
 
   const std::string& str() const { return data_; }
 
-  // Writes the file under a unique name in the temporary folder.
-  std::string WriteTemp(const std::string& stem) const {
-    std::string path = std::string(P_tmpdir) + "/qf_" + stem + "_" + std::to_string(::getpid()) + "_" +
-                       std::to_string(counter_++) + ".pdf";
-    std::ofstream(path, std::ios::binary) << data_;
-    return path;
-  }
-
  private:
   std::string data_;
   std::map<int, std::int64_t> offsets_;
   std::map<int, int> generations_;
   std::int64_t sectionStart_ = 0;
-  static inline int counter_ = 0;
 };
 
 // Big-endian field bytes for cross-reference stream rows.
@@ -107,9 +99,10 @@ inline std::string Field(std::int64_t value, int width) {
   return bytes;
 }
 
-// A minimal valid document body: catalog 1, page tree 2, one page 3.
-inline void MinimalDocument(PdfBuilder& pdf) {
-  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+// A minimal valid document body: catalog 1 (with `catalogExtra` inside),
+// page tree 2, one page 3.
+inline void MinimalDocument(PdfBuilder& pdf, const std::string& catalogExtra = "") {
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R " + (catalogExtra.empty() ? "" : catalogExtra + " ") + ">>");
   pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>");
   pdf.Object(3, "<< /Type /Page /Parent 2 0 R >>");
 }

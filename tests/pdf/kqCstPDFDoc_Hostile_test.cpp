@@ -10,39 +10,27 @@
 #include <vector>
 
 #include "pdf/kqCstPDFDoc.h"
-#include "tests/pdf/PdfBuilder.h"
-#include "zlib.h"
+#include "tests/pdf/LoadedDocument.h"
+#include "tests/support/Deflate.h"
 
 namespace {
 
+using qf::testutil::Deflate;
 using testpdf::Field;
 using testpdf::PdfBuilder;
+using testpdf::XRefLine;
 
 // What loading `file` ends in: "error: <message>", "loaded: <n> pages" or
 // "not loaded". Anything but the toolkit's exceptions escapes and fails the
 // test.
 std::string Outcome(const std::string& file) {
-  PdfBuilder pdf("");
-  pdf.Raw(file);
-  const std::string path = pdf.WriteTemp("hostile");
-  std::string outcome;
+  testpdf::LoadedDocument loaded;
   try {
-    TkqCustomPDFDocument doc(nullptr);
-    outcome = doc.LoadFromFile(path) ? "loaded: " + std::to_string(doc.PageCount()) + " pages" : "not loaded";
+    return loaded.LoadBytes(file, "hostile") ? "loaded: " + std::to_string(loaded.doc->PageCount()) + " pages"
+                                             : "not loaded";
   } catch (const qf::Exception& e) {
-    outcome = "error: " + e.Message();
+    return "error: " + e.Message();
   }
-  std::remove(path.c_str());
-  return outcome;
-}
-
-std::string Deflate(const std::string& data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-           static_cast<uLong>(data.size()));
-  out.resize(size);
-  return out;
 }
 
 // A valid one-page document with `extra` added to its catalog and the
@@ -50,9 +38,7 @@ std::string Deflate(const std::string& data) {
 std::string Document(const std::string& extra, const std::vector<std::pair<int, std::string>>& more = {},
                      const std::string& trailerExtra = "") {
   PdfBuilder pdf;
-  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R " + extra + " >>");
-  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>");
-  pdf.Object(3, "<< /Type /Page /Parent 2 0 R >>");
+  testpdf::MinimalDocument(pdf, extra);
   int size = 4;
   for (const auto& [number, body] : more) {
     pdf.Object(number, body);
@@ -68,9 +54,7 @@ std::string Document(const std::string& extra, const std::vector<std::pair<int, 
 std::string WithObjectStream(const std::vector<std::pair<int, std::string>>& members, const std::string& dictExtra,
                              const std::string& catalogExtra = "") {
   PdfBuilder pdf("%PDF-1.5\n");
-  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R " + catalogExtra + " >>");
-  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>");
-  pdf.Object(3, "<< /Type /Page /Parent 2 0 R >>");
+  testpdf::MinimalDocument(pdf, catalogExtra);
   std::string header, body;
   for (const auto& [number, text] : members) {
     header += std::to_string(number) + " " + std::to_string(body.size()) + " ";
@@ -110,12 +94,13 @@ std::string Patched(std::string file, const std::string& from, std::string to) {
 // data, after its table and trailer.
 std::string ObjectAtTheEnd(const std::string& text) {
   const std::string head = "%PDF-1.4\n";
-  std::string table = "xref\n0 2\n0000000000 65535 f\r\n0000000000 00000 n\r\ntrailer\n<< /Size 2 /Root 1 0 R >>\n"
-                      "startxref\n" + std::to_string(head.size()) + "\n%%EOF\n";
-  char offset[16];
-  std::snprintf(offset, sizeof offset, "%010zu", head.size() + table.size());
-  table.replace(table.find("0000000000 00000"), 10, offset);
-  return head + table + text;
+  const auto table = [&](std::int64_t objectAt) {
+    return "xref\n0 2\n" + XRefLine(0, 65535, 'f') + XRefLine(objectAt) + "trailer\n<< /Size 2 /Root 1 0 R >>\n" +
+           "startxref\n" + std::to_string(head.size()) + "\n%%EOF\n";
+  };
+  // The table is as long whatever the offset it holds.
+  const auto objectAt = static_cast<std::int64_t>(head.size() + table(0).size());
+  return head + table(objectAt) + text;
 }
 
 struct Case {
@@ -302,12 +287,8 @@ std::vector<Case> HostileCases() {
     PdfBuilder pdf;
     testpdf::MinimalDocument(pdf);
     const std::int64_t at = pdf.Size();
-    char entry[64];
-    std::string table = "xref\n0 1\n0000000000 65535 f\r\n1 3\n";
-    for (int n = 1; n <= 3; ++n) {
-      std::snprintf(entry, sizeof entry, "%010lld 00000 n\r\n", static_cast<long long>(pdf.Offset(n)));
-      table += entry;
-    }
+    std::string table = "xref\n0 1\n" + XRefLine(0, 65535, 'f') + "1 3\n";
+    for (int n = 1; n <= 3; ++n) table += XRefLine(pdf.Offset(n));
     const std::string tail = "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
     cases.push_back({"huge object numbers in a table",
                      pdf.str() + table + "2000000000 1\n0000000009 00000 n\r\n" + tail, loadedOne});

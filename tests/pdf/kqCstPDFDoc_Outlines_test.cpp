@@ -9,20 +9,13 @@
 #include "pdf/kqCstPDFDoc.h"
 #include "pdf/kqPDFUtils.h"
 #include "tests/pdf/LoadedDocument.h"
+#include "tests/support/Outcome.h"
 
 namespace {
 
+using qf::testutil::MessageOf;
 using testpdf::LoadedDocument;
 using testpdf::PdfBuilder;
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const qf::Exception& e) {
-    return e.Message();
-  }
-  return "(no exception)";
-}
 
 // The object number of the page a destination array names; 0 for anything
 // else, -1 for nil.

@@ -11,21 +11,15 @@
 #include "pdf/kqCstPDFDoc.h"
 #include "pdf/kqPDFUtils.h"
 #include "tests/pdf/LoadedDocument.h"
-#include "zlib.h"
+#include "tests/support/Deflate.h"
+#include "tests/support/Outcome.h"
 
 namespace {
 
+using qf::testutil::Deflate;
+using qf::testutil::MessageOf;
 using testpdf::LoadedDocument;
 using testpdf::PdfBuilder;
-
-std::string Deflate(const std::string& data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-           static_cast<uLong>(data.size()));
-  out.resize(size);
-  return out;
-}
 
 // Page i is `i` points wide, so that its width tells which page it is.
 std::string NumberedPage(int i) { return "/MediaBox [0 0 " + std::to_string(i) + " 100]"; }
@@ -35,15 +29,6 @@ std::vector<int> Widths(const TkqCustomPDFDocument& doc) {
   std::vector<int> widths;
   for (int n = 1; n <= doc.PageCount(); ++n) widths.push_back(static_cast<int>(doc.GetPageMediaBox(muPoints, n).Right));
   return widths;
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const qf::Exception& e) {
-    return e.Message();
-  }
-  return "(no exception)";
 }
 
 // --- Page list

@@ -11,44 +11,16 @@
 #include <vector>
 
 #include "pdf/kqPDFUtils.h"
-#include "tests/pdf/PdfBuilder.h"
-#include "zlib.h"
+#include "tests/pdf/LoadedDocument.h"
+#include "tests/support/Deflate.h"
 
 namespace {
 
+using qf::testutil::Deflate;
 using testpdf::Field;
+using testpdf::LoadedDocument;
+using testpdf::XRefLine;
 using testpdf::PdfBuilder;
-
-// A document whose file is removed when the test ends.
-struct Loaded {
-  std::unique_ptr<TkqCustomPDFDocument> doc = std::make_unique<TkqCustomPDFDocument>(nullptr);
-  std::string path;
-  ~Loaded() {
-    if (!path.empty()) std::remove(path.c_str());
-  }
-  bool Load(const PdfBuilder& pdf, const char* stem = "doc") {
-    path = pdf.WriteTemp(stem);
-    return doc->LoadFromFile(path);
-  }
-  // The stored object's value, nil when the object was not loaded.
-  TkqPDFObject* Stored(int number, int generation = 0) const {
-    int index = doc->ObjectStore->IndexOf(doc->DocNumber, number, static_cast<std::uint16_t>(generation));
-    return index < 0 ? nullptr : doc->ObjectStore->GetObject(index)->Obj();
-  }
-  std::int64_t IntegerOf(int number) const {
-    auto* value = dynamic_cast<TkqPDFIntegerObject*>(Stored(number));
-    return value ? value->Value : -1;
-  }
-};
-
-std::string Deflate(const std::string& data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-           static_cast<uLong>(data.size()));
-  out.resize(size);
-  return out;
-}
 
 TEST(DocumentLifecycle, DefaultsAndNumbers) {
   TkqCustomPDFDocument doc(nullptr);
@@ -97,7 +69,7 @@ TEST(DocumentLoad, MinimalFile) {
   PdfBuilder pdf;
   testpdf::MinimalDocument(pdf);
   pdf.XRefTable("/Size 4 /Root 1 0 R");
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   EXPECT_TRUE(loaded.doc->IsLoaded());
   EXPECT_FALSE(loaded.doc->IsEncrypted());
@@ -110,7 +82,8 @@ TEST(DocumentLoad, FileNames) {
   PdfBuilder pdf;
   testpdf::MinimalDocument(pdf);
   pdf.XRefTable("/Size 4 /Root 1 0 R");
-  std::string path = pdf.WriteTemp("noext");
+  qf::testutil::TempFolder folder;
+  std::string path = folder.Write("noext.pdf", pdf.str());
   std::string stem = path.substr(0, path.size() - 4);  // without ".pdf"
   TkqCustomPDFDocument doc(nullptr);
   EXPECT_TRUE(doc.LoadFromFile(stem));
@@ -129,7 +102,7 @@ TEST(DocumentLoad, LoadingTwiceStartsAfresh) {
   PdfBuilder pdf;
   testpdf::MinimalDocument(pdf);
   pdf.XRefTable("/Size 4 /Root 1 0 R");
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   const int first = loaded.doc->DocNumber;
   ASSERT_TRUE(loaded.doc->LoadFromFile(loaded.path));
@@ -151,7 +124,7 @@ TEST(CrossReference, UpdatesChainedByPrev) {
   std::vector<testpdf::XRefEntry> newest = pdf.NewEntries();
   newest.push_back({6, 0, 1, 'f'});
   pdf.XRefTable("/Size 7 /Root 1 0 R /Prev " + std::to_string(middle), newest);
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   EXPECT_EQ(loaded.doc->GetObjectOffset(5), pdf.Offset(5));
   EXPECT_EQ(loaded.doc->GetObjectOffset(6), pdf.Offset(6));
@@ -162,16 +135,11 @@ TEST(CrossReference, ZeroCountEndsTheSection) {
   testpdf::MinimalDocument(pdf);
   pdf.Object(7, "7");
   const std::int64_t at = pdf.Size();
-  char entry[64];
-  std::string table = "xref\n0 4\n0000000000 65535 f\r\n";
-  for (int n = 1; n <= 3; ++n) {
-    std::snprintf(entry, sizeof entry, "%010lld 00000 n\r\n", static_cast<long long>(pdf.Offset(n)));
-    table += entry;
-  }
-  std::snprintf(entry, sizeof entry, "%010lld 00000 n\r\n", static_cast<long long>(pdf.Offset(7)));
-  table += "5 0\n7 1\n" + std::string(entry);
+  std::string table = "xref\n0 4\n" + XRefLine(0, 65535, 'f');
+  for (int n = 1; n <= 3; ++n) table += XRefLine(pdf.Offset(n));
+  table += "5 0\n7 1\n" + XRefLine(pdf.Offset(7));
   pdf.Raw(table + "trailer\n<< /Size 8 /Root 1 0 R >>\nstartxref\n" + std::to_string(at) + "\n%%EOF\n");
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   EXPECT_EQ(loaded.doc->GetObjectOffset(3), pdf.Offset(3));
   EXPECT_EQ(loaded.doc->GetObjectOffset(7), 0);
@@ -189,7 +157,7 @@ TEST(CrossReference, StreamWithIndexAndWidths) {
   // Entries for objects 0, 1, 2, 10 and 11; the page (3) has none, so it is
   // skipped as a kid that cannot be read.
   pdf.XRefStream(12, "/Size 13 /Root 1 0 R /W [1 2 1] /Index [0 3 10 2]", rows);
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   EXPECT_EQ(loaded.doc->PageCount(), 0);
   EXPECT_EQ(loaded.doc->GetObjectOffset(1), pdf.Offset(1));
@@ -214,7 +182,7 @@ TEST(CrossReference, PredictedStreamRows) {
   }
   pdf.XRefStream(4, "/Size 5 /Root 1 0 R /W [1 2 1] /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 4 >>",
                  Deflate(predicted));
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   EXPECT_EQ(loaded.doc->PageCount(), 1);
   EXPECT_EQ(loaded.doc->GetObjectOffset(3), pdf.Offset(3));
@@ -231,7 +199,7 @@ TEST(CrossReference, HybridStreamNeedsPrev) {
   std::vector<testpdf::XRefEntry> entries;
   for (int n = 1; n <= 3; ++n) entries.push_back({n, pdf.Offset(n)});
   pdf.XRefTable("/Size 7 /Root 1 0 R /XRefStm " + std::to_string(streamAt), entries);
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   EXPECT_EQ(loaded.doc->GetObjectOffset(5), 0);
 }
@@ -244,7 +212,7 @@ TEST(ObjectLoading, InheritedAttributesAndPageCleanUp) {
   pdf.Object(4, "<< /Type /Page /Parent 3 0 R /B [] >>");
   pdf.Object(5, "<< /Type /Page /Parent 2 0 R /Rotate 0 >>");
   pdf.XRefTable("/Size 6 /Root 1 0 R");
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   ASSERT_EQ(loaded.doc->PageCount(), 2);
   auto* first = dynamic_cast<TkqPDFDictObject*>(loaded.doc->Pages[0]->Obj());
@@ -275,10 +243,10 @@ TEST(ObjectLoading, StreamLengthsAndReferences) {
   pdf.Object(7, "[7 0 R 99 0 R 8 0 R]");
   pdf.Object(8, "<< /Loop 7 0 R >>");
   pdf.XRefTable("/Size 9 /Root 1 0 R");
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
-  auto* first = dynamic_cast<TkqPDFStreamObject*>(loaded.Stored(4));
-  auto* second = dynamic_cast<TkqPDFStreamObject*>(loaded.Stored(6));
+  auto* first = dynamic_cast<TkqPDFStreamObject*>(loaded.StoredValue(4));
+  auto* second = dynamic_cast<TkqPDFStreamObject*>(loaded.StoredValue(6));
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first->Data()->Size(), 18);
   EXPECT_EQ(second->Data()->Size(), 12);  // up to "endstream", with the line end before it
@@ -306,10 +274,10 @@ TEST(ObjectLoading, ObjectStreamMembersUnderTheirOwnNumbers) {
   rows += Field(1, 1) + Field(pdf.Offset(4), 2) + Field(0, 1);
   rows += Field(1, 1) + Field(pdf.Offset(5), 2) + Field(0, 1);
   pdf.XRefStream(6, "/Size 7 /Root 1 0 R /W [1 2 1]", rows);
-  Loaded loaded;
+  LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
   EXPECT_EQ(loaded.doc->PageCount(), 1);
-  auto* five = dynamic_cast<TkqPDFStringObject*>(loaded.Stored(5));
+  auto* five = dynamic_cast<TkqPDFStringObject*>(loaded.StoredValue(5));
   ASSERT_NE(five, nullptr);
   EXPECT_EQ(five->Value, "(current)");
 }
@@ -322,7 +290,7 @@ TEST(ObjectLoading, WarningsForBadReferences) {
   pdf.Object(4, "[5 0 R]");
   pdf.Stream(5, "", "data");
   pdf.XRefTable("/Size 6 /Root 1 0 R");
-  Loaded loaded;
+  LoadedDocument loaded;
   std::vector<std::string> warnings;
   loaded.doc->OnWarning = [&](TkqCustomPDFDocument*, const std::string& w) { warnings.push_back(w); };
   ASSERT_TRUE(loaded.Load(pdf));
@@ -333,7 +301,7 @@ TEST(CatalogWalk, StatusMessagesAndProgressInOrder) {
   PdfBuilder pdf;
   testpdf::MinimalDocument(pdf);
   pdf.XRefTable("/Size 4 /Root 1 0 R");
-  Loaded loaded;
+  LoadedDocument loaded;
   std::vector<std::string> messages;
   std::vector<int> progress;
   loaded.doc->OnStatusMessage = [&](TkqCustomPDFDocument*, const std::string& m) { messages.push_back(m); };

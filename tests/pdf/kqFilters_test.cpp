@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,17 +12,16 @@
 #include "pdf/kqPDFTypes.h"
 #include "pdf/kqPDFUtils.h"
 #include "tests/pdf/ObjectText.h"
+#include "tests/support/Deflate.h"
+#include "tests/support/Outcome.h"
+#include "tests/support/TempFolder.h"
 
 using namespace std::string_literals;
 
 namespace {
 
 std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(QF_FIXTURES_DIR) + "/filters/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return qf::testutil::ReadFile(std::string(QF_FIXTURES_DIR) + "/filters/" + name);
 }
 
 std::string Bytes(std::initializer_list<int> bytes) {
@@ -358,18 +356,11 @@ TEST(FilterChains, ADecompressionBombIsStoppedAtTheLimit) {
 
 namespace {
 
+using qf::testutil::Deflate;
+using qf::testutil::Outcome;
 using testpdf::Int;
 using testpdf::Name;
 using testpdf::Ref;
-
-std::string Zlib(const std::string& data) {
-  std::string out(compressBound(data.size()), '\0');
-  uLongf length = out.size();
-  compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(data.data()), data.size(),
-            9);
-  out.resize(length);
-  return out;
-}
 
 template <class... Items>
 std::unique_ptr<TkqPDFArrayObject> Array(Items... items) {
@@ -382,16 +373,6 @@ std::unique_ptr<TkqPDFDictObject> Dict(std::initializer_list<std::pair<std::stri
   auto dict = std::make_unique<TkqPDFDictObject>();
   for (const auto& [key, value] : entries) dict->AddInteger(key, value);
   return dict;
-}
-
-// "" when the action passes, else the exception's class and message.
-std::string Outcome(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const qf::Exception& e) {
-    return e.ClassName() + ": " + e.Message();
-  }
-  return "";
 }
 
 TEST(ObjectFilterChains, FilterNamesAndObjects) {
@@ -444,7 +425,7 @@ TEST(ObjectFilterChains, OneFilterOverAStringOrAStream) {
   // Flate data keeps a last byte that is a line end: here a checksum byte.
   std::string z;
   for (int c = 0; c < 256 && (z.empty() || z.back() != '\n'); ++c) {
-    z = Zlib("text " + std::string(1, static_cast<char>(c)));
+    z = Deflate("text " + std::string(1, static_cast<char>(c)), Z_BEST_COMPRESSION);
   }
   ASSERT_EQ(z.back(), '\n');
   EXPECT_EQ(DecodeString(ftFlateDecode, z).substr(0, 5), "text ");
@@ -469,7 +450,8 @@ TEST(ObjectFilterChains, StreamObjectsWithFiltersAndParameters) {
   // /Filter [/FlateDecode /DCTDecode]: only the Flate stage runs.
   auto dict = std::make_unique<TkqPDFDictObject>();
   dict->AddObject("/Filter", Array(Name("/FlateDecode"), Name("/DCTDecode")));
-  TkqPDFStreamObject jpeg(std::move(dict), std::make_unique<qf::TMemoryStream>(StreamOf(Zlib("\xFF\xD8 data"))));
+  TkqPDFStreamObject jpeg(std::move(dict),
+                          std::make_unique<qf::TMemoryStream>(StreamOf(Deflate("\xFF\xD8 data", Z_BEST_COMPRESSION))));
   EXPECT_EQ(ToString(*DecodeStream(jpeg)), "\xFF\xD8 data");
   // No /Filter: a copy.
   TkqPDFStreamObject plain(nullptr, std::make_unique<qf::TMemoryStream>(StreamOf("as is")));
@@ -481,8 +463,9 @@ TEST(ObjectFilterChains, StreamObjectsWithFiltersAndParameters) {
   // /DecodeParms as a dictionary, as an array entry at the Flate position
   // (the first filter has a null entry), and through references.
   const std::string image = ReadFixture("png_bpp3.dec");
-  qf::TMemoryStream deflated = StreamOf(Zlib(ReadFixture("png_bpp3.enc")));
-  qf::TMemoryStream hexed = StreamOf(TkqAsciiHexFilter().EncodeString(Zlib(ReadFixture("png_bpp3.enc"))));
+  qf::TMemoryStream deflated = StreamOf(Deflate(ReadFixture("png_bpp3.enc"), Z_BEST_COMPRESSION));
+  qf::TMemoryStream hexed =
+      StreamOf(TkqAsciiHexFilter().EncodeString(Deflate(ReadFixture("png_bpp3.enc"), Z_BEST_COMPRESSION)));
   auto parms = Dict({{"/Predictor", 15}, {"/Columns", 8}, {"/Colors", 3}});
   auto flate = Name("/FlateDecode");
   EXPECT_EQ(ToString(*DecodeStream(deflated, flate.get(), parms.get())), image);
@@ -506,7 +489,7 @@ TEST(ObjectFilterChains, StreamObjectsWithFiltersAndParameters) {
 
   // TIFF predictor with 16-bit samples; LZW with /EarlyChange 0.
   std::string tiff = ReadFixture("tiff_c2_b16.enc");
-  qf::TMemoryStream tiffData = StreamOf(Zlib(tiff));
+  qf::TMemoryStream tiffData = StreamOf(Deflate(tiff, Z_BEST_COMPRESSION));
   auto tiffParms = Dict({{"/Predictor", 2}, {"/Columns", 5}, {"/Colors", 2}, {"/BitsPerComponent", 16}});
   EXPECT_EQ(ToString(*DecodeStream(tiffData, flate.get(), tiffParms.get())), ReadFixture("tiff_c2_b16.dec"));
   qf::TMemoryStream lzw = StreamOf(ReadFixture("lzw_wide_e0.enc"));
@@ -521,7 +504,7 @@ TEST(ObjectFilterChains, StreamObjectsWithFiltersAndParameters) {
 }
 
 TEST(ObjectFilterChains, BadPredictorParametersAreRefused) {
-  qf::TMemoryStream deflated = StreamOf(Zlib(ReadFixture("png_bpp3.enc")));
+  qf::TMemoryStream deflated = StreamOf(Deflate(ReadFixture("png_bpp3.enc"), Z_BEST_COMPRESSION));
   auto flate = Name("/FlateDecode");
   const std::pair<std::unique_ptr<TkqPDFDictObject>, std::string> cases[] = {
       {Dict({{"/Predictor", 12}, {"/Columns", 0}}), "Invalid predictor row length (0)"},

@@ -2,67 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "pdf/kqFilters.h"
 #include "pdf/kqPDFTypes.h"
 #include "pdf/kqPDFUtils.h"
 #include "pdf/kqUtils.h"
+#include "tests/pdf/CryptFixture.h"
 #include "tests/pdf/ObjectText.h"
+#include "tests/support/Hex.h"
+#include "tests/support/Outcome.h"
 
 using namespace std::string_literals;
 
 namespace {
 
-std::string FromHex(const std::string& hex) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return out;
-}
-
-template <class Bytes>
-std::string ToHex(const Bytes& bytes, std::size_t count) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string s;
-  for (std::size_t i = 0; i < count; ++i) {
-    auto b = static_cast<std::uint8_t>(bytes[i]);
-    s += kDigits[b >> 4];
-    s += kDigits[b & 15];
-  }
-  return s;
-}
-
-// The values tools/make_crypt_fixtures.py took from qpdf for one fixture.
-struct Fixture {
-  std::string name;
-  std::map<std::string, std::string> values;
-  const std::string& operator[](const std::string& key) const { return values.at(key); }
-  std::string Bytes(const std::string& key) const { return FromHex(values.at(key)); }
-  int Int(const std::string& key) const { return std::stoi(values.at(key)); }
-};
-
-Fixture LoadFixture(const std::string& name) {
-  std::ifstream in(std::string(QF_FIXTURES_DIR) + "/crypt/" + name + ".txt");
-  EXPECT_TRUE(in) << name;
-  Fixture f{name, {}};
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::size_t blank = line.find(' ');
-    f.values[line.substr(0, blank)] = blank == std::string::npos ? "" : line.substr(blank + 1);
-  }
-  return f;
-}
+using qf::testutil::ToHex;
+using testpdf::CryptFixture;
+using testpdf::LoadCryptFixture;
 
 const char* const kRC4Fixtures[] = {"rc4_40_user", "rc4_40_empty", "rc4_128_user", "rc4_128_empty"};
 
 // A decryptor set up from a fixture's /Encrypt entries and /ID, as the
 // document does it.
-TkqEncryptDictInfo InfoOf(const Fixture& f) {
+TkqEncryptDictInfo InfoOf(const CryptFixture& f) {
   TkqEncryptDictInfo info;
   info.Filter = f["filter"];
   info.V = f.Int("v");
@@ -72,7 +36,7 @@ TkqEncryptDictInfo InfoOf(const Fixture& f) {
   return info;
 }
 
-TkqPDFDecrypt DecryptorFor(const Fixture& f) {
+TkqPDFDecrypt DecryptorFor(const CryptFixture& f) {
   TkqPDFDecrypt d;
   EXPECT_EQ(kqUnsupportedEncryption(InfoOf(f)), "");
   kqSetupDecrypt(d, InfoOf(f));
@@ -133,7 +97,7 @@ TEST(RC4, KnownVectorsAndKeyLengths) {
 TEST(SecurityHandler, QpdfFixturesDecrypt) {
   for (const char* name : kRC4Fixtures) {
     SCOPED_TRACE(name);
-    Fixture f = LoadFixture(name);
+    CryptFixture f = LoadCryptFixture(name);
     TkqPDFDecrypt d = DecryptorFor(f);
     EXPECT_FALSE(d.CheckUserPassword("wrong"));
     ASSERT_TRUE(d.CheckUserPassword(f.Bytes("user_password")));
@@ -164,7 +128,7 @@ TEST(SecurityHandler, QpdfFixturesDecrypt) {
 }
 
 TEST(SecurityHandler, OwnerPasswordOpensWithAllRights) {
-  Fixture f = LoadFixture("rc4_128_user");
+  CryptFixture f = LoadCryptFixture("rc4_128_user");
   TkqPDFDecrypt d = DecryptorFor(f);
   TkqPDFEncryptionSettings settings;
   EXPECT_FALSE(d.OpenWithPassword(settings, "nope"));
@@ -197,7 +161,7 @@ TEST(SecurityHandler, UserPasswordOpensWithThePermissionsOfPAndLocksTheSettings)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
-    TkqPDFDecrypt d = DecryptorFor(LoadFixture(c.fixture));
+    TkqPDFDecrypt d = DecryptorFor(LoadCryptFixture(c.fixture));
     TkqPDFEncryptionSettings settings;
     ASSERT_TRUE(d.OpenWithPassword(settings, c.password));
     EXPECT_FALSE(d.OwnerAccess);
@@ -306,7 +270,7 @@ TEST(SecurityHandler, WritingSideMatchesQpdfAndReadsBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
-    Fixture f = LoadFixture(c.fixture);
+    CryptFixture f = LoadCryptFixture(c.fixture);
     TkqPDFEncryptionSettings settings;
     settings.SetLevel(c.level);
     settings.SetOwnerPassword(f.Bytes("owner_password"));
@@ -348,9 +312,9 @@ TEST(SecurityHandler, WritingSideMatchesQpdfAndReadsBack) {
 
 // What cannot be served is refused before any password is tried.
 TEST(SecurityHandler, UnsupportedEncryptionIsRefused) {
-  EXPECT_EQ(kqUnsupportedEncryption(InfoOf(LoadFixture("aes_128"))), "/AESV2");
-  EXPECT_EQ(kqUnsupportedEncryption(InfoOf(LoadFixture("aes_256"))), "/AESV3");
-  EXPECT_EQ(kqUnsupportedEncryption(InfoOf(LoadFixture("rc4_128_v4"))), "/V2");  // crypt filters: not served
+  EXPECT_EQ(kqUnsupportedEncryption(InfoOf(LoadCryptFixture("aes_128"))), "/AESV2");
+  EXPECT_EQ(kqUnsupportedEncryption(InfoOf(LoadCryptFixture("aes_256"))), "/AESV3");
+  EXPECT_EQ(kqUnsupportedEncryption(InfoOf(LoadCryptFixture("rc4_128_v4"))), "/V2");  // crypt filters: not served
   const std::pair<TkqEncryptDictInfo, std::string> cases[] = {
       {{"/Adobe.PubSec", 2, 3, 128, ""}, "/Adobe.PubSec"},
       {{"", 2, 3, 128, ""}, "/Filter"},
@@ -381,6 +345,7 @@ TEST(SecurityHandler, UnsupportedEncryptionIsRefused) {
 
 // --- The /Encrypt dictionary as the reader gives it
 
+using qf::testutil::Outcome;
 using testpdf::Int;
 using testpdf::Name;
 using testpdf::Ref;
@@ -389,7 +354,7 @@ using testpdf::Str;
 // A fixture's /Encrypt dictionary as objects: /O a literal string (the reader
 // keeps its content unescaped), /U a hex string with blanks, /CF naming the
 // crypt filter's /CFM when the fixture has one.
-std::unique_ptr<TkqPDFDictObject> EncryptDictOf(const Fixture& f) {
+std::unique_ptr<TkqPDFDictObject> EncryptDictOf(const CryptFixture& f) {
   auto dict = std::make_unique<TkqPDFDictObject>();
   dict->AddName("/Filter", f["filter"]);
   dict->AddInteger("/V", f.Int("v"));
@@ -411,26 +376,17 @@ std::unique_ptr<TkqPDFDictObject> EncryptDictOf(const Fixture& f) {
   return dict;
 }
 
-std::unique_ptr<TkqPDFArrayObject> IDOf(const Fixture& f) {
+std::unique_ptr<TkqPDFArrayObject> IDOf(const CryptFixture& f) {
   auto id = std::make_unique<TkqPDFArrayObject>();
   id->Add(Str("<" + f["id0"] + ">", true));
   id->Add(Str("<" + f["id0"] + ">", true));
   return id;
 }
 
-std::string Message(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const qf::Exception& e) {
-    return e.ClassName() + ": " + e.Message();
-  }
-  return "";
-}
-
 TEST(EncryptDictionary, SetsUpTheDecryptorAsQpdfReadsTheFile) {
   for (const char* name : kRC4Fixtures) {
     SCOPED_TRACE(name);
-    Fixture f = LoadFixture(name);
+    CryptFixture f = LoadCryptFixture(name);
     auto encrypt = EncryptDictOf(f);
     auto id = IDOf(f);
     TkqPDFDecrypt d;
@@ -447,7 +403,7 @@ TEST(EncryptDictionary, SetsUpTheDecryptorAsQpdfReadsTheFile) {
 }
 
 TEST(EncryptDictionary, ReferencesAreFollowedThroughTheStore) {
-  Fixture f = LoadFixture("rc4_128_user");
+  CryptFixture f = LoadCryptFixture("rc4_128_user");
   TkqPDFObjectStore store;
   auto put = [&](int number, std::unique_ptr<TkqPDFObject> value) {
     store.Add(std::make_unique<TkqPDFIndirectObject>(7, std::move(value), number, 0));
@@ -476,16 +432,16 @@ TEST(EncryptDictionary, RefusalsAndBadEntries) {
       {"rc4_128_v4", "EUnsupportedFilterError: Unsupported filter (/V2)"},
   };
   for (const auto& [name, message] : refused) {
-    Fixture f = LoadFixture(name);
+    CryptFixture f = LoadCryptFixture(name);
     auto encrypt = EncryptDictOf(f);
-    EXPECT_EQ(Message([&] { kqCheckEncryptDict(encrypt.get()); }), message) << name;
+    EXPECT_EQ(Outcome([&] { kqCheckEncryptDict(encrypt.get()); }), message) << name;
     TkqPDFDecrypt d;
     auto id = IDOf(f);
-    EXPECT_EQ(Message([&] { kqSetupDecrypt(d, encrypt.get(), id.get()); }), message) << name;
+    EXPECT_EQ(Outcome([&] { kqSetupDecrypt(d, encrypt.get(), id.get()); }), message) << name;
     EXPECT_TRUE(d.FileID.empty()) << name;
   }
 
-  Fixture f = LoadFixture("rc4_40_empty");
+  CryptFixture f = LoadCryptFixture("rc4_40_empty");
   const std::pair<std::function<void(TkqPDFDictObject&)>, std::string> cases[] = {
       {[](TkqPDFDictObject&) {}, ""},
       // /P as a 64-bit integer keeps its low 32 bits.
@@ -504,7 +460,7 @@ TEST(EncryptDictionary, RefusalsAndBadEntries) {
     change(*encrypt);
     auto id = IDOf(f);
     TkqPDFDecrypt d;
-    std::string error = Message([&] { kqSetupDecrypt(d, encrypt.get(), id.get()); });
+    std::string error = Outcome([&] { kqSetupDecrypt(d, encrypt.get(), id.get()); });
     EXPECT_EQ(error, message);
     TkqPDFEncryptionSettings settings;
     if (message.empty()) {
@@ -517,14 +473,14 @@ TEST(EncryptDictionary, RefusalsAndBadEntries) {
   auto shortID = std::make_unique<TkqPDFArrayObject>();
   shortID->Add(Str("(" + f.Bytes("id0").substr(1) + ")"));
   TkqPDFDecrypt d;
-  EXPECT_EQ(Message([&] { kqSetupDecrypt(d, encrypt.get(), shortID.get()); }), "Exception: Invalid FileId.");
+  EXPECT_EQ(Outcome([&] { kqSetupDecrypt(d, encrypt.get(), shortID.get()); }), "Exception: Invalid FileId.");
   TkqPDFDecrypt withoutID;
   kqSetupDecrypt(withoutID, encrypt.get(), nullptr);
   EXPECT_TRUE(withoutID.FileID.empty());
 
   // Something other than a dictionary under /Encrypt.
   auto name = Name("/Standard");
-  EXPECT_EQ(Message([&] { kqCheckEncryptDict(name.get()); }),
+  EXPECT_EQ(Outcome([&] { kqCheckEncryptDict(name.get()); }),
             "EUnexpectedObjectError: Unexpected PDF object encountered");
 }
 

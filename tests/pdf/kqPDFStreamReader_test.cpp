@@ -7,10 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,12 +17,17 @@
 #include "pdf/kqPDFCrypt.h"
 #include "pdf/kqPDFUtils.h"
 #include "pdf/kqUtils.h"
+#include "tests/pdf/CryptFixture.h"
 #include "tests/pdf/ObjectText.h"
+#include "tests/support/Outcome.h"
+#include "tests/support/TempFolder.h"
 
 using namespace std::string_literals;
 
 namespace {
 
+using qf::testutil::Outcome;
+using qf::testutil::ResultOrOutcome;
 using testpdf::ObjectText;
 
 constexpr int kDoc = 7;
@@ -36,23 +39,16 @@ qf::TMemoryStream StreamOf(const std::string& s) {
   return m;
 }
 
-// "" when the action passes, else the exception's class and message.
-std::string Outcome(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const qf::Exception& e) {
-    return e.ClassName() + ": " + e.Message();
-  }
-  return "";
+// What `read` makes of `text` through a reader of its own, or the exception.
+std::string ReadText(const std::string& text, const std::function<std::string(TkqPDFStreamReader&)>& read) {
+  qf::TMemoryStream data = StreamOf(text);
+  TkqPDFStreamReader reader(kDoc, &data);
+  return ResultOrOutcome([&] { return read(reader); });
 }
 
 // The object ReadObject makes of `text`, as compact text, or the exception.
 std::string Parse(const std::string& text) {
-  qf::TMemoryStream data = StreamOf(text);
-  TkqPDFStreamReader reader(kDoc, &data);
-  std::string result;
-  std::string error = Outcome([&] { result = ObjectText(reader.ReadObject().get()); });
-  return error.empty() ? result : error;
+  return ReadText(text, [](TkqPDFStreamReader& reader) { return ObjectText(reader.ReadObject().get()); });
 }
 
 // Every object ReadObject finds in `text`, until one fails; the failure ends
@@ -246,11 +242,8 @@ TEST(StreamReader, ReadersOfOneKind) {
           {" <0A>", [](TkqPDFStreamReader& r) { return r.ReadString(); }, "<0A>h"},
       };
   for (const auto& [text, read, expected] : cases) {
-    qf::TMemoryStream data = StreamOf(text);
-    TkqPDFStreamReader reader(kDoc, &data);
-    std::string result;
-    std::string error = Outcome([&, &read = read] { result = ObjectText(read(reader).get()); });
-    EXPECT_EQ(error.empty() ? result : error, expected) << text;
+    auto asText = [&read = read](TkqPDFStreamReader& reader) { return ObjectText(read(reader).get()); };
+    EXPECT_EQ(ReadText(text, asText), expected) << text;
   }
 }
 
@@ -397,11 +390,7 @@ TEST(StreamReader, StreamRepairFindsWhatProbesFind) {
 
 TEST(StreamReader, TrailerHeaderAndStartXRef) {
   auto trailer = [](const std::string& text) {
-    qf::TMemoryStream data = StreamOf(text);
-    TkqPDFStreamReader reader(kDoc, &data);
-    std::string result;
-    std::string error = Outcome([&] { result = ObjectText(reader.ReadTrailer().get()); });
-    return error.empty() ? result : error;
+    return ReadText(text, [](TkqPDFStreamReader& reader) { return ObjectText(reader.ReadTrailer().get()); });
   };
   EXPECT_EQ(trailer("trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref"), "<</Size 5 /Root 7:1 0 R >>");
   EXPECT_EQ(trailer("  \n0000000000 65535 f \ntrailer<</Size 1>>"), "<</Size 1 >>");
@@ -416,12 +405,10 @@ TEST(StreamReader, TrailerHeaderAndStartXRef) {
     qf::TMemoryStream data = StreamOf(text);
     data.SetPosition(3);
     TkqPDFStreamReader reader(kDoc, &data);
-    std::string result;
-    std::string error = Outcome([&] {
+    return ResultOrOutcome([&] {
       TkqPDFVersion version = reader.ReadHeader();
-      result = std::to_string(version) + "@" + std::to_string(data.Position());
+      return std::to_string(version) + "@" + std::to_string(data.Position());
     });
-    return error.empty() ? result : error;
   };
   EXPECT_EQ(header("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj"), std::to_string(pvPDF14) + "@15");
   EXPECT_EQ(header("%PDF-1.0\r"), std::to_string(pvPDF10) + "@9");
@@ -436,11 +423,7 @@ TEST(StreamReader, TrailerHeaderAndStartXRef) {
   EXPECT_EQ(header("%PDF-1."), "EConvertError: '' is not a valid integer value");
 
   auto startxref = [](const std::string& text) {
-    qf::TMemoryStream data = StreamOf(text);
-    TkqPDFStreamReader reader(kDoc, &data);
-    std::string result;
-    std::string error = Outcome([&] { result = std::to_string(reader.FindStartXRef()); });
-    return error.empty() ? result : error;
+    return ReadText(text, [](TkqPDFStreamReader& reader) { return std::to_string(reader.FindStartXRef()); });
   };
   EXPECT_EQ(startxref("xref\ntrailer<<>>\nstartxref\n1234\n%%EOF\n"), "1234");
   EXPECT_EQ(startxref("startxref\n10\n%%EOF\n...\nstartxref\r\n20\r\n%%EOF\r\n"), "20");
@@ -504,20 +487,12 @@ TEST(StreamReader, SourcesOtherThanMemoryStreams) {
 
 // --- Whole files from real producers
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Every object of a file, found through its newest cross-reference section
 // (a table or a stream) and read with the reader: what the document does,
 // kept to what these files need.
 class FileWalk {
  public:
-  explicit FileWalk(const std::string& path) : data_(StreamOf(ReadFile(path))), reader_(kDoc, &data_) {}
+  explicit FileWalk(const std::string& path) : data_(StreamOf(qf::testutil::ReadFile(path))), reader_(kDoc, &data_) {}
 
   std::map<int, std::unique_ptr<TkqPDFIndirectObject>> Objects;
   std::unique_ptr<TkqPDFDictObject> Trailer;
@@ -686,31 +661,20 @@ TEST(StreamReaderFiles, EveryObjectOfRealProducersFiles) {
 // decrypted them, with the user password, the owner password and an empty
 // one.
 TEST(StreamReaderFiles, EncryptedFilesDecryptAsTheyAreRead) {
-  auto values = [](const std::string& name) {
-    std::map<std::string, std::string> v;
-    std::istringstream lines(ReadFile(std::string(QF_FIXTURES_DIR) + "/crypt/" + name + ".txt"));
-    std::string line;
-    while (std::getline(lines, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::size_t blank = line.find(' ');
-      v[line.substr(0, blank)] = blank == std::string::npos ? "" : kqHexToStr(line.substr(blank + 1));
-    }
-    return v;
-  };
   for (const char* name : {"rc4_40_user", "rc4_40_empty", "rc4_128_user", "rc4_128_empty"}) {
     for (const char* password : {"user_password", "owner_password"}) {
       SCOPED_TRACE(std::string(name) + " " + password);
-      auto v = values(name);
+      const testpdf::CryptFixture v = testpdf::LoadCryptFixture(name);
       FileWalk walk(std::string(QF_FIXTURES_DIR) + "/crypt/" + name + ".pdf");
-      walk.Load(v[password]);
+      walk.Load(v.Bytes(password));
       auto* info = static_cast<TkqPDFDictObject*>(walk.Objects.at(2)->Obj());
       auto* title = static_cast<TkqPDFStringObject*>(info->GetValueByName("/Title"));
       EXPECT_FALSE(title->IsHex);
-      EXPECT_EQ(title->GetContent(), v["string_plain"]);
+      EXPECT_EQ(title->GetContent(), v.Bytes("string_plain"));
       auto* content = static_cast<TkqPDFStreamObject*>(walk.Objects.at(5)->Obj());
       auto decoded = DecodeStream(*content);
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size())),
-                v["stream_decoded"]);
+                v.Bytes("stream_decoded"));
     }
   }
 }

@@ -8,26 +8,13 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "tests/platform/gdi/RasterCanvas.h"
 
 namespace {
 
 // A small raster target, so that drawing costs what the pixels cost.
-class RasterTarget {
- public:
-  RasterTarget() : dc_(qf::CreateCompatibleDC(nullptr)), bitmap_(qf::CreateBitmap(48, 32, 1, 32, nullptr)) {
-    qf::SelectObject(dc_, bitmap_);
-  }
-  ~RasterTarget() {
-    qf::DeleteDC(dc_);
-    qf::DeleteObject(bitmap_);
-  }
-  RasterTarget(const RasterTarget&) = delete;
-  RasterTarget& operator=(const RasterTarget&) = delete;
-  qf::HDC dc() const { return dc_; }
-
- private:
-  qf::HDC dc_;
-  qf::HBITMAP bitmap_;
+struct RasterTarget : qf::test::RasterCanvas {
+  RasterTarget() : RasterCanvas(48, 32) {}
 };
 
 }  // namespace

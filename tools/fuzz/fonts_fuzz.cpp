@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/fonts/FontService.h"
+#include "tests/platform/fonts/FontRequest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1u << 20)) return 0;
@@ -11,12 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qf::HANDLE fonts = qf::AddFontMemResourceEx(data, static_cast<qf::DWORD>(size), &added);
   if (fonts == nullptr) return 0;
   for (const std::u16string& family : qf::GetInstalledFontFamilies()) {
-    qf::LOGFONTW request;
-    request.lfHeight = -37;
-    request.lfWeight = qf::FW_BOLD;
-    request.lfCharSet = qf::DEFAULT_CHARSET;
-    family.copy(request.lfFaceName, qf::LF_FACESIZE - 1);
-    const qf::FontInstancePtr font = qf::CreateFontInstance(request);
+    const qf::FontInstancePtr font = qf::CreateFontInstance(qf::testfonts::Request(family, -37, qf::FW_BOLD));
     if (!font->FilePath().empty()) continue;  // an installed face, not this one
     font->TextExtent(u"Text \uF061\U0001D400");
     font->TextExtentA("Text \x80\xFF");

@@ -8,35 +8,20 @@
 //
 // Seeds: the PDFs of tests/fixtures and the variants qpdf makes of them
 // (tools/fuzz/make-load-corpus), with tools/fuzz/load_fuzz.dict.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "pdf/kqCstPDFDoc.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-std::string folder;
-
-void RemoveFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-}
-
 const std::string& InputPath() {
-  static const std::string path = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qf_load_fuzz_XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    folder = pattern;
-    std::atexit(RemoveFolder);
-    return folder + "/input.pdf";
-  }();
+  static const qf::testutil::TempFolder folder("qf-load-fuzz");
+  static const std::string path = folder.File("input.pdf");
   return path;
 }
 

@@ -9,6 +9,7 @@
 
 #include "TestFonts.h"
 #include "platform/fonts/FontService.h"
+#include "tests/support/TempFolder.h"
 
 namespace qf {
 namespace {
@@ -54,7 +55,7 @@ class InstalledCollection {
 
 TEST(FontData, WholeFontAndTablesOfAFontFile) {
   const FontInstancePtr font = CreateFontInstance(Request(u"Arial", -12));
-  const std::vector<std::uint8_t> file = testfonts::ReadFile(font->FilePath());
+  const std::vector<std::uint8_t> file = testutil::ReadBytes(font->FilePath());
   ASSERT_FALSE(file.empty());
   EXPECT_EQ(FontData(*font, 0), file);
   EXPECT_EQ(FontData(*font, MakeTableTag('t', 't', 'c', 'f')), file);

@@ -5,6 +5,7 @@
 
 #include "TestFonts.h"
 #include "platform/fonts/FontService.h"
+#include "tests/support/TempFolder.h"
 
 namespace qf {
 namespace {
@@ -14,7 +15,7 @@ using testfonts::BuildCollection;
 using testfonts::BuildFont;
 using testfonts::FontSpec;
 using testfonts::Request;
-using testfonts::TempFolder;
+using testutil::TempFolder;
 
 bool Listed(std::u16string_view family) {
   const std::vector<std::u16string> families = GetInstalledFontFamilies();
@@ -64,7 +65,7 @@ TEST(PrivateFonts, ACopiedDebianFontIsServedFromTheCopy) {
   TempFolder folder;
   const FontInstancePtr installed = CreateFontInstance(Request(u"Liberation Serif", -40));
   ASSERT_EQ(BaseName(installed->FilePath()), "LiberationSerif-Regular.ttf");
-  const std::string copy = folder.Write("LIBSER.ttf", testfonts::ReadFile(installed->FilePath()));
+  const std::string copy = folder.Write("LIBSER.ttf", testutil::ReadFile(installed->FilePath()));
 
   ASSERT_EQ(AddFontResourceA(copy), 1);
   const FontInstancePtr font = CreateFontInstance(Request(u"Liberation Serif", -40));

@@ -1,12 +1,6 @@
 #include "TestFonts.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 namespace qf::testfonts {
 namespace {
@@ -184,18 +178,6 @@ void WriteDirectory(std::vector<std::uint8_t>& out, std::size_t at, const std::v
 
 }  // namespace
 
-LOGFONTW Request(std::u16string_view face, LONG height, LONG weight, bool italic, BYTE charset,
-                 BYTE pitchAndFamily) {
-  LOGFONTW font;
-  font.lfHeight = height;
-  font.lfWeight = weight;
-  font.lfItalic = italic ? 1 : 0;
-  font.lfCharSet = charset;
-  font.lfPitchAndFamily = pitchAndFamily;
-  std::copy_n(face.begin(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1), font.lfFaceName);
-  return font;
-}
-
 std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 std::vector<Table> BuildTables(const FontSpec& spec) {
@@ -293,29 +275,6 @@ std::uint32_t Checksum(const std::uint8_t* data, std::size_t length) {
     sum += word;
   }
   return sum;
-}
-
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qf-fonts-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code error;
-  std::filesystem::remove_all(path_, error);
-}
-
-std::string TempFolder::Write(const std::string& name, const std::vector<std::uint8_t>& data) const {
-  const std::string file = path_ + "/" + name;
-  std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  return file;
-}
-
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace qf::testfonts

@@ -9,12 +9,10 @@
 
 #include "platform/fonts/FontTypes.h"
 #include "platform/rtl/CodePages.h"
+#include "tests/platform/fonts/FontRequest.h"
 
 namespace qf::testfonts {
 
-// A font request for `face` at `height` (pixels, as lfHeight).
-LOGFONTW Request(std::u16string_view face, LONG height, LONG weight = FW_NORMAL, bool italic = false,
-                 BYTE charset = DEFAULT_CHARSET, BYTE pitchAndFamily = 0);
 // The last part of a path.
 std::string BaseName(const std::string& path);
 
@@ -65,21 +63,5 @@ std::uint16_t ReadU16(const std::vector<std::uint8_t>& data, std::size_t at);
 void WriteU32(std::vector<std::uint8_t>& data, std::size_t at, std::uint32_t value);
 // The sum of the big-endian words, the last completed with zeros.
 std::uint32_t Checksum(const std::uint8_t* data, std::size_t length);
-
-// A private folder for the files of one test, removed with its content.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string Write(const std::string& name, const std::vector<std::uint8_t>& data) const;
-
- private:
-  std::string path_;
-};
-
-std::vector<std::uint8_t> ReadFile(const std::string& path);
 
 }  // namespace qf::testfonts

@@ -3,10 +3,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "tests/platform/gdi/EmfTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace qf {
 namespace {
@@ -180,11 +179,6 @@ TEST(EmfHostile, CorruptDibInAnImageRecordIsNotDrawn) {
 namespace qf {
 namespace {
 
-std::vector<std::uint8_t> ReadFixture(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Metafiles that once made playback overflow, hang or leak: each plays onto
 // a metafile DC (whose recording is itself valid) and onto a raster DC, and
 // leaves no GDI object behind.
@@ -192,7 +186,7 @@ TEST(EmfHostile, FuzzFindingsPlaySafely) {
   int played = 0;
   for (const auto& entry : std::filesystem::directory_iterator(QF_FIXTURES_DIR "/emf/fuzz")) {
     SCOPED_TRACE(entry.path().filename().string());
-    std::vector<std::uint8_t> bytes = ReadFixture(entry.path());
+    std::vector<std::uint8_t> bytes = testutil::ReadBytes(entry.path().string());
     const std::size_t liveBefore = GdiObjectTable::Instance().LiveCount();
     HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
     ASSERT_NE(emf, nullptr);

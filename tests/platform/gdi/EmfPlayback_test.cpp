@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string>
 
+#include "tests/platform/fonts/FontRequest.h"
 #include "tests/platform/gdi/EmfTestSupport.h"
+#include "tests/platform/gdi/RasterCanvas.h"
+#include "tests/support/Shell.h"
+#include "tests/support/TempFolder.h"
 
 namespace qf {
 namespace {
@@ -27,32 +26,16 @@ void DrawScene(HDC dc) {
   DeleteObject(brush);
 }
 
-struct Bitmap32 {
-  HDC dc;
-  HBITMAP bitmap;
-  Bitmap32(int w, int h) {
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateBitmap(w, h, 1, 32, nullptr);
-    SelectObject(dc, bitmap);
-    RECT all{0, 0, w, h};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  ~Bitmap32() {
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-  }
-};
-
 TEST(EmfPlayback, RasterPlaybackDrawsWhatDirectDrawingDraws) {
   const int w = 24, h = 24;  // 635 x 635 hundredths of a millimetre: exact pixels
   RECT frame{0, 0, w * 2540 / 96, h * 2540 / 96};
   HENHMETAFILE emf = test::RecordEmf(DrawScene, &frame);
-  Bitmap32 direct(w, h), played(w, h);
-  DrawScene(direct.dc);
+  test::RasterCanvas direct(w, h), played(w, h);
+  DrawScene(direct.dc());
   RECT rect{0, 0, w, h};
-  ASSERT_TRUE(PlayEnhMetaFile(played.dc, emf, &rect));
+  ASSERT_TRUE(PlayEnhMetaFile(played.dc(), emf, &rect));
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) ASSERT_EQ(GetPixel(played.dc, x, y), GetPixel(direct.dc, x, y)) << x << "," << y;
+    for (int x = 0; x < w; ++x) ASSERT_EQ(GetPixel(played.dc(), x, y), GetPixel(direct.dc(), x, y)) << x << "," << y;
   DeleteEnhMetaFile(emf);
 }
 
@@ -129,13 +112,7 @@ HENHMETAFILE RecordPage() {
         SelectObject(dc, line);
         POINT stroke[3] = {{10, 100}, {60, 80}, {110, 100}};
         Polyline(dc, stroke, 3);
-        LOGFONTW lf{};
-        lf.lfHeight = -16;
-        lf.lfWeight = FW_NORMAL;
-        lf.lfCharSet = ANSI_CHARSET;
-        std::u16string face = u"Arial";
-        std::copy(face.begin(), face.end(), lf.lfFaceName);
-        HFONT font = CreateFontIndirectW(lf);
+        HFONT font = CreateFontIndirectW(testfonts::Request(u"Arial", -16, FW_NORMAL, false, ANSI_CHARSET));
         SelectObject(dc, font);
         SetTextColor(dc, RGB(0, 0, 0));
         SetBkMode(dc, TRANSPARENT);
@@ -159,28 +136,20 @@ HENHMETAFILE RecordPage() {
 }
 
 TEST(EmfIndependentReader, Emf2SvgConvertsARecordedPage) {
-  if (std::system("command -v emf2svg-conv > /dev/null 2>&1") != 0) GTEST_SKIP() << "emf2svg-conv is not installed";
+  if (!testutil::HaveCommand("emf2svg-conv")) GTEST_SKIP() << "emf2svg-conv is not installed";
   HENHMETAFILE emf = RecordPage();
   std::vector<std::uint8_t> bytes = test::Bytes(emf);
   DeleteEnhMetaFile(emf);
-  std::string base = testing::TempDir() + "qf_page_" + std::to_string(::getpid());
-  {
-    std::ofstream out(base + ".emf", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::string command = "emf2svg-conv -i " + base + ".emf -o " + base + ".svg > " + base + ".log 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream in(base + ".svg");
-  std::stringstream svg;
-  svg << in.rdbuf();
-  std::string text = svg.str();
+  testutil::TempFolder folder;
+  const std::string page = folder.Write("page.emf", bytes), svg = folder.File("page.svg");
+  ASSERT_EQ(testutil::Run("emf2svg-conv -i " + testutil::Quote(page) + " -o " + testutil::Quote(svg) + " > " +
+                          testutil::Quote(folder.File("page.log")) + " 2>&1"),
+            0);
+  const std::string text = testutil::ReadFile(svg);
   EXPECT_NE(text.find("<svg"), std::string::npos);
   EXPECT_NE(text.find("Hello"), std::string::npos);
   EXPECT_NE(text.find("<image"), std::string::npos);
   EXPECT_NE(text.find("<path"), std::string::npos);
-  std::remove((base + ".emf").c_str());
-  std::remove((base + ".svg").c_str());
-  std::remove((base + ".log").c_str());
 }
 
 }  // namespace

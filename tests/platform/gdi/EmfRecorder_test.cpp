@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/ScreenDevice.h"
+#include "tests/platform/fonts/FontRequest.h"
 #include "tests/platform/gdi/EmfTestSupport.h"
 
 namespace qf {
@@ -91,13 +92,7 @@ const std::vector<RecordCase>& Cases() {
          SelectObject(dc, brush);
          SelectObject(dc, GetStockObject(NULL_BRUSH));
          DeleteObject(brush);  // not selected any more: deleted now, index 2 free
-         LOGFONTW lf{};
-         lf.lfHeight = -16;
-         lf.lfWeight = FW_BOLD;
-         lf.lfCharSet = ANSI_CHARSET;
-         std::u16string face = u"Arial";
-         std::copy(face.begin(), face.end(), lf.lfFaceName);
-         HFONT font = CreateFontIndirectW(lf);
+         HFONT font = CreateFontIndirectW(testfonts::Request(u"Arial", -16, FW_BOLD, false, ANSI_CHARSET));
          SelectObject(dc, font);  // takes index 2 again
          DeleteObject(pen);       // still selected: deleted when the stock pen replaces it
          SelectObject(dc, oldPen);

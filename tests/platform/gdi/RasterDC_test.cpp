@@ -8,29 +8,18 @@
 #include <cairo.h>
 
 #include "platform/gdi/Gdi.h"
+#include "tests/platform/gdi/RasterCanvas.h"
 
 namespace qf {
 namespace {
 
-class Canvas {
+class Canvas : public test::RasterCanvas {
  public:
-  Canvas(int width, int height, int bpp = 32) : width_(width), height_(height) {
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateBitmap(width, height, 1, static_cast<UINT>(bpp), nullptr);
-    SelectObject(dc_, bitmap_);
-    RECT all{0, 0, width, height};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  ~Canvas() {
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-  }
-  HDC dc() const { return dc_; }
-  HBITMAP bitmap() const { return bitmap_; }
+  using RasterCanvas::RasterCanvas;
   std::string Picture() const {
     std::string out;
-    for (int y = 0; y < height_; ++y) {
-      for (int x = 0; x < width_; ++x) out += Letter(GetPixel(dc_, x, y));
+    for (int y = 0; y < Height(); ++y) {
+      for (int x = 0; x < Width(); ++x) out += Letter(GetPixel(dc(), x, y));
       out += '\n';
     }
     return out;
@@ -45,9 +34,6 @@ class Canvas {
       if (c == color) return letter;
     return '?';
   }
-  int width_, height_;
-  HDC dc_;
-  HBITMAP bitmap_;
 };
 
 std::string Lines(std::initializer_list<const char*> rows) {

@@ -8,21 +8,14 @@
 
 #include "platform/fonts/FontService.h"
 #include "platform/gdi/FontTextService.h"
+#include "tests/platform/fonts/FontRequest.h"
 #include "tests/platform/gdi/EmfTestSupport.h"
+#include "tests/platform/gdi/RasterCanvas.h"
 
 namespace qf {
 namespace {
 
-LOGFONTW Font(std::u16string_view face, LONG height, LONG weight = FW_NORMAL, bool italic = false,
-              BYTE charset = DEFAULT_CHARSET) {
-  LOGFONTW lf{};
-  lf.lfHeight = height;
-  lf.lfWeight = weight;
-  lf.lfItalic = italic ? 1 : 0;
-  lf.lfCharSet = charset;
-  std::copy(face.begin(), face.end(), lf.lfFaceName);
-  return lf;
-}
+using testfonts::Request;
 
 std::string Name(const LOGFONTW& lf) {
   std::string name;
@@ -49,22 +42,9 @@ class FontOnDC {
 };
 
 // A white raster DC of the given size.
-class Bitmap {
+class Bitmap : public test::RasterCanvas {
  public:
-  Bitmap(int width, int height) : width_(width), height_(height) {
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateBitmap(width, height, 1, 32, nullptr);
-    SelectObject(dc_, bitmap_);
-    RECT all{0, 0, width, height};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  ~Bitmap() {
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-  }
-  Bitmap(const Bitmap&) = delete;
-  Bitmap& operator=(const Bitmap&) = delete;
-  HDC dc() const { return dc_; }
+  Bitmap(int width, int height) : RasterCanvas(width, height) {}
 
   // Pixels that are not white, inside and outside a box (right and bottom excluded).
   struct Ink {
@@ -72,29 +52,24 @@ class Bitmap {
   };
   Ink InkAround(const RECT& box) const {
     Ink ink;
-    for (int y = 0; y < height_; ++y)
-      for (int x = 0; x < width_; ++x) {
+    for (int y = 0; y < Height(); ++y)
+      for (int x = 0; x < Width(); ++x) {
         bool in = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
-        bool painted = GetPixel(dc_, x, y) != RGB(255, 255, 255);
+        bool painted = GetPixel(dc(), x, y) != RGB(255, 255, 255);
         if (in) ++ink.boxPixels;
         if (painted) ++(in ? ink.inside : ink.outside);
       }
     return ink;
   }
-
- private:
-  int width_, height_;
-  HDC dc_;
-  HBITMAP bitmap_;
 };
 
 const LOGFONTW kFonts[] = {
-    Font(u"Arial", -16),
-    Font(u"Times New Roman", 24),
-    Font(u"Courier New", -20, FW_BOLD),
-    Font(u"Arial", -13, FW_NORMAL, true),
-    Font(u"Symbol", -18),
-    Font(u"Verdana", -11),
+    Request(u"Arial", -16),
+    Request(u"Times New Roman", 24),
+    Request(u"Courier New", -20, FW_BOLD),
+    Request(u"Arial", -13, FW_NORMAL, true),
+    Request(u"Symbol", -18),
+    Request(u"Verdana", -11),
 };
 
 TEST(DeviceContextText, MeasuresWhatTheFontServiceMeasures) {
@@ -144,10 +119,10 @@ TEST(DeviceContextText, ByteStringsAreReadInTheCodePageOfTheFontsCharset) {
     LOGFONTW font;
     char16_t character;
   } cases[] = {
-      {Font(u"Arial", -20, FW_NORMAL, false, ANSI_CHARSET), u'\u00C1'},
-      {Font(u"Arial", -20, FW_NORMAL, false, GREEK_CHARSET), u'\u0391'},
-      {Font(u"Arial", -20, FW_NORMAL, false, RUSSIAN_CHARSET), u'\u0411'},
-      {Font(u"Symbol", -20), u'\uF0C1'},
+      {Request(u"Arial", -20, FW_NORMAL, false, ANSI_CHARSET), u'\u00C1'},
+      {Request(u"Arial", -20, FW_NORMAL, false, GREEK_CHARSET), u'\u0391'},
+      {Request(u"Arial", -20, FW_NORMAL, false, RUSSIAN_CHARSET), u'\u0411'},
+      {Request(u"Symbol", -20), u'\uF0C1'},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Name(c.font) + " charset " + std::to_string(c.font.lfCharSet));
@@ -167,8 +142,8 @@ TEST(DeviceContextText, AnswersInLogicalUnits) {
   SetMapMode(dc, MM_ANISOTROPIC);
   SetWindowExtEx(dc, 1, 1, nullptr);
   SetViewportExtEx(dc, 2, 2, nullptr);
-  FontInstancePtr device = CreateFontInstance(Font(u"Arial", -40));
-  FontOnDC selected(dc, Font(u"Arial", -20));
+  FontInstancePtr device = CreateFontInstance(Request(u"Arial", -40));
+  FontOnDC selected(dc, Request(u"Arial", -20));
   TEXTMETRICW tm;
   ASSERT_TRUE(GetTextMetricsW(dc, &tm));
   EXPECT_EQ(tm.tmAscent, std::lround(device->TextMetrics().tmAscent / 2.0));
@@ -237,7 +212,7 @@ TEST(RasterText, InkStaysInsideTheMeasuredBox) {
 }
 
 TEST(RasterText, EscapementDecorationsAndBackground) {
-  const LOGFONTW arial = Font(u"Arial", -20);
+  const LOGFONTW arial = Request(u"Arial", -20);
   struct Case {
     const char* name;
     LONG escapement;
@@ -321,10 +296,10 @@ InkShape DrawnInk(const LOGFONTW& lf, std::u16string_view text) {
 TEST(RasterText, BoldAndItalicTheFaceLacksAreSimulated) {
   // The Symbol stand-in has one upright, regular face.
   const std::u16string text = u"\uF0C1\uF0C2\uF0C4";
-  ASSERT_TRUE(CreateFontInstance(Font(u"Symbol", -40, FW_BOLD, true))->SimulatedBold());
-  InkShape regular = DrawnInk(Font(u"Symbol", -40), text);
-  InkShape bold = DrawnInk(Font(u"Symbol", -40, FW_BOLD), text);
-  InkShape italic = DrawnInk(Font(u"Symbol", -40, FW_NORMAL, true), text);
+  ASSERT_TRUE(CreateFontInstance(Request(u"Symbol", -40, FW_BOLD, true))->SimulatedBold());
+  InkShape regular = DrawnInk(Request(u"Symbol", -40), text);
+  InkShape bold = DrawnInk(Request(u"Symbol", -40, FW_BOLD), text);
+  InkShape italic = DrawnInk(Request(u"Symbol", -40, FW_NORMAL, true), text);
   EXPECT_GT(regular.pixels, 100);
   EXPECT_GT(bold.pixels, regular.pixels * 11 / 10);
   // Slanted: the upper half moves right against the lower half.
@@ -334,7 +309,7 @@ TEST(RasterText, BoldAndItalicTheFaceLacksAreSimulated) {
 TEST(RasterText, ExtTextOutOpaqueRectangleAndCallerAdvances) {
   Bitmap bitmap(120, 40);
   HDC dc = bitmap.dc();
-  FontOnDC selected(dc, Font(u"Courier New", -16));
+  FontOnDC selected(dc, Request(u"Courier New", -16));
   SetBkColor(dc, RGB(0, 0, 255));
   SetBkMode(dc, TRANSPARENT);
   RECT opaque{5, 5, 15, 10};
@@ -356,7 +331,7 @@ TEST(RasterText, ExtTextOutOpaqueRectangleAndCallerAdvances) {
 }
 
 TEST(MetafileText, RecordedTextWithoutDxCarriesTheServicesAdvances) {
-  const LOGFONTW lf = Font(u"Times New Roman", -21);
+  const LOGFONTW lf = Request(u"Times New Roman", -21);
   const std::u16string text = u"Wave \u00E9\U0001D400";
   HENHMETAFILE emf = test::RecordEmf([&](HDC dc) {
     HFONT font = CreateFontIndirectW(lf);

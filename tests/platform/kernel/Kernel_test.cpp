@@ -3,7 +3,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Shell.h"
 #include "platform/rtl/FileNames.h"
-#include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace qf {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace qf {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/rtl/Exceptions.h"
-#include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace qf {
 namespace {
@@ -156,7 +156,7 @@ TEST(MemoryStream, LoadsAndSaves) {
   testutil::TempFolder folder;
   std::string file = folder.File("saved.bin");
   copy.SaveToFile(file);
-  EXPECT_EQ(testutil::TempFolder::Read(file), "content");
+  EXPECT_EQ(testutil::ReadFile(file), "content");
   TMemoryStream loaded;
   loaded.LoadFromFile(file);
   EXPECT_EQ(Content(loaded), "content");
@@ -186,13 +186,13 @@ TEST(FileStream, CreatesOpensAndWrites) {
     stream.Seek(0, soEnd);
     stream.WriteBuffer("45", 2);
   }
-  EXPECT_EQ(testutil::TempFolder::Read(file), "012345");
+  EXPECT_EQ(testutil::ReadFile(file), "012345");
   {
     // Share modes may be added to fmCreate; it still creates and truncates.
     TFileStream stream(file, fmCreate | fmShareExclusive);
     stream.WriteBuffer("new", 3);
   }
-  EXPECT_EQ(testutil::TempFolder::Read(file), "new");
+  EXPECT_EQ(testutil::ReadFile(file), "new");
 }
 
 TEST(FileStream, ErrorsNameTheFile) {

@@ -7,7 +7,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
-#include "tests/platform/rtl/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace qf {
 namespace {
@@ -435,7 +435,7 @@ TEST(StringList, StreamsAndFiles) {
   testutil::TempFolder folder;
   std::string file = folder.File("list.txt");
   list.SaveToFile(file);
-  EXPECT_EQ(testutil::TempFolder::Read(file), "first\r\nsecond\r\n");
+  EXPECT_EQ(testutil::ReadFile(file), "first\r\nsecond\r\n");
   back.LoadFromFile(folder.Write("unix.txt", "x\ny\n"));
   EXPECT_EQ(Items(back), (Strings{"x", "y"}));
   try {

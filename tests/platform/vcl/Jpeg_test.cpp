@@ -1,28 +1,27 @@
 // JPEG decoding of files made by an independent encoder (ImageMagick).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/vcl/Jpeg.h"
+#include "tests/support/Shell.h"
+#include "tests/support/TempFolder.h"
 
 namespace qf {
 namespace {
 
-bool HaveConvert() { return std::system("command -v convert > /dev/null 2>&1") == 0; }
-
-// A 16x16 picture: left half red, right half blue.
-std::string MakeJpeg(const std::string& options, const std::string& name) {
-  std::string path = testing::TempDir() + "qf_" + name + "_" + std::to_string(::getpid()) + ".jpg";
+// A 16x16 picture in `folder`: left half red, right half blue.
+std::string MakeJpeg(const testutil::TempFolder& folder, const std::string& options, const std::string& name) {
+  std::string path = folder.File(name + ".jpg");
   std::string command = "convert -size 8x16 xc:'#FF0000' -size 8x16 xc:'#0000FF' +append " + options +
-                        " -quality 95 " + path + " > /dev/null 2>&1";
-  return std::system(command.c_str()) == 0 ? path : std::string();
+                        " -quality 95 " + testutil::Quote(path) + " > /dev/null 2>&1";
+  return testutil::Run(command) == 0 ? path : std::string();
 }
 
 TEST(TJPEGImage, DecodesBaselineProgressiveAndCmyk) {
-  if (!HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
+  if (!testutil::HaveCommand("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  testutil::TempFolder folder;
   struct Case {
     const char* name;
     std::string options;
@@ -34,11 +33,10 @@ TEST(TJPEGImage, DecodesBaselineProgressiveAndCmyk) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string path = MakeJpeg(c.options, c.name);
+    std::string path = MakeJpeg(folder, c.options, c.name);
     ASSERT_FALSE(path.empty());
     TJPEGImage jpeg;
     jpeg.LoadFromFile(path);
-    std::remove(path.c_str());
     ASSERT_EQ(jpeg.Width(), 16);
     ASSERT_EQ(jpeg.Height(), 16);
     const Dib& pixels = jpeg.Bitmap().Pixels();

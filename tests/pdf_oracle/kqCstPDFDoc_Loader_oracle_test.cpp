@@ -40,45 +40,26 @@
 #include "pdf/kqFilters.h"
 #include "pdf/kqPDFConsts.h"
 #include "pdf/kqUtils.h"
-#include "tests/pdf_oracle/JsonReader.h"
+#include "tests/pdf_oracle/QpdfJson.h"
 #include "tests/pdf_oracle/QpdfTools.h"
+#include "tests/support/Hex.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-using testjson::Value;
+using qf::testutil::ToHex;
+using Value = nlohmann::json;
 using testqpdf::DecodeName;
-
-struct ObjectKey {
-  int number = 0;
-  int generation = 0;
-  auto operator<=>(const ObjectKey&) const = default;
-};
+using testqpdf::Digits;
+using testqpdf::Member;
+using testqpdf::ObjectKey;
+using testqpdf::ParseReference;
+using testqpdf::Qpdf;
+using testqpdf::Quote;
 
 std::string KeyText(ObjectKey k) { return std::to_string(k.number) + " " + std::to_string(k.generation); }
 
-// Leading decimal digits of `text` from `at`, moving `at` past them; -1 when none.
-int Digits(std::string_view text, std::size_t& at) {
-  const std::size_t start = at;
-  long value = 0;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9' && value < 100000000) {
-    value = value * 10 + (text[at++] - '0');
-  }
-  return at == start ? -1 : static_cast<int>(value);
-}
-
-// "12 0 R", exactly.
-bool ParseReference(std::string_view text, ObjectKey& key) {
-  std::size_t at = 0;
-  key.number = Digits(text, at);
-  if (key.number < 0 || text.substr(at, 1) != " ") return false;
-  ++at;
-  key.generation = Digits(text, at);
-  return key.generation >= 0 && text.substr(at) == " R";
-}
-
-bool ParseReference(const Value& v, ObjectKey& key) { return v.Is(Value::String) && ParseReference(v.text, key); }
-
-bool IsNameValue(const Value* v, std::string_view name) { return v && v->Is(Value::String) && v->text == name; }
+bool IsNameValue(const Value* v, std::string_view name) { return v && v->is_string() && *v == name; }
 
 // What qpdf reads from one file.
 struct QpdfFile {
@@ -97,28 +78,28 @@ struct QpdfFile {
     if (v == nullptr || !ParseReference(*v, key)) return v;
     auto it = objects.find(key);
     if (it == objects.end()) return nullptr;
-    if (const Value* value = it->second->Find("value")) return value;
-    return it->second->Find("stream")->Find("dict");
+    if (const Value* value = Member(it->second, "value")) return value;
+    return Member(Member(it->second, "stream"), "dict");
   }
 };
 
 QpdfFile ReadQpdf(const std::string& jsonText, const std::string& xrefText) {
   QpdfFile q;
-  q.json = testjson::Parse(jsonText);
-  const Value* list = q.json.Find("qpdf");
-  if (list == nullptr || list->items.size() < 2) throw std::runtime_error("no qpdf key in the JSON");
-  for (const auto& [name, entry] : list->items[1].members) {
+  q.json = Value::parse(jsonText);
+  const Value* list = Member(q.json, "qpdf");
+  if (list == nullptr || !list->is_array() || list->size() < 2) throw std::runtime_error("no qpdf key in the JSON");
+  for (const auto& [name, entry] : (*list)[1].items()) {
     ObjectKey key;
     if (name.starts_with("obj:") && ParseReference(std::string_view(name).substr(4), key)) {
       q.objects[key] = &entry;
     } else if (name == "trailer") {
-      q.trailer = entry.Find("value");
+      q.trailer = Member(entry, "value");
     }
   }
-  if (const Value* pages = q.json.Find("pages")) {
-    for (const Value& page : pages->items) {
+  if (const Value* pages = Member(q.json, "pages"); pages && pages->is_array()) {
+    for (const Value& page : *pages) {
       ObjectKey key;
-      if (const Value* object = page.Find("object"); object && ParseReference(*object, key)) q.pages.push_back(key);
+      if (const Value* object = Member(page, "object"); object && ParseReference(*object, key)) q.pages.push_back(key);
     }
   }
   // Lines "12/0: compressed; stream = 5, index = 3".
@@ -139,7 +120,7 @@ using Members = std::vector<std::pair<std::string, const Value*>>;
 
 Members MembersOf(const Value& dict) {
   Members members;
-  for (const auto& [key, value] : dict.members) members.emplace_back(key, &value);
+  for (const auto& [key, value] : dict.items()) members.emplace_back(key, &value);
   return members;
 }
 
@@ -166,28 +147,28 @@ class LoadModel {
       const ObjectKey key{number, 0};
       auto it = q_.objects.find(key);
       if (it == q_.objects.end() || !Expected.insert(key).second) continue;
-      const Value* value = it->second->Find("value");
-      if (value && !IsNameValue(value->Find("/Type"), "/Pages")) Walk(value);
+      const Value* value = Member(it->second, "value");
+      if (value && !IsNameValue(Member(value, "/Type"), "/Pages")) Walk(value);
     }
     ObjectKey root;
-    const Value* rootRef = q_.trailer ? q_.trailer->Find("/Root") : nullptr;
+    const Value* rootRef = Member(q_.trailer, "/Root");
     const Value* catalog = rootRef && ParseReference(*rootRef, root) ? q_.Direct(rootRef) : nullptr;
     if (catalog == nullptr) return;
-    Walk(catalog->Find("/Metadata"));
+    Walk(Member(catalog, "/Metadata"));
     ObjectKey pages;
-    if (const Value* ref = catalog->Find("/Pages"); ref && ParseReference(*ref, pages)) {
+    if (const Value* ref = Member(catalog, "/Pages"); ref && ParseReference(*ref, pages)) {
       std::set<int> visited;
       PageTree(pages.number, {}, 0, visited);
     }
-    Walk(catalog->Find("/Dests"));
+    Walk(Member(catalog, "/Dests"));
     for (const ObjectKey& page : PageOrder) Walk(MemberOf(Pages[page], "/Annots"));
-    for (const char* key : {"/AcroForm", "/OpenAction", "/AA", "/Names"}) Walk(catalog->Find(key));
-    Outlines(catalog->Find("/Outlines"));
+    for (const char* key : {"/AcroForm", "/OpenAction", "/AA", "/Names"}) Walk(Member(catalog, key));
+    Outlines(Member(catalog, "/Outlines"));
   }
 
   ObjectKey InfoKey() const {
     ObjectKey key{-1, 0};
-    if (const Value* info = q_.trailer ? q_.trailer->Find("/Info") : nullptr) ParseReference(*info, key);
+    if (const Value* info = Member(q_.trailer, "/Info")) ParseReference(*info, key);
     return key;
   }
 
@@ -206,16 +187,16 @@ class LoadModel {
       if (ParseReference(*v, key)) {
         auto it = q_.objects.find(key);
         if (it == q_.objects.end() || !Expected.insert(key).second) continue;
-        if (const Value* value = it->second->Find("value")) {
+        if (const Value* value = Member(it->second, "value")) {
           stack.push_back(value);
-        } else if (const Value* dict = it->second->Find("stream")->Find("dict");
-                   !IsNameValue(dict->Find("/Type"), "/XRef")) {
+        } else if (const Value* dict = Member(Member(it->second, "stream"), "dict");
+                   !IsNameValue(Member(dict, "/Type"), "/XRef")) {
           stack.push_back(dict);
         }
-      } else if (v->Is(Value::Array)) {
-        for (const Value& item : v->items) stack.push_back(&item);
-      } else if (v->Is(Value::Object)) {
-        for (const auto& [name, member] : v->members) stack.push_back(&member);
+      } else if (v->is_array()) {
+        for (const Value& item : *v) stack.push_back(&item);
+      } else if (v->is_object()) {
+        for (const Value& member : *v) stack.push_back(&member);
       }
     }
   }
@@ -234,8 +215,8 @@ class LoadModel {
       ObjectKey key;
       if (!ParseReference(*ref, key) || !seen.insert(key).second) continue;
       const Value* item = q_.Direct(ref);
-      if (item == nullptr || !item->Is(Value::Object)) continue;
-      for (const auto& [name, value] : item->members) {
+      if (item == nullptr || !item->is_object()) continue;
+      for (const auto& [name, value] : item->items()) {
         if (name == "/Parent" || name == "/Prev" || name == "/Last" || name == "/Count") continue;
         if (name == "/First" || name == "/Next") {
           items.push_back(&value);
@@ -252,19 +233,19 @@ class LoadModel {
   void PageTree(int number, const Members& inherited, int depth, std::set<int>& visited) {
     if (depth > kqMaxTreeDepth || !visited.insert(number).second) return;
     auto it = q_.objects.find({number, 0});
-    const Value* node = it == q_.objects.end() ? nullptr : it->second->Find("value");
-    if (node == nullptr || !node->Is(Value::Object)) return;
-    if (IsNameValue(node->Find("/Type"), "/Pages")) {
+    const Value* node = it == q_.objects.end() ? nullptr : Member(it->second, "value");
+    if (node == nullptr || !node->is_object()) return;
+    if (IsNameValue(Member(node, "/Type"), "/Pages")) {
       Members attributes = inherited;
       for (std::string_view key : kInheritable) {
-        const Value* value = node->Find(key);
+        const Value* value = Member(node, key);
         if (value == nullptr) continue;
         std::erase_if(attributes, [&](const auto& a) { return a.first == key; });
         attributes.emplace_back(std::string(key), value);
       }
-      const Value* kids = q_.Direct(node->Find("/Kids"));
-      if (kids == nullptr) return;
-      for (const Value& kid : kids->items) {
+      const Value* kids = q_.Direct(Member(node, "/Kids"));
+      if (kids == nullptr || !kids->is_array()) return;
+      for (const Value& kid : *kids) {
         ObjectKey kidKey;
         if (ParseReference(kid, kidKey)) PageTree(kidKey.number, attributes, depth + 1, visited);
       }
@@ -272,7 +253,7 @@ class LoadModel {
     }
     const ObjectKey key{number, 0};
     Members page;
-    for (const auto& [name, value] : node->members) {
+    for (const auto& [name, value] : node->items()) {
       if (name != "/Parent" && name != "/B") page.emplace_back(name, &value);
     }
     for (const auto& [name, value] : inherited) {
@@ -298,34 +279,30 @@ class Comparer {
 
   void Object(const Value& q, const TkqPDFObject* ours, const std::string& path) {
     if (ours == nullptr) return Error(path, "missing");
-    switch (q.kind) {
-      case Value::Null:
-        if (!ours->IsNull()) Error(path, "null expected, found " + std::string(ours->GetTypeName()));
-        return;
-      case Value::Bool: {
-        const auto* b = dynamic_cast<const TkqPDFBooleanObject*>(ours);
-        if (!b || b->Value != q.boolean) Error(path, "boolean " + std::string(q.boolean ? "true" : "false"));
-        return;
+    if (q.is_null()) {
+      if (!ours->IsNull()) Error(path, "null expected, found " + std::string(ours->GetTypeName()));
+    } else if (q.is_boolean()) {
+      const auto* b = dynamic_cast<const TkqPDFBooleanObject*>(ours);
+      if (!b || b->Value != q.get<bool>()) Error(path, "boolean " + q.dump());
+    } else if (q.is_number()) {
+      Number(q, ours, path);
+    } else if (q.is_string()) {
+      Text(q.get_ref<const std::string&>(), ours, path);
+    } else if (q.is_array()) {
+      const auto* array = dynamic_cast<const TkqPDFArrayObject*>(ours);
+      if (array == nullptr) return Error(path, "array expected, found " + std::string(ours->GetTypeName()));
+      if (array->GetCount() != static_cast<int>(q.size())) {
+        return Error(path, "array of " + std::to_string(q.size()) + ", found " + std::to_string(array->GetCount()));
       }
-      case Value::Number: return Number(q.text, ours, path);
-      case Value::String: return Text(q.text, ours, path);
-      case Value::Array: {
-        const auto* array = dynamic_cast<const TkqPDFArrayObject*>(ours);
-        if (array == nullptr) return Error(path, "array expected, found " + std::string(ours->GetTypeName()));
-        if (array->GetCount() != static_cast<int>(q.items.size())) {
-          return Error(path, "array of " + std::to_string(q.items.size()) + ", found " +
-                                 std::to_string(array->GetCount()));
-        }
-        for (int i = 0; i < array->GetCount(); ++i) {
-          Object(q.items[static_cast<std::size_t>(i)], array->GetItem(i), path + "[" + std::to_string(i) + "]");
-        }
-        return;
+      for (int i = 0; i < array->GetCount(); ++i) {
+        Object(q[static_cast<std::size_t>(i)], array->GetItem(i), path + "[" + std::to_string(i) + "]");
       }
-      case Value::Object: {
-        const auto* dict = dynamic_cast<const TkqPDFDictObject*>(ours);
-        if (dict == nullptr) return Error(path, "dictionary expected, found " + std::string(ours->GetTypeName()));
-        return Dict(MembersOf(q), *dict, path, {});
-      }
+    } else if (q.is_object()) {
+      const auto* dict = dynamic_cast<const TkqPDFDictObject*>(ours);
+      if (dict == nullptr) return Error(path, "dictionary expected, found " + std::string(ours->GetTypeName()));
+      Dict(MembersOf(q), *dict, path, {});
+    } else {
+      Error(path, "a value qpdf does not write: " + q.dump());
     }
   }
 
@@ -334,7 +311,7 @@ class Comparer {
     std::map<std::string, const Value*> theirs;
     for (const auto& [key, value] : q) {
       const std::string name = key.starts_with("n:") ? DecodeName(key.substr(2)) : key;
-      if (!value->Is(Value::Null) && !ignored.count(name)) theirs.emplace(name, value);
+      if (!value->is_null() && !ignored.count(name)) theirs.emplace(name, value);
     }
     std::map<std::string, const TkqPDFObject*> mine;
     for (int i = 0; i < ours.GetCount(); ++i) {
@@ -348,9 +325,9 @@ class Comparer {
         continue;
       }
       // A named destination may have been replaced by the destination itself.
-      if ((name == "/Dest" || name == "/D") && value->Is(Value::String) && it->second->IsArray() &&
-          (value->text.starts_with("u:") || value->text.starts_with("b:") || value->text.starts_with("/"))) {
-        continue;
+      if ((name == "/Dest" || name == "/D") && value->is_string() && it->second->IsArray()) {
+        const std::string& text = value->get_ref<const std::string&>();
+        if (text.starts_with("u:") || text.starts_with("b:") || text.starts_with("/")) continue;
       }
       Object(*value, it->second, path + name);
     }
@@ -360,15 +337,15 @@ class Comparer {
   }
 
   void Stream(const Value& q, const TkqPDFStreamObject& ours, const std::string& path) {
-    const Value* dict = q.Find("dict");
-    const Value* data = q.Find("data");
-    if (dict == nullptr || data == nullptr) return Error(path, "qpdf gave no stream data");
-    const bool qpdfDecoded = dict->Find("/Filter") == nullptr;
+    const Value* dict = Member(q, "dict");
+    const Value* data = Member(q, "data");
+    if (dict == nullptr || data == nullptr || !data->is_string()) return Error(path, "qpdf gave no stream data");
+    const bool qpdfDecoded = Member(dict, "/Filter") == nullptr;
     std::set<std::string> ignored = {"/Length"};
     if (qpdfDecoded) ignored.insert({"/Filter", "/DecodeParms"});
     Dict(MembersOf(*dict), *ours.Dict(), path, ignored);
 
-    const std::string expected = testqpdf::Base64Decode(data->text);
+    const std::string expected = testqpdf::Base64Decode(data->get_ref<const std::string&>());
     std::string mine;
     try {
       TkqPDFObjectStore* store = doc_.ObjectStore.get();
@@ -402,16 +379,17 @@ class Comparer {
  private:
   void Error(const std::string& path, const std::string& what) { errors_.push_back(path + ": " + what); }
 
-  void Number(const std::string& text, const TkqPDFObject* ours, const std::string& path) {
-    if (text.find_first_of(".eE") != std::string::npos) {
-      const double expected = std::strtod(text.c_str(), nullptr);
+  void Number(const Value& q, const TkqPDFObject* ours, const std::string& path) {
+    const std::string text = q.dump();
+    if (q.is_number_float()) {
+      const double expected = q.get<double>();
       const auto* real = dynamic_cast<const TkqPDFRealObject*>(ours);
       if (!real || std::fabs(real->Value - expected) > 1e-9 * std::max(1.0, std::fabs(expected))) {
         Error(path, "real " + text);
       }
       return;
     }
-    const long long expected = std::strtoll(text.c_str(), nullptr, 10);
+    const long long expected = q.get<long long>();
     long long value = 0;
     if (const auto* i = dynamic_cast<const TkqPDFIntegerObject*>(ours)) {
       value = i->Value;
@@ -425,11 +403,8 @@ class Comparer {
 
   // A string value of qpdf's JSON: a reference, a name or a PDF string.
   void Text(const std::string& text, const TkqPDFObject* ours, const std::string& path) {
-    Value probe;
-    probe.kind = Value::String;
-    probe.text = text;
     ObjectKey key;
-    if (ParseReference(probe, key)) {
+    if (ParseReference(text, key)) {
       const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(ours);
       if (!ref || ref->ObjectNumber != key.number || ref->Generation != key.generation) {
         Error(path, "reference " + text + " expected, found " + std::string(ours->GetTypeName()));
@@ -448,7 +423,7 @@ class Comparer {
     if (text.starts_with("u:")) {
       if (testqpdf::PdfTextToUtf8(bytes) != text.substr(2)) Error(path, "text " + text + ", ours " + bytes);
     } else if (text.starts_with("b:")) {
-      if (testqpdf::Hex(bytes) != text.substr(2)) Error(path, "bytes " + text + ", ours " + testqpdf::Hex(bytes));
+      if (ToHex(bytes) != text.substr(2)) Error(path, "bytes " + text + ", ours " + ToHex(bytes));
     } else {
       Error(path, "unknown qpdf string form " + text);
     }
@@ -493,6 +468,9 @@ struct Case {
   std::string fixture;  // below tests/fixtures
   Variant variant;
 };
+
+// GoogleTest shows a case by its name rather than by its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
@@ -550,23 +528,23 @@ TEST_P(QpdfOracle, LoadedObjectsMatchQpdf) {
   if (!testqpdf::HaveQpdf()) GTEST_SKIP() << "qpdf is not installed (tools/install-deps)";
   const Case& c = GetParam();
   const Variant& v = c.variant;
-  testqpdf::TempFolder folder;
+  qf::testutil::TempFolder folder("qf-oracle");
   std::string file = std::string(QF_FIXTURES_DIR) + "/" + c.fixture;
   if (v.qpdfOptions) {
     const std::string made = folder.File("variant.pdf");
-    const int status = testqpdf::Run("qpdf " + testqpdf::Quote(file) + " " + testqpdf::Quote(made) + " " +
-                                     v.qpdfOptions + " 2>" + testqpdf::Quote(folder.File("qpdf.err")));
-    ASSERT_TRUE(testqpdf::QpdfSucceeded(status)) << testqpdf::ReadFile(folder.File("qpdf.err"));
+    const std::string said = testqpdf::MakeVariant(file, made, v.qpdfOptions);
+    ASSERT_EQ(said, "");
     file = made;
   }
-  const std::string password = "--password=" + testqpdf::Quote(v.password) + " ";
-  const std::string json = folder.File("q.json"), xref = folder.File("xref.txt"), crypt = folder.File("crypt.txt");
-  ASSERT_TRUE(testqpdf::QpdfSucceeded(testqpdf::Run(
-      "qpdf --json=2 --json-key=qpdf --json-key=pages --json-stream-data=inline --decode-level=specialized " +
-      password + testqpdf::Quote(file) + " >" + testqpdf::Quote(json))));
-  ASSERT_TRUE(testqpdf::QpdfSucceeded(
-      testqpdf::Run("qpdf --show-xref " + password + testqpdf::Quote(file) + " >" + testqpdf::Quote(xref))));
-  const QpdfFile q = ReadQpdf(testqpdf::ReadFile(json), testqpdf::ReadFile(xref));
+  const std::string passwordAndFile = " --password=" + Quote(v.password) + " " + Quote(file);
+  bool succeeded = false;
+  const std::string json = Qpdf(
+      "--json=2 --json-key=qpdf --json-key=pages --json-stream-data=inline --decode-level=specialized" + passwordAndFile,
+      succeeded);
+  ASSERT_TRUE(succeeded);
+  const std::string xref = Qpdf("--show-xref" + passwordAndFile, succeeded);
+  ASSERT_TRUE(succeeded);
+  const QpdfFile q = ReadQpdf(json, xref);
   ASSERT_NE(q.trailer, nullptr);
 
   TkqCustomPDFDocument doc(nullptr);
@@ -582,9 +560,9 @@ TEST_P(QpdfOracle, LoadedObjectsMatchQpdf) {
     if (v.owner) {
       EXPECT_EQ(doc.Encryption->UserPermissions(), kqAllPermissions());
     } else {
-      ASSERT_TRUE(testqpdf::QpdfSucceeded(testqpdf::Run("qpdf --show-encryption " + password +
-                                                        testqpdf::Quote(file) + " >" + testqpdf::Quote(crypt))));
-      EXPECT_EQ(doc.Encryption->UserPermissions(), QpdfPermissions(testqpdf::ReadFile(crypt), v.keyLength));
+      const std::string crypt = Qpdf("--show-encryption" + passwordAndFile, succeeded);
+      ASSERT_TRUE(succeeded);
+      EXPECT_EQ(doc.Encryption->UserPermissions(), QpdfPermissions(crypt, v.keyLength));
     }
   }
 
@@ -619,7 +597,7 @@ TEST_P(QpdfOracle, LoadedObjectsMatchQpdf) {
       continue;
     }
     ++compared;
-    if (const Value* stream = it->second->Find("stream")) {
+    if (const Value* stream = Member(it->second, "stream")) {
       const auto* ours = dynamic_cast<const TkqPDFStreamObject*>(stored->Obj());
       if (ours == nullptr) errors.push_back(path + ": stream expected");
       else compare.Stream(*stream, *ours, path);
@@ -627,8 +605,10 @@ TEST_P(QpdfOracle, LoadedObjectsMatchQpdf) {
       const auto* ours = dynamic_cast<const TkqPDFDictObject*>(stored->Obj());
       if (ours == nullptr) errors.push_back(path + ": page dictionary expected");
       else compare.Dict(model.Pages.at(key), *ours, path, {});
+    } else if (const Value* value = Member(it->second, "value")) {
+      compare.Object(*value, stored->Obj(), path);
     } else {
-      compare.Object(*it->second->Find("value"), stored->Obj(), path);
+      errors.push_back(path + ": qpdf gave no value");
     }
   }
 
@@ -640,10 +620,13 @@ TEST_P(QpdfOracle, LoadedObjectsMatchQpdf) {
   }
 
   // The document information and the file identifier.
-  if (const Value* info = q.Direct(q.trailer->Find("/Info")); info && info->Find("/Producer")) {
+  if (const Value* info = q.Direct(Member(q.trailer, "/Info")); Member(info, "/Producer")) {
     compare.Object(*info, doc.Info->Dict(), "Info");
   }
-  if (const Value* id = q.trailer->Find("/ID")) compare.Object(*q.Direct(id), doc.Trailer->ID.get(), "ID");
+  if (const Value* id = Member(q.trailer, "/ID")) {
+    if (const Value* direct = q.Direct(id)) compare.Object(*direct, doc.Trailer->ID.get(), "ID");
+    else errors.push_back("ID: qpdf's reference leads nowhere");
+  }
 
   EXPECT_GT(compared, 0);
   EXPECT_GT(compare.StreamsCompared, 0);

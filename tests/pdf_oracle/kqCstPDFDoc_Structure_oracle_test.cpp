@@ -4,15 +4,12 @@
 // equal what pdfinfo (poppler) prints, and the outline tree and the form-field
 // names equal what qpdf --json reports.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,29 +17,16 @@
 
 #include "pdf/kqCstPDFDoc.h"
 #include "platform/rtl/CodePages.h"
+#include "tests/pdf_oracle/QpdfJson.h"
+#include "tests/pdf_oracle/QpdfTools.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// Standard output of a command; `status` gets its exit code.
-std::string RunCommand(const std::string& command, int& status) {
-  std::string output;
-  FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) {
-    status = -1;
-    return output;
-  }
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  const int raw = ::pclose(pipe);
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return output;
-}
-
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+using testqpdf::Pdfinfo;
+using testqpdf::Quote;
 
 struct Variant {
   std::string name;  // fixture and rewrite, for messages
@@ -53,16 +37,9 @@ struct Variant {
 class OracleTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    int status = 0;
-    RunCommand("qpdf --version", status);
-    toolsMissing_ = status != 0;
-    RunCommand("pdfinfo -v", status);
-    toolsMissing_ = toolsMissing_ || status != 0;
+    toolsMissing_ = !testqpdf::HaveQpdf() || !testqpdf::HavePdfinfo();
     if (toolsMissing_) return;
-
-    std::string base = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/qf_oracle_XXXXXX");
-    if (::mkdtemp(base.data()) == nullptr) return;
-    folder_ = base;
+    folder_ = std::make_unique<qf::testutil::TempFolder>("qf-oracle");
 
     std::vector<fs::path> fixtures;
     for (const auto& entry : fs::directory_iterator(fs::path(QF_FIXTURES_DIR) / "pdf")) {
@@ -81,33 +58,29 @@ class OracleTest : public ::testing::Test {
       const std::string stem = fixture.stem().string();
       variants_.push_back({stem, fixture.string()});
       for (const auto& [name, options] : rewrites) {
-        const std::string out = folder_ + "/" + stem + "_" + name + ".pdf";
-        // Exit code 3: done, with warnings.
-        RunCommand(
-            "qpdf --force-version=1.6 " + std::string(options) + " " + Quoted(fixture.string()) + " " + Quoted(out),
-            status);
-        if (status == 0 || status == 3) {
+        const std::string out = folder_->File(stem + "_" + name + ".pdf");
+        const std::string said =
+            testqpdf::MakeVariant(fixture.string(), out, "--force-version=1.6 " + std::string(options));
+        if (said.empty()) {
           variants_.push_back({stem + " " + name, out});
         } else {
-          failedRewrites_.push_back(stem + " " + name);
+          failedRewrites_.push_back(stem + " " + name + ": " + said);
         }
       }
     }
   }
 
-  static void TearDownTestSuite() {
-    if (!folder_.empty()) fs::remove_all(folder_);
-  }
+  static void TearDownTestSuite() { folder_.reset(); }
 
   void SetUp() override {
     ASSERT_FALSE(toolsMissing_) << "qpdf and pdfinfo (tools/install-deps) are needed";
-    ASSERT_FALSE(folder_.empty());
+    ASSERT_NE(folder_, nullptr);
     ASSERT_TRUE(failedRewrites_.empty()) << failedRewrites_.front();
     ASSERT_GE(variants_.size(), 25u);
   }
 
   static inline bool toolsMissing_ = false;
-  static inline std::string folder_;
+  static inline std::unique_ptr<qf::testutil::TempFolder> folder_;
   static inline std::vector<Variant> variants_;
   static inline std::vector<std::string> failedRewrites_;
 };
@@ -123,16 +96,14 @@ struct PageInfo {
 // Lines "Pages: N", "Page    N rot:   R" and "Page    N MediaBox:  x1 y1 x2 y2"
 // (CropBox likewise) of pdfinfo's output.
 std::map<int, PageInfo> PdfInfoPages(const std::string& path, int& pageCount) {
-  int status = 0;
   pageCount = -1;
-  std::istringstream summary(RunCommand("pdfinfo " + Quoted(path), status));
+  std::istringstream summary(Pdfinfo(Quote(path)));
   for (std::string word; summary >> word;) {
     if (word == "Pages:") summary >> pageCount;
   }
   std::map<int, PageInfo> pages;
   if (pageCount <= 0) return pages;
-  std::istringstream lines(
-      RunCommand("pdfinfo -box -f 1 -l " + std::to_string(pageCount) + " " + Quoted(path), status));
+  std::istringstream lines(Pdfinfo("-box -f 1 -l " + std::to_string(pageCount) + " " + Quote(path)));
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
     std::string page, what;
@@ -180,12 +151,14 @@ std::string Utf8Of(const TkqCustomPDFDocument& doc, const TkqPDFObject* text) {
   return s ? qf::WideToUtf8(PDFTextToWideString(doc, s->Value)) : "";
 }
 
-// "19 0 R" from qpdf's destination (an array, or a dictionary with /D).
+// The page object that qpdf's destination (an array, or a dictionary with
+// /D) names, 0 for none.
 int QpdfTargetPage(const json& dest) {
   const json* array = &dest;
-  if (dest.is_object() && dest.contains("/D")) array = &dest["/D"];
-  if (!array->is_array() || array->empty() || !(*array)[0].is_string()) return 0;
-  return std::atoi((*array)[0].get<std::string>().c_str());
+  if (const json* d = testqpdf::Member(dest, "/D")) array = d;
+  testqpdf::ObjectKey page;
+  if (!array->is_array() || array->empty() || !testqpdf::ParseReference((*array)[0], page)) return 0;
+  return page.number;
 }
 
 int OurTargetPage(const TkqPDFDictObject& item) {
@@ -222,9 +195,10 @@ void ExpectSameOutlines(const TkqCustomPDFDocument& doc, const TkqPDFOutline* fi
 TEST_F(OracleTest, OutlinesAndFieldNamesMatchQpdf) {
   int withOutlines = 0, withFields = 0;
   for (const Variant& v : variants_) {
-    int status = 0;
-    const json report =
-        json::parse(RunCommand("qpdf --json --json-key=outlines --json-key=acroform " + Quoted(v.path), status));
+    bool succeeded = false;
+    const json report = json::parse(
+        testqpdf::Qpdf("--json --json-key=outlines --json-key=acroform " + Quote(v.path) + " 2>/dev/null", succeeded));
+    ASSERT_TRUE(succeeded) << v.name;
     TkqCustomPDFDocument doc(nullptr);
     ASSERT_TRUE(doc.LoadFromFile(v.path)) << v.name;
 

@@ -1,0 +1,39 @@
+#pragma once
+// What an action ends in, as text, so that a table of cases can hold the
+// error each one must raise.
+#include <functional>
+#include <string>
+
+#include "platform/rtl/Exceptions.h"
+
+namespace qf::testutil {
+
+// "" when the action passes, else the exception's class and message.
+inline std::string Outcome(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const qf::Exception& e) {
+    return e.ClassName() + ": " + e.Message();
+  }
+  return "";
+}
+
+// What `read` returns when it passes, else its Outcome.
+inline std::string ResultOrOutcome(const std::function<std::string()>& read) {
+  std::string result;
+  const std::string error = Outcome([&] { result = read(); });
+  return error.empty() ? result : error;
+}
+
+// The message of the exception the action raises; "(no exception)" when it
+// passes.
+inline std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const qf::Exception& e) {
+    return e.Message();
+  }
+  return "(no exception)";
+}
+
+}  // namespace qf::testutil
