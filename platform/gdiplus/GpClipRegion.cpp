@@ -79,7 +79,7 @@ Region RegionFromFigures(const DeviceFigures& figures, GpFillMode fillMode, LONG
     const double y = row + 0.5;
     while (next < edges.size() && edges[next].y0 <= y) active.push_back(&edges[next++]);
     std::erase_if(active, [&](const ScanEdge* e) { return e->y1 <= y; });
-    work += active.size() + 1;
+    work += active.size() + 8;  // a row costs about as much as eight crossings
     if (work > kMaxClipWork) {
       tooMuch = true;
       break;

@@ -11,7 +11,7 @@
 
 namespace qf {
 
-constexpr std::size_t kMaxClipWork = 4'000'000;
+constexpr std::size_t kMaxClipWork = 1'000'000;
 // Rows (and columns) a clip shape is rasterized over when nothing narrower
 // is known: beyond any page at the screen's resolution (the largest PDF page
 // is 200 inches, 19,200 pixels).
