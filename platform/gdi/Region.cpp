@@ -50,6 +50,14 @@ bool Region::Contains(LONG x, LONG y) const {
   return false;
 }
 
+Region Region::FromDisjointRects(std::vector<RECT> rects) {
+  Region region;
+  std::erase_if(rects, [](const RECT& r) { return IsEmptyRect(r); });
+  region.rects_ = std::move(rects);
+  if (region.rects_.size() > kMaxRegionRects) region.SetToRect(region.Bounds());
+  return region;
+}
+
 void Region::Add(const RECT& r) {
   if (!IsEmptyRect(r)) rects_.push_back(r);
 }

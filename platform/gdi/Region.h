@@ -19,6 +19,9 @@ class Region {
  public:
   Region() = default;
   explicit Region(const RECT& r) { Add(r); }
+  // A region of rectangles known not to overlap (a rasterized shape); past
+  // kMaxRegionRects pieces it is their bounding box.
+  static Region FromDisjointRects(std::vector<RECT> rects);
 
   static bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 

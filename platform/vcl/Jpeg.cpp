@@ -66,14 +66,16 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Decoded& out) {
   out.height = static_cast<int>(info.output_height);
   int components = info.output_components;
   out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(out.width) * components);
+  // The row comes from the decoder's own pool, which jpeg_destroy_decompress
+  // frees also after an error jumps past this frame.
+  JSAMPARRAY rows = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                              static_cast<JDIMENSION>(out.width * components), 1);
   while (info.output_scanline < info.output_height) {
-    JSAMPROW rows[1] = {row.data()};
     std::size_t y = info.output_scanline;
     jpeg_read_scanlines(&info, rows, 1);
     std::uint8_t* target = out.rgb.data() + y * out.width * 3;
     for (int x = 0; x < out.width; ++x) {
-      const std::uint8_t* p = row.data() + x * components;
+      const std::uint8_t* p = rows[0] + x * components;
       if (components == 1) {
         target[3 * x] = target[3 * x + 1] = target[3 * x + 2] = p[0];
       } else if (components == 4) {

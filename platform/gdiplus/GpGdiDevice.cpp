@@ -1,0 +1,397 @@
+// The device that draws through the calls of a device context. On a
+// metafile DC this writes the records of the metafile contract: fills as
+// polygons with a null pen, strokes as polylines with a geometric pen, text
+// as a font, its colour, transparent background, top-left alignment and one
+// EXTTEXTOUTW with advances, images as 24-bit STRETCHDIBITS. Colours with
+// alpha are laid on white: the records have no alpha, and the page they are
+// drawn on is white.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gdi/Dib.h"
+#include "platform/gdiplus/GpClipRegion.h"
+#include "platform/gdiplus/GpDevice.h"
+#include "platform/gdiplus/GpMatrix.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace qf {
+
+namespace {
+
+BYTE OnWhite(BYTE channel, BYTE alpha) { return static_cast<BYTE>((channel * alpha + 255 * (255 - alpha) + 127) / 255); }
+
+COLORREF ColorOnWhite(ARGB c) {
+  const BYTE a = AlphaOf(c);
+  return RGB(OnWhite(RedOf(c), a), OnWhite(GreenOf(c), a), OnWhite(BlueOf(c), a));
+}
+
+// Whole device pixels for the device's calls. In the device's coordinates a
+// pixel covers x .. x + 1; fills cover the pixels whose centres they hold,
+// lines and text are placed on pixel centres. `offset` is where the
+// graphics puts pixel centres beyond whole coordinates (none or half a
+// pixel, by the pixel offset mode).
+LONG FillCoord(double v, double offset) { return RoundCoord(std::ceil(v + offset - 0.5)); }
+LONG LineCoord(double v, double offset) { return RoundCoord(std::floor(v + offset + 0.5)); }
+POINT FillPoint(const DPoint& p, double offset) { return {FillCoord(p.x, offset), FillCoord(p.y, offset)}; }
+POINT LinePoint(const DPoint& p, double offset) { return {LineCoord(p.x, offset), LineCoord(p.y, offset)}; }
+
+// Appends the points rounded, without repeats; false (and nothing appended)
+// when fewer than `minimum` different points remain.
+bool AppendRounded(const std::vector<DPoint>& from, bool ring, std::size_t minimum, POINT (*round)(const DPoint&, double),
+                   double offset, std::vector<POINT>& to) {
+  const std::size_t start = to.size();
+  for (const DPoint& p : from) {
+    POINT q = round(p, offset);
+    if (to.size() > start && to.back() == q) continue;
+    to.push_back(q);
+  }
+  if (ring)
+    while (to.size() - start > 1 && to.back() == to[start]) to.pop_back();
+  if (to.size() - start < minimum) {
+    to.resize(start);
+    return false;
+  }
+  return true;
+}
+
+UINT CapBits(GpLineCap cap) {
+  switch (cap) {
+    case LineCapSquare: return PS_ENDCAP_SQUARE;
+    case LineCapRound: return PS_ENDCAP_ROUND;
+    default: return PS_ENDCAP_FLAT;
+  }
+}
+
+UINT JoinBits(GpLineJoin join) {
+  switch (join) {
+    case LineJoinBevel: return PS_JOIN_BEVEL;
+    case LineJoinRound: return PS_JOIN_ROUND;
+    default: return PS_JOIN_MITER;
+  }
+}
+
+UINT PenStyleOf(GpDashStyle style) {
+  switch (style) {
+    case DashStyleDash: return PS_DASH;
+    case DashStyleDot: return PS_DOT;
+    case DashStyleDashDot: return PS_DASHDOT;
+    case DashStyleDashDotDot: return PS_DASHDOTDOT;
+    default: return PS_SOLID;
+  }
+}
+
+// A real charset for the text: the symbol charset for symbol families, else
+// the charset of the first character of a script that has one.
+BYTE CharsetFor(const GpFamilyFace& face, std::u16string_view text) {
+  if (face.IsSymbol()) return SYMBOL_CHARSET;
+  for (char16_t c : text) {
+    if (c >= 0x0370 && c < 0x0400) return GREEK_CHARSET;
+    if (c >= 0x0400 && c < 0x0530) return RUSSIAN_CHARSET;
+    if (c >= 0x0590 && c < 0x0600) return HEBREW_CHARSET;
+    if (c >= 0x0600 && c < 0x0700) return ARABIC_CHARSET;
+    if (c >= 0x0E00 && c < 0x0E80) return THAI_CHARSET;
+    if (c >= 0x3040 && c < 0x3100) return SHIFTJIS_CHARSET;
+    if ((c >= 0x1100 && c < 0x1200) || (c >= 0xAC00 && c < 0xD7B0)) return HANGEUL_CHARSET;
+    if (c >= 0x4E00 && c < 0xA000) return GB2312_CHARSET;
+  }
+  return ANSI_CHARSET;
+}
+
+// Counter-clockwise angle of a device direction, in tenths of a degree, 0..3599.
+LONG EscapementOf(const DPoint& direction) {
+  double degrees = std::atan2(-direction.y, direction.x) * 180.0 / M_PI;
+  LONG tenths = RoundCoord(degrees * 10) % 3600;
+  return tenths < 0 ? tenths + 3600 : tenths;
+}
+
+class GdiDevice : public GpDevice {
+ public:
+  explicit GdiDevice(DcLink link) : link_(std::move(link)) {}
+
+  void Fill(const DeviceFigures& figures, GpFillMode mode, ARGB color, const RenderQuality&) override;
+  void Stroke(const DeviceFigures& figures, const DeviceStroke& stroke, ARGB color, const RenderQuality&) override;
+  void Text(const DeviceText& text, const RenderQuality& quality) override;
+  void Image(const DeviceImage& image, const RenderQuality&) override;
+
+ private:
+  DcSelection& Selection() { return *link_.selection; }
+  void Changing() {
+    if (link_.beforeChange) link_.beforeChange();
+  }
+  void Select(GdiHolderPtr& slot, const GdiHolderPtr& object) {
+    Changing();
+    SelectObject(link_.dc, object->object);
+    slot = object;  // the object it replaces ends here unless a saved state holds it
+  }
+  void SelectNullPen();
+  void SelectPen(const PenKey& key);
+  void SelectBrush(COLORREF color);
+  void SelectFont(const LOGFONTW& font);
+  void SetPolyFillModeOnce(int mode);
+  void SetTextModes(COLORREF color);
+  void DrawDib(const Dib& dib, const RECT& target);
+
+  DcLink link_;
+  GdiHolderPtr nullPen_;
+};
+
+void GdiDevice::SelectNullPen() {
+  DcSelection& s = Selection();
+  if (nullPen_ && s.pen == nullPen_) return;
+  if (!nullPen_) nullPen_ = std::make_shared<GdiHolder>(CreatePen(PS_NULL, 0, 0));
+  Select(s.pen, nullPen_);
+}
+
+void GdiDevice::SelectPen(const PenKey& key) {
+  DcSelection& s = Selection();
+  if (s.pen && s.pen != nullPen_ && s.penKey == key) return;
+  LOGBRUSH brush{BS_SOLID, key.color, 0};
+  Select(s.pen, std::make_shared<GdiHolder>(ExtCreatePen(key.style, key.width, brush, 0, nullptr)));
+  s.penKey = key;
+}
+
+void GdiDevice::SelectBrush(COLORREF color) {
+  DcSelection& s = Selection();
+  if (s.brush && s.brushColor == color) return;
+  Select(s.brush, std::make_shared<GdiHolder>(CreateSolidBrush(color)));
+  s.brushColor = color;
+}
+
+void GdiDevice::SelectFont(const LOGFONTW& font) {
+  DcSelection& s = Selection();
+  if (s.font && std::memcmp(&s.fontKey, &font, sizeof font) == 0) return;
+  Select(s.font, std::make_shared<GdiHolder>(CreateFontIndirectW(font)));
+  s.fontKey = font;
+}
+
+void GdiDevice::SetPolyFillModeOnce(int mode) {
+  DcSelection& s = Selection();
+  if (s.polyFillMode == mode) return;
+  Changing();
+  SetPolyFillMode(link_.dc, mode);
+  s.polyFillMode = mode;
+}
+
+void GdiDevice::SetTextModes(COLORREF color) {
+  DcSelection& s = Selection();
+  if (s.textColor != color) {
+    Changing();
+    SetTextColor(link_.dc, color);
+    s.textColor = color;
+  }
+  if (s.bkMode != TRANSPARENT) {
+    Changing();
+    SetBkMode(link_.dc, TRANSPARENT);
+    s.bkMode = TRANSPARENT;
+  }
+  const UINT align = TA_TOP | TA_LEFT | TA_NOUPDATECP;
+  if (s.textAlign != align) {
+    Changing();
+    SetTextAlign(link_.dc, align);
+    s.textAlign = align;
+  }
+}
+
+void GdiDevice::Fill(const DeviceFigures& figures, GpFillMode mode, ARGB color, const RenderQuality& quality) {
+  std::vector<POINT> points;
+  std::vector<INT> counts;
+  for (const DeviceFigure& f : figures) {
+    const std::size_t before = points.size();
+    if (AppendRounded(ClipRingToBox(f.points), true, 3, FillPoint, quality.pixelOffset, points))
+      counts.push_back(static_cast<INT>(points.size() - before));
+  }
+  if (counts.empty()) return;
+  SelectNullPen();
+  SelectBrush(ColorOnWhite(color));
+  SetPolyFillModeOnce(mode == FillModeWinding ? WINDING : ALTERNATE);
+  if (counts.size() == 1) Polygon(link_.dc, points.data(), counts[0]);
+  else PolyPolygon(link_.dc, points.data(), counts.data(), static_cast<int>(counts.size()));
+}
+
+void GdiDevice::Stroke(const DeviceFigures& figures, const DeviceStroke& stroke, ARGB color,
+                       const RenderQuality& quality) {
+  const double w = std::clamp(std::round(stroke.width), 1.0, kDeviceLimit);
+  const DWORD width = static_cast<DWORD>(w);
+  UINT style = PS_SOLID;
+  const DeviceFigures* lines = &figures;
+  DeviceFigures dashed;
+  if (!stroke.dashes.empty()) {
+    // A named style the pen can carry stays a style; any other pattern is cut into its dashes.
+    if (stroke.style != DashStyleSolid && stroke.style != DashStyleCustom && stroke.dashOffset == 0)
+      style = PenStyleOf(stroke.style);
+    else if (DashFigures(figures, stroke.dashes, stroke.dashOffset, dashed))
+      lines = &dashed;
+  }
+  std::vector<POINT> points;
+  std::vector<DWORD> counts;
+  std::vector<std::vector<DPoint>> parts;
+  for (const DeviceFigure& f : *lines) {
+    std::vector<DPoint> line = f.points;
+    if (f.closed && line.size() > 2) {
+      line.push_back(line[0]);
+      // With flat ends, going on over the first side makes the corner at the
+      // start a join like the others.
+      if (width > 1 && stroke.cap == LineCapFlat) line.push_back(line[1]);
+    }
+    parts.clear();
+    ClipPolylineToBox(line, parts);
+    for (const auto& part : parts) {
+      const std::size_t before = points.size();
+      // A line of the device runs through the centres of the pixels at its coordinates.
+      if (AppendRounded(part, false, 2, LinePoint, quality.pixelOffset - 0.5, points))
+        counts.push_back(static_cast<DWORD>(points.size() - before));
+    }
+  }
+  if (counts.empty()) return;
+  SelectPen({PS_GEOMETRIC | style | CapBits(stroke.cap) | JoinBits(stroke.join), width, ColorOnWhite(color)});
+  if (counts.size() == 1) Polyline(link_.dc, points.data(), static_cast<int>(counts[0]));
+  else PolyPolyline(link_.dc, points.data(), counts.data(), static_cast<DWORD>(counts.size()));
+}
+
+void GdiDevice::Text(const DeviceText& text, const RenderQuality& quality) {
+  if (text.text.empty() || !text.face) return;
+  XFormD m = text.toDevice;
+  double det = m.Determinant();
+  if (!IsFiniteTransform(m) || !std::isfinite(det) || det == 0) return;
+  // A mirrored line is set upright in the same cell: the device cannot mirror glyphs.
+  if (det < 0) {
+    m = XFormD(1, 0, 0, -1, 0, text.lineHeight).Then(m);
+    det = -det;
+  }
+  const DPoint along = m.ApplyVector(1, 0);
+  const double baselineScale = std::hypot(along.x, along.y);
+  if (!(baselineScale > 0)) return;
+  const double heightScale = det / baselineScale;
+  const double em = text.emSize * heightScale;
+  if (!(em >= 0.5) || em > kDeviceLimit) return;
+  const DPoint origin = m.Apply(0, 0);
+  if (std::fabs(origin.x) > kDeviceLimit || std::fabs(origin.y) > kDeviceLimit) return;
+
+  LOGFONTW font = text.face->LogFont(text.style, RoundCoord(em));
+  font.lfCharSet = CharsetFor(*text.face, text.text);
+  font.lfEscapement = font.lfOrientation = EscapementOf(along);
+  font.lfQuality = quality.textAntialias ? ANTIALIASED_QUALITY : NONANTIALIASED_QUALITY;
+  const double aspect = baselineScale / heightScale;
+  if (std::fabs(aspect - 1) > 0.005) {
+    // Text stretched along its baseline: the average width says by how much.
+    try {
+      const LONG average = CreateFontInstance(font)->TextMetrics().tmAveCharWidth;
+      font.lfWidth = std::max<LONG>(1, RoundCoord(std::min(average * aspect, kDeviceLimit)));
+    } catch (const Exception&) {
+    }
+  }
+  // Advances along the baseline in whole pixels, rounded as they add up.
+  std::vector<INT> dx(text.text.size());
+  double position = 0;
+  LONG placed = 0;
+  for (std::size_t i = 0; i < dx.size(); ++i) {
+    position += text.advances[i] * baselineScale;
+    const LONG next = RoundCoord(std::clamp(position, -kDeviceLimit, kDeviceLimit));
+    dx[i] = next - placed;
+    placed = next;
+  }
+  SelectFont(font);
+  SetTextModes(ColorOnWhite(text.color));
+  const POINT at{RoundCoord(origin.x + quality.pixelOffset), RoundCoord(origin.y + quality.pixelOffset)};
+  ExtTextOutW(link_.dc, at.x, at.y, 0, nullptr, text.text.data(), static_cast<UINT>(text.text.size()), dx.data());
+}
+
+void GdiDevice::DrawDib(const Dib& dib, const RECT& target) {
+  std::vector<std::uint8_t> info, bits;
+  dib.SavePacked(info, bits, 24);
+  StretchDIBits(link_.dc, target.left, target.top, target.right - target.left, target.bottom - target.top, 0, 0,
+                dib.Width(), dib.Height(), bits.data(), reinterpret_cast<const BITMAPINFO*>(info.data()),
+                DIB_RGB_COLORS, SRCCOPY);
+}
+
+void GdiDevice::Image(const DeviceImage& image, const RenderQuality& quality) {
+  const XFormD m = image.toDevice.Then(XFormD(1, 0, 0, 1, quality.pixelOffset, quality.pixelOffset));
+  XFormD inverse;
+  if (image.width <= 0 || image.height <= 0 || !IsFiniteTransform(m) || !m.Invert(inverse)) return;
+  const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+  if (std::none_of(image.pixels, image.pixels + count, [](std::uint32_t p) { return AlphaOf(p) != 0; })) return;
+
+  const DPoint corners[4] = {m.Apply(0, 0), m.Apply(image.width, 0), m.Apply(0, image.height),
+                             m.Apply(image.width, image.height)};
+  double l = corners[0].x, r = l, t = corners[0].y, b = t;
+  for (const DPoint& p : corners) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
+  if (l < -kDeviceLimit || t < -kDeviceLimit || r > kDeviceLimit || b > kDeviceLimit) return;
+
+  const double size = std::fabs(m.m11) + std::fabs(m.m12) + std::fabs(m.m21) + std::fabs(m.m22);
+  const double eps = 1e-9 * size;
+  const bool axis = std::fabs(m.m12) <= eps && std::fabs(m.m21) <= eps;
+  const bool quarter = std::fabs(m.m11) <= eps && std::fabs(m.m22) <= eps;
+
+  RECT target{FillCoord(l, 0), FillCoord(t, 0), FillCoord(r, 0), FillCoord(b, 0)};
+  const bool turned = !axis && !quarter;
+  std::optional<Region> pieceClip;
+  int width = 0, height = 0;
+  if (!turned) {
+    // Straight or turned by quarters: the pixels as they are, re-ordered.
+    target.right = std::max(target.right, target.left + 1);
+    target.bottom = std::max(target.bottom, target.top + 1);
+    width = axis ? image.width : image.height;
+    height = axis ? image.height : image.width;
+  } else {
+    // Any other turn: the picture resampled upright over its bounding box,
+    // clipped to its outline.
+    target = {FloorCoord(l), FloorCoord(t), CeilCoord(r), CeilCoord(b)};
+    // Only what can be seen: inside the clip, or at least inside any page.
+    const DeviceContext* dc = LiveDC(link_.dc);
+    const RECT c = dc && dc->State().clip ? dc->State().clip->Bounds()
+                                          : RECT{-kClipRowRange, -kClipRowRange, kClipRowRange, kClipRowRange};
+    target = {std::max(target.left, c.left), std::max(target.top, c.top), std::min(target.right, c.right),
+              std::min(target.bottom, c.bottom)};
+    if (target.right <= target.left || target.bottom <= target.top) return;
+    DeviceFigure outline;
+    outline.points = {corners[0], corners[1], corners[3], corners[2]};
+    Region clip = RegionFromFigures({outline}, FillModeAlternate, target.top, target.bottom);
+    if (dc && dc->State().clip) clip = CombineRegions(clip, *dc->State().clip, RGN_AND);
+    if (clip.Empty()) return;
+    pieceClip = std::move(clip);
+    // Twice as fine as the picture's own pixels there (four device pixels
+    // at most), and never many more pixels than the picture has.
+    const double w = target.right - target.left, h = target.bottom - target.top;
+    const double source = static_cast<double>(image.width) * image.height;
+    const double resolution =
+        std::min({4.0, 2 / std::sqrt(std::fabs(m.Determinant())), std::sqrt(4 * source / (w * h)),
+                  std::sqrt(static_cast<double>(kMaxDibPixels) / (w * h)), kMaxDibSide / w, kMaxDibSide / h});
+    width = std::max(1, static_cast<int>(w * resolution));
+    height = std::max(1, static_cast<int>(h * resolution));
+  }
+  Dib dib;
+  if (!dib.Create(width, height, 24)) return;
+  const double stepX = static_cast<double>(target.right - target.left) / width;
+  const double stepY = static_cast<double>(target.bottom - target.top) / height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const DPoint source = inverse.Apply(target.left + (x + 0.5) * stepX, target.top + (y + 0.5) * stepY);
+      const double u = std::floor(source.x), v = std::floor(source.y);
+      std::uint32_t pixel = 0x00FFFFFF;  // outside the picture: white, and clipped away
+      if (u >= 0 && v >= 0 && u < image.width && v < image.height)
+        pixel = image.pixels[static_cast<std::size_t>(v) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(u)];
+      const BYTE a = AlphaOf(pixel);
+      dib.SetRgb(x, y, (static_cast<std::uint32_t>(OnWhite(RedOf(pixel), a)) << 16) |
+                           (static_cast<std::uint32_t>(OnWhite(GreenOf(pixel), a)) << 8) | OnWhite(BlueOf(pixel), a));
+    }
+  }
+  if (!pieceClip) {
+    DrawDib(dib, target);
+    return;
+  }
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  if (!region) return;
+  region->region = *pieceClip;
+  SaveDC(link_.dc);
+  ExtSelectClipRgn(link_.dc, region, RGN_COPY);
+  DeleteObject(region);
+  DrawDib(dib, target);
+  RestoreDC(link_.dc, -1);
+}
+
+}  // namespace
+
+std::unique_ptr<GpDevice> MakeGdiDevice(DcLink link) { return std::make_unique<GdiDevice>(std::move(link)); }
+
+}  // namespace qf
