@@ -76,7 +76,9 @@ TEST(PathsTest, PaintingOperatorsChooseFillRuleAndOrder) {
     ASSERT_EQ(scene.ops.size(), c.kinds.size()) << c.op;
     for (std::size_t i = 0; i < c.kinds.size(); ++i) {
       EXPECT_EQ(scene.ops[i].kind, c.kinds[i]) << c.op;
-      if (scene.ops[i].kind == DrawOp::Fill) EXPECT_EQ(scene.ops[i].fillMode, c.fillMode) << c.op;
+      if (scene.ops[i].kind == DrawOp::Fill) {
+        EXPECT_EQ(scene.ops[i].fillMode, c.fillMode) << c.op;
+      }
     }
   }
   // s and b close the figure: the stroke comes back to the start.
