@@ -426,6 +426,9 @@ class TkqItemList {
   std::vector<TkqDocumentItem*> items_;
 };
 
+// Indexes of TkqTextItem::Flags.
+enum : int { kqTextFromMetafile = 0, kqTextNeedsUnicode = 1 };
+
 class TkqTextItem : public TkqDocumentItem {
  public:
   double X = 0;
@@ -441,7 +444,11 @@ class TkqTextItem : public TkqDocumentItem {
   TkqFloatRect ClipRect;
   // The engine's text option when the item was made.
   std::uint8_t Option = 0;
+  // [kqTextFromMetafile] is 1 for an item made from a metafile record;
+  // [kqTextNeedsUnicode] is 1 when its text holds characters above 255.
   std::uint8_t Flags[2] = {0, 0};
+  // The advance of each character in pixels, when the drawing gave them.
+  std::vector<double> Dx;
 
   void SetFont(const qf::TFont& font) { Font.Assign(&font); }
   void SetBrush(const qf::TBrush& brush) { Brush.Assign(&brush); }
@@ -759,6 +766,9 @@ class TkqCustomDocumentEngine : public TkqComponent {
   // The lists of the current page or band; nil without a document.
   TkqItemList* CurrentItems() const { return currentItems_; }
   TkqItemList* CurrentTextItems() const { return currentTextItems_; }
+  // Whether plain text items go to the text lists (the writer's ease-of-
+  // editing mode).
+  bool KeepsTextApart() const { return SeparateTextLists; }
   TkqBandItem* Band(TkqBandKind Kind) const;
   TkqBandKind CurrentBand() const { return currentBand_; }
   // The drawing area of the current band, in screen pixels.
@@ -1093,7 +1103,7 @@ class TkqCustomDocumentEngine : public TkqComponent {
   virtual void SortTextItems(TkqItemList& List);
 
   // Turns a recording into items of the current list, its origin at (X, Y)
-  // pixels: the metafile processor's work. The base makes no items.
+  // pixels, through the metafile processor.
   virtual void MetafileToItems(qf::TMetafile& Metafile, double X, double Y);
   // Shows the assigned setup dialog modally and returns its modal result;
   // the base knows no dialog to show and answers mrOk.

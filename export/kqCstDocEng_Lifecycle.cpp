@@ -5,6 +5,7 @@
 
 #include "export/kqCstDocEng.h"
 #include "export/kqDocResStrs.h"
+#include "export/kqMetafileProcessor.h"
 #include "pdf/kqConsts.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Files.h"
@@ -340,7 +341,10 @@ void TkqCustomDocumentEngine::ProcessMetafile(qf::TMetafile& Metafile, double X,
   MetafileToItems(played, originX, originY);
 }
 
-void TkqCustomDocumentEngine::MetafileToItems(qf::TMetafile&, double, double) {}
+void TkqCustomDocumentEngine::MetafileToItems(qf::TMetafile& Metafile, double X, double Y) {
+  TkqMetafileProcessor processor(*this);
+  processor.Process(Metafile, X, Y);
+}
 
 void TkqCustomDocumentEngine::PlayMetafile(qf::TMetafile& Metafile) {
   if (documentOpen_) ProcessMetafile(Metafile, 0, 0);

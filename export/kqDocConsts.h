@@ -94,3 +94,12 @@ inline constexpr std::array<TkqCharsetName, 14> kqCharsetNames = {{
     {"ISO-8859-6", 1256}, {"ISO-8859-13", 1257},
 }};
 
+
+// Limits of the metafile processor. Object handles: a metafile counts them
+// in 16 bits. Saved states: SAVEDC levels deeper than this are counted, so
+// that their RESTOREDC records still pair up, but not kept.
+inline constexpr std::uint32_t kqMaxMetafileObjects = 65'535;
+inline constexpr int kqMaxMetafileSavedStates = 1'024;
+// The largest character height (pixels) a metafile's font is taken at, as
+// large as the font service realises fonts.
+inline constexpr int kqMaxMetafileFontPixels = 16'384;

@@ -1,5 +1,7 @@
 // TMetafile, TMetafileCanvas and TPicture.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/gdi/ScreenDevice.h"
@@ -27,8 +29,12 @@ void TMetafile::SetHandle(HENHMETAFILE handle) {
   if (handle_) {
     ENHMETAHEADER h{};
     GetEnhMetaFileHeader(handle_, sizeof h, &h);
-    mmWidth_ = h.rclFrame.right - h.rclFrame.left;
-    mmHeight_ = h.rclFrame.bottom - h.rclFrame.top;
+    // A frame from a file may span more than an int holds.
+    auto span = [](LONG low, LONG high) {
+      return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{high} - low, INT32_MIN, INT32_MAX));
+    };
+    mmWidth_ = span(h.rclFrame.left, h.rclFrame.right);
+    mmHeight_ = span(h.rclFrame.top, h.rclFrame.bottom);
   }
   Changed();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/fonts/FontService.h"
 #include "platform/vcl/Graphics.h"
@@ -191,6 +192,22 @@ TEST(TMetafile, InvalidDataIsRefused) {
   stream.SetPosition(0);
   TMetafile metafile;
   EXPECT_THROW(metafile.LoadFromStream(stream), EInvalidGraphic);
+}
+
+TEST(TMetafile, AFrameWiderThanAnIntStopsAtTheEnd) {
+  // A header whose frame spans more than 2^31 hundredths of a millimetre.
+  HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, u"");
+  HENHMETAFILE emf = CloseEnhMetaFile(dc);
+  std::vector<BYTE> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+  GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
+  DeleteEnhMetaFile(emf);
+  const LONG frame[4] = {INT32_MIN, 0, 5000, 100};
+  std::memcpy(bytes.data() + 24, frame, sizeof frame);
+  TMetafile metafile;
+  metafile.SetHandle(SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data()));
+  ASSERT_FALSE(metafile.Empty());
+  EXPECT_EQ(metafile.MMWidth(), INT32_MAX);
+  EXPECT_EQ(metafile.MMHeight(), 100);
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+// The RTF writer's share of a conversion: pages of text items, as a page of a
+// manual gives them (about 400 runs of words on a page), written in either
+// layout mode into a file, pages written one at a time as the wizard does.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "export/kqRTFEng.h"
+#include "platform/rtl/CodePages.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+constexpr int kPages = 20;
+constexpr int kLines = 50;
+constexpr int kRunsPerLine = 8;
+
+void WriteDocument(benchmark::State& state, TkqRTFEncodingType mode) {
+  qf::testutil::TempFolder folder("qf-rtf-bench");
+  std::u16string words[kRunsPerLine];
+  for (int run = 0; run < kRunsPerLine; ++run) words[run] = qf::AnsiToWide("word" + std::to_string(run) + " and more,");
+  for (auto _ : state) {
+    TkqRTFEngine engine(nullptr);
+    engine.Preferences().SetShowSetupDialog(false);
+    engine.Preferences().SetOpenAfterCreate(false);
+    engine.Preferences().SetProcessAfterEachPage(true);
+    engine.SetMeasurementUnit(TkqUnitType::muPixels);
+    engine.DocumentEncodingType = mode;
+    engine.SetFileName(folder.File("bench.rtf"));
+    engine.BeginDoc();
+    for (int page = 0; page < kPages; ++page) {
+      if (page > 0) engine.NewPage();
+      for (int line = 0; line < kLines; ++line) {
+        for (int run = 0; run < kRunsPerLine; ++run) engine.TextOut(60 + run * 80, 60 + line * 18, words[run]);
+      }
+    }
+    engine.EndDoc();
+  }
+  state.SetItemsProcessed(state.iterations() * kPages * kLines * kRunsPerLine);
+  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kPages),
+                                                 benchmark::Counter::kIsRate);
+}
+
+void BM_PositionedFrames(benchmark::State& state) { WriteDocument(state, etPositionalAccuracy); }
+void BM_EaseOfEditingLines(benchmark::State& state) { WriteDocument(state, etEaseOfEditing); }
+
+BENCHMARK(BM_PositionedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EaseOfEditingLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace

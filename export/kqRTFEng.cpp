@@ -1,0 +1,473 @@
+// The RTF engine's document frame: construction and properties, the output
+// file, the information group, one section per page, and the font and colour
+// tables composed last and written first.
+#include "export/kqRTFEng.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <limits>
+
+#include "export/kqDocResStrs.h"
+#include "pdf/kqConsts.h"
+#include "pdf/kqPDFConsts.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/NumberText.h"
+
+namespace {
+
+std::string Num(long long value) { return qf::IntToStr(value); }
+
+// The \fcharset of the fonts when the system code page is not 1252.
+int CharsetOfCodePage(unsigned codePage) {
+  static constexpr std::pair<unsigned, int> kTable[] = {
+      {1252, 0},   {932, 128},  {949, 129},  {1361, 130}, {936, 134},  {950, 136},  {1253, 161}, {1254, 162},
+      {1258, 163}, {1255, 177}, {1256, 178}, {1257, 186}, {1251, 204}, {874, 222},  {1250, 238}, {1200, 0}};
+  for (const auto& [page, charset] : kTable) {
+    if (page == codePage) return charset;
+  }
+  return 0;
+}
+
+// A font name inside the font table: a name read from a PDF may hold the
+// characters that end a group or an entry.
+std::string FontTableName(const std::string& name) {
+  std::u16string wide = qf::AnsiToWide(name);
+  std::erase(wide, u';');
+  return TkqRTFEngine::EscapeUnicode(wide);
+}
+
+}  // namespace
+
+// --- The output
+//
+// The body is appended to the output file as pages are written, so that
+// memory does not grow with the page count. At the end the body is moved
+// back by the head's length, the head written in front of it and the
+// closing brace after it. Every write, read, seek and the final flush to
+// the disk is checked: a failure is the file-creation error, never a
+// truncated file announced as written. A user stream gets the head, the
+// body kept in memory and the closing brace in one go, since it may not be
+// readable or seekable.
+class TkqRTFEngine::Output {
+ public:
+  explicit Output(std::unique_ptr<qf::TFileStream> file) : file_(std::move(file)) {}
+  explicit Output(qf::TStream& stream) : user_(&stream) {}
+
+  void Body(std::string_view text) {
+    body_.append(text);
+    if (file_ && body_.size() >= kFlushSize) Flush();
+  }
+
+  // The file takes what the body holds so far.
+  void Flush() {
+    if (!file_ || body_.empty()) return;
+    Checked([&] { file_->WriteBuffer(body_.data(), static_cast<std::int64_t>(body_.size())); });
+    written_ += static_cast<std::int64_t>(body_.size());
+    body_.clear();
+  }
+
+  void Finish(std::string_view head, std::string_view tail) {
+    if (!file_) {
+      Checked([&] {
+        user_->WriteBuffer(head.data(), static_cast<std::int64_t>(head.size()));
+        user_->WriteBuffer(body_.data(), static_cast<std::int64_t>(body_.size()));
+        user_->WriteBuffer(tail.data(), static_cast<std::int64_t>(tail.size()));
+      });
+      return;
+    }
+    Flush();
+    const auto headSize = static_cast<std::int64_t>(head.size());
+    Checked([&] {
+      // From the end backwards, so that no byte is overwritten before it
+      // has moved.
+      std::string chunk;
+      for (std::int64_t end = written_; end > 0;) {
+        const std::int64_t count = std::min<std::int64_t>(end, kMoveChunk);
+        const std::int64_t start = end - count;
+        chunk.resize(static_cast<std::size_t>(count));
+        SeekTo(start);
+        file_->ReadBuffer(chunk.data(), count);
+        SeekTo(start + headSize);
+        file_->WriteBuffer(chunk.data(), count);
+        end = start;
+      }
+      SeekTo(0);
+      file_->WriteBuffer(head.data(), headSize);
+      SeekTo(headSize + written_);
+      file_->WriteBuffer(tail.data(), static_cast<std::int64_t>(tail.size()));
+      // Errors the system holds back until the data reaches the disk show
+      // here; a file that is not on a disk (a pipe) has nothing to flush.
+      if (::fsync(file_->Handle()) != 0 && errno != EINVAL && errno != EROFS) throw qf::EWriteError("fsync");
+    });
+    file_.reset();
+  }
+
+ private:
+  static constexpr std::size_t kFlushSize = 1 << 20;
+  static constexpr std::int64_t kMoveChunk = 1 << 20;
+
+  void SeekTo(std::int64_t position) {
+    if (file_->Seek(position, qf::soBeginning) != position) throw qf::EWriteError("seek");
+  }
+
+  // Runs an output step; any failure of it, or of an earlier step, is the
+  // engine's file error.
+  template <class Step>
+  void Checked(Step step) {
+    if (failed_) throw EFileCreateError(SkqFileCreateError);
+    try {
+      step();
+    } catch (const qf::Exception&) {
+      failed_ = true;
+      throw EFileCreateError(SkqFileCreateError);
+    }
+  }
+
+  std::unique_ptr<qf::TFileStream> file_;
+  qf::TStream* user_ = nullptr;
+  std::string body_;
+  std::int64_t written_ = 0;
+  bool failed_ = false;
+};
+
+// --- Construction and properties
+
+void TkqRTFPreferences::Assign(const qf::TPersistent* source) {
+  TkqPlainSheetPreferences::Assign(source);
+  if (auto* other = dynamic_cast<const TkqRTFPreferences*>(source)) {
+    GraphicDataInBinary = other->GraphicDataInBinary;
+    MetafileAsImage = other->MetafileAsImage;
+  }
+}
+
+TkqRTFEngine::TkqRTFEngine(qf::TComponent* AOwner) : TkqCustomPlainsheetEngine(AOwner) {
+  FileExtension = "rtf";
+  FileDescription = SkqRTFDescription;
+  // Text, images, shapes; header, footer and underlay bands on page 1 only
+  // (later sections take over page 1's header and footer).
+  capabilities_ = 0x3F;
+  ImageSettings().SetOutputImageFormat(ifJPEG);
+}
+
+TkqRTFEngine::~TkqRTFEngine() = default;
+
+TkqRTFPreferences& TkqRTFEngine::Preferences() const {
+  return dynamic_cast<TkqRTFPreferences&>(TkqCustomDocumentEngine::Preferences());
+}
+
+TkqPreferencesClass TkqRTFEngine::GetPreferencesClass() const { return &kqMakePreferences<TkqRTFPreferences>; }
+
+void TkqRTFEngine::SetBackgroundImageDisplayType(TkqBackgroundDisplayType value) {
+  if (value == dtTile) {
+    qf::MessageDlg(SkqRTFTileNotSupported, qf::mtError, {qf::mbOK}, 0);
+    return;
+  }
+  TkqCustomPlainsheetEngine::SetBackgroundImageDisplayType(value);
+}
+
+bool TkqRTFEngine::IsImageFormatSupported(TkqOutputImageFormat Format, std::string& Message) {
+  if (Format == ifGIF || Format == ifCCITT3 || Format == ifCCITT4) {
+    Message = SkqRTFFormatNotSupported;
+    return false;
+  }
+  return true;
+}
+
+int TkqRTFEngine::ToTwips(double Pixels) {
+  // 15 twips per pixel on the 96-dpi screen; products of extreme transforms
+  // must still give a number RTF can hold.
+  const double twips = Pixels * (1440.0 / kqScreenResolution);
+  if (std::isnan(twips)) return 0;
+  constexpr double kMin = std::numeric_limits<std::int32_t>::min(), kMax = std::numeric_limits<std::int32_t>::max();
+  return static_cast<int>(std::nearbyint(std::clamp(twips, kMin, kMax)));
+}
+
+const TkqPageSettings& TkqRTFEngine::WrittenPage() const {
+  if (TkqPageItem* page = CurrentPageItem()) return page->Page;
+  return const_cast<TkqRTFEngine*>(this)->Page();
+}
+
+// --- Routing, fonts and colours
+
+void TkqRTFEngine::WriteText(std::string_view S) {
+  if (S.empty()) return;
+  switch (CurrentBand()) {
+    case bkHeader:
+    case bkUnderlay: headerText_.append(S); break;
+    case bkFooter: footerText_.append(S); break;
+    default: WriteBody(S); break;
+  }
+}
+
+void TkqRTFEngine::WriteBody(std::string_view S) {
+  if (output_ && !S.empty()) output_->Body(S);
+}
+
+int TkqRTFEngine::FontIndex(const qf::TFont& Font) {
+  std::string key = Font.Name();
+  key += '\0';
+  key += static_cast<char>(Font.Charset());
+  auto [entry, isNew] = fontIndex_.try_emplace(std::move(key), static_cast<int>(fonts_.size()));
+  if (isNew) fonts_.push_back({Font.Name(), Font.Charset()});
+  return entry->second;
+}
+
+int TkqRTFEngine::ColorIndex(qf::TColor Color) {
+  const qf::TColor rgb = qf::ColorToRGB(Color) & 0xFFFFFF;
+  auto [entry, isNew] = colorIndex_.try_emplace(rgb, static_cast<int>(colors_.size()) + 1);
+  if (isNew) colors_.push_back(rgb);
+  return entry->second;
+}
+
+std::string TkqRTFEngine::FontTable() const {
+  const unsigned codePage = qf::GetACP();
+  std::string table;
+  for (std::size_t i = 0; i < fonts_.size(); ++i) {
+    const FontEntry& font = fonts_[i];
+    table += "{\\f" + Num(static_cast<long long>(i));
+    if (codePage != 1252) {
+      table += "\\fcharset" + Num(CharsetOfCodePage(codePage));
+    } else if (font.charset != qf::DEFAULT_CHARSET) {
+      table += "\\fcharset" + Num(font.charset);
+    }
+    table += ' ';
+    table += FontTableName(font.name);
+    table += ";}";
+  }
+  return table;
+}
+
+std::string TkqRTFEngine::ColorTable() const {
+  std::string table;
+  for (qf::TColor color : colors_) {
+    table += "\\red" + Num(qf::GetRValue(color)) + "\\green" + Num(qf::GetGValue(color)) + "\\blue" +
+             Num(qf::GetBValue(color)) + ";";
+  }
+  return table;
+}
+
+std::string TkqRTFEngine::Head() {
+  return "{\\rtf1\\ansi\\ansicpg" + Num(qf::GetACP()) + "\\deff0\\deftab" + Num(ToTwips(DefTab)) + "{\\fonttbl" +
+         FontTable() + "}{\\colortbl;" + ColorTable() + "}";
+}
+
+// --- Document
+
+std::string TkqRTFEngine::InfoGroup() {
+  TkqDocInfo& info = DocInfo();
+  std::string group = "{\\info";
+  if (!info.Title().empty()) group += "{\\title " + EscapeUnicode(info.Title()) + "}";
+  if (!info.Subject().empty()) group += "{\\subject " + EscapeUnicode(info.Subject()) + "}";
+  group += "{\\author " + EscapeUnicode(info.Author()) + "}{\\keywords " + EscapeUnicode(info.Keywords()) + "}";
+  group += "{\\doccomm }{\\creatim";
+  int year, month, day, hour, minute, second, millisecond;
+  const qf::TDateTime now = qf::Now();
+  qf::DecodeDate(now, year, month, day);
+  qf::DecodeTime(now, hour, minute, second, millisecond);
+  group += "\\yr" + Num(year) + "\\mo" + Num(month) + "\\dy" + Num(day) + "\\hr" + Num(hour) + "\\min" + Num(minute);
+  return group + "}}\\viewkind1";
+}
+
+void TkqRTFEngine::RenderBeginDoc() {
+  TkqCustomPlainsheetEngine::RenderBeginDoc();
+  DefTab = kqScreenResolution * 0.5;
+  GridHeight = std::max(1.0, static_cast<double>(GetTextSize(u"W", Font()).cy));
+  TwipsPerUnit = 1440.0 / kqScreenResolution;
+  FreeDocumentState();
+
+  if (Preferences().OutputToUserStream()) {
+    // Nothing to write into is the same failure as a file that cannot be
+    // made.
+    if (!UserStream) throw EFileCreateError(SkqFileCreateError);
+    output_ = std::make_unique<Output>(*UserStream);
+  } else {
+    const std::string name = OutputFileName();
+    output_ = std::make_unique<Output>(CreateOutputFile(name));
+    OutputFiles()->Add(name);
+  }
+  try {
+    using Length = TkqPageSettings::Length;
+    const TkqPageSettings& first = PageItem(1) ? PageItem(1)->Page : Page();
+    auto twips = [&](Length which) { return Num(ToTwips(first.Pixels(which))); };
+    WriteBody(InfoGroup() + "\\paperw" + twips(Length::Width) + "\\paperh" + twips(Length::Height) + "\\margl" +
+              twips(Length::LeftMargin) + "\\margr" + twips(Length::RightMargin) + "\\margt" +
+              twips(Length::TopMargin) + "\\margb" + twips(Length::BottomMargin) + "\\headery" +
+              twips(Length::HeaderHeight) + "\\footery" + twips(Length::FooterHeight));
+    PlaceBackgroundImage();
+  } catch (...) {
+    FreeDocumentState();
+    throw;
+  }
+  easeOfEditing_ = DocumentEncodingType == etEaseOfEditing;
+  SeparateTextLists = easeOfEditing_;
+}
+
+void TkqRTFEngine::PlaceBackgroundImage() {
+  qf::TGraphic* graphic = BackgroundImage().Graphic();
+  if (!graphic || graphic->Empty()) return;
+  const int width = graphic->Width(), height = graphic->Height();
+  if (width < 1 || height < 1 || width > kqMaxImageSide || height > kqMaxImageSide ||
+      static_cast<std::int64_t>(width) * height > kqMaxImagePixels)
+    return;
+  using Length = TkqPageSettings::Length;
+  const TkqPageSettings& page = WrittenPage();
+  const double roomX = page.Pixels(Length::Width) - width, roomY = page.Pixels(Length::Height) - height;
+  double x = 0, y = 0;
+  switch (BackgroundImageDisplayType()) {
+    case dtTopCenter: case dtCenter: case dtBottomCenter: x = roomX / 2; break;
+    case dtTopRight: case dtCenterRight: case dtBottomRight: x = roomX; break;
+    default: break;
+  }
+  switch (BackgroundImageDisplayType()) {
+    case dtCenterLeft: case dtCenter: case dtCenterRight: y = roomY / 2; break;
+    case dtBottomLeft: case dtBottomCenter: case dtBottomRight: y = roomY; break;
+    default: break;
+  }
+  qf::TBitmap bitmap;
+  bitmap.SetSize(width, height);
+  bitmap.Canvas().Draw(0, 0, graphic);
+  // Written into page 1's header, which the later sections take over.
+  const TkqBandKind band = CurrentBand();
+  SetCurrentBand(bkHeader);
+  try {
+    RenderGraphic(bitmap, x, y);
+  } catch (...) {
+    SetCurrentBand(band);
+    throw;
+  }
+  SetCurrentBand(band);
+}
+
+void TkqRTFEngine::EndDoc() {
+  try {
+    TkqCustomPlainsheetEngine::EndDoc();
+  } catch (...) {
+    // A page that failed to render never reached RenderEndDoc; its file is
+    // deleted by now and must not stay open.
+    if (!DocumentOpen()) FreeDocumentState();
+    throw;
+  }
+}
+
+void TkqRTFEngine::RenderEndDoc() {
+  TkqCustomPlainsheetEngine::RenderEndDoc();
+  if (!output_) return;
+  try {
+    output_->Finish(Head(), "}");
+  } catch (...) {
+    FreeDocumentState();
+    throw;
+  }
+  FreeDocumentState();
+}
+
+void TkqRTFEngine::FreeDocumentState() {
+  output_.reset();
+  headerText_.clear();
+  footerText_.clear();
+  fonts_.clear();
+  fontIndex_.clear();
+  colors_.clear();
+  colorIndex_.clear();
+  writtenItems_.clear();
+  hasLast_ = false;
+}
+
+// --- Sections
+
+std::string TkqRTFEngine::PageBorderKeywords() {
+  const TkqBorder& border = PageBorder();
+  std::string result = "\\pgbrdrhead\\pgbrdrfoot";
+  // The border's colour enters the colour table only when a side uses it.
+  if (!border.DrawLeft && !border.DrawRight && !border.DrawTop && !border.DrawBottom) return result;
+  std::string style;
+  switch (border.Style) {
+    case qf::psSolid: case qf::psInsideFrame: style = "\\brdrs"; break;
+    case qf::psDash: style = "\\brdrdash"; break;
+    case qf::psDot: style = "\\brdrdot"; break;
+    case qf::psDashDot: style = "\\brdrdashd"; break;
+    case qf::psDashDotDot: style = "\\brdrdashdd"; break;
+    default: break;
+  }
+  const std::string text =
+      style + "\\brdrw" + Num(ToTwips(border.Width)) + "\\brdrcf" + Num(ColorIndex(border.Color));
+  if (border.DrawLeft) result += "\\pgbrdrl" + text;
+  if (border.DrawRight) result += "\\pgbrdrr" + text;
+  if (border.DrawTop) result += "\\pgbrdrt" + text;
+  if (border.DrawBottom) result += "\\pgbrdrb" + text;
+  return result;
+}
+
+void TkqRTFEngine::RenderBeginPage() {
+  writtenItems_.clear();
+  // A text repeated at the same place on the next page is no overprint.
+  hasLast_ = false;
+  TkqCustomPlainsheetEngine::RenderBeginPage();
+
+  using Length = TkqPageSettings::Length;
+  const TkqPageSettings& page = WrittenPage();
+  auto twips = [&](Length which) { return Num(ToTwips(page.Pixels(which))); };
+  std::string section = " \\sectd";
+  if (page.Orientation() == qf::poLandscape) section += "\\lndscpsxn";
+  section += "\\pgwsxn" + twips(Length::Width) + "\\pghsxn" + twips(Length::Height) + "\\marglsxn" +
+             twips(Length::LeftMargin) + "\\margrsxn" + twips(Length::RightMargin) + "\\margtsxn" +
+             twips(Length::TopMargin) + "\\margbsxn" + twips(Length::BottomMargin);
+  if (const int bin = Page().BinNumber; bin != 0) section += "\\binfsxn" + Num(bin) + "\\binsxn" + Num(bin);
+  section += "\\headery" + twips(Length::HeaderHeight) + "\\footery" + twips(Length::FooterHeight) + "\\sectdefaultcl";
+  section += PageBorderKeywords();
+  WriteBody(section + "\r\n{");
+}
+
+void TkqRTFEngine::RenderEndPage() {
+  writtenItems_.clear();
+  WriteBody("}");
+  if (!headerText_.empty()) {
+    WriteBody("{\\header " + headerText_ + "}");
+    headerText_.clear();
+  }
+  if (!footerText_.empty()) {
+    WriteBody("{\\footer " + footerText_ + "}");
+    footerText_.clear();
+  }
+  WriteBody("\\sect");
+  if (output_) output_->Flush();
+  TkqCustomPlainsheetEngine::RenderEndPage();
+}
+
+// --- Variables and whole-page pictures
+
+std::u16string TkqRTFEngine::ReplacePageVariables(const std::u16string& Text) {
+  const TkqBandKind band = CurrentBand();
+  if (band != bkHeader && band != bkFooter && band != bkUnderlay) {
+    return TkqCustomPlainsheetEngine::ReplacePageVariables(Text);
+  }
+  std::u16string result = kqWideReplaceText(Text, u"<%Pg#%>", u"{\\field{\\*\\fldinst { PAGE }}}");
+  return kqWideReplaceText(result, u"<%PgCnt%>", u"{\\field{\\*\\fldinst { NUMPAGES }}}");
+}
+
+void TkqRTFEngine::ProcessMetafile(qf::TMetafile& Metafile, double X, double Y) {
+  if (!Preferences().MetafileAsImage) {
+    TkqCustomPlainsheetEngine::ProcessMetafile(Metafile, X, Y);
+    return;
+  }
+  if (Metafile.Empty() || !CurrentItems() || !ImageList()) return;
+  auto item = std::make_unique<TkqImageItem>();
+  item->X = DrawArea().Left + X;
+  item->Y = DrawArea().Top + Y;
+  item->Width = Metafile.Width();
+  item->Height = Metafile.Height();
+  item->DisplayRect = {item->X, item->Y, item->X + item->Width, item->Y + item->Height};
+  item->SetImageSettings(ImageSettings());
+  item->ImageSettings.SetOutputImageFormat(ifMetafile);
+  // A page picture has no frame or background of its own.
+  item->Pen.SetStyle(qf::psClear);
+  item->Brush.SetStyle(qf::bsClear);
+  // The page's own metafile is reused for the next page: the item keeps a
+  // copy.
+  item->ImageIndex = ImageList()->Add(qf::CloneGraphic(Metafile));
+  CurrentItems()->Add(std::move(item));
+}

@@ -1,0 +1,165 @@
+#pragma once
+// The engine that writes an RTF document: one section per page, each page's
+// text either as absolutely positioned paragraph frames (etPositionalAccuracy)
+// or as lines and paragraphs with tab stops (etEaseOfEditing).
+//
+// The font and colour tables are known only when the last page is written,
+// yet RTF wants them first: the body goes to the file page by page, and at
+// the end the head is put in front of it (see kqRTFEng.cpp).
+//
+// The class is split into files by topic: kqRTFEng.cpp (construction, the
+// document frame, sections, font and colour tables, the output),
+// kqRTFEng_Text.cpp (character formats, escaping, hyperlinks and the
+// positioned text frames) and kqRTFEng_Lines.cpp (the ease-of-editing lines).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "export/kqCstPlnEng.h"
+
+enum TkqRTFEncodingType { etPositionalAccuracy, etEaseOfEditing };
+
+class TkqRTFPreferences : public TkqPlainSheetPreferences {
+ public:
+  explicit TkqRTFPreferences(qf::TComponent* owner = nullptr) : TkqPlainSheetPreferences(owner) {}
+  void Assign(const qf::TPersistent* source) override;
+
+  // Pictures as raw bytes after \bin instead of hexadecimal text.
+  bool GraphicDataInBinary = false;
+  // Each page's whole recording becomes one picture.
+  bool MetafileAsImage = false;
+};
+
+class TkqRTFEngine : public TkqCustomPlainsheetEngine {
+ public:
+  explicit TkqRTFEngine(qf::TComponent* AOwner);
+  ~TkqRTFEngine() override;
+
+  TkqRTFEncodingType DocumentEncodingType = etPositionalAccuracy;
+  // Text drawn more than once at the same place on a page is written once.
+  bool RemoveDuplicates = false;
+  // Where the document goes while Preferences().OutputToUserStream() is set;
+  // borrowed. Written from its position on; it needs no reading or seeking.
+  qf::TStream* UserStream = nullptr;
+
+  // When ending the document fails, the output is let go with it.
+  void EndDoc() override;
+
+  TkqRTFPreferences& Preferences() const;
+  void SetPreferences(const TkqRTFPreferences& value) { Preferences().Assign(&value); }
+  TkqPreferencesClass GetPreferencesClass() const override;
+
+  // dtTile is refused with a message; the old value stays.
+  void SetBackgroundImageDisplayType(TkqBackgroundDisplayType value) override;
+  // Bitmaps, JPEG, PNG and metafiles; not GIF or CCITT.
+  bool IsImageFormatSupported(TkqOutputImageFormat Format, std::string& Message) override;
+  // In header, footer and underlay bands the page number and count become
+  // RTF fields; elsewhere the numbers of the page being written.
+  std::u16string ReplacePageVariables(const std::u16string& Text) override;
+  // With MetafileAsImage the recording becomes one picture item.
+  void ProcessMetafile(qf::TMetafile& Metafile, double X, double Y) override;
+
+  // Whether the open document is written as lines with tab stops.
+  bool EaseOfEditing() const { return easeOfEditing_; }
+
+  // --- RTF text
+  // "\", "{" and "}" escaped with a backslash.
+  static std::string Escape(std::string_view S);
+  // Every UTF-16 unit above 127 as \uN (N a signed 16-bit number) followed by
+  // its byte in the ANSI code page, "?" when it has none; a tab as \tab;
+  // everything else as Escape does.
+  static std::string EscapeUnicode(std::u16string_view W);
+  // An integer number of twips for a length in engine pixels: rounded half
+  // to even, NaN as 0, clamped to 32 bits.
+  static int ToTwips(double Pixels);
+
+ protected:
+  void RenderBeginDoc() override;
+  void RenderEndDoc() override;
+  void RenderBeginPage() override;
+  void RenderEndPage() override;
+  // The page border is part of the section (RenderBeginPage).
+  void RenderPageBorder() override {}
+  void RenderTextItem(TkqTextItem& Item) override;
+  void SortTextItems(TkqItemList& List) override;
+  void RenderTextItems(TkqItemList& List) override;
+
+  // --- For the item writers
+  // Text of the current band: the page header for header and underlay
+  // bands, the page footer for the footer band, the body otherwise.
+  void WriteText(std::string_view S);
+  // Text of the page body whatever band is being written.
+  void WriteBody(std::string_view S);
+  // Index in the font table of Font's name and character set (added when
+  // new; the first font is 0).
+  int FontIndex(const qf::TFont& Font);
+  // Index in the colour table (added when new); 0 is the automatic colour,
+  // so the first colour used is 1.
+  int ColorIndex(qf::TColor Color);
+  // "\f", "\cf", "\fs" and the style words of a font.
+  std::string Format(const qf::TFont& Font);
+  // Character shading of a background brush; nothing for white or clear.
+  std::string Shading(const qf::TBrush& Brush);
+  // Text written with EscapeUnicode, the links in it as hyperlink fields
+  // while Preferences().ActiveHyperLinks is set.
+  std::string Links(std::u16string_view Text);
+  // A text item's text as RTF: the engine's variables replaced (not in
+  // text that came from a page recording), escaped, links as fields.
+  std::string EncodeItemText(const TkqTextItem& Item, std::u16string Text);
+  // The page being written (its own settings, in pixels).
+  const TkqPageSettings& WrittenPage() const;
+
+  // Engine pixels to twips (15 on a 96-dpi screen).
+  double TwipsPerUnit = 15;
+  // Half an inch in pixels.
+  double DefTab = 48;
+  // Height of "W" in the engine's Font: the line grid of the ease-of-editing
+  // lines; at least one pixel.
+  double GridHeight = 1;
+
+ private:
+  class Output;
+  struct Position {
+    std::u16string text;
+    double x = 0, y = 0;
+    bool operator==(const Position&) const = default;
+  };
+  struct PositionHash {
+    std::size_t operator()(const Position& p) const noexcept;
+  };
+
+  std::string InfoGroup();
+  std::string Head();
+  std::string FontTable() const;
+  std::string ColorTable() const;
+  std::string PageBorderKeywords();
+  void PlaceBackgroundImage();
+  // Whether the text at this place was written already (and remembers it).
+  bool AlreadyWritten(const std::u16string& Text, double X, double Y);
+  // The empty paragraph of exact height that stands for the room between
+  // two lines; nothing when there is no room to speak of.
+  std::string Spacer(double Gap, double LineHeight) const;
+  void FreeDocumentState();
+
+  std::unique_ptr<Output> output_;
+  std::string headerText_;
+  std::string footerText_;
+  struct FontEntry {
+    std::string name;
+    std::uint8_t charset;
+  };
+  std::vector<FontEntry> fonts_;
+  std::unordered_map<std::string, int> fontIndex_;
+  std::vector<qf::TColor> colors_;
+  std::unordered_map<qf::TColor, int> colorIndex_;
+  bool easeOfEditing_ = false;
+
+  // The last text item written, and the text items written on this page.
+  Position last_;
+  bool hasLast_ = false;
+  std::unordered_set<Position, PositionHash> writtenItems_;
+};

@@ -1,0 +1,240 @@
+// The RTF engine's text: escaping, character formats and shading, hyperlink
+// fields, and the positioned text frames of etPositionalAccuracy.
+#include <gtest/gtest.h>
+
+#include "tests/export/RtfTestEngine.h"
+
+namespace {
+
+using rtftest::Count;
+using rtftest::ExpectWellFormed;
+using rtftest::MemoryDocument;
+using rtftest::TestRTFEngine;
+
+// A text item as a page recording makes it.
+std::unique_ptr<TkqTextItem> RecordedText(double x, double y, const std::u16string& text) {
+  auto item = std::make_unique<TkqTextItem>();
+  item->X = x;
+  item->Y = y;
+  item->Lines.Add(text);
+  item->Flags[0] = 1;
+  return item;
+}
+
+TEST(RTFText, Escape) {
+  EXPECT_EQ(TkqRTFEngine::Escape("a{b}\\c"), "a\\{b\\}\\\\c");
+  EXPECT_EQ(TkqRTFEngine::Escape(""), "");
+}
+
+TEST(RTFText, EscapeUnicode) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::string rtf;
+  } cases[] = {
+      {"braces and backslash", u"a{b}\\c", "a\\{b\\}\\\\c"},
+      {"Latin-1 letter with its byte", u"\u00E9", "\\u233\\'e9"},
+      {"no-break space", u"\u00A0", "\\u160\\'a0"},
+      {"euro sign in code page 1252", u"\u20AC", "\\u8364\\'80"},
+      {"Cyrillic has no byte here", u"\u0416", "\\u1046?"},
+      {"U+0100 is escaped too", u"\u0100", "\\u256?"},
+      {"above 32767 as a negative number", u"\uFFFD", "\\u-3?"},
+      {"a surrogate pair as two units", u"\U0001F600", "\\u-10179?\\u-8704?"},
+      {"tab", u"a\tb", "a\\tab b"},
+      {"plain text", u"Plain 1.", "Plain 1."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TkqRTFEngine::EscapeUnicode(c.text), c.rtf);
+  }
+}
+
+TEST(RTFText, Format) {
+  TestRTFEngine engine;
+  qf::TFont font;
+  EXPECT_EQ(engine.Format(font), "\\f0\\cf1\\fs16");  // MS Sans Serif, 8 points, window text
+  font.SetStyle({qf::fsUnderline, qf::fsBold, qf::fsStrikeOut, qf::fsItalic});
+  font.SetName("Arial");
+  font.SetColor(qf::clRed);
+  font.SetSize(12);
+  EXPECT_EQ(engine.Format(font), "\\f1\\cf2\\fs24 \\b \\i \\strike \\ul");
+  // Sizes of 0 or less still give a size RTF can show.
+  font.SetStyle({});
+  font.SetHeight(0);
+  EXPECT_EQ(engine.Format(font), "\\f1\\cf2\\fs2");
+  font.SetHeight(20);
+  EXPECT_EQ(engine.Format(font), "\\f1\\cf2\\fs2");
+}
+
+TEST(RTFText, Shading) {
+  struct Case {
+    qf::TBrushStyle style;
+    qf::TColor color;
+    std::string rtf;
+  } cases[] = {
+      {qf::bsSolid, qf::clWhite, ""},
+      {qf::bsClear, qf::clRed, ""},
+      {qf::bsSolid, qf::clRed, "\\chshdng10000\\chcfpat1"},
+      {qf::bsHorizontal, qf::clRed, "\\chbgdkhoriz\\chcfpat1"},
+      {qf::bsVertical, qf::clRed, "\\chbgdkvert\\chcfpat1"},
+      {qf::bsFDiagonal, qf::clRed, "\\chbgdkfdiag\\chcfpat1"},
+      {qf::bsBDiagonal, qf::clRed, "\\chbgdkbdiag\\chcfpat1"},
+      {qf::bsCross, qf::clRed, "\\chbgdkcross\\chcfpat1"},
+      {qf::bsDiagCross, qf::clGreen, "\\chbgdkdcross\\chcfpat2"},
+  };
+  TestRTFEngine engine;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    qf::TBrush brush;
+    brush.SetColor(c.color);
+    brush.SetStyle(c.style);
+    EXPECT_EQ(engine.Shading(brush), c.rtf);
+  }
+}
+
+TEST(RTFText, Links) {
+  auto field = [](const std::string& target, const std::string& shown) {
+    return "{\\field{\\*\\fldinst {HYPERLINK \"" + target + "\"}}{\\fldrslt {\\ul\\cf1 " + shown + "}}}";
+  };
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::string rtf;
+  } cases[] = {
+      {"web address without a scheme", u"see www.x.com now",
+       "see " + field("http://www.x.com", "www.x.com") + " now"},
+      {"scheme in capitals", u"HTTP://X.COM", field("HTTP://X.COM", "HTTP://X.COM")},
+      {"ftp", u"ftp://f.org/a", field("ftp://f.org/a", "ftp://f.org/a")},
+      {"mail address", u"to a.b@c.org now", "to " + field("mailto:a.b@c.org", "a.b@c.org") + " now"},
+      {"path: backslashes doubled in the instruction only", u"open C:\\dir\\a{1}.txt here",
+       "open " + field("C:\\\\\\\\dir\\\\\\\\a\\{1\\}.txt", "C:\\\\dir\\\\a\\{1\\}.txt") + " here"},
+      {"escapes around links stay escapes", u"{a} www.b.com {c}",
+       "\\{a\\} " + field("http://www.b.com", "www.b.com") + " \\{c\\}"},
+      {"Unicode around a link", u"\u0416 www.a.ru",
+       "\\u1046? " + field("http://www.a.ru", "www.a.ru")},
+      {"two links", u"www.a.com,www.b.com",
+       field("http://www.a.com", "www.a.com") + "," + field("http://www.b.com", "www.b.com")},
+      {"no link", u"50% off, 3:4", "50% off, 3:4"},
+  };
+  TestRTFEngine engine;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string rtf = engine.Links(c.text);
+    EXPECT_EQ(rtf, c.rtf);
+    EXPECT_TRUE(rtfreader::Tokenize(rtf).balanced);
+  }
+  engine.Preferences().ActiveHyperLinks = false;
+  EXPECT_EQ(engine.Links(u"see www.x.com {now}"), "see www.x.com \\{now\\}");
+}
+
+TEST(RTFText, PositionedFrame) {
+  MemoryDocument doc;
+  doc.engine.BeginDoc();
+  doc.engine.TextOut(10, 20, u"Hello {you}");
+  const std::string rtf = doc.End();
+  ExpectWellFormed(rtf);
+  EXPECT_NE(rtf.find("\r\n{{\\pard\\pvpg\\phpg\\posy300\\posx150\\overlay\\f0\\cf1\\fs16 Hello \\{you\\}\\par}}\\sect"),
+            std::string::npos)
+      << rtf;
+}
+
+TEST(RTFText, RepeatedTextIsWrittenOncePerPlace) {
+  struct Case {
+    const char* name;
+    bool removeDuplicates;
+    int expected;  // frames of "A"
+  } cases[] = {{"only the last item counts", false, 3}, {"every item of the page counts", true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryDocument doc;
+    doc.engine.RemoveDuplicates = c.removeDuplicates;
+    doc.engine.BeginDoc();
+    // Drawn twice at once: a fake bold, written once either way.
+    doc.engine.TextOut(10, 10, u"A");
+    doc.engine.TextOut(10, 10, u"A");
+    doc.engine.TextOut(10, 30, u"B");
+    doc.engine.TextOut(10, 10, u"A");
+    doc.engine.TextOut(11, 10, u"A");
+    const std::string rtf = doc.End();
+    EXPECT_EQ(Count(rtf, " A\\par}"), c.expected) << rtf;
+    EXPECT_EQ(Count(rtf, " B\\par}"), 1);
+  }
+}
+
+TEST(RTFText, SameTextAtTheSamePlaceOnTheNextPageIsKept) {
+  for (bool removeDuplicates : {false, true}) {
+    SCOPED_TRACE(removeDuplicates);
+    MemoryDocument doc;
+    doc.engine.RemoveDuplicates = removeDuplicates;
+    doc.engine.Preferences().SetProcessAfterEachPage(true);
+    doc.engine.BeginDoc();
+    doc.engine.TextOut(10, 700, u"Draft");
+    doc.engine.NewPage();
+    doc.engine.TextOut(10, 700, u"Draft");
+    const std::string rtf = doc.End();
+    EXPECT_EQ(Count(rtf, " Draft\\par}"), 2);
+  }
+}
+
+TEST(RTFText, ClippedTextIsCutToTheClipWidth) {
+  MemoryDocument doc;
+  TestRTFEngine& engine = doc.engine;
+  engine.BeginDoc();
+  auto item = RecordedText(10, 20, u"abcdef");
+  const std::vector<int> widths = kqMeasureCharWidths(item->Font, u"ab");
+  const double width = widths[0] + widths[1];
+  item->SetClipped(true);
+  // Corners given the other way round still make positive sizes.
+  item->SetClipRect({10 + width, 32, 10, 20});
+  engine.CurrentItems()->Add(std::move(item));
+  const std::string rtf = doc.End();
+  ExpectWellFormed(rtf);
+  EXPECT_NE(rtf.find("\\fs16 \\absh-180\\absw" + std::to_string(TkqRTFEngine::ToTwips(width)) + " ab\\par}"),
+            std::string::npos)
+      << rtf;
+}
+
+TEST(RTFText, VariablesOfDrawnTextButNotOfRecordedText) {
+  MemoryDocument doc;
+  TestRTFEngine& engine = doc.engine;
+  engine.DocInfo().SetTitle(u"T{1}");
+  engine.BeginDoc();
+  engine.TextOut(10, 10, u"<%Title%> p<%Pg#%>");
+  engine.CurrentItems()->Add(RecordedText(10, 40, u"<%Title%> p<%Pg#%>"));
+  const std::string rtf = doc.End();
+  ExpectWellFormed(rtf);
+  EXPECT_NE(rtf.find(" T\\{1\\} p1\\par}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find(" <%Title%> p<%Pg#%>\\par}"), std::string::npos) << rtf;
+}
+
+TEST(RTFText, TurnedTextBecomesAPicture) {
+  MemoryDocument doc;
+  TestRTFEngine& engine = doc.engine;
+  engine.BeginDoc();
+  engine.SetTextAngle(90);
+  engine.TextOut(100, 100, u"Up");
+  engine.SetTextAngle(0);
+  engine.TextOut(100, 300, u"Across");
+  const std::string rtf = doc.End();
+  ASSERT_EQ(engine.Pictures.size(), 1u);
+  EXPECT_GT(engine.Pictures[0].height, engine.Pictures[0].width);
+  EXPECT_EQ(rtf.find("Up"), std::string::npos);
+  EXPECT_NE(rtf.find(" Across\\par}"), std::string::npos);
+}
+
+TEST(RTFText, UnicodeTextInAFrame) {
+  MemoryDocument doc;
+  TestRTFEngine& engine = doc.engine;
+  engine.BeginDoc();
+  qf::TFont font;
+  font.SetName("Arial");
+  font.SetCharset(qf::RUSSIAN_CHARSET);
+  engine.SetFont(font);
+  engine.TextOut(0, 0, u"\u0416\u00E9 www.a.ru");
+  const std::string rtf = doc.End();
+  ExpectWellFormed(rtf);
+  EXPECT_NE(rtf.find("{\\f0\\fcharset204 Arial;}"), std::string::npos);
+  EXPECT_EQ(rtfreader::VisibleText(rtf), "\xD0\x96\xC3\xA9 www.a.ru\n\n");
+}
+
+}  // namespace
