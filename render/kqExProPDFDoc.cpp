@@ -125,6 +125,8 @@ void TkqExProPDFDocument::DrawPage(int pageNo, int rotation) {
   parser->PageNumber = pageNo;
   PageTransform = kqPageStartTransform(box.Left, box.Bottom, box.Right, box.Top, rotation);
   parser->PageTransform = PageTransform;
+  const TkqPDFDictObject* page = PageDict(pageNo);
+  const TkqResourceScope resources(*this, page ? DerefDict(page->GetValueByName("/Resources")) : nullptr);
   parser->ParseContent(*this, kqParsePage);
   parser.reset();
   if (AcroFields && AcroFields->Count() > 0) DrawFormFields(pageNo);
@@ -189,6 +191,37 @@ TkqPDFDictObject* TkqExProPDFDocument::PageResourceCategory(int pageNo, std::str
   if (page == nullptr) return nullptr;
   const TkqPDFDictObject* resources = DerefDict(page->GetValueByName("/Resources"));
   return resources ? DerefDict(resources->GetValueByName(category)) : nullptr;
+}
+
+void TkqExProPDFDocument::PushResources(TkqPDFDictObject* resources) {
+  // A content without /Resources still takes a slot: it runs in its
+  // enclosing content's resources, and the pop stays paired with this push.
+  ResourceStack.push_back(resources);
+}
+
+void TkqExProPDFDocument::PopResources() {
+  if (!ResourceStack.empty()) ResourceStack.pop_back();
+}
+
+TkqPDFDictObject* TkqExProPDFDocument::CurrentResources() const {
+  for (auto it = ResourceStack.rbegin(); it != ResourceStack.rend(); ++it) {
+    if (*it != nullptr) return *it;
+  }
+  return nullptr;
+}
+
+TkqPDFObject* TkqExProPDFDocument::FindResource(std::string_view category, std::string_view name,
+                                                const TkqPDFDictObject** holder) const {
+  for (auto it = ResourceStack.rbegin(); it != ResourceStack.rend(); ++it) {
+    if (*it == nullptr) continue;
+    const TkqPDFDictObject* entries = DerefDict((*it)->GetValueByName(category));
+    if (entries == nullptr) continue;
+    if (TkqPDFObject* value = Deref(entries->GetValueByName(name))) {
+      if (holder != nullptr) *holder = *it;
+      return value;
+    }
+  }
+  return nullptr;
 }
 
 // --- Temporary fonts

@@ -316,6 +316,23 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   // The page's /Resources entry `category` (such as "/ExtGState"), as a
   // dictionary; nil when there is none.
   TkqPDFDictObject* PageResourceCategory(int pageNo, std::string_view category) const;
+  // --- Resources of the content being run
+  // The page's /Resources sit at the bottom of the stack; a form XObject or a
+  // widget appearance being drawn pushes its own on top while it runs. Names
+  // are looked up from the top down, so that a form's /F1 is the form's font
+  // even when the page has an /F1 too, and a name only an enclosing content
+  // has is still found.
+  void PushResources(TkqPDFDictObject* resources);
+  void PopResources();
+  int ResourceDepth() const { return static_cast<int>(ResourceStack.size()); }
+  // The innermost resource dictionary; nil when none is pushed.
+  TkqPDFDictObject* CurrentResources() const;
+  // The object `name` (with its slash) of `category` (such as "/Font"),
+  // dereferenced, from the innermost holder that names it; nil when none
+  // does. `holder`, when given, receives the resource dictionary it came
+  // from (records kept per resource dictionary are keyed on it).
+  TkqPDFObject* FindResource(std::string_view category, std::string_view name,
+                             const TkqPDFDictObject** holder = nullptr) const;
   // The family a named colour space of the page resolves to: "DeviceRGB",
   // "DeviceGray", "DeviceCMYK" or empty; `name` with its slash. Sets the
   // current parser's separation flag for a /Separation space.
@@ -346,8 +363,25 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   std::vector<std::unique_ptr<TkqHighlightRect>> HighlightList;
   // The start transform of the page being drawn (see kqPageStartTransform).
   qf::XFormD PageTransform;
+  // Borrowed resource dictionaries, innermost last (see PushResources).
+  std::vector<TkqPDFDictObject*> ResourceStack;
 
  private:
   void DeleteGraphics();
   qf::ULONG_PTR gdiplusToken_ = 0;
+};
+
+// Keeps a resource dictionary on the document's stack for the life of the
+// scope, so that every path out of a nested content pops what it pushed.
+class TkqResourceScope {
+ public:
+  TkqResourceScope(TkqExProPDFDocument& document, TkqPDFDictObject* resources) : document_(document) {
+    document_.PushResources(resources);
+  }
+  ~TkqResourceScope() { document_.PopResources(); }
+  TkqResourceScope(const TkqResourceScope&) = delete;
+  TkqResourceScope& operator=(const TkqResourceScope&) = delete;
+
+ private:
+  TkqExProPDFDocument& document_;
 };

@@ -129,6 +129,45 @@ TEST(RenderDocumentTest, APageLeavesNothingOfItselfBehindWhenItEndsOrFails) {
   }
 }
 
+TEST(RenderDocumentTest, ResourceNamesAreFoundInTheInnermostContentThatHasThem) {
+  PageSpec spec = rendertest::Page("", "/Font << /F1 10 0 R /F2 11 0 R >>");
+  spec.objects = {{10, "<< /Name /PageF1 >>"},
+                  {11, "<< /Name /PageF2 >>"},
+                  {12, "<< /Font << /F1 13 0 R >> >>"},
+                  {13, "<< /Name /FormF1 >>"}};
+  spec.pageExtra = "/FormResources 12 0 R";
+  Document d;
+  ASSERT_TRUE(d.Load(MakePdf(spec)));
+  auto name = [&](const char* resource) -> std::string {
+    const auto* font = dynamic_cast<TkqPDFDictObject*>(d.doc->FindResource("/Font", resource));
+    if (font == nullptr) return "none";
+    const auto* value = dynamic_cast<TkqPDFNameObject*>(font->GetValueByName("/Name"));
+    return value ? value->Value : "?";
+  };
+  const TkqPDFDictObject* page = d.doc->PageDict(1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(name("/F1"), "none");  // nothing pushed: no content is running
+  {
+    TkqResourceScope pageScope(*d.doc, d.doc->DerefDict(page->GetValueByName("/Resources")));
+    EXPECT_EQ(name("/F1"), "/PageF1");
+    {
+      TkqResourceScope formScope(*d.doc, d.doc->DerefDict(page->GetValueByName("/FormResources")));
+      EXPECT_EQ(name("/F1"), "/FormF1");
+      EXPECT_EQ(name("/F2"), "/PageF2");  // only the page has it
+      EXPECT_EQ(name("/F3"), "none");
+      {
+        TkqResourceScope noResources(*d.doc, nullptr);  // a form without /Resources
+        EXPECT_EQ(name("/F1"), "/FormF1");
+        EXPECT_EQ(d.doc->ResourceDepth(), 3);
+      }
+    }
+    EXPECT_EQ(name("/F1"), "/PageF1");
+  }
+  EXPECT_EQ(d.doc->ResourceDepth(), 0);
+  d.Render(1);
+  EXPECT_EQ(d.doc->ResourceDepth(), 0);
+}
+
 TEST(RenderDocumentTest, TheComponentFreesWhatAnAbortedPageLeft) {
   qf::testutil::TempFolder folder("qf-render");
   const std::string fontFile = folder.Write("left.ttf", "x");
