@@ -1,8 +1,10 @@
 #pragma once
 // Hand-made one-page PDF files, one per kind of font: the standard fonts
-// unembedded, MacRoman and /Differences encodings, a Type 3 font, an
-// embedded TrueType program without /ToUnicode, and a /Type0 font with
-// Identity-H codes and a /ToUnicode CMap (Cyrillic, Greek, CJK, a ligature).
+// unembedded, MacRoman and /Differences encodings (Latin, Cyrillic and Greek
+// glyph names), a Type 3 font, an embedded TrueType program without
+// /ToUnicode, a /Type0 font with Identity-H codes and a /ToUnicode CMap
+// (Cyrillic, Greek, CJK, a ligature), and one whose characters come from the
+// Adobe-Japan1 collection.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,10 +44,13 @@ inline std::string StandardFonts() {
 
 inline std::string Encodings() {
   return Letter(
-      "BT /F1 14 Tf 72 700 Td (Caf\\216 au lait) Tj ET\n"
-      "BT /F2 14 Tf 72 660 Td (Gr\\201n \\001\\002\\003 \\(x\\)) Tj 0 -20 Td <4772 8120 6f6b> Tj ET\n",
+      "BT /F1 14 Tf 72 700 Td (Caf\\216 na\\225ve \\245 \\322quoted\\323) Tj ET\n"
+      "BT /F2 14 Tf 72 660 Td (Gr\\201n \\001\\002\\003 \\(x\\)) Tj 0 -20 Td <4772 8120 6f6b> Tj ET\n"
+      "BT /F3 14 Tf 72 600 Td (ABCD EF) Tj ET\n",
       "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /MacRomanEncoding >>"
-      " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding 10 0 R >> >>",
+      " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding 10 0 R >>"
+      " /F3 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences"
+      " [65 /afii10017 /afii10018 /Gamma /Delta 69 /alpha /omega] >> >> >>",
       {{10, "<< /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [1 /A /B /C 129 /udieresis] >>"}});
 }
 
@@ -114,12 +119,26 @@ inline std::string CIDIdentity() {
        {13, "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"}});
 }
 
+// Adobe-Japan1 CIDs with no /ToUnicode: the collection's map gives the
+// characters (日本語 あカ).
+inline std::string CIDJapan1() {
+  return Letter("BT /J0 20 Tf 72 700 Td <0CD40E8A07A0 0001 034B03A7> Tj ET\n", "/Font << /J0 10 0 R >>",
+                {{10, "<< /Type /Font /Subtype /Type0 /BaseFont /TestMincho /Encoding /Identity-H"
+                      " /DescendantFonts [11 0 R] >>"},
+                 {11, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /TestMincho"
+                      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >>"
+                      " /FontDescriptor 12 0 R /DW 1000 /W [1 [250]] >>"},
+                 {12, "<< /Type /FontDescriptor /FontName /TestMincho /Flags 4 /FontBBox [0 -120 1000 880]"
+                      " /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >>"}});
+}
+
 inline std::vector<FontFixture> FontFixtures() {
   std::vector<FontFixture> fixtures = {
       {"standard14", &StandardFonts},
       {"encodings", &Encodings},
       {"type3", &Type3},
       {"cid_identity", &CIDIdentity},
+      {"cid_japan1", &CIDJapan1},
   };
   if (!EmbeddedTrueType().empty()) fixtures.push_back({"embedded_truetype", &EmbeddedTrueType});
   return fixtures;

@@ -157,6 +157,11 @@ TEST(PageText, EachFontKindDecodesToItsCharacters) {
       {"type0 raw codes", "/Subtype /Type0 /BaseFont /X /Encoding /Identity-H /DescendantFonts [11 0 R]",
        "<0416 0439>", u"\u0416\u0439"},
       {"controls left out", "/Subtype /Type1 /BaseFont /Helvetica", "(a\\000\\001b)", u"ab"},
+      {"cyrillic and greek names",
+       "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /afii10017 /afii10066 /Gamma /lambda] >>",
+       "(ABCD)", u"\u0410\u0431\u0393\u03BB"},
+      {"japan1 collection", "/Subtype /Type0 /BaseFont /X /Encoding /Identity-H /DescendantFonts [12 0 R]",
+       "<0CD4 0E8A 07A0>", u"\u65E5\u672C\u8A9E"},
   };
   const std::string cmap = "beginbfchar <41> <03A9> endbfchar";
   for (const auto& c : cases) {
@@ -164,7 +169,9 @@ TEST(PageText, EachFontKindDecodesToItsCharacters) {
                              std::string("/Font << /F1 << /Type /Font ") + c.font + " >> >>",
                              {{10, "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"},
                               {11, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X"
-                                   " /CIDSystemInfo << /Registry (Test) /Ordering (None) /Supplement 0 >> >>"}});
+                                   " /CIDSystemInfo << /Registry (Test) /Ordering (None) /Supplement 0 >> >>"},
+                              {12, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /X"
+                                   " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >> >>"}});
     EXPECT_EQ(TextOf(runs), c.text) << c.name;
   }
 }
