@@ -241,7 +241,13 @@ std::string TkqRTFEngine::ParaShading(const qf::TBrush& Brush) {
 }
 
 void TkqRTFEngine::RenderImageItem(TkqImageItem& Item) {
-  const std::optional<std::string> picture = PictData(Item);
+  std::optional<std::string> picture;
+  try {
+    picture = PictData(Item);
+  } catch (const qf::EInvalidGraphic&) {
+    // A picture the encoders refuse is left out like a missing one; the
+    // page goes on.
+  }
   if (!picture) return;
   // One after the other, so that the colour table is in the order of the
   // words.
@@ -257,7 +263,12 @@ void TkqRTFEngine::RenderGraphic(qf::TGraphic& Graphic, double X, double Y) {
   std::unique_ptr<qf::TBitmap> holder;
   qf::TBitmap* bitmap = AsBitmap(Graphic, holder);
   if (!bitmap || bitmap->Empty()) return;
-  std::unique_ptr<TkqExtMemStream> png = BitmapToPNG(*bitmap, 0xFFFFFF);
+  std::unique_ptr<TkqExtMemStream> png;
+  try {
+    png = BitmapToPNG(*bitmap, 0xFFFFFF);
+  } catch (const qf::EInvalidGraphic&) {
+    return;
+  }
   png->SetPosition(0);
   WriteText("{\\pard\\pvpg\\phpg\\posx" + Num(ToTwips(X)) + "\\posy" + Num(ToTwips(Y)) + "\\overlay{\\pict\\pngblip" +
             "\\picw" + Num(ToTwips(bitmap->Width())) + "\\pich" + Num(ToTwips(bitmap->Height())) +
