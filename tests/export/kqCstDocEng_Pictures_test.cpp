@@ -439,6 +439,19 @@ TEST_F(ItemPictures, NoPictureGivesNothing) {
     EXPECT_FALSE(engine.ImageItemToBitmap(*item));
     EXPECT_FALSE(engine.ImageItemToMetafile(*item));
   }
+  // A metafile whose frame is larger than any picture may be.
+  auto huge = std::make_unique<qf::TMetafile>();
+  huge->SetWidth(100000);
+  huge->SetHeight(10);
+  {
+    qf::TMetafileCanvas canvas(*huge, nullptr);
+    canvas.Rectangle(0, 0, 10, 10);
+  }
+  std::unique_ptr<TkqImageItem> hugeItem = Item(10, 10);
+  hugeItem->ImageIndex = engine.ImageList()->Add(std::move(huge));
+  EXPECT_FALSE(engine.ImageItemToBitmap(*hugeItem));
+  EXPECT_FALSE(engine.ImageItemToMetafile(*hugeItem));
+
   std::unique_ptr<TkqImageItem> item = Item(10, 10);
   item->ImageIndex = engine.ImageList()->Add(std::make_unique<qf::TBitmap>());
   EXPECT_FALSE(engine.ImageItemToBitmap(*item));

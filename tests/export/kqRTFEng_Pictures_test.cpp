@@ -219,6 +219,30 @@ TEST(RTFPictures, SourceResolutionScalesThePictureSize) {
   EXPECT_EQ(Word(picture.words, "\\picscaley"), 200);
 }
 
+// Windows metafile records hold 16-bit sizes: a wider bitmap is scaled down
+// to 32,767 pixels before it is wrapped.
+TEST(RTFPictures, BitmapsWiderThanAMetafileHoldsAreScaledDown) {
+  PictureDocument doc;
+  doc.engine.Page().SetPaperSize(TkqPaperSize::Custom);
+  doc.engine.Page().SetWidth(40000);
+  doc.engine.ImageSettings().SetOutputImageFormat(ifBMP);
+  doc.engine.ImageSettings().Stretch = true;
+  doc.engine.BeginDoc();
+  std::unique_ptr<qf::TBitmap> bitmap = TwoColours(40, 2);
+  doc.engine.StretchDraw({0, 0, 40000, 2}, *bitmap);
+  const std::string rtf = doc.End();
+  ExpectWellFormed(rtf);
+  const PictureData picture = FirstPicture(rtf);
+  ASSERT_GT(picture.bytes.size(), 200u);
+  auto word16 = [&](std::size_t at) { return picture.bytes[at] | (picture.bytes[at + 1] << 8); };
+  EXPECT_EQ(word16(18 + 10 + 6), 2);          // window extent: height
+  EXPECT_EQ(word16(18 + 10 + 8), 32767);      // and width
+  EXPECT_EQ(word16(66 + 14), 32767);          // StretchDIB source width
+  EXPECT_EQ(word16(66 + 28 + 4), 32767);      // the DIB's own width (low word)
+  // The picture is still shown over the item's width.
+  EXPECT_EQ(Word(picture.words, "\\picscalex"), 100);
+}
+
 TEST(RTFPictures, ItemsWithoutAPictureOrSizeAreLeftOut) {
   PictureDocument doc;
   doc.engine.ImageSettings().SetOutputImageFormat(ifPNG);
