@@ -141,6 +141,7 @@ struct ModeCase {
   bool wholePage;
   TkqOutputImageFormat format;
   double tolerance;  // mean channel difference allowed
+  bool binary = false;
 };
 
 class PicturesInLibreOffice : public ::testing::TestWithParam<ModeCase> {
@@ -170,6 +171,7 @@ TEST_P(PicturesInLibreOffice, PicturesAtTheirPlaceAndSize) {
   engine.ImageSettings().SetOutputImageFormat(c.format);
   engine.ImageSettings().SetJPEGQuality(100);
   engine.Preferences().MetafileAsImage = c.wholePage;
+  engine.Preferences().GraphicDataInBinary = c.binary;
   engine.BeginDoc();
   for (Placed& p : pictures) engine.Canvas()->StretchDraw(p.rect, p.bitmap.get());
   engine.EndDoc();
@@ -218,6 +220,8 @@ TEST_P(PicturesInLibreOffice, PicturesAtTheirPlaceAndSize) {
 const ModeCase kModes[] = {
     {"mode 1, JPEG", false, ifJPEG, 6},
     {"mode 1, PNG", false, ifPNG, 3},
+    {"mode 1, PNG as binary data", false, ifPNG, 3, true},
+    {"mode 1, bitmaps in metafiles", false, ifBMP, 3},
     {"mode 3", true, ifJPEG, 3},
 };
 
@@ -225,7 +229,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, PicturesInLibreOffice, ::testing::ValuesIn(kMode
                          [](const ::testing::TestParamInfo<ModeCase>& info) {
                            return std::string(info.param.wholePage ? "WholePage"
                                                                    : info.param.format == ifPNG ? "FramesPng"
-                                                                                                : "FramesJpeg");
+                                   : info.param.format == ifBMP ? "FramesWmf"
+                                                                : "FramesJpeg") +
+                                  (info.param.binary ? "Binary" : "");
                          });
 
 }  // namespace
