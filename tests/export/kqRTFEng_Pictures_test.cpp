@@ -313,6 +313,21 @@ TEST(RTFPictures, GraphicsArePngAtTheirPlace) {
   png_image_free(&image);
 }
 
+// The background image is a picture in the first page's header.
+TEST(RTFPictures, BackgroundImageIsAPictureInTheHeader) {
+  PictureDocument doc;
+  doc.engine.BackgroundImage().SetGraphic(TwoColours(100, 50).get());
+  doc.engine.SetBackgroundImageDisplayType(dtTopLeft);
+  doc.engine.BeginDoc();
+  doc.engine.TextOut(10, 10, u"body");
+  const std::string rtf = doc.End();
+  ExpectWellFormed(rtf);
+  const std::string header = Between(rtf, "{\\header ", "\\sect");
+  EXPECT_NE(header.find("{\\pard\\pvpg\\phpg\\posx0\\posy0\\overlay{\\pict\\pngblip\\picw1500\\pich750"),
+            std::string::npos);
+  EXPECT_EQ(Count(rtf, "\\pngblip"), 1);
+}
+
 // The third mode: each page's recording is one metafile picture of the
 // page's size, and nothing else of the page is written.
 TEST(RTFPictures, WholePageIsOneMetafilePicture) {
