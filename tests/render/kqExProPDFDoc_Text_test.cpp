@@ -290,6 +290,22 @@ TEST(ContentFonts, NamesResolveInTheInnermostResourcesFirst) {
   doc.ClearPageFonts();
 }
 
+TEST(ContentFonts, AFormShowsTextInItsOwnFonts) {
+  const std::string form = "BT /F1 12 Tf 10 50 Td (Form) Tj /F2 12 Tf (Page font) Tj ET";
+  const auto runs = RunsOf("BT /F1 12 Tf 10 100 Td (Page) Tj ET /Fm1 Do BT (Again) Tj ET",
+                           "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+                           " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> /XObject << /Fm1 10 0 R >>",
+                           {{10, "<< /Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources << /Font << /F1"
+                                 " << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >> >> >> /Length " +
+                                     std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream"}});
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[0].Face(), u"Arial");
+  EXPECT_EQ(runs[1].text, u"Form");
+  EXPECT_EQ(runs[1].Face(), u"Times New Roman");
+  EXPECT_EQ(runs[2].Face(), u"Courier New");  // a name only the page has
+  EXPECT_EQ(runs[3].Face(), u"Arial");        // the page's font again after the form
+}
+
 TEST(ContentFonts, BaseFontNamesGiveNameStyleAndProgramKind) {
   const struct {
     const char* baseFont;
