@@ -517,6 +517,8 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   std::unique_ptr<TkqPDFImageItem> LoadImageXObject(const TkqPDFStreamObject& image);
   void DeleteGraphics();
   void InstallEmbeddedTrueType(TkqPageFont& font, const TkqPDFDictObject& descriptor);
+  // The installed family whose name without blanks is `name`; nil when none.
+  const std::u16string* InstalledFamily(const std::string& name);
   qf::ULONG_PTR gdiplusToken_ = 0;
   std::unordered_map<const TkqPDFDictObject*, TkqPageFont*> fontsByDict_;
   // Installed families by their names without blanks; rebuilt when the

@@ -71,7 +71,9 @@ TEST(TextToItemsTest, OtherScriptsReachTheItemsAsUnicode) {
   for (const TkqDocumentItem* item : *engine.CurrentItems()) {
     if (const auto* text = dynamic_cast<const TkqTextItem*>(item)) {
       all += text->Text();
-      if (text->Text().find(u'\u65E5') != std::u16string::npos) EXPECT_EQ(text->Flags[kqTextNeedsUnicode], 1);
+      if (text->Text().find(u'\u65E5') != std::u16string::npos) {
+        EXPECT_EQ(text->Flags[kqTextNeedsUnicode], 1);
+      }
     }
   }
   EXPECT_EQ(all, u"\u041F\u0420\u0421 \u03B1\u03B2\u03B3\u65E5\u672C\u8A9E fi\u0422\u0423\u0424");
