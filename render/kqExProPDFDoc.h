@@ -320,14 +320,14 @@ class TkqPDFContentStreamParser {
   // Text (kqExProPDFDoc_Text.cpp)
   void SelectFont();
   void ShowText(std::string_view op);
- public:
   // Draws the codes of one shown string from the current text position and
-  // moves the position by their advances (TJ numbers of -250 or less start
-  // a new run).
+  // moves the position by their advances (a TJ number of kqTJRunBreak or
+  // less starts a new run).
   void ShowCodes(const TkqDecodedString& decoded);
   // The width of a code of the current font in thousandths of the size.
   double CodeWidth(const TkqShownCode& code) const;
- private:
+  // One run: its characters at their baseline origins, and the point where
+  // the last one's advance ends.
   void DrawRun(const std::u16string& text, const std::vector<qf::GpPointF>& positions);
   void SetCharSpacing();
   void SetWordSpacing();
