@@ -250,6 +250,9 @@ void TkqPDFContentStreamParser::ShowCodes(const TkqDecodedString& decoded) {
 
 void TkqPDFContentStreamParser::DrawRun(const std::u16string& text, const std::vector<qf::GpPointF>& positions) {
   if (text.empty() || Text.RenderMode == 3 || !Font || !Brush) return;
+  for (const qf::GpPointF& p : positions) {
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return;  // sizes and spacing beyond any page
+  }
   // `positions` ends with the point where the run's last advance ends.
   qf::GdipDrawDriverString(Graphics(), text.data(), static_cast<qf::INT>(text.size()), Font.get(), Brush.get(),
                            positions.data(), qf::DriverStringOptionsCmapLookup | qf::DriverStringOptionsEndPosition,

@@ -261,6 +261,44 @@ TEST(ShownText, AnUnknownFontKeepsTheCurrentOne) {
   EXPECT_NEAR(s.PointsX(1) - s.PointsX(0), 7, 0.75);
 }
 
+// --- Check-box characters of widgets
+
+TEST(CheckBoxCharacters, AreSymbolCodesOfTheSymbolFamily) {
+  const std::pair<const char*, char16_t> cases[] = {
+      {"(4)", 0xF050}, {"(l)", 0xF098}, {"(8)", 0xF0D3}, {"(u)", 0xF0AE}, {"(n)", 0xF0CF}, {"(H)", 0xF0F3},
+  };
+  for (const auto& [operand, symbol] : cases) {
+    rendertest::PageSpec spec =
+        rendertest::Page("", "/Font << /ZaDb << /Type /Font /Subtype /Type1 /BaseFont /ZaDb >> >>");
+    Document document;
+    ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
+    TkqPDFDocument& doc = *document.doc;
+    const TkqResourceScope page(doc, doc.DerefDict(doc.PageDict(1)->GetValueByName("/Resources")));
+    const qf::RECT frame{0, 0, 5000, 5000};
+    qf::HDC dc = qf::CreateEnhMetaFileW(nullptr, nullptr, &frame, u"");
+    qf::GdipCreateFromHDC(dc, &doc.Graphics);
+    {
+      // As a widget appearance draws it: the flag is set before the
+      // appearance's Tf and string.
+      TkqPDFContentStreamParser parser(std::string("BT /ZaDb 12 Tf 10 10 Td ") + operand + " Tj (4) Tj ET");
+      parser.PageTransform = kqPageStartTransform(0, 0, 200, 200, 0);
+      parser.SymbolReplacement = true;
+      parser.ParseContent(doc, kqParsePage);
+      EXPECT_FALSE(parser.SymbolReplacement);
+    }
+    qf::GdipDeleteGraphics(doc.Graphics);
+    doc.Graphics = nullptr;
+    qf::HENHMETAFILE emf = qf::CloseEnhMetaFile(dc);
+    const auto runs = rendertest::TextRunsOf(emf);
+    qf::DeleteEnhMetaFile(emf);
+    ASSERT_EQ(runs.size(), 2u) << operand;
+    EXPECT_EQ(runs[0].text, std::u16string(1, symbol)) << operand;
+    EXPECT_EQ(runs[0].Face(), u"Wingdings 2");
+    EXPECT_EQ(runs[1].text, u"4");  // only the first string is replaced
+    doc.ClearPageFonts();
+  }
+}
+
 // --- Fonts of the content being run
 
 TEST(ContentFonts, NamesResolveInTheInnermostResourcesFirst) {
@@ -368,6 +406,30 @@ TEST(HostileFonts, HugeWidthArraysAndRangesAreBounded) {
   // Codes without /ToUnicode or a collection stand for themselves.
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].text, u"\uFFFF");
+}
+
+TEST(HostileFonts, ExtremeSizesSpacingAndNumbersDrawNothingWrong) {
+  const char* contents[] = {
+      "BT /F1 1e308 Tf 10 100 Td (AB) Tj (C) Tj ET",
+      "BT /F1 -1e308 Tf 10 100 Td (AB) Tj ET",
+      "BT /F1 0 Tf 10 100 Td (AB) Tj ET",
+      "BT /F1 12 Tf 1e308 Tc 1e308 Tw 10 100 Td (A B) Tj (C) Tj ET",
+      "BT /F1 12 Tf 10 100 Td [(A) -99999999999999999999 (B) 1e308 (C)] TJ ET",
+      "BT /F1 12 Tf 1e-300 Tz 1e308 Ts 10 100 Td (A) Tj ET",
+      "BT /F1 12 Tf 1e308 0 0 1e308 0 0 Tm (A) Tj ET",
+      "BT /F1 12 Tf 10 100 Td [(A) - . -. 1.2.3 (B)] TJ ET",
+  };
+  for (const char* content : contents) {
+    std::string error;
+    rendertest::PageSpec spec = rendertest::Page(
+        content, "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>");
+    Document document;
+    ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
+    document.Render(1, &error);
+    for (const TextRun& run : rendertest::TextRunsOf(document.Render(1, &error)->Handle())) {
+      EXPECT_LT(run.Height(), 1e7) << content;
+    }
+  }
 }
 
 TEST(HostileFonts, BrokenProgramsAndPathLikeNamesLeaveNoFiles) {
