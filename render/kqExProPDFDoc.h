@@ -92,6 +92,7 @@ class TkqPageFont : public TkqPDFFontObject {
   // /ToUnicode: code to characters; the first mapping of a code wins.
   std::unordered_map<std::uint32_t, std::u16string> ToUnicode;
   std::string Collection;  // /Registry + /Ordering of a /Type0 font, such as "AdobeJapan1"
+  bool UnicodeCodes = false;  // a /Type0 font whose CMap's codes are UCS-2 (such as /UniJIS-UCS2-H)
 
   // Selection (SelectFont), worked out when the font is first selected.
   bool FamilyResolved = false;

@@ -131,6 +131,11 @@ std::u16string CodeText(const TkqPageFont* font, std::uint32_t code, bool single
   }
   if (singleByte) return font->SingleByte[code & 0xFF];
   if (auto found = font->ToUnicode.find(code); found != font->ToUnicode.end()) return found->second;
+  if (font->UnicodeCodes) {
+    std::u16string text;
+    AppendCodePoint(text, code);
+    return text;
+  }
   if (!font->Collection.empty()) {
     std::u16string text = kqPDFTextMaps::CIDToUnicode(font->Collection, code);
     if (text.empty() && code < 32) text = u"\u0001";

@@ -328,6 +328,10 @@ void TkqExProPDFDocument::LoadFontEncoding(TkqPageFont& font) {
   }
 
   if (font.IsType0) {
+    // The predefined CMaps of UCS-2 codes: the code is the character.
+    font.UnicodeCodes = encodingName.rfind("/Uni", 0) == 0 &&
+                        (encodingName.find("-UCS2-") != std::string::npos ||
+                         encodingName.find("-UTF16-") != std::string::npos);
     const auto* descendants = dynamic_cast<const TkqPDFArrayObject*>(Deref(dict->GetValueByName("/DescendantFonts")));
     const TkqPDFDictObject* cidFont =
         descendants && descendants->GetCount() > 0 ? DerefDict(descendants->GetItem(0)) : nullptr;

@@ -132,6 +132,19 @@ inline std::string CIDJapan1() {
                       " /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >>"}});
 }
 
+// A predefined CMap of UCS-2 codes (UniJIS-UCS2-H): the codes are the
+// characters, the CIDs those of Adobe-Japan1.
+inline std::string CIDUnicodeCMap() {
+  return Letter("BT /U0 20 Tf 72 700 Td <65E5672C8A9E 0020 30423042> Tj ET\n", "/Font << /U0 10 0 R >>",
+                {{10, "<< /Type /Font /Subtype /Type0 /BaseFont /TestGothic /Encoding /UniJIS-UCS2-H"
+                      " /DescendantFonts [11 0 R] >>"},
+                 {11, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /TestGothic"
+                      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >>"
+                      " /FontDescriptor 12 0 R /DW 1000 >>"},
+                 {12, "<< /Type /FontDescriptor /FontName /TestGothic /Flags 4 /FontBBox [0 -120 1000 880]"
+                      " /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >>"}});
+}
+
 inline std::vector<FontFixture> FontFixtures() {
   std::vector<FontFixture> fixtures = {
       {"standard14", &StandardFonts},
@@ -139,6 +152,7 @@ inline std::vector<FontFixture> FontFixtures() {
       {"type3", &Type3},
       {"cid_identity", &CIDIdentity},
       {"cid_japan1", &CIDJapan1},
+      {"cid_ucs2_cmap", &CIDUnicodeCMap},
   };
   if (!EmbeddedTrueType().empty()) fixtures.push_back({"embedded_truetype", &EmbeddedTrueType});
   return fixtures;

@@ -254,6 +254,13 @@ TEST(ShownText, RenderModeRiseAndQuote) {
   EXPECT_NEAR(quote.PointsY(1), 88, 0.75);
 }
 
+TEST(ShownText, ANegativeSizeDrawsAtTheAbsoluteSize) {
+  Shown s = Show("20 100 Td (A) Tj /F1 -10 Tf (A) Tj");
+  ASSERT_EQ(s.runs.size(), 2u);
+  EXPECT_EQ(s.runs[0].font.lfHeight, s.runs[1].font.lfHeight);
+  EXPECT_NEAR(s.PointsX(1) - s.PointsX(0), 7, 0.75);
+}
+
 TEST(ShownText, AnUnknownFontKeepsTheCurrentOne) {
   Shown s = Show("20 100 Td (A) Tj /Nope 30 Tf (A) Tj");
   ASSERT_EQ(s.runs.size(), 2u);
