@@ -169,8 +169,10 @@ inline std::string Normalized(const std::string& word) {
 // The words of the runs in record order: characters join into a word until
 // white space, a jump back or to another line, or a gap of more than 0.15 em
 // between one run's end and the next run's start. Raised or lowered runs
-// (superscripts) continue the word.
-inline std::vector<std::string> WordsOfRuns(const std::vector<TextRun>& runs) {
+// (superscripts) continue the word. `dehyphenate`: a word that ends a line
+// with "-" continues on the next line without it, as pdftotext's reading
+// order puts it.
+inline std::vector<std::string> WordsOfRuns(const std::vector<TextRun>& runs, bool dehyphenate = false) {
   std::vector<std::string> words;
   std::u16string word;
   auto flush = [&] {
@@ -186,7 +188,9 @@ inline std::vector<std::string> WordsOfRuns(const std::vector<TextRun>& runs) {
       const double along = (run.origin.x - end.x) * run.direction.x + (run.origin.y - end.y) * run.direction.y;
       const double across = -(run.origin.x - end.x) * run.direction.y + (run.origin.y - end.y) * run.direction.x;
       const double em = std::max(run.Height(), endHeight);
-      if (std::fabs(across) > 0.6 * em || along > 0.15 * em || along < -0.5 * em) flush();
+      const bool newLine = std::fabs(across) > 0.6 * em || along < -0.5 * em;
+      if (newLine && dehyphenate && word.size() > 1 && word.back() == u'-') word.pop_back();
+      else if (newLine || along > 0.15 * em) flush();
     }
     double advance = 0;
     for (std::size_t i = 0; i < run.text.size(); ++i) {

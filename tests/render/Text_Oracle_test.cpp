@@ -85,7 +85,7 @@ PageCheck CheckPage(Document& document, int page) {
   auto ours = rendertest::WordsOfRuns(runs);
   auto theirs = rendertest::WordsOfText(PdfToText(document.path, page, true));
   auto ordered = rendertest::WordsOfText(PdfToText(document.path, page, false));
-  auto oursOrdered = ours;
+  auto oursOrdered = rendertest::WordsOfRuns(runs, true);
   Forgive(NotDrawnIn(document.path), ours, theirs);
   Forgive(NotDrawnIn(document.path), oursOrdered, ordered);
   rendertest::WordScore score = rendertest::CompareWords(ours, theirs);
