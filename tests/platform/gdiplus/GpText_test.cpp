@@ -235,3 +235,53 @@ TEST_F(GpTextTest, RasterGlyphsManyPagesTallOrTooThinToSeeAreLeftOut) {
 
 }  // namespace
 }  // namespace qf
+
+namespace qf {
+namespace {
+
+// Each unit at its own position: one text record per baseline, whose
+// advances are the steps between the positions (the end position, when
+// given, closes the last one).
+class GpDriverStringTest : public test::GdiplusSession {};
+
+TEST_F(GpDriverStringTest, PositionsBecomeTheRecordsAdvances) {
+  auto records = test::RecordsOf([](GpGraphics* g) {
+    GdipSetPageUnit(g, UnitPixel);
+    auto font = test::NewFont(u"Arial", 20, FontStyleRegular, UnitPixel);
+    auto brush = test::NewBrush(0xFF000000);
+    const GpPointF places[] = {{10, 50}, {40, 50}, {45, 50}, {100, 50}, {10, 90}, {30, 90}};
+    EXPECT_EQ(GdipDrawDriverString(g, u"ABCDEF", 6, font.get(), brush.get(), places,
+                                   DriverStringOptionsCmapLookup, nullptr),
+              Ok);
+    const GpPointF ended[] = {{10, 150}, {20, 150}, {70, 150}};
+    EXPECT_EQ(GdipDrawDriverString(g, u"GH", 2, font.get(), brush.get(), ended,
+                                   DriverStringOptionsCmapLookup | DriverStringOptionsEndPosition, nullptr),
+              Ok);
+    // Glyph indexes, vertical text and glyph matrices are not supported.
+    EXPECT_EQ(GdipDrawDriverString(g, u"A", 1, font.get(), brush.get(), places, 0, nullptr), NotImplemented);
+    GpMatrix matrix;
+    EXPECT_EQ(GdipDrawDriverString(g, u"A", 1, font.get(), brush.get(), places, DriverStringOptionsCmapLookup, &matrix),
+              NotImplemented);
+  });
+  auto texts = test::OfType(records, EMR_EXTTEXTOUTW);
+  ASSERT_EQ(texts.size(), 3u);
+  auto dx = [](const test::Record& r) {
+    const auto rec = r.As<EMREXTTEXTOUTW>();
+    std::vector<int> values;
+    for (DWORD i = 0; i < rec.emrtext.nChars; ++i) values.push_back(static_cast<int>(r.Dword(rec.emrtext.offDx + 4 * i)));
+    return values;
+  };
+  EXPECT_EQ(texts[0].As<EMREXTTEXTOUTW>().emrtext.nChars, 4u);
+  const std::vector<int> first = dx(texts[0]);
+  EXPECT_EQ(std::vector<int>(first.begin(), first.end() - 1), (std::vector<int>{30, 5, 55}));
+  EXPECT_NEAR(texts[0].As<EMREXTTEXTOUTW>().emrtext.ptlReference.x, 10, 1);
+  EXPECT_EQ(texts[1].As<EMREXTTEXTOUTW>().emrtext.nChars, 2u);
+  EXPECT_EQ(dx(texts[1])[0], 20);
+  EXPECT_EQ(dx(texts[2]), (std::vector<int>{10, 50}));
+  // The cell's top lies one ascent above the baseline.
+  EXPECT_LT(texts[0].As<EMREXTTEXTOUTW>().emrtext.ptlReference.y, 50);
+  EXPECT_GT(texts[0].As<EMREXTTEXTOUTW>().emrtext.ptlReference.y, 50 - 20);
+}
+
+}  // namespace
+}  // namespace qf
