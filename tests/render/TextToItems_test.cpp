@@ -51,7 +51,8 @@ TEST(TextToItemsTest, EveryRecordedRunBecomesATextItem) {
     ASSERT_TRUE(d.Load(fixture.make(), fixture.name));
     CheckPage(d, 1, fixture.name);
   }
-  for (const char* file : {"ghostscript.pdf", "pdftex.pdf", "reportlab.pdf", "libreoffice.pdf", "cairo.pdf"}) {
+  for (const char* file :
+       {"ghostscript.pdf", "ghostscript-truetype.pdf", "pdftex.pdf", "reportlab.pdf", "libreoffice.pdf", "cairo.pdf"}) {
     Document d;
     ASSERT_TRUE(d.LoadFile(std::string(QF_FIXTURES_DIR) + "/pdf/" + file)) << file;
     for (int page = 1; page <= d.doc->PageCount(); ++page) CheckPage(d, page, file);

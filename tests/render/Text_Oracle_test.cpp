@@ -140,9 +140,13 @@ TEST_P(TextOracle, ProducerFixtureMatchesPdftotextAndMupdf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Producers, TextOracle,
-                         ::testing::Values("pdftex.pdf", "ghostscript.pdf", "libreoffice.pdf", "reportlab.pdf",
-                                           "cairo.pdf"),
-                         [](const auto& info) { return info.param.substr(0, info.param.find('.')); });
+                         ::testing::Values("pdftex.pdf", "ghostscript.pdf", "ghostscript-truetype.pdf",
+                                           "libreoffice.pdf", "reportlab.pdf", "cairo.pdf"),
+                         [](const auto& info) {
+                           std::string name = info.param.substr(0, info.param.find('.'));
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 class HandMadeTextOracle : public ::testing::TestWithParam<texttest::FontFixture> {};
 
