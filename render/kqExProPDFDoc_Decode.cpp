@@ -198,7 +198,9 @@ TkqDecodedString kqDecodeString(std::string_view operand, const TkqPageFont* fon
     }
     out.TrailingAdjustment = pending;
   }
-  // With no character at all, the codes stand for themselves.
+  // With no character at all, the bytes of a one-byte string stand for
+  // themselves (two-byte codes are glyph or CID numbers, no text).
+  if (font != nullptr && font->IsType0) return out;
   bool any = false;
   for (const TkqShownCode& code : out.Codes) any = any || !code.Text.empty();
   if (!any) {
