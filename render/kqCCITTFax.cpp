@@ -224,7 +224,8 @@ class TkqBitRows {
 
 }  // namespace
 
-std::vector<std::uint8_t> kqDecodeCCITTGroup3(std::string_view data, int width, int height) {
+std::vector<std::uint8_t> kqDecodeCCITTGroup3(std::string_view data, int width, int height, int* rowsDecoded) {
+  if (rowsDecoded) *rowsDecoded = 0;
   if (!ValidSize(width, height)) return {};
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 255);
   TkqBitReader bits(data);
@@ -254,10 +255,12 @@ std::vector<std::uint8_t> kqDecodeCCITTGroup3(std::string_view data, int width, 
     if (column == width) nextRow();
     else black = !black;
   }
+  if (rowsDecoded) *rowsDecoded = row;
   return pixels;
 }
 
-std::vector<std::uint8_t> kqDecodeCCITTGroup4(std::string_view data, int width, int height) {
+std::vector<std::uint8_t> kqDecodeCCITTGroup4(std::string_view data, int width, int height, int* rowsDecoded) {
+  if (rowsDecoded) *rowsDecoded = 0;
   if (!ValidSize(width, height)) return {};
   TkqBitRows output(width, height);
   TkqBitReader bits(data);
@@ -341,6 +344,7 @@ std::vector<std::uint8_t> kqDecodeCCITTGroup4(std::string_view data, int width, 
     coding.push_back(width);
     coding.push_back(width);
     reference.swap(coding);
+    if (rowsDecoded) *rowsDecoded = row + 1;
   }
   return output.Take();
 }

@@ -428,16 +428,19 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
       }
     }
     std::vector<std::uint8_t> pixels;
+    int rows = 0;
     if (k == 0) {
-      pixels = kqDecodeCCITTGroup3(data, w, h);
+      pixels = kqDecodeCCITTGroup3(data, w, h, &rows);
       layout.Bits = 8;
     } else if (k == -1) {
-      pixels = kqDecodeCCITTGroup4(data, w, h);
+      pixels = kqDecodeCCITTGroup4(data, w, h, &rows);
       layout.Bits = 1;
       layout.PaddedRows = false;
     } else {
       return nullptr;
     }
+    // Data that completes no row shows nothing of the picture.
+    if (rows == 0) return nullptr;
     const std::string_view samples(reinterpret_cast<const char*>(pixels.data()), pixels.size());
     std::unique_ptr<qf::TBitmap> bitmap = kqSamplesToBitmap(samples, layout);
     return bitmap ? std::make_unique<TkqPDFImageItem>(std::move(bitmap)) : nullptr;
