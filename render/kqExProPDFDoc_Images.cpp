@@ -446,7 +446,11 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
     return bitmap ? std::make_unique<TkqPDFImageItem>(std::move(bitmap)) : nullptr;
   }
 
-  if (!IntegerOf(*this, dict->GetValueByName("/BitsPerComponent"), bits)) bits = 0;
+  if (!IntegerOf(*this, dict->GetValueByName("/BitsPerComponent"), bits)) {
+    // An image mask may leave out its one bit.
+    const auto* mask = dynamic_cast<const TkqPDFBooleanObject*>(Deref(dict->GetValueByName("/ImageMask")));
+    bits = mask && mask->Value ? 1 : 0;
+  }
   if (bits != 1 && bits != 8 && bits != 16) return nullptr;
   layout.Bits = static_cast<int>(bits);
   TkqImageSpace space;
