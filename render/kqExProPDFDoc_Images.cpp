@@ -372,6 +372,47 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::DrawFormXObject(TkqPDFStre
   return nullptr;
 }
 
+namespace {
+
+std::unique_ptr<TkqPDFImageItem> ItemOf(std::unique_ptr<qf::TBitmap> bitmap) {
+  return bitmap ? std::make_unique<TkqPDFImageItem>(std::move(bitmap)) : nullptr;
+}
+
+// Fax data: of the parameters (those of the fax stage) only /K counts.
+std::unique_ptr<TkqPDFImageItem> LoadFaxImage(const TkqExProPDFDocument& document, const TkqPDFDictObject& dict,
+                                              std::size_t stage, std::string_view data, int width, int height) {
+  std::int64_t k = 0;
+  TkqPDFObject* parms = document.Deref(dict.GetValueByName("/DecodeParms"));
+  if (const auto* array = dynamic_cast<const TkqPDFArrayObject*>(parms)) {
+    parms = document.Deref(array->GetItem(static_cast<int>(stage)));
+  }
+  if (const auto* parmsDict = dynamic_cast<const TkqPDFDictObject*>(parms)) {
+    if (TkqPDFObject* value = parmsDict->GetValueByName("/K")) {
+      if (!IntegerOf(document, value, k)) return nullptr;
+    }
+  }
+  TkqSampleLayout layout;
+  layout.Width = width;
+  layout.Height = height;
+  std::vector<std::uint8_t> pixels;
+  int rows = 0;
+  if (k == 0) {
+    pixels = kqDecodeCCITTGroup3(data, width, height, &rows);
+    layout.Bits = 8;
+  } else if (k == -1) {
+    pixels = kqDecodeCCITTGroup4(data, width, height, &rows);
+    layout.Bits = 1;
+    layout.PaddedRows = false;
+  } else {
+    return nullptr;  // mixed one- and two-dimensional coding
+  }
+  // Data that completes no row shows nothing of the picture.
+  if (rows == 0) return nullptr;
+  return ItemOf(kqSamplesToBitmap(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()), layout));
+}
+
+}  // namespace
+
 std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const TkqPDFStreamObject& image) {
   const TkqPDFDictObject* dict = image.Dict();
   std::int64_t width = 0, height = 0, bits = 0;
@@ -381,6 +422,7 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
   if (width <= 0 || height <= 0 || width > kqMaxImageSide || height > kqMaxImageSide ||
       width * height > kqMaxImagePixels)
     return nullptr;
+  const int w = static_cast<int>(width), h = static_cast<int>(height);
 
   const TkqDecodeFilters filters = GetDecodeFilters(dict->GetValueByName("/Filter"), ObjectStore.get());
   const std::vector<TkqDecodeParams> params =
@@ -401,58 +443,27 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
       encodedStage = i;
     }
   }
-  std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get());
-  const std::string_view data(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size()));
-  const int w = static_cast<int>(width), h = static_cast<int>(height);
 
-  if (encodedStage < filters.size() && filters[encodedStage] == ftDCTDecode) {
-    auto jpeg = std::make_unique<qf::TJPEGImage>();
-    decoded->SetPosition(0);
-    jpeg->LoadFromStream(*decoded);
-    return std::make_unique<TkqPDFImageItem>(std::move(jpeg));
-  }
-
-  TkqSampleLayout layout;
-  layout.Width = w;
-  layout.Height = h;
   if (encodedStage < filters.size()) {
-    // Fax data: of the parameters only /K counts.
-    std::int64_t k = 0;
-    TkqPDFObject* parms = Deref(dict->GetValueByName("/DecodeParms"));
-    if (const auto* array = dynamic_cast<const TkqPDFArrayObject*>(parms)) {
-      parms = Deref(array->GetItem(static_cast<int>(encodedStage)));
+    std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get());
+    if (filters[encodedStage] == ftDCTDecode) {
+      auto jpeg = std::make_unique<qf::TJPEGImage>();
+      decoded->SetPosition(0);
+      jpeg->LoadFromStream(*decoded);
+      return std::make_unique<TkqPDFImageItem>(std::move(jpeg));
     }
-    if (const auto* parmsDict = dynamic_cast<const TkqPDFDictObject*>(parms)) {
-      if (TkqPDFObject* value = parmsDict->GetValueByName("/K")) {
-        if (!IntegerOf(*this, value, k)) return nullptr;
-      }
-    }
-    std::vector<std::uint8_t> pixels;
-    int rows = 0;
-    if (k == 0) {
-      pixels = kqDecodeCCITTGroup3(data, w, h, &rows);
-      layout.Bits = 8;
-    } else if (k == -1) {
-      pixels = kqDecodeCCITTGroup4(data, w, h, &rows);
-      layout.Bits = 1;
-      layout.PaddedRows = false;
-    } else {
-      return nullptr;
-    }
-    // Data that completes no row shows nothing of the picture.
-    if (rows == 0) return nullptr;
-    const std::string_view samples(reinterpret_cast<const char*>(pixels.data()), pixels.size());
-    std::unique_ptr<qf::TBitmap> bitmap = kqSamplesToBitmap(samples, layout);
-    return bitmap ? std::make_unique<TkqPDFImageItem>(std::move(bitmap)) : nullptr;
+    const std::string_view data(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size()));
+    return LoadFaxImage(*this, *dict, encodedStage, data, w, h);
   }
 
+  // Samples the filters give: their layout first, so that no stage is let
+  // decode far more than the picture holds.
   if (!IntegerOf(*this, dict->GetValueByName("/BitsPerComponent"), bits)) {
     // An image mask may leave out its one bit.
     const auto* mask = dynamic_cast<const TkqPDFBooleanObject*>(Deref(dict->GetValueByName("/ImageMask")));
     bits = mask && mask->Value ? 1 : 0;
   }
   if (bits != 1 && bits != 8 && bits != 16) return nullptr;
-  layout.Bits = static_cast<int>(bits);
   TkqImageSpace space;
   if (TkqPDFObject* colourSpace = dict->GetValueByName("/ColorSpace")) {
     space = TkqImageSpaceReader(*this).Read(colourSpace);
@@ -460,11 +471,20 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
     space.Components = 1;  // image masks (their stencil shown as gray)
   }
   if (space.Components == 0) return nullptr;
+  TkqSampleLayout layout;
+  layout.Width = w;
+  layout.Height = h;
+  layout.Bits = static_cast<int>(bits);
   layout.Components = space.Components;
   layout.Inverted = space.Inverted;
   if (space.Indexed) layout.Palette = &space.Palette;
-  std::unique_ptr<qf::TBitmap> bitmap = kqSamplesToBitmap(data, layout);
-  return bitmap ? std::make_unique<TkqPDFImageItem>(std::move(bitmap)) : nullptr;
+  // Room for the predictors' tag bytes and for data that runs on a little.
+  const std::int64_t expected = (width * space.Components * bits + 7) / 8 * height;
+  const std::int64_t limit = std::min(kqMaxDecodedStreamSize, 2 * expected + (std::int64_t{1} << 20));
+  std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(*image.Data(), filters, params, limit);
+  return ItemOf(kqSamplesToBitmap(
+      std::string_view(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size())),
+      layout));
 }
 
 // --- Do
