@@ -65,7 +65,8 @@ void BM_Group3Page(benchmark::State& state) {
     FaxPage p;
     if (!imagetest::HaveTools()) return p;
     qf::testutil::TempFolder folder("qf-images-bench");
-    if (!imagetest::Shell(folder, "convert -seed 1 -size 2480x3508 plasma:fractal -colorspace Gray -threshold 55% page.png"))
+    if (!imagetest::Shell(folder,
+                          "convert -seed 1 -size 2480x3508 plasma:fractal -colorspace Gray -threshold 55% page.png"))
       return p;
     auto strip = imagetest::Compress(folder, "page.png", "g3", "-negate -depth 1");
     if (strip) p = {strip->data, strip->width, strip->height};

@@ -16,11 +16,9 @@
 // Group 3, one-dimensional: one byte per pixel, 255 white and 0 black, rows
 // one after the other. End-of-line codes (with any fill bits before them)
 // are accepted between runs; one met inside a row ends that row.
-std::vector<std::uint8_t> kqDecodeCCITTGroup3(std::string_view data, int width, int height,
-                                              int* rowsDecoded = nullptr);
+std::vector<std::uint8_t> kqDecodeCCITTGroup3(std::string_view data, int width, int height, int* rowsDecoded = nullptr);
 
 // Group 4: one bit per pixel, most significant first, 1 white and 0 black.
 // Rows follow one another without padding (the bit position carries on
 // across row ends); the last byte is completed with 1 bits.
-std::vector<std::uint8_t> kqDecodeCCITTGroup4(std::string_view data, int width, int height,
-                                              int* rowsDecoded = nullptr);
+std::vector<std::uint8_t> kqDecodeCCITTGroup4(std::string_view data, int width, int height, int* rowsDecoded = nullptr);

@@ -21,9 +21,12 @@ using TkqPalette = std::vector<std::array<std::uint8_t, 3>>;
 
 bool IntegerOf(const TkqExProPDFDocument& document, TkqPDFObject* object, std::int64_t& value) {
   TkqPDFObject* direct = document.Deref(object);
-  if (const auto* i = dynamic_cast<const TkqPDFIntegerObject*>(direct)) value = i->Value;
-  else if (const auto* l = dynamic_cast<const TkqPDFInt64Object*>(direct)) value = l->Value;
-  else return false;
+  if (const auto* i = dynamic_cast<const TkqPDFIntegerObject*>(direct))
+    value = i->Value;
+  else if (const auto* l = dynamic_cast<const TkqPDFInt64Object*>(direct))
+    value = l->Value;
+  else
+    return false;
   return true;
 }
 
@@ -80,10 +83,14 @@ class TkqImageSpaceReader {
     if (family == nullptr) return space;
     const std::string& f = family->Value;
     if (f == "/ICCBased") return ICCBased(array->GetItem(1));
-    if (f == "/CalGray") space.Components = 1;
-    else if (f == "/CalRGB" || f == "/Lab") space.Components = 3;
-    else if (f == "/Separation") space.Components = 1, space.Inverted = true;
-    else if (f == "/DeviceN") DeviceN(array->GetItem(1), space);
+    if (f == "/CalGray")
+      space.Components = 1;
+    else if (f == "/CalRGB" || f == "/Lab")
+      space.Components = 3;
+    else if (f == "/Separation")
+      space.Components = 1, space.Inverted = true;
+    else if (f == "/DeviceN")
+      DeviceN(array->GetItem(1), space);
     else if (f == "/Indexed" || f == "/I") {
       if (allowIndexed) Indexed(*array, space);
     } else if (array->GetCount() == 1) {
@@ -94,10 +101,14 @@ class TkqImageSpaceReader {
 
  private:
   static bool SetFamily(const std::string& name, TkqImageSpace& space) {
-    if (name == "/DeviceGray" || name == "/G" || name == "/CalGray") space.Components = 1;
-    else if (name == "/DeviceRGB" || name == "/RGB" || name == "/CalRGB") space.Components = 3;
-    else if (name == "/DeviceCMYK" || name == "/CMYK") space.Components = 4;
-    else return false;
+    if (name == "/DeviceGray" || name == "/G" || name == "/CalGray")
+      space.Components = 1;
+    else if (name == "/DeviceRGB" || name == "/RGB" || name == "/CalRGB")
+      space.Components = 3;
+    else if (name == "/DeviceCMYK" || name == "/CMYK")
+      space.Components = 4;
+    else
+      return false;
     return true;
   }
 
@@ -120,10 +131,17 @@ class TkqImageSpaceReader {
     // One colourant is a tint like a separation; three and four are read as
     // RGB and CMYK, which is what such spaces name in practice.
     switch (array->GetCount()) {
-      case 1: space.Components = 1, space.Inverted = true; break;
-      case 3: space.Components = 3; break;
-      case 4: space.Components = 4; break;
-      default: break;
+      case 1:
+        space.Components = 1, space.Inverted = true;
+        break;
+      case 3:
+        space.Components = 3;
+        break;
+      case 4:
+        space.Components = 4;
+        break;
+      default:
+        break;
     }
   }
 
@@ -200,9 +218,10 @@ std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const T
   if (!layout.PaddedRows && layout.Bits != 1) return nullptr;
 
   const std::uint64_t values = std::uint64_t(width) * std::uint64_t(components);
-  const std::uint64_t rowBits = layout.PaddedRows ? (values * std::uint64_t(layout.Bits) + 7) / 8 * 8
-                                                  : values * std::uint64_t(layout.Bits);
-  const std::uint64_t rows = std::min<std::uint64_t>(std::uint64_t{samples.size()} * 8 / rowBits, std::uint64_t(height));
+  const std::uint64_t rowBits =
+      layout.PaddedRows ? (values * std::uint64_t(layout.Bits) + 7) / 8 * 8 : values * std::uint64_t(layout.Bits);
+  const std::uint64_t rows =
+      std::min<std::uint64_t>(std::uint64_t{samples.size()} * 8 / rowBits, std::uint64_t(height));
   if (rows == 0) return nullptr;
 
   auto bitmap = std::make_unique<qf::TBitmap>();
@@ -246,8 +265,7 @@ namespace {
 // The nested search: the entries of one resource dictionary's /XObject in
 // order, and the /Resources of each XObject listed, each dictionary once.
 TkqPDFObject* SearchXObjects(const TkqExProPDFDocument& document, const TkqPDFDictObject* resources,
-                             std::string_view name, std::unordered_set<const TkqPDFDictObject*>& visited,
-                             int depth) {
+                             std::string_view name, std::unordered_set<const TkqPDFDictObject*>& visited, int depth) {
   if (resources == nullptr || depth > kqMaxFormNesting || !visited.insert(resources).second) return nullptr;
   const TkqPDFDictObject* xobjects = document.DerefDict(resources->GetValueByName("/XObject"));
   if (xobjects == nullptr) return nullptr;
@@ -408,7 +426,8 @@ std::unique_ptr<TkqPDFImageItem> LoadFaxImage(const TkqExProPDFDocument& documen
   }
   // Data that completes no row shows nothing of the picture.
   if (rows == 0) return nullptr;
-  return ItemOf(kqSamplesToBitmap(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()), layout));
+  return ItemOf(
+      kqSamplesToBitmap(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()), layout));
 }
 
 }  // namespace
@@ -452,7 +471,8 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
       jpeg->LoadFromStream(*decoded);
       return std::make_unique<TkqPDFImageItem>(std::move(jpeg));
     }
-    const std::string_view data(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size()));
+    const std::string_view data(reinterpret_cast<const char*>(decoded->Memory()),
+                                static_cast<std::size_t>(decoded->Size()));
     return LoadFaxImage(*this, *dict, encodedStage, data, w, h);
   }
 

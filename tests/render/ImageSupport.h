@@ -18,8 +18,8 @@ inline std::string StreamBody(const std::string& dict, const std::string& bytes)
 }
 
 // A page whose resources name one image, /Im0 (object 10).
-inline rendertest::PageSpec ImagePage(const std::string& content, const std::string& imageDict,
-                                      const std::string& data, const std::string& moreResources = "") {
+inline rendertest::PageSpec ImagePage(const std::string& content, const std::string& imageDict, const std::string& data,
+                                      const std::string& moreResources = "") {
   rendertest::PageSpec spec = rendertest::Page(content, "/XObject << /Im0 10 0 R >> " + moreResources);
   spec.objects.push_back({10, StreamBody("/Type /XObject /Subtype /Image " + imageDict, data)});
   return spec;
@@ -55,7 +55,8 @@ inline std::vector<Picture> PicturesOf(qf::HENHMETAFILE emf) {
           const int row = h.biHeight < 0 ? y : p.height - 1 - y;
           const std::uint8_t* line = bytes + s.offBitsSrc + static_cast<std::size_t>(row) * stride;
           for (int x = 0; x < p.width; ++x)
-            p.pixels.push_back(std::uint32_t{line[3 * x + 2]} << 16 | std::uint32_t{line[3 * x + 1]} << 8 | line[3 * x]);
+            p.pixels.push_back(std::uint32_t{line[3 * x + 2]} << 16 | std::uint32_t{line[3 * x + 1]} << 8 |
+                               line[3 * x]);
         }
         pictures.push_back(std::move(p));
         return 1;

@@ -6,8 +6,11 @@
 // exactly the source pixels, JPEG within a small tolerance.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <fstream>
 
+#include "tests/platform/gdiplus/GdiplusTestSupport.h"
 #include "tests/render/ImageFixtures.h"
 #include "tests/render/ImageSupport.h"
 
@@ -42,19 +45,27 @@ std::optional<ImageStream> ToImageStream(const TiffStrip& strip, const std::stri
            " /BitsPerComponent " + std::to_string(strip.bitsPerSample) + " /ColorSpace ";
   switch (strip.photometric) {
     case 0:
-    case 1: s.dict += "/DeviceGray"; break;
-    case 2: s.dict += "/DeviceRGB"; break;
-    case 5: s.dict += "/DeviceCMYK"; break;
+    case 1:
+      s.dict += "/DeviceGray";
+      break;
+    case 2:
+      s.dict += "/DeviceRGB";
+      break;
+    case 5:
+      s.dict += "/DeviceCMYK";
+      break;
     case 3: {
       // The colour map holds all reds, then greens, then blues, 16 bits each.
       const std::size_t entries = strip.colorMap.size() / 3;
       std::vector<std::uint8_t> table;
       for (std::size_t i = 0; i < entries; ++i)
-        for (std::size_t c = 0; c < 3; ++c) table.push_back(static_cast<std::uint8_t>(strip.colorMap[c * entries + i] >> 8));
+        for (std::size_t c = 0; c < 3; ++c)
+          table.push_back(static_cast<std::uint8_t>(strip.colorMap[c * entries + i] >> 8));
       s.dict += "[/Indexed /DeviceRGB " + std::to_string(entries - 1) + " " + Hex(table) + "]";
       break;
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
   if (codec == "lzw") {
     s.dict += " /Filter /LZWDecode";
@@ -65,9 +76,8 @@ std::optional<ImageStream> ToImageStream(const TiffStrip& strip, const std::stri
     s.dict += " /Filter /FlateDecode";
   }
   if (strip.predictor == 2) {
-    s.dict += " /DecodeParms << /Predictor 2 /Colors " + std::to_string(strip.samplesPerPixel) +
-              " /BitsPerComponent " + std::to_string(strip.bitsPerSample) + " /Columns " +
-              std::to_string(strip.width) + " >>";
+    s.dict += " /DecodeParms << /Predictor 2 /Colors " + std::to_string(strip.samplesPerPixel) + " /BitsPerComponent " +
+              std::to_string(strip.bitsPerSample) + " /Columns " + std::to_string(strip.width) + " >>";
   }
   return s;
 }
@@ -152,6 +162,84 @@ TEST_F(ImageOracle, CMYKSamplesDecodeExactlyAndTurnAsTheKOperatorDoes) {
   }
 }
 
+// --- Placement against poppler
+
+// The correlation of the page's metafile, played onto a raster, with
+// poppler's picture of the page at 96 dpi (gray).
+double CorrelationWithPoppler(rendertest::Document& d) {
+  const auto size = d.PageSize(1);
+  auto metafile = d.Render(1);
+  qf::test::RasterPage raster(size.width, size.height);
+  qf::RECT rect{0, 0, size.width, size.height};
+  qf::PlayEnhMetaFile(raster.Dc(), metafile->Handle(), &rect);
+  const std::string stem = d.folder.File("poppler");
+  if (qf::testutil::Run("pdftoppm -r 96 -gray -singlefile " + Quote(d.path) + " " + Quote(stem)) != 0) return 0;
+  std::ifstream in(stem + ".pgm", std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, max = 0;
+  in >> magic >> width >> height >> max;
+  in.get();
+  if (magic != "P5" || width <= 0 || height <= 0 || max != 255) return 0;
+  std::vector<unsigned char> theirs(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  in.read(reinterpret_cast<char*>(theirs.data()), static_cast<std::streamsize>(theirs.size()));
+  const int w = std::min(width, size.width), h = std::min(height, size.height);
+  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+  const double n = static_cast<double>(w) * h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t rgb = raster.Pixel(x, y);
+      const double a = 0.299 * (rgb >> 16 & 0xFF) + 0.587 * (rgb >> 8 & 0xFF) + 0.114 * (rgb & 0xFF);
+      const double b =
+          theirs[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+      sa += a, sb += b, saa += a * a, sbb += b * b, sab += a * b;
+    }
+  const double cov = sab / n - (sa / n) * (sb / n);
+  const double va = saa / n - (sa / n) * (sa / n), vb = sbb / n - (sb / n) * (sb / n);
+  return va > 0 && vb > 0 ? cov / std::sqrt(va * vb) : 0;
+}
+
+TEST_F(ImageOracle, PlacedImagesLookAsPopplerDrawsThem) {
+  if (!qf::testutil::HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm missing (tools/install-deps)";
+  auto strip = imagetest::Compress(folder_, "rgb.png", "zip", "-type TrueColor");
+  ASSERT_TRUE(strip.has_value());
+  const auto stream = ToImageStream(*strip, "zip");
+  ASSERT_TRUE(stream.has_value());
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"scaled", "q 150 0 0 60 20 120 cm /Im0 Do Q"},
+      {"turned 30 degrees", "q 1 0 0 1 100 30 cm 0.866 0.5 -0.5 0.866 0 0 cm 120 0 0 50 0 0 cm /Im0 Do Q"},
+      {"mirrored and sheared", "q -120 0 30 60 160 40 cm /Im0 Do Q"},
+      {"quarter turn in a form", "/Fm0 Do"},
+  };
+  for (const Case& c : cases) {
+    rendertest::PageSpec spec = ImagePage(c.content, stream->dict, stream->data, "");
+    spec.resources = "/XObject << /Im0 10 0 R /Fm0 11 0 R >>";
+    spec.objects.push_back(
+        {11, imagetest::StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 200 200] "
+                                   "/Matrix [1 0 0 1 40 20] /Resources << /XObject << /Im1 10 0 R >> >>",
+                                   "q 0 120 -60 0 100 20 cm /Im1 Do Q")});
+    rendertest::Document document;
+    ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
+    const double r = CorrelationWithPoppler(document);
+    std::printf("[ picture  ] %s: correlation %.4f\n", c.name, r);
+    EXPECT_GT(r, 0.9) << c.name;
+  }
+  // A page tiff2pdf wrote, a smooth image filling it at 72 dpi (noise, or a
+  // smaller page, would compare how two programs resample, not placement).
+  ASSERT_TRUE(Shell(folder_,
+                    "convert -size 97x41 gradient:yellow-navy -fill black -draw 'circle 30,20 40,28' -alpha off "
+                    "-depth 8 -density 72 -units PixelsPerInch -compress None smooth.tif && "
+                    "tiff2pdf -z -o whole.pdf smooth.tif"));
+  rendertest::Document whole;
+  ASSERT_TRUE(whole.LoadFile(folder_.File("whole.pdf")));
+  const double r = CorrelationWithPoppler(whole);
+  std::printf("[ picture  ] tiff2pdf page: correlation %.4f\n", r);
+  EXPECT_GT(r, 0.9);
+}
+
 // The name of the page's first XObject in a file another program wrote.
 std::string FirstXObject(TkqPDFDocument& document) {
   const TkqPDFDictObject* page = document.PageDict(1);
@@ -196,7 +284,8 @@ TEST_F(ImageOracle, JpegPicturesDecodeWithinATolerance) {
     double sum = 0;
     for (std::size_t i = 0; i < expected.size(); ++i)
       for (int shift : {0, 8, 16}) {
-        const int d = std::abs(static_cast<int>(picture.pixels[i] >> shift & 0xFF) - static_cast<int>(expected[i] >> shift & 0xFF));
+        const int d = std::abs(static_cast<int>(picture.pixels[i] >> shift & 0xFF) -
+                               static_cast<int>(expected[i] >> shift & 0xFF));
         worst = std::max(worst, d);
         sum += d;
       }
@@ -207,8 +296,9 @@ TEST_F(ImageOracle, JpegPicturesDecodeWithinATolerance) {
     const std::string data = qf::testutil::ReadFile(folder_.File(file));
     const std::vector<std::uint32_t> expected = Packed(imagetest::RgbPixels(folder_, file));
     const std::string size = std::string(file) == "rgb.jpg" ? "/Width 97 /Height 41" : "/Width 83 /Height 37";
-    compare(DecodeImage(ImagePage("", size + " /BitsPerComponent 8 /ColorSpace " + space + " /Filter /DCTDecode", data)),
-            expected, file);
+    compare(
+        DecodeImage(ImagePage("", size + " /BitsPerComponent 8 /ColorSpace " + space + " /Filter /DCTDecode", data)),
+        expected, file);
   }
   // tiff2pdf's JPEG against the same source, a lossy step further from it.
   rendertest::Document document;

@@ -32,7 +32,8 @@ std::string Bits(std::string_view text) {
 
 std::vector<std::uint8_t> Gray(std::initializer_list<std::pair<int, int>> runs) {
   std::vector<std::uint8_t> out;
-  for (auto [value, count] : runs) out.insert(out.end(), static_cast<std::size_t>(count), static_cast<std::uint8_t>(value));
+  for (auto [value, count] : runs)
+    out.insert(out.end(), static_cast<std::size_t>(count), static_cast<std::uint8_t>(value));
   return out;
 }
 
@@ -65,8 +66,8 @@ TEST(CCITTGroup3, RowsRunsAndEndOfLineCodes) {
       // A run past the row's end is clamped to it; the next row starts white.
       {"run clamped", "00110100 0111 11", 4, 2, Gray({{255, 4}, {255, 2}, {0, 2}}), 2},
       // Runs of 2560 that never end a row: the output stays one picture.
-      {"endless make-up", std::string(40, '0') + "1" + "000000011111000000011111000000011111", 8, 2,
-       Gray({{255, 16}}), 0},
+      {"endless make-up", std::string(40, '0') + "1" + "000000011111000000011111000000011111", 8, 2, Gray({{255, 16}}),
+       0},
       // A code that matches nothing ends decoding; the rest stays white.
       {"bad code", "0111 11 00000001 0111", 4, 2, Gray({{255, 2}, {0, 2}, {255, 4}}), 1},
       // The data ends inside a row.

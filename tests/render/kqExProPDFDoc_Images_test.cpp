@@ -63,13 +63,19 @@ TEST(SamplesToBitmap, EachLayoutGivesItsPixels) {
       {"gray", std::string("\x00\x80\xFF", 3), layout(3, 1, 1, 8), {kBlack, 0x808080, kWhite}},
       {"rgb", std::string("\xFF\x00\x00\x00\x00\xFF", 6), layout(2, 1, 3, 8), {kRed, kBlue}},
       // CMYK as the k operator turns it: 255 - min(255, c + k) per channel.
-      {"cmyk", std::string("\x00\xFF\xFF\x00\x00\x00\x00\xFF\x40\x00\x00\x40", 12), layout(3, 1, 4, 8),
+      {"cmyk",
+       std::string("\x00\xFF\xFF\x00\x00\x00\x00\xFF\x40\x00\x00\x40", 12),
+       layout(3, 1, 4, 8),
        {kRed, kBlack, 0x7FBFBF}},
-      {"16-bit", std::string("\xFF\x01\x00\x00\x00\x00\x00\x00\x80\xFF\x00\x00", 12), layout(2, 1, 3, 16),
+      {"16-bit",
+       std::string("\xFF\x01\x00\x00\x00\x00\x00\x00\x80\xFF\x00\x00", 12),
+       layout(2, 1, 3, 16),
        {kRed, 0x008000}},
       // 1-bit rows start on a byte: width 10 takes two bytes a row.
       {"1-bit padded", std::string("\xFF\xC0\x00\x3F", 4), layout(10, 2, 1, 1), Runs({{kWhite, 10}, {kBlack, 10}})},
-      {"1-bit continuous", std::string("\xF0", 1), continuous,
+      {"1-bit continuous",
+       std::string("\xF0", 1),
+       continuous,
        {kWhite, kWhite, kWhite, kWhite, kBlack, kBlack, kBlack, kBlack}},
       {"separation tint", std::string("\xFF\x00", 2), inverted, {kBlack, kWhite}},
       // Indices past the palette take its last entry.
@@ -101,8 +107,10 @@ TEST(ImageDrawing, FillsTheRectangleOfItsTransform) {
   ASSERT_EQ(rendered.pictures.size(), 1u);
   const auto& p = rendered.pictures[0];
   // (50, 600) to (250, 700) in PDF space, at 96 dpi with y down.
-  EXPECT_TRUE(Near(p.dest.left, 50 * 4.0 / 3) && Near(p.dest.right, 250 * 4.0 / 3)) << p.dest.left << " " << p.dest.right;
-  EXPECT_TRUE(Near(p.dest.top, 100 * 4.0 / 3) && Near(p.dest.bottom, 200 * 4.0 / 3)) << p.dest.top << " " << p.dest.bottom;
+  EXPECT_TRUE(Near(p.dest.left, 50 * 4.0 / 3) && Near(p.dest.right, 250 * 4.0 / 3))
+      << p.dest.left << " " << p.dest.right;
+  EXPECT_TRUE(Near(p.dest.top, 100 * 4.0 / 3) && Near(p.dest.bottom, 200 * 4.0 / 3))
+      << p.dest.top << " " << p.dest.bottom;
   ASSERT_EQ(p.width, 2);
   ASSERT_EQ(p.height, 1);
   EXPECT_EQ(p.At(0, 0), kRed);
@@ -129,8 +137,8 @@ TEST(ImageDrawing, MirroredAndTurnedImagesKeepTheirOrientation) {
 }
 
 TEST(ImageDrawing, FillAlphaMakesTheImageTranslucent) {
-  auto rendered = RenderPictures(ImagePage("q /GS0 gs 20 0 0 20 0 0 cm /Im0 Do Q", kRgb2x1, kRedBlue,
-                                           "/ExtGState << /GS0 << /ca 0.5 >> >>"));
+  auto rendered = RenderPictures(
+      ImagePage("q /GS0 gs 20 0 0 20 0 0 cm /Im0 Do Q", kRgb2x1, kRedBlue, "/ExtGState << /GS0 << /ca 0.5 >> >>"));
   ASSERT_EQ(rendered.pictures.size(), 1u);
   const std::uint32_t red = rendered.pictures[0].At(0, 0);
   // Half of red over the white page.
@@ -141,14 +149,17 @@ TEST(ImageDrawing, FillAlphaMakesTheImageTranslucent) {
 
 TEST(ImageDrawing, PredictedFlateDataIsUndone) {
   // Two rows of 2 RGB pixels under the PNG predictor: row 0 "None", row 1 "Up".
-  const std::string rows = std::string("\x00\xFF\x00\x00\x00\x00\xFF", 7) + std::string("\x02\x01\x00\x00\x00\xFF\x01", 7);
-  const std::string dict = "/Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB /Filter /FlateDecode "
-                           "/DecodeParms << /Predictor 12 /Colors 3 /Columns 2 >>";
+  const std::string rows =
+      std::string("\x00\xFF\x00\x00\x00\x00\xFF", 7) + std::string("\x02\x01\x00\x00\x00\xFF\x01", 7);
+  const std::string dict =
+      "/Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB /Filter /FlateDecode "
+      "/DecodeParms << /Predictor 12 /Colors 3 /Columns 2 >>";
   const auto picture = DecodeImage(ImagePage("", dict, qf::testutil::Deflate(rows)));
   EXPECT_EQ(picture.pixels, (std::vector<std::uint32_t>{kRed, kBlue, kBlack, kGreen}));
   // A predictor the filters do not know would leave predicted bytes: nothing is drawn.
-  const std::string unknown = "/Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB /Filter /FlateDecode "
-                              "/DecodeParms << /Predictor 3 /Colors 3 /Columns 2 >>";
+  const std::string unknown =
+      "/Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB /Filter /FlateDecode "
+      "/DecodeParms << /Predictor 3 /Colors 3 /Columns 2 >>";
   EXPECT_TRUE(DecodeImage(ImagePage("", unknown, qf::testutil::Deflate(rows))).pixels.empty());
 }
 
@@ -164,28 +175,67 @@ TEST(ImageDrawing, ColourSpacesOfImages) {
   const std::string gray2 = "/Width 2 /Height 1 /BitsPerComponent 8 ";
   const Case cases[] = {
       {"gray", gray2 + "/ColorSpace /DeviceGray", std::string("\x00\xFF", 2), "", {}, {kBlack, kWhite}},
-      {"ICC gray", gray2 + "/ColorSpace [/ICCBased 20 0 R]", std::string("\x00\xFF", 2), "",
-       {{20, StreamBody("/N 1", "icc")}}, {kBlack, kWhite}},
-      {"named space", gray2 + "/ColorSpace /CS0", std::string("\x00\xFF", 2), "/ColorSpace << /CS0 [/CalGray << >>] >>",
-       {}, {kBlack, kWhite}},
-      {"separation", gray2 + "/ColorSpace [/Separation /Spot /DeviceCMYK 21 0 R]", std::string("\xFF\x00", 2), "",
-       {{21, "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0 0 1] /N 1 >>"}}, {kBlack, kWhite}},
-      {"cmyk", gray2 + "/ColorSpace /DeviceCMYK", std::string("\x00\xFF\xFF\x00\xFF\x00\xFF\x00", 8), "", {},
+      {"ICC gray",
+       gray2 + "/ColorSpace [/ICCBased 20 0 R]",
+       std::string("\x00\xFF", 2),
+       "",
+       {{20, StreamBody("/N 1", "icc")}},
+       {kBlack, kWhite}},
+      {"named space",
+       gray2 + "/ColorSpace /CS0",
+       std::string("\x00\xFF", 2),
+       "/ColorSpace << /CS0 [/CalGray << >>] >>",
+       {},
+       {kBlack, kWhite}},
+      {"separation",
+       gray2 + "/ColorSpace [/Separation /Spot /DeviceCMYK 21 0 R]",
+       std::string("\xFF\x00", 2),
+       "",
+       {{21, "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0 0 1] /N 1 >>"}},
+       {kBlack, kWhite}},
+      {"cmyk",
+       gray2 + "/ColorSpace /DeviceCMYK",
+       std::string("\x00\xFF\xFF\x00\xFF\x00\xFF\x00", 8),
+       "",
+       {},
        {kRed, kGreen}},
-      {"16-bit", "/Width 1 /Height 1 /BitsPerComponent 16 /ColorSpace /DeviceGray", std::string("\x80\xFF", 2), "",
-       {}, {0x808080}},
-      {"image mask", "/Width 10 /Height 1 /ImageMask true", std::string("\xFF\xC0", 2), "", {},
+      {"16-bit",
+       "/Width 1 /Height 1 /BitsPerComponent 16 /ColorSpace /DeviceGray",
+       std::string("\x80\xFF", 2),
+       "",
+       {},
+       {0x808080}},
+      {"image mask",
+       "/Width 10 /Height 1 /ImageMask true",
+       std::string("\xFF\xC0", 2),
+       "",
+       {},
        std::vector<std::uint32_t>(10, kWhite)},
-      {"indexed hex", "/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceRGB 1 <FF000000FF00>]",
-       std::string("\x01\x00", 2), "", {}, {kGreen, kRed}},
-      {"indexed literal", "/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceGray 1 (\\000\\377)]",
-       std::string("\x01\x00", 2), "", {}, {kWhite, kBlack}},
-      {"indexed CMYK stream", "/Width 2 /Height 1 /BitsPerComponent 1 /ColorSpace [/Indexed /DeviceCMYK 1 22 0 R]",
-       std::string("\x40", 1), "", {{22, StreamBody("", std::string("\x00\xFF\xFF\x00\x00\x00\x00\xFF", 8))}},
+      {"indexed hex",
+       "/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceRGB 1 <FF000000FF00>]",
+       std::string("\x01\x00", 2),
+       "",
+       {},
+       {kGreen, kRed}},
+      {"indexed literal",
+       "/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceGray 1 (\\000\\377)]",
+       std::string("\x01\x00", 2),
+       "",
+       {},
+       {kWhite, kBlack}},
+      {"indexed CMYK stream",
+       "/Width 2 /Height 1 /BitsPerComponent 1 /ColorSpace [/Indexed /DeviceCMYK 1 22 0 R]",
+       std::string("\x40", 1),
+       "",
+       {{22, StreamBody("", std::string("\x00\xFF\xFF\x00\x00\x00\x00\xFF", 8))}},
        {kRed, kBlack}},
       // A short table: indices past it take its last entry.
-      {"short table", "/Width 3 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceRGB 3 <FF000000FF00>]",
-       std::string("\x00\x01\x03", 3), "", {}, {kRed, kGreen, kGreen}},
+      {"short table",
+       "/Width 3 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceRGB 3 <FF000000FF00>]",
+       std::string("\x00\x01\x03", 3),
+       "",
+       {},
+       {kRed, kGreen, kGreen}},
   };
   for (const Case& c : cases) {
     PageSpec spec = ImagePage("", c.dict, c.data, c.resources);
@@ -217,12 +267,14 @@ TEST(ImageDrawing, JpegAndFaxPicturesAreDrawn) {
   EXPECT_EQ(RenderPictures(ImagePage("q 16 0 0 8 0 0 cm /Im0 Do Q", dict, data)).pictures.size(), 1u);
 
   // Group 4: horizontal white 2, black 3, then V0; Group 3: white 8, black 8.
-  const std::string g4 = "/Width 8 /Height 1 /BitsPerComponent 1 /ColorSpace /DeviceGray /Filter /CCITTFaxDecode "
-                         "/DecodeParms << /K -1 /Columns 8 >>";
+  const std::string g4 =
+      "/Width 8 /Height 1 /BitsPerComponent 1 /ColorSpace /DeviceGray /Filter /CCITTFaxDecode "
+      "/DecodeParms << /K -1 /Columns 8 >>";
   EXPECT_EQ(DecodeImage(ImagePage("", g4, "\x2F\x40")).pixels,
             (std::vector<std::uint32_t>{kWhite, kWhite, kBlack, kBlack, kBlack, kWhite, kWhite, kWhite}));
-  const std::string g3 = "/Width 16 /Height 1 /BitsPerComponent 1 /ColorSpace /DeviceGray /Filter [/CCITTFaxDecode] "
-                         "/DecodeParms [<< /K 0 >>]";
+  const std::string g3 =
+      "/Width 16 /Height 1 /BitsPerComponent 1 /ColorSpace /DeviceGray /Filter [/CCITTFaxDecode] "
+      "/DecodeParms [<< /K 0 >>]";
   const auto fax3 = DecodeImage(ImagePage("", g3, "\x98\xA0"));
   ASSERT_EQ(fax3.pixels.size(), 16u);
   EXPECT_EQ(fax3.pixels[7], kWhite);
@@ -243,10 +295,12 @@ TEST(ImageDrawing, HostileAndUnsupportedImagesDrawNothing) {
       {"pixels beyond the limit", "/Width 20000 /Height 20000 " + gray, std::string(16, '\0')},
       {"negative size", "/Width -4 /Height 4 " + gray, std::string(16, '\0')},
       {"no size", gray, std::string(16, '\0')},
-      {"indexed without a whole entry", "/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceRGB 1 <FF00>]",
-       std::string(2, '\0')},
-      {"fax that never ends a row", "/Width 50 /Height 50 /BitsPerComponent 1 /Filter /CCITTFaxDecode "
-                                    "/DecodeParms << /K -1 >>", std::string("\x20\x03\xE0\x3E\x03\xE0", 6)},
+      {"indexed without a whole entry",
+       "/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceRGB 1 <FF00>]", std::string(2, '\0')},
+      {"fax that never ends a row",
+       "/Width 50 /Height 50 /BitsPerComponent 1 /Filter /CCITTFaxDecode "
+       "/DecodeParms << /K -1 >>",
+       std::string("\x20\x03\xE0\x3E\x03\xE0", 6)},
       {"fax of zeros", "/Width 50 /Height 50 /BitsPerComponent 1 /Filter /CCITTFaxDecode", std::string(64, '\0')},
       {"mixed fax coding", "/Width 8 /Height 1 /BitsPerComponent 1 /Filter /CCITTFaxDecode /DecodeParms << /K 1 >>",
        "\xFF"},
@@ -277,12 +331,14 @@ TEST(ImageDrawing, HostileAndUnsupportedImagesDrawNothing) {
 
 // --- Forms
 
-const std::string kImageRed = StreamBody("/Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 "
-                                         "/ColorSpace /DeviceRGB",
-                                         std::string("\xFF\x00\x00", 3));
-const std::string kImageGreen = StreamBody("/Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 "
-                                           "/ColorSpace /DeviceRGB",
-                                           std::string("\x00\xFF\x00", 3));
+const std::string kImageRed = StreamBody(
+    "/Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 "
+    "/ColorSpace /DeviceRGB",
+    std::string("\xFF\x00\x00", 3));
+const std::string kImageGreen = StreamBody(
+    "/Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 "
+    "/ColorSpace /DeviceRGB",
+    std::string("\x00\xFF\x00", 3));
 
 std::string Form(const std::string& content, const std::string& extra = "") {
   return StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 100 100] " + extra, content);
@@ -346,7 +402,8 @@ TEST(FormXObjects, StateSetInsideAFormEndsWithIt) {
   ASSERT_EQ(fills.size(), 2u);
   EXPECT_TRUE(fills[0].clipped);
   const qf::RECT inForm = rendertest::Bounds(fills[0]);
-  EXPECT_TRUE(Near(inForm.left, 30 * 4.0 / 3) && Near(inForm.bottom, 160 * 4.0 / 3)) << inForm.left << " " << inForm.bottom;
+  EXPECT_TRUE(Near(inForm.left, 30 * 4.0 / 3) && Near(inForm.bottom, 160 * 4.0 / 3))
+      << inForm.left << " " << inForm.bottom;
   EXPECT_FALSE(fills[1].clipped);
   EXPECT_EQ(fills[1].colour, 0u);  // the form's colour stays in the form
 }
