@@ -19,6 +19,10 @@ namespace {
 
 using TkqPalette = std::vector<std::array<std::uint8_t, 3>>;
 
+// Colour-space names followed to other names or alternates; more means the
+// names lead to each other.
+constexpr int kqMaxColourSpaceLookups = 4;
+
 bool IntegerOf(const TkqExProPDFDocument& document, TkqPDFObject* object, std::int64_t& value) {
   TkqPDFObject* direct = document.Deref(object);
   if (const auto* i = dynamic_cast<const TkqPDFIntegerObject*>(direct))
@@ -45,6 +49,21 @@ bool NumberOf(const TkqExProPDFDocument& document, TkqPDFObject* object, double&
 const TkqPDFNameObject* NameOf(const TkqExProPDFDocument& document, TkqPDFObject* object) {
   return dynamic_cast<const TkqPDFNameObject*>(document.Deref(object));
 }
+
+// A stream's data through its filters, no stage giving more than `limit`
+// bytes (the filters' error past it).
+std::unique_ptr<qf::TMemoryStream> DecodeLimited(const TkqPDFStreamObject& stream,
+                                                 const TkqExProPDFDocument& document, std::int64_t limit) {
+  const TkqPDFDictObject* dict = stream.Dict();
+  const TkqDecodeFilters filters = GetDecodeFilters(dict->GetValueByName("/Filter"), document.ObjectStore.get());
+  return DecodeStream(*stream.Data(), filters,
+                      GetDecodeParams(dict->GetValueByName("/DecodeParms"), filters.size(), document.ObjectStore.get()),
+                      std::min(limit, kqMaxDecodedStreamSize));
+}
+
+// An /Indexed lookup table holds at most 256 entries of 4 bytes; a stream
+// that decodes to much more is not a table.
+constexpr std::int64_t kqMaxLookupTableSize = std::int64_t{1} << 20;
 
 // CMYK bytes as RGB, the way the k operator turns its colours.
 void CMYKToRGB(const std::uint8_t* cmyk, std::uint8_t* rgb) {
@@ -74,7 +93,7 @@ class TkqImageSpaceReader {
     TkqPDFObject* direct = document_.Deref(object);
     if (const auto* name = dynamic_cast<const TkqPDFNameObject*>(direct)) {
       if (SetFamily(name->Value, space)) return space;
-      if (++lookups_ > 4) return space;  // names that name each other
+      if (++lookups_ > kqMaxColourSpaceLookups) return space;
       return Read(document_.FindResource("/ColorSpace", name->Value), allowIndexed);
     }
     const auto* array = dynamic_cast<const TkqPDFArrayObject*>(direct);
@@ -120,7 +139,7 @@ class TkqImageSpaceReader {
     if (IntegerOf(document_, dict->GetValueByName("/N"), n) && (n == 1 || n == 3 || n == 4)) {
       space.Components = static_cast<int>(n);
     } else if (TkqPDFObject* alternate = dict->GetValueByName("/Alternate")) {
-      if (++lookups_ <= 4) return Read(alternate, false);
+      if (++lookups_ <= kqMaxColourSpaceLookups) return Read(alternate, false);
     }
     return space;
   }
@@ -153,7 +172,7 @@ class TkqImageSpaceReader {
     std::string table;
     TkqPDFObject* lookup = document_.Deref(array.GetItem(3));
     if (const auto* stream = dynamic_cast<const TkqPDFStreamObject*>(lookup)) {
-      std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(*stream, document_.ObjectStore.get());
+      std::unique_ptr<qf::TMemoryStream> decoded = DecodeLimited(*stream, document_, kqMaxLookupTableSize);
       table.assign(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size()));
     } else if (const auto* string = dynamic_cast<const TkqPDFStringObject*>(lookup)) {
       table = string->IsHex ? kqHexToStr(string->GetContent()) : kqUnescapePDFString(string->GetContent());
@@ -262,11 +281,18 @@ std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const T
 
 namespace {
 
+// Resource dictionaries one nested search visits at most: a content that
+// names many missing XObjects must not walk a large document's every form
+// for each of them.
+constexpr std::size_t kqMaxXObjectSearch = 1024;
+
 // The nested search: the entries of one resource dictionary's /XObject in
 // order, and the /Resources of each XObject listed, each dictionary once.
 TkqPDFObject* SearchXObjects(const TkqExProPDFDocument& document, const TkqPDFDictObject* resources,
                              std::string_view name, std::unordered_set<const TkqPDFDictObject*>& visited, int depth) {
-  if (resources == nullptr || depth > kqMaxFormNesting || !visited.insert(resources).second) return nullptr;
+  if (resources == nullptr || depth > kqMaxFormNesting || visited.size() >= kqMaxXObjectSearch ||
+      !visited.insert(resources).second)
+    return nullptr;
   const TkqPDFDictObject* xobjects = document.DerefDict(resources->GetValueByName("/XObject"));
   if (xobjects == nullptr) return nullptr;
   if (TkqPDFObject* found = document.Deref(xobjects->GetValueByName(name))) return found;

@@ -381,6 +381,17 @@ TEST(FormXObjects, FormsThatDrawThemselvesAreDrawnOnce) {
   EXPECT_EQ(RenderPictures(spec).scene.Of(DrawOp::Fill).size(), 2u);
 }
 
+TEST(FormXObjects, TheSearchForAMissingNameEndsInResourcesThatNameEachOther) {
+  PageSpec spec = Page("/Missing Do 0 0 5 5 re f", "/XObject << /Fm0 10 0 R >>");
+  spec.objects = {{10, Form("", "/Resources 20 0 R")},
+                  {11, Form("", "/Resources 21 0 R")},
+                  {20, "<< /XObject << /Fm1 11 0 R >> >>"},
+                  {21, "<< /XObject << /Fm0 10 0 R >> >>"}};
+  const auto rendered = RenderPictures(spec);
+  EXPECT_TRUE(rendered.pictures.empty());
+  EXPECT_EQ(rendered.scene.Of(DrawOp::Fill).size(), 1u);
+}
+
 TEST(FormXObjects, NestingEndsAtTheLimit) {
   // Forms F10 ... F59, each filling a square and drawing the next.
   std::string names;
