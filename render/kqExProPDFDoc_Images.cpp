@@ -52,8 +52,8 @@ const TkqPDFNameObject* NameOf(const TkqExProPDFDocument& document, TkqPDFObject
 
 // A stream's data through its filters, no stage giving more than `limit`
 // bytes (the filters' error past it).
-std::unique_ptr<qf::TMemoryStream> DecodeLimited(const TkqPDFStreamObject& stream,
-                                                 const TkqExProPDFDocument& document, std::int64_t limit) {
+std::unique_ptr<qf::TMemoryStream> DecodeLimited(const TkqPDFStreamObject& stream, const TkqExProPDFDocument& document,
+                                                 std::int64_t limit) {
   const TkqPDFDictObject* dict = stream.Dict();
   const TkqDecodeFilters filters = GetDecodeFilters(dict->GetValueByName("/Filter"), document.ObjectStore.get());
   return DecodeStream(*stream.Data(), filters,
