@@ -2,7 +2,8 @@
 // - a Group 4 fax page of A4 at 300 dpi (2480 x 3508), coded by libtiff from
 //   a picture ImageMagick draws (the benchmark is skipped without them);
 // - a 4000 x 3000 RGB image under Flate, loaded as the page renderer loads an
-//   image XObject (stream filters, then samples to a 24-bit bitmap).
+//   image XObject (stream filters, then samples to a 24-bit bitmap), and
+//   the page that draws it rendered into its metafile.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -107,12 +108,15 @@ struct FlateDocument {
     testpdf::PdfBuilder pdf;
     pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 450] /Resources << /XObject << /Im0 4 0 R >> >> >>");
+    pdf.Object(3,
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 450] /Resources << /XObject << /Im0 4 0 R >> >> "
+               "/Contents 5 0 R >>");
+    pdf.Stream(5, "", "q 600 0 0 450 0 0 cm /Im0 Do Q");
     pdf.Stream(4,
                "/Type /XObject /Subtype /Image /Width 4000 /Height 3000 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
                "/Filter /FlateDecode",
                qf::testutil::Deflate(samples, 6));
-    pdf.XRefTable("/Size 5 /Root 1 0 R");
+    pdf.XRefTable("/Size 6 /Root 1 0 R");
     document->LoadFromFile(folder.Write("flate.pdf", pdf.str()));
   }
 };
@@ -138,5 +142,30 @@ void BM_FlateRGBImage(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_FlateRGBImage)->Unit(benchmark::kMillisecond);
+
+// The same image drawn: the page rendered into its metafile, where the
+// picture becomes one 24-bit STRETCHDIBITS record.
+void BM_FlateRGBPage(benchmark::State& state) {
+  static FlateDocument input;
+  TkqPDFDocument& document = *input.document;
+  if (document.PageCount() < 1) {
+    state.SkipWithError("the document did not load");
+    return;
+  }
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    qf::TMetafile metafile;
+    metafile.SetMMWidth(600 * 2540 / 72);
+    metafile.SetMMHeight(450 * 2540 / 72);
+    {
+      qf::TMetafileCanvas canvas(metafile, nullptr);
+      document.RenderPage(1, canvas);
+    }
+    benchmark::DoNotOptimize(metafile.Handle());
+    bytes += std::int64_t{FlateDocument::kWidth} * FlateDocument::kHeight * 3;
+  }
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_FlateRGBPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
