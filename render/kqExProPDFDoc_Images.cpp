@@ -592,14 +592,19 @@ void TkqPDFContentStreamParser::DrawPicture(qf::TGraphic& picture) {
   } catch (const std::bad_alloc&) {
   }
   if (!image) return;
+  // The fill alpha scales the picture's alpha through a colour matrix; an
+  // opaque picture needs none, which spares a pass over every pixel.
   qf::GpImageAttributes* attributes = nullptr;
-  qf::GdipCreateImageAttributes(&attributes);
-  const std::unique_ptr<qf::GpImageAttributes, TkqAttributesDeleter> ownedAttributes(attributes);
-  qf::ColorMatrix matrix{};
-  for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1;
-  matrix.m[3][3] = static_cast<qf::REAL>(FillAlpha);
-  qf::GdipSetImageAttributesColorMatrix(attributes, qf::ColorAdjustTypeDefault, 1, &matrix, nullptr,
-                                        qf::ColorMatrixFlagsDefault);
+  std::unique_ptr<qf::GpImageAttributes, TkqAttributesDeleter> ownedAttributes;
+  if (FillAlpha < 1) {
+    qf::GdipCreateImageAttributes(&attributes);
+    ownedAttributes.reset(attributes);
+    qf::ColorMatrix matrix{};
+    for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1;
+    matrix.m[3][3] = static_cast<qf::REAL>(FillAlpha);
+    qf::GdipSetImageAttributesColorMatrix(attributes, qf::ColorAdjustTypeDefault, 1, &matrix, nullptr,
+                                          qf::ColorMatrixFlagsDefault);
+  }
   // The unit square of the content, drawn with the picture's top row at
   // y = 1: the picture turns and shears with the transform.
   const qf::XFormD kept = World();
