@@ -62,6 +62,18 @@ inline qf::XFormD kqContentMatrix(double a, double b, double c, double d, double
 // as (x, -y).
 qf::XFormD kqPageStartTransform(double x1, double y1, double x2, double y2, int rotation);
 
+// A page box length in points rounded to whole points (half to even);
+// NaN and infinities give 0, huge values are clamped.
+int kqRoundedPageLength(double length);
+
+// --- Form-field widgets
+// The kind of a field (kqPushButtonField ... kqSignatureField) from its
+// /FT (with its slash; empty when there is none) and /Ff.
+std::uint8_t GetFieldKind(std::string_view fieldType, std::int64_t ff);
+// The family a default-appearance font name stands for ("Helvetica" gives
+// "Arial"); other names stay.
+std::string MapAppearanceFontName(std::string_view baseName);
+
 // --- ParseContent flags
 inline constexpr std::uint8_t kqParsePage = 5;     // bits 0 and 2
 inline constexpr std::uint8_t kqParseForm = 2;     // bit 1: a form XObject
@@ -347,7 +359,15 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   void RemoveTemporaryFonts();
 
   // --- Form-field widgets (kqExProPDFDoc_Widgets.cpp)
+  // Draws the widgets of the page's /Annots on top of its content: through
+  // their normal appearance stream, or, for a field of the parsed field list
+  // without one, its value drawn directly. A widget that cannot be drawn is
+  // left out and the next one drawn.
   void DrawFormFields(int pageNo);
+  // The /FT of the nearest ancestor of `field` along /Parent (the field
+  // itself not included); nil when none has one. The walk stops at the tree
+  // depth limit and at an ancestor met before.
+  const TkqPDFNameObject* FindInheritedFieldType(const TkqPDFDictObject* field) const;
 
   // --- State
   qf::HDC CanvasHandle = nullptr;
