@@ -47,6 +47,17 @@ struct WidgetRect {
   double Height() const { return top - bottom; }
 };
 
+// A value or mark drawn directly, and how.
+struct ShownText {
+  std::u16string text;
+  std::string family = "Arial";
+  double emSize = kDefaultTextSize;  // points
+  qf::ARGB colour = qf::MakeARGB(255, 0, 0, 0);
+  double inset = 0;  // the layout rectangle is moved by this much right and down
+  qf::StringAlignment align = qf::StringAlignmentNear;
+  qf::StringAlignment lineAlign = qf::StringAlignmentNear;
+};
+
 // The value of an integer, 64-bit integer or real object; false for any
 // other kind and for values that are not finite.
 bool NumberOf(const TkqPDFObject* obj, double& value) {
@@ -120,9 +131,10 @@ class WidgetPainter {
     const TkqPageRect box = document.GetPageMediaBox(muPoints, pageNo);
     pageWidth_ = kqRoundedPageLength(box.Left - box.Right);
     pageHeight_ = kqRoundedPageLength(box.Bottom - box.Top);
-    if (const TkqPDFDictObject* form = document.Catalog ? document.DerefDict(document.Catalog->AcroForm.get()) : nullptr) {
-      const auto* flag = dynamic_cast<const TkqPDFBooleanObject*>(document.Deref(form->GetValueByName("/NeedAppearances")));
-      needAppearances_ = flag != nullptr && flag->Value;
+    const TkqPDFDictObject* form = document.Catalog ? document.DerefDict(document.Catalog->AcroForm.get()) : nullptr;
+    if (form != nullptr) {
+      const TkqPDFObject* flag = document.Deref(form->GetValueByName("/NeedAppearances"));
+      needAppearances_ = flag && flag->IsBoolean() && static_cast<const TkqPDFBooleanObject*>(flag)->Value;
     }
     if (document.AcroFields) {
       for (int i = 0; i < document.AcroFields->Count(); ++i) {
@@ -147,6 +159,11 @@ class WidgetPainter {
   void DrawAppearance(const TkqPDFStreamObject& stream, const WidgetRect& rect, std::uint8_t kind);
   void DrawFieldValue(const TkqPDFDictObject& kid, const WidgetValue& value, const TkqAcroFormField& field,
                       const WidgetRect& rect);
+  void DrawFrame(const TkqPDFDictObject& kid, const TkqPDFDictObject& mk, const WidgetRect& rect);
+  std::optional<ShownText> TextToShow(const TkqPDFDictObject& kid, const TkqPDFDictObject* mk,
+                                      const WidgetValue& value, const TkqAcroFormField& field,
+                                      const WidgetRect& rect) const;
+  void DrawText(const ShownText& shown, const WidgetRect& rect);
 
   TkqExProPDFDocument& document_;
   int pageNo_;
@@ -348,62 +365,66 @@ void WidgetPainter::DrawFieldValue(const TkqPDFDictObject& kid, const WidgetValu
   // downwards from there.
   const qf::GpMatrix world(qf::XFormD(1, 0, 0, 1, rect.left, -rect.top).Then(document_.PageTransform));
   qf::GdipSetWorldTransform(graphics, &world);
+
+  const TkqPDFDictObject* mk = Dict(kid.GetValueByName("/MK"));
+  if (mk != nullptr) DrawFrame(kid, *mk, rect);
+  if (std::optional<ShownText> shown = TextToShow(kid, mk, value, field, rect)) DrawText(*shown, rect);
+}
+
+void WidgetPainter::DrawFrame(const TkqPDFDictObject& kid, const TkqPDFDictObject& mk, const WidgetRect& rect) {
+  qf::GpGraphics* graphics = document_.Graphics;
   const auto width = static_cast<qf::REAL>(rect.Width());
   const auto height = static_cast<qf::REAL>(rect.Height());
-
-  // Background and border from /MK, the border as wide as /BS /W.
-  const TkqPDFDictObject* mk = Dict(kid.GetValueByName("/MK"));
-  if (mk != nullptr) {
-    if (std::optional<qf::ARGB> background = AppearanceColour(document_, mk->GetValueByName("/BG"))) {
-      qf::GpSolidFill* fill = nullptr;
-      qf::GdipCreateSolidFill(*background, &fill);
-      const TkqGpBrush owned(fill);
-      qf::GdipFillRectangle(graphics, fill, 0, 0, width, height);
-    }
-    if (std::optional<qf::ARGB> border = AppearanceColour(document_, mk->GetValueByName("/BC"))) {
-      double borderWidth = 1;
-      if (const TkqPDFDictObject* bs = Dict(kid.GetValueByName("/BS"))) {
-        if (!NumberOf(document_.Deref(bs->GetValueByName("/W")), borderWidth) || borderWidth < 0) borderWidth = 1;
-      }
-      qf::GpPen* pen = nullptr;
-      qf::GdipCreatePen1(*border, static_cast<qf::REAL>(borderWidth), qf::UnitWorld, &pen);
-      const TkqGpPen owned(pen);
-      if (borderWidth > 0) qf::GdipDrawRectangle(graphics, pen, 0, 0, width, height);
-    }
+  if (std::optional<qf::ARGB> background = AppearanceColour(document_, mk.GetValueByName("/BG"))) {
+    qf::GpSolidFill* fill = nullptr;
+    qf::GdipCreateSolidFill(*background, &fill);
+    const TkqGpBrush owned(fill);
+    qf::GdipFillRectangle(graphics, fill, 0, 0, width, height);
   }
+  if (std::optional<qf::ARGB> border = AppearanceColour(document_, mk.GetValueByName("/BC"))) {
+    // As wide as /BS /W; the width of a border without one is 1.
+    double borderWidth = 1;
+    if (const TkqPDFDictObject* bs = Dict(kid.GetValueByName("/BS"))) {
+      if (!NumberOf(document_.Deref(bs->GetValueByName("/W")), borderWidth) || borderWidth < 0) borderWidth = 1;
+    }
+    if (borderWidth == 0) return;
+    qf::GpPen* pen = nullptr;
+    qf::GdipCreatePen1(*border, static_cast<qf::REAL>(borderWidth), qf::UnitWorld, &pen);
+    const TkqGpPen owned(pen);
+    qf::GdipDrawRectangle(graphics, pen, 0, 0, width, height);
+  }
+}
 
+std::optional<ShownText> WidgetPainter::TextToShow(const TkqPDFDictObject& kid, const TkqPDFDictObject* mk,
+                                                   const WidgetValue& value, const TkqAcroFormField& field,
+                                                   const WidgetRect& rect) const {
   // The font and colour of the field's /DA.
-  std::string family = "Arial";
+  ShownText shown;
   double size = 0;
-  qf::ARGB colour = qf::MakeARGB(255, 0, 0, 0);
   if (field.FontInfo) {
     if (!field.FontInfo->ResourceName.empty() && !field.FontInfo->Font.Name().empty()) {
-      family = MapAppearanceFontName(field.FontInfo->Font.Name());
+      shown.family = MapAppearanceFontName(field.FontInfo->Font.Name());
     }
     size = std::fabs(field.FontInfo->Size);
     try {
-      colour = ColorRefToARGB(PDFColorStrToColor(field.FontInfo->ColorText));
+      shown.colour = ColorRefToARGB(PDFColorStrToColor(field.FontInfo->ColorText));
     } catch (const qf::Exception&) {
       // A colour operand that is no number: the text stays black.
     }
   }
-  if (!std::isfinite(size) || size == 0) size = kDefaultTextSize;
+  shown.emSize = std::isfinite(size) && size != 0 ? size : kDefaultTextSize;
 
-  std::u16string text;
-  double emSize = size;
-  qf::REAL x = 0, y = 0;
-  qf::StringAlignment align = qf::StringAlignmentNear, lineAlign = qf::StringAlignmentNear;
   if (value.kind == kqTextField || value.kind == kqChoiceField) {
-    text = value.text;
-    x = y = static_cast<qf::REAL>(kTextInset);
+    shown.text = value.text;
+    shown.inset = kTextInset;
     int quadding = field.Quadding;
     if (const TkqPDFObject* q = document_.Deref(kid.GetValueByName("/Q")); q && q->IsInteger()) {
       quadding = static_cast<const TkqPDFIntegerObject*>(q)->Value;
     }
-    if (quadding == 1) align = qf::StringAlignmentCenter;
-    else if (quadding == 2) align = qf::StringAlignmentFar;
+    if (quadding == 1) shown.align = qf::StringAlignmentCenter;
+    else if (quadding == 2) shown.align = qf::StringAlignmentFar;
   } else if (value.kind == kqCheckBoxField || value.kind == kqRadioButtonField) {
-    if (value.name != "/Yes") return;
+    if (value.name != "/Yes") return std::nullopt;
     char style = value.kind == kqRadioButtonField ? 'l' : '4';
     if (mk != nullptr) {
       if (const auto* ca = dynamic_cast<const TkqPDFStringObject*>(document_.Deref(mk->GetValueByName("/CA")))) {
@@ -411,36 +432,43 @@ void WidgetPainter::DrawFieldValue(const TkqPDFDictObject& kid, const WidgetValu
         if (!caption.empty() && caption[0] < 0x80) style = static_cast<char>(caption[0]);
       }
     }
-    text.assign(1, CheckCharacter(style));
-    family = "Wingdings 2";
-    emSize = kCheckShare * std::min(rect.Width(), rect.Height());
-    align = lineAlign = qf::StringAlignmentCenter;
+    shown.text.assign(1, CheckCharacter(style));
+    shown.family = "Wingdings 2";
+    shown.emSize = kCheckShare * std::min(rect.Width(), rect.Height());
+    shown.align = shown.lineAlign = qf::StringAlignmentCenter;
   } else {
-    return;  // push buttons and signatures show only through their appearance
+    return std::nullopt;  // push buttons and signatures show only through their appearance
   }
-  text.erase(std::remove(text.begin(), text.end(), u'\0'), text.end());
-  if (text.empty() || !(emSize > 0)) return;
+  shown.text.erase(std::remove(shown.text.begin(), shown.text.end(), u'\0'), shown.text.end());
+  if (shown.text.empty() || !(shown.emSize > 0)) return std::nullopt;
+  return shown;
+}
 
-  qf::GpFontFamily* fontFamily = nullptr;
-  const std::u16string familyName = qf::AnsiToWide(family);
-  if (qf::GdipCreateFontFamilyFromName(familyName.c_str(), nullptr, &fontFamily) != qf::Ok) {
-    qf::GdipCreateFontFamilyFromName(u"Arial", nullptr, &fontFamily);
+void WidgetPainter::DrawText(const ShownText& shown, const WidgetRect& rect) {
+  qf::GpGraphics* graphics = document_.Graphics;
+  qf::GpFontFamily* family = nullptr;
+  const std::u16string familyName = qf::AnsiToWide(shown.family);
+  if (qf::GdipCreateFontFamilyFromName(familyName.c_str(), nullptr, &family) != qf::Ok) {
+    qf::GdipCreateFontFamilyFromName(u"Arial", nullptr, &family);
   }
-  const TkqGpFontFamily ownedFamily(fontFamily);
-  if (fontFamily == nullptr) return;
+  const TkqGpFontFamily ownedFamily(family);
+  if (family == nullptr) return;
   qf::GpFont* font = nullptr;
-  qf::GdipCreateFont(fontFamily, static_cast<qf::REAL>(emSize), qf::FontStyleRegular, qf::UnitPoint, &font);
+  qf::GdipCreateFont(family, static_cast<qf::REAL>(shown.emSize), qf::FontStyleRegular, qf::UnitPoint, &font);
   const TkqGpFont ownedFont(font);
   qf::GpSolidFill* brush = nullptr;
-  qf::GdipCreateSolidFill(colour, &brush);
+  qf::GdipCreateSolidFill(shown.colour, &brush);
   const TkqGpBrush ownedBrush(brush);
   qf::GpStringFormat* format = nullptr;
   qf::GdipCreateStringFormat(0, 0, &format);
   const OwnedFormat ownedFormat(format);
-  qf::GdipSetStringFormatAlign(format, align);
-  qf::GdipSetStringFormatLineAlign(format, lineAlign);
-  const qf::GpRectF layout{x, y, width, height};
-  qf::GdipDrawString(graphics, text.c_str(), static_cast<qf::INT>(text.size()), font, &layout, format, brush);
+  qf::GdipSetStringFormatAlign(format, shown.align);
+  qf::GdipSetStringFormatLineAlign(format, shown.lineAlign);
+  // The rectangle moved by the inset, not made smaller.
+  const auto inset = static_cast<qf::REAL>(shown.inset);
+  const qf::GpRectF layout{inset, inset, static_cast<qf::REAL>(rect.Width()), static_cast<qf::REAL>(rect.Height())};
+  qf::GdipDrawString(graphics, shown.text.c_str(), static_cast<qf::INT>(shown.text.size()), font, &layout, format,
+                     brush);
 }
 
 }  // namespace

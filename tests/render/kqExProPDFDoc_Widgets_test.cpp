@@ -53,7 +53,8 @@ std::string Widget(const std::string& rect, const std::string& more) {
 
 // An appearance stream that fills its box (w x h) with a colour.
 FormObject Filled(int number, const std::string& rgb, double w, double h, const std::string& more = "") {
-  return {number, "/Type /XObject /Subtype /Form /BBox [0 0 " + std::to_string(w) + " " + std::to_string(h) + "] " + more,
+  const std::string size = std::to_string(w) + " " + std::to_string(h);
+  return {number, "/Type /XObject /Subtype /Form /BBox [0 0 " + size + "] " + more,
           rgb + " rg 0 0 " + std::to_string(w) + " " + std::to_string(h) + " re f"};
 }
 
@@ -267,7 +268,8 @@ TEST(WidgetsTest, TextFieldValuesAreTextStrings) {
 TEST(WidgetsTest, QuaddingAlignsTheValue) {
   double x[3];
   for (int q = 0; q < 3; ++q) {
-    const auto out = RenderForm(ValueForm("/FT /Tx /T (name) /V (Hi) /Q " + std::to_string(q) + " /DA (/Helv 12 Tf 0 g)"));
+    const auto out =
+        RenderForm(ValueForm("/FT /Tx /T (name) /V (Hi) /Q " + std::to_string(q) + " /DA (/Helv 12 Tf 0 g)"));
     ASSERT_EQ(out.texts.size(), 1u) << q;
     x[q] = out.texts[0].reference.x;
   }
@@ -357,7 +359,8 @@ TEST(WidgetsTest, ChoiceByIndexShowsTheOptionsDisplayText) {
       {"/I [-1]", u""},    {"/I [7]", u""},      {"/I 3", u""},
   };
   for (const auto& [index, text] : cases) {
-    const auto out = RenderForm(ValueForm("/FT /Ch /T (c) " + index + " /Opt [(Red) [(g) (Shown)]] /DA (/Helv 12 Tf 0 g)"));
+    const auto out =
+        RenderForm(ValueForm("/FT /Ch /T (c) " + index + " /Opt [(Red) [(g) (Shown)]] /DA (/Helv 12 Tf 0 g)"));
     if (text.empty()) {
       EXPECT_TRUE(out.texts.empty()) << index;
     } else {
@@ -405,7 +408,8 @@ TEST(WidgetsTest, NeedAppearancesDrawsValuesOverStaleAppearances) {
     spec.fields = "10 0 R 11 0 R";
     if (need) spec.formExtra = "/NeedAppearances true";
     spec.objects = {{10, Widget("[20 20 120 40]", "/FT /Tx /T (t) /V (Typed) /AP << /N 12 0 R >>")},
-                    {11, Widget("[20 60 40 80]", "/FT /Btn /T (c) /V /Yes /AS /Yes /AP << /N << /yes 12 0 R /Off 12 0 R >> >>")},
+                    {11, Widget("[20 60 40 80]",
+                                "/FT /Btn /T (c) /V /Yes /AS /Yes /AP << /N << /yes 12 0 R /Off 12 0 R >> >>")},
                     {12, "/Type /XObject /Subtype /Form /BBox [0 0 10 10]", std::string("/Tx BMC EMC")}};
     const auto out = RenderForm(spec);
     std::vector<std::u16string> texts;
@@ -461,16 +465,19 @@ TEST(WidgetsTest, HostileWidgetsAreLeftOutAndTheRestIsDrawn) {
                                   {32, "/Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /Y 31 0 R >> >>",
                                    std::string("/Y Do")}}},
       {"unbalanced states", {{20, Widget("[0 0 10 10]", "/FT /Tx /AP << /N 31 0 R >>")},
-                             {31, "/Subtype /Form /BBox [0 0 10 10]", std::string("q q q BT 0 0 10 10 re W n Q Q Q Q Q")}}},
+                             {31, "/Subtype /Form /BBox [0 0 10 10]",
+                              std::string("q q q BT 0 0 10 10 re W n Q Q Q Q Q")}}},
       {"matrix of strings", {{20, Widget("[0 0 10 10]", "/FT /Tx /AP << /N 31 0 R >>")},
-                             {31, "/Subtype /Form /BBox [0 0 10 10] /Matrix [(a) 0 0 1 0 0]", std::string("0 0 5 5 re f")}}},
+                             {31, "/Subtype /Form /BBox [0 0 10 10] /Matrix [(a) 0 0 1 0 0]",
+                              std::string("0 0 5 5 re f")}}},
       {"/I huge", {{20, Widget("[0 0 10 10]", "/FT /Ch /I [2147483647] /Opt [(a)]")}}},
       {"/DR a loop", {{20, Widget("[0 0 10 10]", "/FT /Tx /V (x) /DR 20 0 R /DA (/F1 12 Tf)")}}},
       {"/Ff huge", {{20, Widget("[0 0 10 10]", "/FT /Btn /Ff 99999999999 /V /Yes")}}},
       {"/Kids not references", {{20, Widget("[0 0 10 10]", "/FT /Tx /Kids [1 (a) /b [20 0 R] << >>]")}}},
   };
   // A deep chain of parents beyond the tree limit.
-  std::vector<FormObject> deep = {{20, Widget("[0 0 10 10]", "/Parent 100 0 R /AS /Yes /AP << /N << /Yes 30 0 R >> >>")}};
+  std::vector<FormObject> deep = {
+      {20, Widget("[0 0 10 10]", "/Parent 100 0 R /AS /Yes /AP << /N << /Yes 30 0 R >> >>")}};
   for (int i = 100; i < 399; ++i) deep.push_back({i, "<< /Parent " + std::to_string(i + 1) + " 0 R >>"});
   deep.push_back({399, "<< /FT /Btn >>"});
 
