@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "export/kqMetafileProcessor.h"
 #include "platform/rtl/CodePages.h"
+#include "tests/export/MetafileSupport.h"
 #include "tests/render/MupdfTrace.h"
 #include "tests/render/WidgetSupport.h"
 #include "tests/support/Shell.h"
@@ -118,6 +120,35 @@ TEST(WidgetsOracleTest, LibreOfficeFormShowsQpdfsValuesAtTheWidgetRectangles) {
   EXPECT_EQ(texts, 3);
   EXPECT_EQ(marks, 2);
   EXPECT_EQ(states, 2);
+}
+
+TEST(WidgetsOracleTest, LibreOfficeFormValuesBecomeTextItemsAtTheWidgets) {
+  // The other side of the metafile: the engine's processor makes the drawn
+  // values text items, each inside its widget's rectangle.
+  if (!qf::testutil::HaveCommand("qpdf")) GTEST_SKIP() << "qpdf missing (tools/install-deps installs it)";
+  rendertest::Document d;
+  ASSERT_TRUE(d.LoadFile(std::string(QF_FIXTURES_DIR) + "/pdf/libreoffice_form.pdf"));
+  const TkqPageRect box = d.doc->GetPageMediaBox(muPoints, 1);
+  const auto metafile = d.Render(1);
+  mftest::ProcessorEngine engine;
+  engine.SetMeasurementUnit(TkqUnitType::muPixels);
+  engine.BeginDoc();
+  TkqMetafileProcessor processor(engine);
+  processor.Process(*metafile, 0, 0);
+  int found = 0;
+  for (const QpdfField& field : QpdfFields(d.path, std::fabs(box.Top - box.Bottom))) {
+    if (!field.text && !field.choice) continue;
+    bool placed = false;
+    for (const TkqDocumentItem* item : *engine.CurrentItems()) {
+      const auto* text = dynamic_cast<const TkqTextItem*>(item);
+      if (text == nullptr || text->Lines.Count() == 0) continue;
+      placed = placed || (qf::WideToAnsi(text->Lines.Get(0)) == field.value && field.rect.Holds(text->X, text->Y, 1));
+    }
+    EXPECT_TRUE(placed) << field.name << ": no text item " << field.value << " in its rectangle";
+    found += placed;
+  }
+  engine.EndDoc();
+  EXPECT_EQ(found, 3);
 }
 
 TEST(WidgetsOracleTest, AppearanceFillsLieWhereMupdfFills) {
