@@ -228,8 +228,12 @@ TkqPDFObject* TkqExProPDFDocument::FindResource(std::string_view category, std::
 // --- Temporary fonts
 
 void TkqExProPDFDocument::RemoveTemporaryFonts() {
-  // The field is cleared first: an error below cannot leave a list that is
-  // worked off twice.
+  // The fields are cleared first: an error below cannot leave a list that
+  // is worked off twice.
+  std::vector<qf::HANDLE> handles = std::move(TemporaryFontHandles);
+  TemporaryFontHandles.clear();
+  for (qf::HANDLE handle : handles) qf::RemoveFontMemResourceEx(handle);
+  if (!handles.empty()) familiesValid_ = false;
   std::unique_ptr<qf::TStringList> fonts = std::move(TemporaryFonts);
   if (!fonts) return;
   for (int i = 0; i < fonts->Count(); ++i) {
