@@ -56,7 +56,7 @@ inline std::string MakeFormPdf(const FormSpec& spec) {
 }
 
 // One string drawn, as the metafile records it.
-struct TextRun {
+struct DrawnText {
   std::u16string text;
   qf::POINT reference{};  // device pixels, the top-left of the text cell
   std::u16string face;    // of the selected font
@@ -64,7 +64,7 @@ struct TextRun {
   qf::COLORREF colour = 0;
 };
 
-inline std::vector<TextRun> TextsOf(qf::HENHMETAFILE emf) {
+inline std::vector<DrawnText> DrawnTextsOf(qf::HENHMETAFILE emf) {
   struct Font {
     std::u16string face;
     int height = 0;
@@ -72,7 +72,7 @@ inline std::vector<TextRun> TextsOf(qf::HENHMETAFILE emf) {
   std::map<qf::DWORD, Font> fonts;
   Font selected;
   qf::COLORREF colour = 0;
-  std::vector<TextRun> runs;
+  std::vector<DrawnText> runs;
   qf::EnumEnhMetaFile(
       nullptr, emf,
       [&](qf::HDC, qf::HANDLETABLE*, const qf::ENHMETARECORD* r, int, qf::LPARAM) {
@@ -98,7 +98,7 @@ inline std::vector<TextRun> TextsOf(qf::HENHMETAFILE emf) {
           case EMR_SETTEXTCOLOR: colour = detail::Read<COLORREF>(b, 8); break;
           case EMR_EXTTEXTOUTW: {
             const auto rec = detail::Read<EMREXTTEXTOUTW>(b, 0);
-            TextRun run;
+            DrawnText run;
             run.reference = {rec.emrtext.ptlReference.x, rec.emrtext.ptlReference.y};
             for (DWORD i = 0; i < rec.emrtext.nChars; ++i) {
               run.text += detail::Read<char16_t>(b, rec.emrtext.offString + i * 2);

@@ -17,11 +17,11 @@ using rendertest::FormObject;
 using rendertest::FormSpec;
 using rendertest::Px;
 using rendertest::Scene;
-using rendertest::TextRun;
+using rendertest::DrawnText;
 
 struct Rendered {
   Scene scene;
-  std::vector<TextRun> texts;
+  std::vector<DrawnText> texts;
   std::string error;
 };
 
@@ -31,7 +31,7 @@ Rendered RenderForm(const FormSpec& spec) {
   EXPECT_TRUE(document.Load(rendertest::MakeFormPdf(spec)));
   auto metafile = document.Render(1, &out.error);
   out.scene = rendertest::SceneOf(metafile->Handle());
-  out.texts = rendertest::TextsOf(metafile->Handle());
+  out.texts = rendertest::DrawnTextsOf(metafile->Handle());
   return out;
 }
 
@@ -240,7 +240,7 @@ FormSpec ValueForm(const std::string& entries, const std::string& rect = "[50 10
 TEST(WidgetsTest, TextFieldWithoutAppearanceDrawsItsValue) {
   const auto out = RenderForm(ValueForm("/FT /Tx /T (name) /V (Hello) /DA (/Helv 12 Tf 0 0 1 rg)"));
   ASSERT_EQ(out.texts.size(), 1u);
-  const TextRun& run = out.texts[0];
+  const DrawnText& run = out.texts[0];
   EXPECT_EQ(run.text, u"Hello");
   EXPECT_EQ(run.face, u"Arial");
   EXPECT_EQ(run.height, -16);  // 12 points at 96 dpi
@@ -413,7 +413,7 @@ TEST(WidgetsTest, NeedAppearancesDrawsValuesOverStaleAppearances) {
                     {12, "/Type /XObject /Subtype /Form /BBox [0 0 10 10]", std::string("/Tx BMC EMC")}};
     const auto out = RenderForm(spec);
     std::vector<std::u16string> texts;
-    for (const TextRun& run : out.texts) texts.push_back(run.text);
+    for (const DrawnText& run : out.texts) texts.push_back(run.text);
     if (need) {
       EXPECT_EQ(texts, (std::vector<std::u16string>{u"Typed", u"\uF050"}));
     } else {
