@@ -559,3 +559,24 @@ class TkqResourceScope {
  private:
   TkqExProPDFDocument& document_;
 };
+
+// Keeps an XObject (a form, an image, a widget's appearance stream) on the
+// document's stack of XObjects being drawn for the life of the scope: forms
+// nest no deeper than the limit, and one already being drawn is not drawn
+// again inside itself.
+class TkqXObjectScope {
+ public:
+  TkqXObjectScope(TkqExProPDFDocument& document, TkqPDFObject* xobject) : document_(document) {
+    document_.XObjectStack.push_back(xobject);
+    document_.CurrentXObject = xobject;
+  }
+  ~TkqXObjectScope() {
+    document_.XObjectStack.pop_back();
+    document_.CurrentXObject = document_.XObjectStack.empty() ? nullptr : document_.XObjectStack.back();
+  }
+  TkqXObjectScope(const TkqXObjectScope&) = delete;
+  TkqXObjectScope& operator=(const TkqXObjectScope&) = delete;
+
+ private:
+  TkqExProPDFDocument& document_;
+};

@@ -156,7 +156,7 @@ class WidgetPainter {
   WidgetValue ReadValue(const TkqPDFDictObject& widget, const TkqPDFDictObject*& field) const;
   bool ReadRect(const TkqPDFDictObject& kid, WidgetRect& rect) const;
   void DrawKid(const TkqPDFDictObject& kid, const WidgetValue& value, const TkqAcroFormField* field);
-  void DrawAppearance(const TkqPDFStreamObject& stream, const WidgetRect& rect, std::uint8_t kind);
+  void DrawAppearance(TkqPDFStreamObject& stream, const WidgetRect& rect, std::uint8_t kind);
   void DrawFieldValue(const TkqPDFDictObject& kid, const WidgetValue& value, const TkqAcroFormField& field,
                       const WidgetRect& rect);
   void DrawFrame(const TkqPDFDictObject& kid, const TkqPDFDictObject& mk, const WidgetRect& rect);
@@ -307,10 +307,10 @@ void WidgetPainter::DrawKid(const TkqPDFDictObject& kid, const WidgetValue& valu
     if (chosen == nullptr) chosen = states->GetValueByName("/Off");
     normal = document_.Deref(chosen);
   }
-  if (const auto* stream = dynamic_cast<const TkqPDFStreamObject*>(normal)) DrawAppearance(*stream, rect, value.kind);
+  if (auto* stream = dynamic_cast<TkqPDFStreamObject*>(normal)) DrawAppearance(*stream, rect, value.kind);
 }
 
-void WidgetPainter::DrawAppearance(const TkqPDFStreamObject& stream, const WidgetRect& rect, std::uint8_t kind) {
+void WidgetPainter::DrawAppearance(TkqPDFStreamObject& stream, const WidgetRect& rect, std::uint8_t kind) {
   auto parser = TkqPDFContentStreamParser::CreateEmpty();
   parser->SymbolReplacement = kind == kqRadioButtonField || kind == kqCheckBoxField;
   parser->WidgetBox[0] = rect.left;
@@ -344,6 +344,9 @@ void WidgetPainter::DrawAppearance(const TkqPDFStreamObject& stream, const Widge
   parser->PageHeight = pageHeight_;
   parser->PageNumber = pageNo_;
   parser->PageTransform = document_.PageTransform;
+  // The appearance stream counts among the forms being drawn: forms it draws
+  // nest below it, and it is not drawn again inside itself.
+  const TkqXObjectScope drawing(document_, &stream);
   parser->ParseContent(document_, kqParseWidget);
 }
 

@@ -148,6 +148,25 @@ TEST(WidgetsTest, FormMatrixMovesTheAppearance) {
   ExpectRect(Bounds(blue[0]), Px(50), Px(200 - 45), Px(70), Px(200 - 35), "matrix");
 }
 
+TEST(WidgetsTest, AppearanceStreamsDrawTheirOwnFormsOnceEach) {
+  // The appearance (blue) draws a form of its own resources (green), which
+  // names the appearance again: each is drawn once, at the widget.
+  FormSpec spec;
+  spec.annots = "10 0 R";
+  spec.fields = "10 0 R";
+  spec.objects = {{10, Widget("[40 30 100 60]", "/FT /Tx /T (a) /AP << /N 11 0 R >>")},
+                  {11, "/Subtype /Form /BBox [0 0 60 30] /Resources << /XObject << /X 12 0 R >> >>",
+                   std::string("0 0 1 rg 0 0 60 30 re f /X Do /X Do")},
+                  {12, "/Subtype /Form /BBox [0 0 60 30] /Resources << /XObject << /Y 11 0 R >> >>",
+                   std::string("0 1 0 rg 0 0 30 15 re f /Y Do")}};
+  const auto out = RenderForm(spec);
+  EXPECT_EQ(out.error, "");
+  const auto blue = FillsOf(out.scene, kBlue), green = FillsOf(out.scene, kGreen);
+  ASSERT_EQ(blue.size(), 1u);
+  ASSERT_EQ(green.size(), 2u);  // the form is drawn by both Do, the appearance inside it by neither
+  ExpectRect(Bounds(green[0]), Px(40), Px(200 - 45), Px(70), Px(200 - 30), "form");
+}
+
 // --- Which appearance
 
 TEST(WidgetsTest, CheckBoxesAndRadioButtonsDrawTheirChosenState) {
