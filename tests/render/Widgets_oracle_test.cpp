@@ -41,6 +41,7 @@ struct QpdfField {
   std::string value;  // text ("u:" taken off), or a name with its slash
   std::string state;  // the widget's appearance state
   bool text = false, choice = false, checkBox = false, radio = false;
+  int page = 0;  // from 1
   DeviceRect rect{};
 };
 
@@ -64,6 +65,7 @@ std::vector<QpdfField> QpdfFields(const std::string& path, double pageHeight) {
     field.choice = f.at("ischoice").get<bool>();
     field.checkBox = f.at("ischeckbox").get<bool>();
     field.radio = f.at("isradiobutton").get<bool>();
+    field.page = f.at("pageposfrom1").get<int>();
     const std::string object = f.at("annotation").at("object").get<std::string>();
     const nlohmann::json& r = objects.at("obj:" + object).at("value").at("/Rect");
     const double x1 = r.at(0).get<double>(), y1 = r.at(1).get<double>();
@@ -120,6 +122,30 @@ TEST(WidgetsOracleTest, LibreOfficeFormShowsQpdfsValuesAtTheWidgetRectangles) {
   EXPECT_EQ(texts, 3);
   EXPECT_EQ(marks, 2);
   EXPECT_EQ(states, 2);
+}
+
+TEST(WidgetsOracleTest, TextFieldsShowQpdfsValuesThroughAppearancesAndDirectly) {
+  // ReportLab writes appearance streams that show the values; LibreOffice
+  // writes empty ones and asks for new appearances, so the values are drawn
+  // directly.
+  if (!qf::testutil::HaveCommand("qpdf")) GTEST_SKIP() << "qpdf missing (tools/install-deps installs it)";
+  for (const char* file : {"reportlab.pdf", "libreoffice_form.pdf", "libreoffice.pdf"}) {
+    rendertest::Document d;
+    ASSERT_TRUE(d.LoadFile(std::string(QF_FIXTURES_DIR) + "/pdf/" + file)) << file;
+    int checked = 0;
+    for (int page = 1; page <= d.doc->PageCount(); ++page) {
+      const TkqPageRect box = d.doc->GetPageMediaBox(muPoints, page);
+      const std::vector<DrawnText> runs = rendertest::DrawnTextsOf(d.Render(page)->Handle());
+      for (const QpdfField& field : QpdfFields(d.path, std::fabs(box.Top - box.Bottom))) {
+        if (field.page != page || (!field.text && !field.choice)) continue;
+        std::string shown;
+        for (const DrawnText* run : RunsIn(runs, field.rect)) shown += qf::WideToAnsi(run->text);
+        EXPECT_EQ(shown, field.value) << file << ": " << field.name;
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 0) << file;
+  }
 }
 
 TEST(WidgetsOracleTest, LibreOfficeFormValuesBecomeTextItemsAtTheWidgets) {

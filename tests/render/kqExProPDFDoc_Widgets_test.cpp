@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/kqExProPDFDoc.h"
+#include "tests/render/TextSupport.h"
 #include "tests/render/WidgetSupport.h"
 
 namespace {
@@ -120,7 +121,8 @@ TEST(WidgetsTest, AppearanceStreamsLandOnTheWidgetRectangleLikeTheContent) {
     double r[4];
     std::sscanf(c.rect.c_str(), "[%lf %lf %lf %lf]", &r[0], &r[1], &r[2], &r[3]);
     spec.content = "1 0 0 rg " + std::to_string(std::min(r[0], r[2])) + " " + std::to_string(std::min(r[1], r[3])) +
-                   " " + std::to_string(std::fabs(r[2] - r[0])) + " " + std::to_string(std::fabs(r[3] - r[1])) + " re f";
+                   " " + std::to_string(std::fabs(r[2] - r[0])) + " " + std::to_string(std::fabs(r[3] - r[1])) +
+                   " re f";
     spec.annots = "10 0 R";
     spec.fields = "10 0 R";
     spec.objects = {{10, Widget(c.rect, "/FT /Tx /T (a) /AP << /N 11 0 R >>")},
@@ -165,6 +167,90 @@ TEST(WidgetsTest, AppearanceStreamsDrawTheirOwnFormsOnceEach) {
   ASSERT_EQ(blue.size(), 1u);
   ASSERT_EQ(green.size(), 2u);  // the form is drawn by both Do, the appearance inside it by neither
   ExpectRect(Bounds(green[0]), Px(40), Px(200 - 45), Px(70), Px(200 - 30), "form");
+}
+
+// --- Text of appearance streams
+
+TEST(WidgetsTest, AppearanceTextStartsWhereTheStreamPutsIt) {
+  FormSpec spec;
+  spec.annots = "10 0 R";
+  spec.fields = "10 0 R";
+  spec.objects = {{10, Widget("[40 30 140 50]", "/FT /Tx /T (a) /V (Hello) /AP << /N 11 0 R >>")},
+                  {11, "/Subtype /Form /BBox [0 0 100 20]",
+                   std::string("/Tx BMC BT /Helv 12 Tf 2 5 Td (Hello) Tj ET EMC")}};
+  rendertest::Document d;
+  ASSERT_TRUE(d.Load(rendertest::MakeFormPdf(spec)));
+  const auto runs = rendertest::TextRunsOf(d.Render(1)->Handle());
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].text, u"Hello");
+  EXPECT_EQ(runs[0].Face(), u"Arial");  // Helvetica of the form's /DR
+  EXPECT_NEAR(runs[0].Height(), 16, 0.5);
+  // The baseline origin: 2 right of and 5 above the rectangle's lower-left corner.
+  EXPECT_NEAR(runs[0].origin.x, Px(42), 1);
+  EXPECT_NEAR(runs[0].origin.y, Px(200 - 35), 1);
+}
+
+TEST(WidgetsTest, AppearanceFontsComeFromTheStreamThenTheWidgetThenTheForm) {
+  // /F1 is Times in the page's resources and Courier or Symbol closer to the
+  // appearance; the nearest holder wins, and a name only the form's /DR has
+  // is still found.
+  struct Case {
+    const char* name;
+    std::string streamResources, widgetResources, font;
+    std::u16string face;
+  } cases[] = {
+      {"stream's own", "/Font << /F1 21 0 R >>", "/Font << /F1 22 0 R >>", "/F1", u"Courier New"},
+      {"widget's /DR", "", "/Font << /F1 22 0 R >>", "/F1", u"Symbol"},
+      {"form's /DR", "/Font << /F1 21 0 R >>", "", "/Helv", u"Arial"},
+  };
+  for (const Case& c : cases) {
+    FormSpec spec;
+    spec.annots = "10 0 R";
+    spec.fields = "10 0 R";
+    const std::string dr = c.widgetResources.empty() ? "" : " /DR << " + c.widgetResources + " >>";
+    spec.objects = {{10, Widget("[40 30 140 50]", "/FT /Tx /T (a) /AP << /N 11 0 R >>" + dr)},
+                    {11, "/Subtype /Form /BBox [0 0 100 20] /Resources << " + c.streamResources + " >>",
+                     "BT " + c.font + " 12 Tf 2 5 Td (abc) Tj ET"},
+                    {21, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"},
+                    {22, "<< /Type /Font /Subtype /Type1 /BaseFont /Symbol >>"}};
+    rendertest::Document d;
+    ASSERT_TRUE(d.Load(rendertest::MakeFormPdf(spec))) << c.name;
+    const auto runs = rendertest::TextRunsOf(d.Render(1)->Handle());
+    ASSERT_EQ(runs.size(), 1u) << c.name;
+    EXPECT_EQ(runs[0].Face(), c.face) << c.name;
+  }
+}
+
+TEST(WidgetsTest, CheckBoxAppearancesShowTheirSymbolInWingdings) {
+  // A ZapfDingbats check (4) and cross (8) of a check box's appearance are
+  // the symbol font's own codes; the same text in a text field stays text.
+  struct Case {
+    std::string field, shown;
+    std::u16string text, face;
+  } cases[] = {
+      {"/FT /Btn /AS /Yes", "(4)", u"\uF050", u"Wingdings 2"},
+      {"/FT /Btn /AS /Yes", "(8)", u"\uF0D3", u"Wingdings 2"},
+      {"/FT /Btn /Ff 49152 /AS /Yes", "(l)", u"\uF098", u"Wingdings 2"},
+      {"/FT /Tx", "(4)", u"4", u"Arial"},
+  };
+  for (const Case& c : cases) {
+    FormSpec spec;
+    spec.annots = "10 0 R";
+    spec.fields = "10 0 R";
+    const bool text = c.field == "/FT /Tx";
+    const std::string font = text ? "/Helv" : "/ZaDb";
+    const std::string normal = text ? "11 0 R" : "<< /Yes 11 0 R >>";
+    spec.objects = {{10, Widget("[40 30 60 50]", c.field + " /T (b) /AP << /N " + normal + " >>")},
+                    {11, "/Subtype /Form /BBox [0 0 20 20] /Resources << /Font << /ZaDb 21 0 R >> >>",
+                     "BT " + font + " 12 Tf 4 4 Td " + c.shown + " Tj ET"},
+                    {21, "<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>"}};
+    rendertest::Document d;
+    ASSERT_TRUE(d.Load(rendertest::MakeFormPdf(spec))) << c.shown;
+    const auto runs = rendertest::TextRunsOf(d.Render(1)->Handle());
+    ASSERT_EQ(runs.size(), 1u) << c.field << " " << c.shown;
+    EXPECT_EQ(runs[0].text, c.text) << c.field << " " << c.shown;
+    EXPECT_EQ(runs[0].Face(), c.face) << c.field << " " << c.shown;
+  }
 }
 
 // --- Which appearance
