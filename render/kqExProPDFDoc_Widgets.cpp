@@ -7,7 +7,6 @@
 // also on pages whose box does not start at 0,0 or that are turned.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -284,12 +283,13 @@ void WidgetPainter::DrawKid(const TkqPDFDictObject& kid, const WidgetValue& valu
   // When the form asks for new appearances, what the producer left in /AP
   // may be stale or empty (LibreOffice writes empty text appearances and
   // lets the viewer make them): text and choice fields show their value, and
-  // a box that is on without an appearance for its state shows its mark.
+  // a box that is on (/Yes) without an appearance for that state shows its
+  // mark; other states keep the appearance the states give.
   bool fromValue = normal == nullptr;
   if (needAppearances_ && normal != nullptr) {
     if (value.kind == kqTextField || value.kind == kqChoiceField) {
       fromValue = true;
-    } else if (toggle && !value.name.empty() && value.name != "/Off") {
+    } else if (toggle && value.name == "/Yes") {
       const auto* states = dynamic_cast<const TkqPDFDictObject*>(normal);
       fromValue = states != nullptr && states->GetValueByName(value.name) == nullptr;
     }
