@@ -332,14 +332,14 @@ class TkqPDFContentStreamParser {
   // Text (kqExProPDFDoc_Text.cpp)
   void SelectFont();
   void ShowText(std::string_view op);
- public:
   // Draws the codes of one shown string from the current text position and
-  // moves the position by their advances (TJ numbers of -250 or less start
-  // a new run).
+  // moves the position by their advances (a TJ number of kqTJRunBreak or
+  // less starts a new run).
   void ShowCodes(const TkqDecodedString& decoded);
   // The width of a code of the current font in thousandths of the size.
   double CodeWidth(const TkqShownCode& code) const;
- private:
+  // One run: its characters at their baseline origins, and the point where
+  // the last one's advance ends.
   void DrawRun(const std::u16string& text, const std::vector<qf::GpPointF>& positions);
   void SetCharSpacing();
   void SetWordSpacing();
@@ -537,6 +537,8 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   std::unique_ptr<TkqPDFImageItem> LoadImageXObject(const TkqPDFStreamObject& image);
   void DeleteGraphics();
   void InstallEmbeddedTrueType(TkqPageFont& font, const TkqPDFDictObject& descriptor);
+  // The installed family whose name without blanks is `name`; nil when none.
+  const std::u16string* InstalledFamily(const std::string& name);
   qf::ULONG_PTR gdiplusToken_ = 0;
   std::unordered_map<const TkqPDFDictObject*, TkqPageFont*> fontsByDict_;
   // Installed families by their names without blanks; rebuilt when the

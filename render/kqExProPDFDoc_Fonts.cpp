@@ -222,6 +222,10 @@ void TkqExProPDFDocument::ClearPageFonts() {
 // --- Embedded TrueType
 
 void TkqExProPDFDocument::InstallEmbeddedTrueType(TkqPageFont& font, const TkqPDFDictObject& descriptor) {
+  // An installed family of the font's name serves better than a subset of
+  // it: a subset lacks most characters, and installed for the page it would
+  // stand in for the whole family.
+  if (font.FamilyName.empty() || InstalledFamily(font.FamilyName) != nullptr) return;
   // The program is installed for this process from memory: no file is
   // written, so no name from the document ever reaches the file system.
   const auto* stream = dynamic_cast<const TkqPDFStreamObject*>(Deref(descriptor.GetValueByName("/FontFile2")));
@@ -236,10 +240,46 @@ void TkqExProPDFDocument::InstallEmbeddedTrueType(TkqPageFont& font, const TkqPD
   qf::DWORD faces = 0;
   qf::HANDLE handle = qf::AddFontMemResourceEx(program->Memory(), static_cast<qf::DWORD>(program->Size()), &faces);
   if (handle == nullptr) return;
-  TemporaryFontHandles.push_back(handle);
   familiesValid_ = false;
+  // Kept only when it is found by the font's name, and, for a font that is
+  // not symbolic, when it maps characters: subsets whose only character map
+  // is a symbol map would turn the page's text into symbol codes.
+  const std::u16string* family = InstalledFamily(font.FamilyName);
+  const bool symbolic = IntegerOf(Deref(descriptor.GetValueByName("/Flags")), 0) & 4;
+  if (family == nullptr || (!symbolic && qf::GetFontCharsets(*family) == std::vector<qf::BYTE>{qf::SYMBOL_CHARSET})) {
+    qf::RemoveFontMemResourceEx(handle);
+    familiesValid_ = false;
+    return;
+  }
+  TemporaryFontHandles.push_back(handle);
   font.Installed = true;
-  font.InstalledName = font.FamilyName;
+  font.InstalledName = std::string(family->begin(), family->end());
+}
+
+const std::u16string* TkqExProPDFDocument::InstalledFamily(const std::string& name) {
+  if (!familiesValid_) {
+    familiesByName_.clear();
+    qf::GpFontCollection* collection = nullptr;
+    qf::GdipNewInstalledFontCollection(&collection);
+    int count = 0;
+    qf::GdipGetFontCollectionFamilyCount(collection, &count);
+    std::vector<qf::GpFontFamily*> families(static_cast<std::size_t>(std::max(count, 0)));
+    int found = 0;
+    if (count > 0) qf::GdipGetFontCollectionFamilyList(collection, count, families.data(), &found);
+    for (int i = 0; i < found; ++i) {
+      qf::WCHAR wide[qf::LF_FACESIZE] = {};
+      qf::GdipGetFamilyName(families[static_cast<std::size_t>(i)], wide, 0);
+      const std::u16string family(wide);
+      std::string key;
+      for (char16_t c : family) {
+        if (c != u' ') key += c < 0x80 ? static_cast<char>(c) : '?';
+      }
+      familiesByName_.emplace(key, family);  // the first in the sorted list wins
+    }
+    familiesValid_ = true;
+  }
+  auto match = familiesByName_.find(name);
+  return match == familiesByName_.end() ? nullptr : &match->second;
 }
 
 // --- Decoding data
@@ -330,29 +370,8 @@ std::u16string TkqExProPDFDocument::MapBaseFontName(TkqPageFont& font) {
   font.MappedSubtype = font.Subtype;
   font.FamilyInstalled = false;
   if (font.Subtype != "/Type3" && !candidate.empty()) {
-    if (!familiesValid_) {
-      familiesByName_.clear();
-      qf::GpFontCollection* collection = nullptr;
-      qf::GdipNewInstalledFontCollection(&collection);
-      int count = 0;
-      qf::GdipGetFontCollectionFamilyCount(collection, &count);
-      std::vector<qf::GpFontFamily*> families(static_cast<std::size_t>(std::max(count, 0)));
-      int found = 0;
-      if (count > 0) qf::GdipGetFontCollectionFamilyList(collection, count, families.data(), &found);
-      for (int i = 0; i < found; ++i) {
-        qf::WCHAR name[qf::LF_FACESIZE] = {};
-        qf::GdipGetFamilyName(families[static_cast<std::size_t>(i)], name, 0);
-        std::u16string wide(name);
-        std::string key;
-        for (char16_t c : wide) {
-          if (c != u' ') key += c < 0x80 ? static_cast<char>(c) : '?';
-        }
-        familiesByName_.emplace(key, wide);  // the first in the sorted list wins
-      }
-      familiesValid_ = true;
-    }
-    if (auto match = familiesByName_.find(candidate); match != familiesByName_.end()) {
-      family = match->second;
+    if (const std::u16string* installed = InstalledFamily(candidate)) {
+      family = *installed;
       font.FamilyInstalled = true;
       font.MappedSubtype = "/TrueType";
       candidate.clear();

@@ -7,6 +7,7 @@
 
 #include "render/kqBase14Widths.h"
 #include "render/kqExProPDFDoc.h"
+#include "render/kqRenderConsts.h"
 
 // --- Text state
 
@@ -209,7 +210,7 @@ void TkqPDFContentStreamParser::ShowCodes(const TkqDecodedString& decoded) {
   for (const TkqShownCode& code : decoded.Codes) {
     if (code.Adjustment != 0) {
       // A large TJ gap separates words: what follows is a run of its own.
-      if (code.Adjustment <= -250 && !text.empty()) {
+      if (code.Adjustment <= kqTJRunBreak && !text.empty()) {
         positions.push_back({static_cast<qf::REAL>(x), baseline});
         DrawRun(text, positions);
         text.clear();

@@ -28,3 +28,6 @@ inline constexpr std::size_t kqMaxToUnicodeAssignments = std::size_t{16} * 65536
 inline constexpr std::size_t kqMaxToUnicodeDestination = 64;
 // Bytes of an embedded font program that is installed for the page.
 inline constexpr std::size_t kqMaxEmbeddedFontBytes = std::size_t{64} * 1024 * 1024;
+// A TJ number this low or lower (thousandths of the font size, moving the
+// text right) is a word gap: the strings after it are drawn as a new run.
+inline constexpr double kqTJRunBreak = -250;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdlib>
 #include <sstream>
 
 #include "tests/render/RenderSupport.h"
@@ -162,3 +163,19 @@ INSTANTIATE_TEST_SUITE_P(FontKinds, HandMadeTextOracle, ::testing::ValuesIn(text
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
+
+// Any file, when QF_TEXT_ORACLE_PDF names one (its first QF_TEXT_ORACLE_PAGES
+// pages, 20 when unset): the same checks on a document of one's choice.
+TEST(TextOracleOnAGivenFile, MatchesPdftotextAndMupdf) {
+  const char* file = std::getenv("QF_TEXT_ORACLE_PDF");
+  if (file == nullptr || !HaveTools()) GTEST_SKIP() << "set QF_TEXT_ORACLE_PDF to a PDF file";
+  const char* pages = std::getenv("QF_TEXT_ORACLE_PAGES");
+  Document document;
+  ASSERT_TRUE(document.LoadFile(file));
+  const int last = std::min(document.doc->PageCount(), pages ? std::atoi(pages) : 20);
+  for (int page = 1; page <= last; ++page) {
+    const PageCheck check = CheckPage(document, page);
+    EXPECT_GE(check.f1, 0.98) << check.report;
+    EXPECT_EQ(check.placed, check.runs) << check.report;
+  }
+}

@@ -290,6 +290,22 @@ TEST(ContentFonts, NamesResolveInTheInnermostResourcesFirst) {
   doc.ClearPageFonts();
 }
 
+TEST(ContentFonts, AFormShowsTextInItsOwnFonts) {
+  const std::string form = "BT /F1 12 Tf 10 50 Td (Form) Tj /F2 12 Tf (Page font) Tj ET";
+  const auto runs = RunsOf("BT /F1 12 Tf 10 100 Td (Page) Tj ET /Fm1 Do BT (Again) Tj ET",
+                           "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+                           " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> /XObject << /Fm1 10 0 R >>",
+                           {{10, "<< /Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources << /Font << /F1"
+                                 " << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >> >> >> /Length " +
+                                     std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream"}});
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[0].Face(), u"Arial");
+  EXPECT_EQ(runs[1].text, u"Form");
+  EXPECT_EQ(runs[1].Face(), u"Times New Roman");
+  EXPECT_EQ(runs[2].Face(), u"Courier New");  // a name only the page has
+  EXPECT_EQ(runs[3].Face(), u"Arial");        // the page's font again after the form
+}
+
 TEST(ContentFonts, BaseFontNamesGiveNameStyleAndProgramKind) {
   const struct {
     const char* baseFont;
@@ -390,14 +406,36 @@ TEST(HostileFonts, BrokenProgramsAndPathLikeNamesLeaveNoFiles) {
   EXPECT_FALSE(std::filesystem::exists("/tmp/evil.ttf"));
 }
 
-TEST(HostileFonts, EmbeddedTrueTypeIsInstalledForThePageOnly) {
+TEST(EmbeddedFonts, ATrueTypeProgramIsInstalledForThePageOnly) {
+  std::ifstream file("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", std::ios::binary);
+  if (!file) GTEST_SKIP() << "Liberation Sans is not installed";
+  std::string program((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // The same program under a family name no installed font has (its name
+  // records rewritten in place, one and two bytes per character).
+  auto rename = [&program](const std::string& from, const std::string& to) {
+    for (std::size_t at; (at = program.find(from)) != std::string::npos;) program.replace(at, from.size(), to);
+  };
+  rename("Liberation Sans", "Quirefold Sanzz");
+  std::string wideFrom, wideTo;
+  for (char c : std::string("Liberation Sans")) wideFrom += std::string(1, '\0') + c;
+  for (char c : std::string("Quirefold Sanzz")) wideTo += std::string(1, '\0') + c;
+  rename(wideFrom, wideTo);
+
+  rendertest::PageSpec spec = rendertest::Page(
+      "BT /F1 12 Tf 10 100 Td (Embedded) Tj /F2 12 Tf (System) Tj ET",
+      "/Font << /F1 << /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+QuirefoldSanzz /FontDescriptor"
+      " << /Flags 32 /FontFile2 10 0 R >> >> /F2 << /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans"
+      " /FontDescriptor << /Flags 32 /FontFile2 10 0 R >> >> >>");
+  spec.objects = {{10, "<< /Length " + std::to_string(program.size()) + " >>\nstream\n" + program + "\nendstream"}};
   Document document;
-  const std::string pdf = texttest::EmbeddedTrueType();
-  if (pdf.empty()) GTEST_SKIP() << "Liberation Sans is not installed";
-  ASSERT_TRUE(document.Load(pdf));
+  ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
   auto metafile = document.Render(1);
-  EXPECT_TRUE(document.doc->TemporaryFontHandles.empty());  // removed when the page ends
   const auto runs = rendertest::TextRunsOf(metafile->Handle());
-  ASSERT_FALSE(runs.empty());
-  EXPECT_EQ(runs[0].Face(), u"Liberation Sans");
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].Face(), u"Quirefold Sanzz");
+  // A family the system has is not shadowed by the document's copy.
+  EXPECT_EQ(runs[1].Face(), u"Liberation Sans");
+  // Gone when the page ends.
+  EXPECT_TRUE(document.doc->TemporaryFontHandles.empty());
+  EXPECT_FALSE(qf::IsFontFamilyInstalled(u"Quirefold Sanzz"));
 }

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (unsigned code = 0; code < 256; ++code) {
     if (auto found = simple.ToUnicode.find(code); found != simple.ToUnicode.end()) simple.SingleByte[code] = found->second;
   }
-  for (const TkqPageFont* font : {&simple, &type0, static_cast<const TkqPageFont*>(nullptr)}) {
+  const TkqPageFont* fonts[] = {&simple, &type0, nullptr};
+  for (const TkqPageFont* font : fonts) {
     kqDecodeString(operands, font).Text();
     kqDecodeString("[" + std::string(operands) + "]", font).Text();
   }
