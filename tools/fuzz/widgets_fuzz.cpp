@@ -6,7 +6,7 @@
 // the expected way out; anything else (a crash, a hang, a sanitizer report)
 // is a finding.
 //
-// Seeds: widget dictionaries such as
+// Seeds (with tools/fuzz/widgets_fuzz.dict): widget dictionaries such as
 //   /FT /Btn /Parent 11 0 R /AS /Yes /Rect [0 0 20 20] /AP << /N << /Yes 12 0 R /Off 13 0 R >> >>
 // followed by a NUL and an appearance content.
 #include <cstddef>
