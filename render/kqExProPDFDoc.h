@@ -68,6 +68,18 @@ inline qf::XFormD kqContentMatrix(double a, double b, double c, double d, double
 // as (x, -y).
 qf::XFormD kqPageStartTransform(double x1, double y1, double x2, double y2, int rotation);
 
+// A page box length in points rounded to whole points (half to even);
+// NaN and infinities give 0, huge values are clamped.
+int kqRoundedPageLength(double length);
+
+// --- Form-field widgets
+// The kind of a field (kqPushButtonField ... kqSignatureField) from its
+// /FT (with its slash; empty when there is none) and /Ff.
+std::uint8_t GetFieldKind(std::string_view fieldType, std::int64_t ff);
+// The family a default-appearance font name stands for ("Helvetica" gives
+// "Arial"); other names stay.
+std::string MapAppearanceFontName(std::string_view baseName);
+
 // --- ParseContent flags
 inline constexpr std::uint8_t kqParsePage = 5;     // bits 0 and 2
 inline constexpr std::uint8_t kqParseForm = 2;     // bit 1: a form XObject
@@ -461,7 +473,8 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   // resources, and gives nil; a form already being drawn, or one nested
   // deeper than the limit, is not drawn.
   std::unique_ptr<TkqPDFImageItem> LoadXObject(TkqPDFObject* xobject);
-  // Forms and appearance streams being drawn, outermost first.
+  // How deep the content being run is nested in forms (and appearance
+  // streams, when their drawing pushes them too): the XObjects being drawn.
   int FormDepth() const { return static_cast<int>(XObjectStack.size()); }
 
   // --- Fonts (kqExProPDFDoc_Fonts.cpp)
@@ -489,7 +502,15 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   void RemoveTemporaryFonts();
 
   // --- Form-field widgets (kqExProPDFDoc_Widgets.cpp)
+  // Draws the widgets of the page's /Annots on top of its content: through
+  // their normal appearance stream, or, for a field of the parsed field list
+  // without one, its value drawn directly. A widget that cannot be drawn is
+  // left out and the next one drawn.
   void DrawFormFields(int pageNo);
+  // The /FT of the nearest ancestor of `field` along /Parent (the field
+  // itself not included); nil when none has one. The walk stops at the tree
+  // depth limit and at an ancestor met before.
+  const TkqPDFNameObject* FindInheritedFieldType(const TkqPDFDictObject* field) const;
 
   // --- State
   qf::HDC CanvasHandle = nullptr;
@@ -538,6 +559,27 @@ class TkqResourceScope {
   ~TkqResourceScope() { document_.PopResources(); }
   TkqResourceScope(const TkqResourceScope&) = delete;
   TkqResourceScope& operator=(const TkqResourceScope&) = delete;
+
+ private:
+  TkqExProPDFDocument& document_;
+};
+
+// Keeps an XObject (a form, an image, a widget's appearance stream) on the
+// document's stack of XObjects being drawn for the life of the scope: forms
+// nest no deeper than the limit, and one already being drawn is not drawn
+// again inside itself.
+class TkqXObjectScope {
+ public:
+  TkqXObjectScope(TkqExProPDFDocument& document, TkqPDFObject* xobject) : document_(document) {
+    document_.XObjectStack.push_back(xobject);
+    document_.CurrentXObject = xobject;
+  }
+  ~TkqXObjectScope() {
+    document_.XObjectStack.pop_back();
+    document_.CurrentXObject = document_.XObjectStack.empty() ? nullptr : document_.XObjectStack.back();
+  }
+  TkqXObjectScope(const TkqXObjectScope&) = delete;
+  TkqXObjectScope& operator=(const TkqXObjectScope&) = delete;
 
  private:
   TkqExProPDFDocument& document_;
