@@ -4,9 +4,9 @@
 // turned into characters, and the /ToUnicode CMaps that help doing so.
 #include <cstdlib>
 
+#include "pdf/kqPDFConsts.h"
 #include "render/kqExProPDFDoc.h"
 #include "render/kqPDFTextMaps.h"
-#include "pdf/kqPDFConsts.h"
 #include "render/kqRenderConsts.h"
 
 namespace {

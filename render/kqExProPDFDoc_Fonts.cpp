@@ -6,12 +6,10 @@
 #include <cmath>
 
 #include "pdf/kqFilters.h"
+#include "pdf/kqPDFConsts.h"
 #include "platform/fonts/FontService.h"
-#include "platform/kernel/Files.h"
-#include "render/kqBase14Widths.h"
 #include "render/kqExProPDFDoc.h"
 #include "render/kqPDFTextMaps.h"
-#include "pdf/kqPDFConsts.h"
 #include "render/kqRenderConsts.h"
 
 namespace {

@@ -3,7 +3,9 @@
 // drawn with every character at the position its advance gives, so that the
 // page metafile records one text line per run with the PDF's own advances.
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "render/kqBase14Widths.h"
 #include "render/kqExProPDFDoc.h"
