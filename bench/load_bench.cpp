@@ -61,9 +61,10 @@ const BigFiles& Files() {
     for (const char* fixture : {"pdftex", "libreoffice", "reportlab", "cairo", "ghostscript"}) {
       const std::string source = std::string(QF_FIXTURES_DIR) + "/pdf/" + fixture + ".pdf";
       for (int i = 0; i < kCopies; ++i) {
-        const std::string copy = f.folder->File(fixture + std::to_string(i) + ".pdf");
+        const std::string copy = f.folder->File(std::string(fixture) + std::to_string(i) + ".pdf");
         std::filesystem::copy_file(source, copy);
-        pages += " " + Quote(copy);
+        pages += ' ';
+        pages += Quote(copy);
       }
     }
     f.classic = f.folder->File("large_classic.pdf");
