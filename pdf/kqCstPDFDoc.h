@@ -19,7 +19,6 @@
 // kqCstPDFDoc_Forms.cpp (form fields and their default appearance).
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -431,8 +430,8 @@ class TkqCustomPDFDocument : public TkqComponent {
   TkqASCIIEncode ASCIIEncode = aeNone;
   // Cross-reference entries by object number. Sparse: a damaged file can
   // name any object number, and only those named take memory.
-  std::map<std::int32_t, std::unique_ptr<TkqXRefItem>> XRefList;
-  std::map<std::int32_t, std::unique_ptr<TkqXRefStmItem>> XRefStmList;
+  TkqXRefEntries<TkqXRefItem> XRefList;
+  TkqXRefEntries<TkqXRefStmItem> XRefStmList;
   // Named destinations, sorted by name once a reader filled them.
   struct NamedDestination {
     std::string Name;

@@ -46,11 +46,11 @@ bool DestinationName(const TkqPDFObject* obj, std::string& name) {
 // --- Where objects are
 
 std::int64_t TkqCustomPDFDocument::GetObjectOffset(std::int32_t objectNumber) const {
-  if (auto it = XRefList.find(objectNumber); it != XRefList.end() && it->second->Offset != 0) {
-    return it->second->Offset;
+  if (auto it = XRefList.find(objectNumber); it != XRefList.end() && it->second.Offset != 0) {
+    return it->second.Offset;
   }
-  if (auto it = XRefStmList.find(objectNumber); it != XRefStmList.end() && it->second->EntryType == 1) {
-    return it->second->Field2;
+  if (auto it = XRefStmList.find(objectNumber); it != XRefStmList.end() && it->second.EntryType == 1) {
+    return it->second.Field2;
   }
   return 0;
 }
@@ -321,8 +321,8 @@ void TkqCustomPDFDocument::ReadObjectStreams() {
   std::set<std::int32_t> unpacked;
   std::vector<TkqPDFIndirectObject*> members;
   for (const auto& [number, item] : XRefStmList) {
-    if (item->EntryType != 2) continue;
-    const std::int32_t streamNumber = item->Field2;
+    if (item.EntryType != 2) continue;
+    const std::int32_t streamNumber = item.Field2;
     if (!unpacked.insert(streamNumber).second) continue;
     UnpackObjectStream(streamNumber, members);
   }
@@ -338,8 +338,8 @@ void TkqCustomPDFDocument::ReadObjectStreams() {
 void TkqCustomPDFDocument::UnpackObjectStream(std::int32_t streamNumber,
                                               std::vector<TkqPDFIndirectObject*>& members) {
   std::int64_t offset = 0;
-  if (auto it = XRefStmList.find(streamNumber); it != XRefStmList.end() && it->second->EntryType == 1) {
-    offset = it->second->Field2;
+  if (auto it = XRefStmList.find(streamNumber); it != XRefStmList.end() && it->second.EntryType == 1) {
+    offset = it->second.Field2;
   } else {
     offset = GetObjectOffset(streamNumber);
   }
@@ -391,7 +391,7 @@ void TkqCustomPDFDocument::UnpackObjectStream(std::int32_t streamNumber,
     // Only a member that the newest cross-reference data still places in
     // this stream is taken: an older copy would shadow the current object.
     auto entry = XRefStmList.find(number);
-    if (entry == XRefStmList.end() || entry->second->EntryType != 2 || entry->second->Field2 != streamNumber) continue;
+    if (entry == XRefStmList.end() || entry->second.EntryType != 2 || entry->second.Field2 != streamNumber) continue;
     if (auto classic = XRefList.find(number); classic != XRefList.end()) continue;
     if (ObjectStore->IndexOf(DocNumber, number, 0) >= 0) continue;
 
