@@ -159,6 +159,11 @@ class TkqPDFArrayObject final : public TkqPDFObject {
   // The item at `index`, nil outside 0..Count-1.
   TkqPDFObject* GetItem(int index) const;
 
+  // Makes room for `count` items in all, so that adding up to that many
+  // allocates nothing more (a reader that knows the count builds the array
+  // with no room to spare).
+  void Reserve(int count);
+
   void Add(std::unique_ptr<TkqPDFObject> obj);
   void AddInteger(std::int32_t value);
   // `index` in 0..Count (Count appends), else EInvalidIndex.
@@ -184,6 +189,8 @@ class TkqPDFDictObject final : public TkqPDFObject {
   std::unique_ptr<TkqPDFDictObject> Clone() const { return std::make_unique<TkqPDFDictObject>(*this); }
 
   int GetCount() const { return static_cast<int>(entries_.size()); }
+  // Makes room for `count` pairs in all (see TkqPDFArrayObject::Reserve).
+  void Reserve(int count);
   // Index of the first pair with this key, -1 when absent.
   int IndexOf(std::string_view key) const;
   // The value of the first pair with this key as stored (a reference is not
@@ -229,11 +236,36 @@ class TkqPDFDictObject final : public TkqPDFObject {
   std::unique_ptr<TkqPDFObject> CloneObject() const override { return Clone(); }
 
  private:
+  // A key as one pointer. Documents name the same few dozen keys hundreds of
+  // thousands of times, so most keys point to a name shared by every
+  // dictionary of the process, which is never freed; a key that is not
+  // shared (a long one, or one met after the shared names filled their
+  // table) is a name of the entry's own, marked in the pointer's lowest bit.
+  class KeyRef {
+   public:
+    explicit KeyRef(std::string_view text);
+    // Takes `name`, or frees it when the shared name serves.
+    explicit KeyRef(std::unique_ptr<TkqPDFNameObject> name);
+    KeyRef(KeyRef&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+    KeyRef& operator=(KeyRef&& other) noexcept;
+    ~KeyRef();
+    KeyRef Copy() const;
+
+    const TkqPDFNameObject* Name() const { return reinterpret_cast<const TkqPDFNameObject*>(bits_ & ~kOwned); }
+
+   private:
+    static constexpr std::uintptr_t kOwned = 1;
+    explicit KeyRef(std::uintptr_t bits) : bits_(bits) {}
+    void Free();
+
+    std::uintptr_t bits_;
+  };
   struct Entry {
-    TkqPDFNameObject Key;
+    KeyRef Key;
     std::unique_ptr<TkqPDFObject> Value;
   };
   std::size_t Checked(int index) const;
+  void Append(KeyRef key, std::unique_ptr<TkqPDFObject> value);
 
   std::vector<Entry> entries_;
 };

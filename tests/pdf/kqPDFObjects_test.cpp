@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "pdf/kqPDFConsts.h"
@@ -189,6 +191,74 @@ TEST(PDFDictionary, KeysCompareByteForByteAndTheFirstWins) {
   EXPECT_EQ(ObjectText(&dict), "<</A 2 /Type /Page /B#20 5 /type 4 >>");
   dict.RemoveKey("/A");
   EXPECT_EQ(dict.IndexOf("/A"), -1);
+}
+
+// Keys of every length and in any number, the same key in many
+// dictionaries, copies and freed originals: every key reads back as written.
+// (More distinct keys than the process shares, so that keys held by their
+// entries are among them.)
+TEST(PDFDictionary, KeysOfAnyLengthAndNumberReadBack) {
+  const std::string longKey = "/" + std::string(100, 'L');
+  std::vector<std::string> keys = {"/Type", longKey, "/" + std::string(40, 'x'), "/" + std::string(39, 'x'), "/"};
+  for (int i = 0; i < 5000; ++i) keys.push_back("/K" + std::to_string(i));
+
+  auto original = std::make_unique<TkqPDFDictObject>();
+  original->Reserve(static_cast<int>(keys.size()));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (i % 2) {
+      original->Add(Name(keys[i]), Int(static_cast<int>(i)));
+    } else {
+      original->AddInteger(keys[i], static_cast<int>(i));
+    }
+  }
+  TkqPDFDictObject other;
+  for (const std::string& key : keys) other.SetInteger(key, -1);
+
+  std::unique_ptr<TkqPDFDictObject> copy = original->Clone();
+  original.reset();
+  ASSERT_EQ(copy->GetCount(), static_cast<int>(keys.size()));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const int index = static_cast<int>(i);
+    EXPECT_EQ(copy->GetKey(index)->Value, keys[i]) << i;
+    EXPECT_EQ(copy->IndexOf(keys[i]), index) << keys[i];
+    EXPECT_EQ(other.GetKey(index)->Value, keys[i]) << i;
+  }
+  // Deleting, replacing and merging keep the others as they were.
+  copy->DeleteKey(longKey);
+  copy->Delete(0);
+  copy->SetValue(longKey, Int(7));
+  copy->Merge(&other);
+  EXPECT_EQ(copy->GetCount(), static_cast<int>(keys.size()));
+  EXPECT_EQ(copy->GetKey(copy->GetCount() - 1)->Value, "/Type");
+  EXPECT_EQ(copy->GetKey(copy->GetCount() - 2)->Value, longKey);
+  EXPECT_EQ(ObjectText(copy->GetValueByName(longKey)), "-1");
+}
+
+// Dictionaries made on several threads at once, with the same keys and keys
+// of their own, read back as written.
+TEST(PDFDictionary, KeysFromManyThreadsAtOnce) {
+  constexpr int kThreads = 8;
+  std::vector<std::string> failures(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failures] {
+      for (int round = 0; round < 50; ++round) {
+        TkqPDFDictObject dict;
+        for (int k = 0; k < 100; ++k) {
+          dict.AddInteger("/Shared" + std::to_string(k), k);
+          dict.AddInteger("/Own" + std::to_string(t) + "_" + std::to_string(k), k);
+        }
+        for (int k = 0; k < 100; ++k) {
+          if (dict.GetKey(2 * k)->Value != "/Shared" + std::to_string(k) ||
+              dict.GetKey(2 * k + 1)->Value != "/Own" + std::to_string(t) + "_" + std::to_string(k)) {
+            failures[static_cast<std::size_t>(t)] = "thread " + std::to_string(t) + " key " + std::to_string(k);
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& failure : failures) EXPECT_EQ(failure, "");
 }
 
 TEST(PDFDictionary, AddAndSetHelpers) {
