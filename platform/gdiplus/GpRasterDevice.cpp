@@ -19,6 +19,8 @@ namespace {
 // Glyphs above this em size are filled as outlines instead of going
 // through cairo's glyph cache.
 constexpr double kMaxCachedGlyphEm = 256;
+// Glyphs larger than this many pixels are not drawn (8.5 metres at 96 dpi).
+constexpr double kMaxGlyphEm = 32768;
 // Simulated italic slants by 12 degrees, simulated bold widens outlines by
 // 1/24 em, as the raster DC simulates them.
 const double kSlant = std::tan(12 * M_PI / 180);
@@ -164,6 +166,11 @@ void RasterDevice::Text(const DeviceText& text, const RenderQuality& quality) {
   if (!IsFiniteTransform(m) || !std::isfinite(det) || det == 0) return;
   const double emDevice = text.emSize * std::sqrt(std::fabs(det));
   if (!(emDevice > 0) || emDevice > kDeviceLimit) return;
+  // Glyphs squeezed below a hundredth of a pixel across show nothing, and
+  // glyphs many pages tall are not drawn: FreeType refuses such sizes (and
+  // cairo does not give back what it took when it does).
+  const double largest = text.emSize * std::sqrt(m.m11 * m.m11 + m.m12 * m.m12 + m.m21 * m.m21 + m.m22 * m.m22);
+  if (!(largest <= kMaxGlyphEm) || !(text.emSize * text.emSize * std::fabs(det) / largest >= 0.01)) return;
   GdiTextService* service = GetGdiTextService();
   if (!service) return;
   const LOGFONTW font = text.face->LogFont(text.style, std::max<LONG>(1, RoundCoord(emDevice)));

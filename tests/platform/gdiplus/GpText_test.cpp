@@ -217,5 +217,21 @@ TEST_F(GpTextTest, RasterTextIsDrawnInsideItsMeasuredBox) {
   EXPECT_EQ(outside, 0);
 }
 
+TEST_F(GpTextTest, RasterGlyphsManyPagesTallOrTooThinToSeeAreLeftOut) {
+  test::RasterPage page(40, 40);
+  page.Draw([](GpGraphics* g) {
+    auto font = test::NewFont(u"Arial", 20, FontStyleRegular, UnitPixel);
+    auto brush = test::NewBrush(0xFF000000);
+    GpRectF at{0, 0, 0, 0};
+    GdipScaleWorldTransform(g, 5000, 5000, MatrixOrderPrepend);  // an em of 100,000 pixels
+    EXPECT_EQ(GdipDrawString(g, u"O", -1, font.get(), &at, nullptr, brush.get()), Ok);
+    auto squeeze = test::NewMatrix(1e6f, 0, 0, 1e-9f, 0, 0);
+    GdipSetWorldTransform(g, squeeze.get());
+    EXPECT_EQ(GdipDrawString(g, u"O", -1, font.get(), &at, nullptr, brush.get()), Ok);
+  });
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(page.Pixel(x, y), 0xFFFFFFu) << x << "," << y;
+}
+
 }  // namespace
 }  // namespace qf

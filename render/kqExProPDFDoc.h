@@ -1,0 +1,387 @@
+#pragma once
+// The rendering document: draws one PDF page through GDI+ onto a canvas it
+// is given (on the conversion road, the export engine's page metafile), and
+// the content-stream interpreter that does the drawing.
+//
+// The unit is split by topic, all files sharing this header:
+//   kqExProPDFDoc.cpp            the document: lifecycle, RenderPage, DrawPage,
+//                                page content, resources, temporary fonts
+//   kqExProPDFDoc_Tokenizer.cpp  reading tokens from the content
+//   kqExProPDFDoc_Interpreter.cpp  ParseContent, operator dispatch, operands,
+//                                the graphics-state stack and the transforms
+//   kqExProPDFDoc_Paths.cpp      paths, painting, clipping, line style
+//   kqExProPDFDoc_Colour.cpp     colour operators, colour spaces, ExtGState
+//   kqExProPDFDoc_Text.cpp       text state, fonts and text showing
+//   kqExProPDFDoc_Images.cpp     XObjects: images and forms
+//   kqExProPDFDoc_Widgets.cpp    form-field widgets
+//
+// Coordinates. The interpreter reads content coordinates as (x, -y) and
+// every matrix (a, b, c, d, e, f) of the content as (a, -b, -c, d, e, -f);
+// the page's start transform (PageTransform) completes the flip and also
+// moves the /MediaBox to the origin and turns the page by its /Rotate, so
+// that the world transform maps user space to GDI+ points (y down) on the
+// canvas.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdf/kqExPDFDoc.h"
+#include "platform/gdiplus/GdiPlus.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/Graphics.h"
+
+class TkqExProPDFDocument;
+
+// Owners for the drawing interface's objects, freed through its calls.
+template <class T, qf::Status (*Delete)(T*)>
+struct TkqGpDeleter {
+  void operator()(T* object) const { Delete(object); }
+};
+using TkqGpPen = std::unique_ptr<qf::GpPen, TkqGpDeleter<qf::GpPen, qf::GdipDeletePen>>;
+using TkqGpBrush = std::unique_ptr<qf::GpBrush, TkqGpDeleter<qf::GpBrush, qf::GdipDeleteBrush>>;
+using TkqGpFont = std::unique_ptr<qf::GpFont, TkqGpDeleter<qf::GpFont, qf::GdipDeleteFont>>;
+using TkqGpFontFamily = std::unique_ptr<qf::GpFontFamily, TkqGpDeleter<qf::GpFontFamily, qf::GdipDeleteFontFamily>>;
+using TkqGpPath = std::unique_ptr<qf::GpPath, TkqGpDeleter<qf::GpPath, qf::GdipDeletePath>>;
+
+TkqGpPen ClonePen(const qf::GpPen* pen);
+TkqGpBrush CloneBrush(const qf::GpBrush* brush);
+TkqGpFont CloneFont(const qf::GpFont* font);
+TkqGpFontFamily CloneFontFamily(const qf::GpFontFamily* family);
+
+// A content matrix (a, b, c, d, e, f) as the world transform takes it:
+// (a, -b, -c, d, e, -f).
+inline qf::XFormD kqContentMatrix(double a, double b, double c, double d, double e, double f) {
+  return qf::XFormD(a, -b, -c, d, e, -f);
+}
+// The start transform of a page box (x1, y1, x2, y2 in points, either corner
+// first) turned clockwise by `rotation` degrees (taken mod 360, in steps of
+// 90): the world transform before the content's first cm, for content read
+// as (x, -y).
+qf::XFormD kqPageStartTransform(double x1, double y1, double x2, double y2, int rotation);
+
+// --- ParseContent flags
+inline constexpr std::uint8_t kqParsePage = 5;     // bits 0 and 2
+inline constexpr std::uint8_t kqParseForm = 2;     // bit 1: a form XObject
+inline constexpr std::uint8_t kqParseWidget = 8;   // bit 3: a widget appearance
+
+// The text state: what q saves and Q restores of text. The text and font
+// handlers add what they keep per selected font here, so that it is saved
+// with the rest.
+struct TkqTextState {
+  double CharSpacing = 0;   // Tc
+  double WordSpacing = 0;   // Tw
+  double Leading = 0;       // TL: T* moves down by it
+  double Rise = 0;          // Ts
+  double HorizontalScale = 1;  // Tz / 100
+  int RenderMode = 0;       // Tr
+  // The selected font (Tf).
+  std::string FontResourceName;
+  double FontSize = 10;
+  bool NegativeSize = false;
+  TkqPDFFontObject* Font = nullptr;  // borrowed from the document's page fonts
+  std::string Subtype;
+  std::string BaseFontName;
+  int FirstChar = 0;
+  int LastChar = 0;
+  std::vector<int> Widths;
+  int MissingWidth = 0;
+  bool Italic = false;
+  bool Bold = false;
+  bool SubsetEmbedded = false;
+  bool Installed = false;
+};
+
+// Which device colour space each side's sc/SC operands are read in.
+struct TkqColourSpaceFlags {
+  bool Gray = false;
+  bool RGB = false;
+  bool CMYK = false;
+};
+
+// One state saved by q.
+class TkqGraphicalState {
+ public:
+  qf::GraphicsState Token = 0;
+  TkqGpPen Pen;
+  TkqGpBrush Brush;
+  TkqGpFont Font;
+  TkqGpFontFamily FontFamily;
+  qf::XFormD CTM;
+  TkqTextState Text;
+  double FillAlpha = 1;
+  double StrokeAlpha = 1;
+  double LineWidth = 1;
+  std::string DashText;
+  TkqColourSpaceFlags FillSpace, StrokeSpace;
+  bool Separation = false;
+};
+
+// One interpretation of a content stream: a page's, a form XObject's or a
+// widget appearance's. It draws on the document's Graphics and keeps its own
+// pen, brush, font, path and state stack.
+class TkqPDFContentStreamParser {
+ public:
+  // The content is taken as it is (bytes of the decoded streams).
+  explicit TkqPDFContentStreamParser(std::string content);
+  // The same set-up without content (widget appearances load theirs later).
+  static std::unique_ptr<TkqPDFContentStreamParser> CreateEmpty();
+  ~TkqPDFContentStreamParser();
+  TkqPDFContentStreamParser(const TkqPDFContentStreamParser&) = delete;
+  TkqPDFContentStreamParser& operator=(const TkqPDFContentStreamParser&) = delete;
+
+  void SetContent(std::string content);
+  const std::string& Content() const { return content_; }
+
+  // Runs the content on the document's Graphics. Flags: kqParsePage,
+  // kqParseForm, kqParseWidget. An error of a handler ends the run and
+  // travels to the caller; the document's current parser, the states the
+  // content saved and the open text object are put back on every path.
+  void ParseContent(TkqExProPDFDocument& document, std::uint8_t flags);
+
+  // --- Tokens and operands
+  // The next token into `token`; false at the end of the content.
+  bool NextToken(std::string& token);
+  void PushOperand(std::string_view token);
+  // The last operand; false when the stack is empty.
+  bool PopOperand(std::string& operand);
+  void ClearOperands() { operandCount_ = 0; }
+  int OperandCount() const { return static_cast<int>(operandCount_); }
+  // Pops `count` numbers (written order into `values`). With fewer operands
+  // on the stack the operator is ignored: the operands are dropped and the
+  // answer is false. A non-number raises the runtime's conversion error.
+  bool PopNumbers(int count, double* values);
+  bool PopNumber(double& value) { return PopNumbers(1, &value); }
+  bool PopInteger(int& value);
+
+  // --- State (read by the handlers of every topic and by the tests)
+  TkqExProPDFDocument* Document = nullptr;
+  int PageWidth = 0, PageHeight = 0;  // rounded page box size in points
+  int PageNumber = 0;
+  // The world transform of the page before its first cm; made by DrawPage
+  // from the /MediaBox and /Rotate.
+  qf::XFormD PageTransform;
+  qf::XFormD CTM;         // the world transform after set-up and after each cm
+  qf::XFormD TextMatrix;  // the current text position
+  bool TransformSet = false;
+  bool InTextObject = false;
+  qf::GraphicsState TextObjectToken = 0;
+  TkqTextState Text;
+  double Advance = 0;  // of the last shown run
+
+  TkqGpPen Pen;
+  TkqGpBrush Brush;
+  TkqGpFont Font;
+  TkqGpFontFamily FontFamily;
+  TkqGpPath Path;
+  double LineWidth = 1;
+  std::string DashText;
+  TkqColourSpaceFlags FillSpace, StrokeSpace;
+  bool Separation = false;
+  bool SCNSeen = false;
+  bool ClipNonZeroPending = false, ClipEvenOddPending = false;
+  double FillAlpha = 1, StrokeAlpha = 1;
+  double Flatness = 0;
+  // Path construction: the start of the subpath and the current point, in
+  // canvas orientation (x, -y).
+  qf::GpPointF StartPoint, CurrentPoint;
+  bool SegmentSinceMove = false;
+
+  // Widget appearances (flag kqParseWidget): the /Rect and the appearance
+  // stream's /Matrix.
+  double WidgetBox[4] = {};
+  double FormMatrix[6] = {1, 0, 0, 1, 0, 0};
+  bool HasFormMatrix = false;
+  bool SymbolReplacement = false;
+  // Form XObjects (flag kqParseForm): the form's /Matrix.
+  double FormXObjectMatrix[6] = {1, 0, 0, 1, 0, 0};
+
+  int StateDepth() const { return static_cast<int>(states_.size()); }
+
+ private:
+  void SetUpGraphics(std::uint8_t flags);
+  void Run();
+  void Dispatch(std::string_view token);
+  void EndRun();
+
+  // Graphics state and transforms (kqExProPDFDoc_Interpreter.cpp)
+  qf::XFormD World() const;
+  void SetWorld(const qf::XFormD& world);
+  void PrependWorld(const qf::XFormD& m);
+  void SaveState();
+  void RestoreState();
+  void BeginText();
+  void EndText();
+  void ConcatMatrix();
+  void SetTextMatrix();
+  void MoveText(bool setLeading);
+  void NextLine();
+  void SetHorizontalScaling();
+  void SkipInlineImage();
+
+  // Paths, painting, clipping, line style (kqExProPDFDoc_Paths.cpp)
+  void MoveTo();
+  void LineTo();
+  void CurveTo(char kind);  // 'c', 'v' or 'y'
+  void Rectangle();
+  void ClosePath();
+  void StrokePath(bool close);
+  void FillPath(qf::GpFillMode mode);
+  void FillStrokePath(qf::GpFillMode mode, bool close);
+  void EndPath();
+  void SetClip(bool evenOdd);
+  void SetLineWidth();
+  void SetLineJoin();
+  void SetLineCap();
+  void SetMiterLimit();
+  void SetDash();
+  void SetFlatness();
+  void ApplyDashPattern();
+  void DrawCurrentPath();
+  void FillCurrentPath();
+
+  // Colour (kqExProPDFDoc_Colour.cpp)
+  void SetGray(bool stroke);
+  void SetRGB(bool stroke);
+  void SetCMYK(bool stroke);
+  void SetColourSpace(bool stroke);
+  void SetColour(bool stroke);
+  void SetExtGState();
+  void SetFillColour(qf::ARGB colour);
+  void SetStrokeColour(qf::ARGB colour);
+
+  // Text (kqExProPDFDoc_Text.cpp): filled in by the text handlers.
+  void SelectFont();
+  void ShowText(std::string_view op);
+  void SetCharSpacing();
+  void SetWordSpacing();
+  void SetTextLeading();
+  void SetTextRise();
+  void SetTextRenderMode();
+
+  // XObjects (kqExProPDFDoc_Images.cpp): filled in by the image handlers.
+  void DrawXObject();
+
+  qf::GpGraphics* Graphics() const;
+
+  std::string content_;
+  std::size_t pos_ = 0;
+  std::vector<std::string> operands_;  // slots are reused: the first operandCount_ are live
+  std::size_t operandCount_ = 0;
+  std::vector<std::unique_ptr<TkqGraphicalState>> states_;
+  int statesNotSaved_ = 0;  // q beyond the depth limit, to be matched by Q
+  std::string token_;
+};
+
+// Highlighted rectangles (published with the component; not drawn).
+class TkqHighlightRect {
+ public:
+  qf::TColor Color = 0xFFFFFF;
+  double Rect[4] = {};
+  bool Flag = false;
+};
+
+// The argument of OnRenderText.
+class TkqTextInfo {
+ public:
+  virtual ~TkqTextInfo() = default;
+};
+
+using TkqOnRenderTextEvent = std::function<void(qf::TObject* sender, TkqTextInfo* textInfo, qf::TFontStyles& fontStyle,
+                                                std::u16string& text, qf::TColor& textColor)>;
+
+class TkqExProPDFDocument : public TkqExPDFDocument {
+ public:
+  explicit TkqExProPDFDocument(qf::TComponent* owner);
+  ~TkqExProPDFDocument() override;
+
+  // Draws page `pageNo` (from 1) onto `canvas`. Raises EInvalidPageError for
+  // a page that is not there, and whatever a handler raises; the page's
+  // Graphics, parser, fonts and temporary font files are gone on every path.
+  // The two further arguments are not used for drawing.
+  void RenderPage(int pageNo, qf::TCanvas& canvas, int reserved1 = 0, int reserved2 = 0);
+  void DrawPage(int pageNo, int rotation);
+  // The page's content: its /Contents stream decoded, or the streams of a
+  // /Contents array decoded and joined, each followed by CR LF.
+  std::string GetPageContent(int pageNo);
+
+  // --- Resources of the page being drawn
+  // The page dictionary; nil for a page number outside the document.
+  TkqPDFDictObject* PageDict(int pageNo) const;
+  // The direct object `obj` leads to through the store; nil when missing.
+  TkqPDFObject* Deref(TkqPDFObject* obj) const;
+  TkqPDFDictObject* DerefDict(TkqPDFObject* obj) const;
+  // The page's /Resources entry `category` (such as "/ExtGState"), as a
+  // dictionary; nil when there is none.
+  TkqPDFDictObject* PageResourceCategory(int pageNo, std::string_view category) const;
+  // --- Resources of the content being run
+  // The page's /Resources sit at the bottom of the stack; a form XObject or a
+  // widget appearance being drawn pushes its own on top while it runs. Names
+  // are looked up from the top down, so that a form's /F1 is the form's font
+  // even when the page has an /F1 too, and a name only an enclosing content
+  // has is still found.
+  void PushResources(TkqPDFDictObject* resources);
+  void PopResources();
+  int ResourceDepth() const { return static_cast<int>(ResourceStack.size()); }
+  // The innermost resource dictionary; nil when none is pushed.
+  TkqPDFDictObject* CurrentResources() const;
+  // The object `name` (with its slash) of `category` (such as "/Font"),
+  // dereferenced, from the innermost holder that names it; nil when none
+  // does. `holder`, when given, receives the resource dictionary it came
+  // from (records kept per resource dictionary are keyed on it).
+  TkqPDFObject* FindResource(std::string_view category, std::string_view name,
+                             const TkqPDFDictObject** holder = nullptr) const;
+  // The family a named colour space of the page resolves to: "DeviceRGB",
+  // "DeviceGray", "DeviceCMYK" or empty; `name` with its slash. Sets the
+  // current parser's separation flag for a /Separation space.
+  std::string LoadColorSpace(const std::string& name, int pageNo);
+
+  // --- Fonts (kqExProPDFDoc_Text.cpp): the font handlers fill these in.
+  // Reads the fonts of a /Font dictionary into the page font list.
+  void LoadPageFonts(const TkqPDFDictObject* fonts);
+  // Frees the page's font records.
+  void ClearPageFonts() { PageFonts.Clear(); }
+  // Uninstalls and deletes the font files installed for the page.
+  void RemoveTemporaryFonts();
+
+  // --- Form-field widgets (kqExProPDFDoc_Widgets.cpp)
+  void DrawFormFields(int pageNo);
+
+  // --- State
+  qf::HDC CanvasHandle = nullptr;
+  TkqPDFContentStreamParser* CurrentParser = nullptr;
+  // Paths of the font files installed for the page; nil until one is.
+  std::unique_ptr<qf::TStringList> TemporaryFonts;
+  TkqOnRenderTextEvent OnRenderText;
+  bool CustomRenderText = false;
+  TkqPDFFontList PageFonts;
+  std::uint8_t EncodingKind = 0;  // 0 WinAnsi, 1 MacRoman, 2 PDFDoc, 3 Standard
+  TkqPDFObject* CurrentXObject = nullptr;  // borrowed: the XObject being drawn
+  qf::GpGraphics* Graphics = nullptr;      // made by RenderPage, deleted before it returns
+  std::vector<std::unique_ptr<TkqHighlightRect>> HighlightList;
+  // The start transform of the page being drawn (see kqPageStartTransform).
+  qf::XFormD PageTransform;
+  // Borrowed resource dictionaries, innermost last (see PushResources).
+  std::vector<TkqPDFDictObject*> ResourceStack;
+
+ private:
+  void DeleteGraphics();
+  qf::ULONG_PTR gdiplusToken_ = 0;
+};
+
+// Keeps a resource dictionary on the document's stack for the life of the
+// scope, so that every path out of a nested content pops what it pushed.
+class TkqResourceScope {
+ public:
+  TkqResourceScope(TkqExProPDFDocument& document, TkqPDFDictObject* resources) : document_(document) {
+    document_.PushResources(resources);
+  }
+  ~TkqResourceScope() { document_.PopResources(); }
+  TkqResourceScope(const TkqResourceScope&) = delete;
+  TkqResourceScope& operator=(const TkqResourceScope&) = delete;
+
+ private:
+  TkqExProPDFDocument& document_;
+};

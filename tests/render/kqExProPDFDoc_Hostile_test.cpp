@@ -1,0 +1,94 @@
+// Hostile content streams: the page draws what it can, and RenderPage
+// returns or raises one of the system's exceptions, without a crash, a hang
+// or a sanitizer report.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "tests/render/RenderSupport.h"
+
+namespace {
+
+using rendertest::Document;
+using rendertest::MakePdf;
+using rendertest::Page;
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  out.reserve(s.size() * static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Renders the content; the error text when RenderPage raised.
+std::string RenderHostile(const std::string& content, const std::string& resources = "") {
+  Document d;
+  EXPECT_TRUE(d.Load(MakePdf(Page(content, resources))));
+  std::string error;
+  d.Render(1, &error);
+  EXPECT_EQ(d.doc->Graphics, nullptr);
+  EXPECT_EQ(d.doc->CurrentParser, nullptr);
+  return error;
+}
+
+TEST(HostileContentTest, PagesEndWithWhatTheyDrewOrTheirError) {
+  struct Case {
+    const char* name;
+    std::string content;
+    bool raises;
+  };
+  const Case cases[] = {
+      {"unbalanced Q", "Q Q Q 0 0 10 10 re f Q", false},
+      {"unbalanced q", Repeat("q 1 0 0 1 1 1 cm 0 0 5 5 re W n ", 5000), false},
+      {"operand underflow everywhere", "m l c v y re cm Tm Td TD rg RG k K g G w d j J M gs cs sc scn Do Tf Tj", false},
+      {"huge numbers", "1e300 0 0 1e300 0 0 cm 0 0 m 1e308 1e308 l S 1e308 1e308 1e308 1e308 re f", false},
+      {"huge and tiny transforms", "1e-300 0 0 1e-300 0 0 cm 0 0 10 10 re f 0 0 0 0 0 0 cm 0 0 10 10 re f", false},
+      {"a number too long for a double", std::string(400, '9') + " w", true},
+      {"nan", "nan 0 m", true},
+      {"a number where an integer belongs", "1.5 j", true},
+      {"endless open parentheses", "BT " + std::string(200000, '('), false},
+      {"endless open brackets", "BT " + std::string(200000, '[') + " ET [" + std::string(100000, '['), false},
+      {"endless hex string", "<" + std::string(100000, 'A'), false},
+      {"operands without end", Repeat("1 ", 300000) + "0 0 10 10 re f", false},
+      {"an inline image without EI", "BI /W 1 ID " + std::string(1000, 'E'), false},
+      {"nested text objects", Repeat("BT q ", 2000) + Repeat("ET Q ", 2000), false},
+      {"dash text without numbers", "[a b] c d 0 0 m 10 10 l S", true},
+      {"dash of zeros", "[0 0 0] 0 d 0 0 m 100 100 l S", false},
+      {"negative width", "-5 w 0 0 m 100 100 l S", false},
+      {"a huge path", Repeat("0 0 m 200 200 l ", 20000) + "S", false},
+  };
+  for (const Case& c : cases) {
+    const std::string error = RenderHostile(c.content);
+    EXPECT_EQ(!error.empty(), c.raises) << c.name << ": " << error;
+  }
+}
+
+TEST(HostileContentTest, ResourcesOfTheWrongKindAreIgnored) {
+  const char* resources =
+      "/ColorSpace << /A 5 /B [/ICCBased 99 0 R] /C [/Separation] /D [] /E [/ICCBased << /N 3 >>] /F 3 0 R >> "
+      "/ExtGState << /G 7 /H << /ca (x) /CA /Name >> /I [1 2] >>";
+  const std::string error = RenderHostile(
+      "/A cs /B cs /C cs /D cs /E cs /F cs 1 sc /G gs /H gs /I gs /J gs 0 0 10 10 re f", resources);
+  EXPECT_EQ(error, "");
+}
+
+TEST(HostileContentTest, RandomTokenSoupNeverBreaksTheInterpreter) {
+  const char* words[] = {"q",  "Q",  "cm", "m",  "l",  "c",   "v",  "y",   "re", "h",  "S",   "s",   "f",  "f*",
+                         "B",  "b*", "n",  "W",  "W*", "w",   "J",  "j",   "M",  "d",  "g",   "rg",  "k",  "G",
+                         "RG", "K",  "cs", "CS", "sc", "scn", "SC", "SCN", "gs", "BT", "ET",  "Td",  "TD", "Tm",
+                         "T*", "Tz", "Tj", "TJ", "'",  "BI",  "ID", "EI",  "Do", "sh", "BDC", "EMC", "1",  "0",
+                         "-3", "250", ".5", "1e9", "[1 2]", "(a", ")", "<41>", "/DeviceRGB", "/X", "[", "]", "\n"};
+  std::mt19937 random(12345);
+  for (int round = 0; round < 200; ++round) {
+    std::string content;
+    const int length = 1 + static_cast<int>(random() % 300);
+    for (int i = 0; i < length; ++i) {
+      content += words[random() % (sizeof words / sizeof *words)];
+      content += ' ';
+    }
+    RenderHostile(content);
+  }
+}
+
+}  // namespace
