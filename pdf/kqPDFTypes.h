@@ -226,11 +226,8 @@ class TkqPDFObjectStore {
   TkqMaybeOwned<TkqPDFArrayObject> GetArray(TkqPDFObject* obj) const;
 
  private:
-  // Open addressing over (key, adding-order index); the store never removes.
-  struct Slot {
-    TkqPDFObjectKey Key;
-    std::int32_t Index;  // -1: empty
-  };
+  static constexpr std::int32_t kEmptySlot = -1;
+  // The slot that holds the key's object, or the empty slot where it would go.
   std::size_t SlotOf(const TkqPDFObjectKey& key) const;
   void Grow();
   // Follows references (and, when asked, indirect objects to their values)
@@ -238,7 +235,11 @@ class TkqPDFObjectStore {
   TkqPDFObject* Follow(TkqPDFObject* obj, bool intoIndirectObjects) const;
 
   std::vector<std::unique_ptr<TkqPDFIndirectObject>> objects_;
-  std::vector<Slot> slots_;  // a power of two long, at most half full
+  // Open addressing over adding-order indexes into objects_, whose numbers
+  // are the keys (a stored object's numbers never change); the store never
+  // removes. A power of two long, at most half full. An index is a quarter of
+  // a copied key and index: documents hold hundreds of thousands of objects.
+  std::vector<std::int32_t> slots_;
   std::size_t keyCount_ = 0;
 };
 
