@@ -40,6 +40,7 @@
 #include "platform/vcl/Graphics.h"
 
 class TkqPDFStreamReader;
+struct TkqLastDecodedObjectStream;
 class TkqBaseDlg;
 
 // --- Enumerations
@@ -489,7 +490,17 @@ class TkqCustomPDFDocument : public TkqComponent {
   // read; an object read and not stored is kept by `holder`.
   TkqPDFObject* FollowForLookup(TkqPDFObject* obj, bool addToStore, std::unique_ptr<TkqPDFIndirectObject>& holder);
   void ReadObjectStreams();
-  void UnpackObjectStream(std::int32_t streamNumber, std::vector<TkqPDFIndirectObject*>& members);
+  // A stored member of an object stream and where its text is.
+  struct ObjectStreamMember {
+    TkqPDFIndirectObject* Object;
+    std::shared_ptr<TkqPDFObjectSource> Source;
+    std::int64_t Offset;
+  };
+  // Stores the members of the object stream `streamNumber`, each with the
+  // stream as its source; `lastDecoded` is shared by the document's packed
+  // object streams.
+  void UnpackObjectStream(std::int32_t streamNumber, const std::shared_ptr<TkqLastDecodedObjectStream>& lastDecoded,
+                          std::vector<ObjectStreamMember>& members);
   void ReadCatalog();
   // Catalog entries read by the readers of outlines, destinations, name
   // trees and forms.

@@ -296,8 +296,25 @@ TkqPDFIndirectObject::TkqPDFIndirectObject(const TkqPDFIndirectObject& other)
       ObjectNumber(other.ObjectNumber),
       Generation(other.Generation),
       RefCount(other.RefCount),
-      obj_(other.obj_->Clone()) {}
+      packedOffset_(other.packedOffset_),
+      obj_(other.source_ ? nullptr : other.obj_->Clone()),
+      source_(other.source_) {}
 
 std::unique_ptr<TkqPDFObject> TkqPDFIndirectObject::SetObj(std::unique_ptr<TkqPDFObject> obj) {
+  if (source_) Unpack();
   return std::exchange(obj_, OrNull(std::move(obj)));
+}
+
+void TkqPDFIndirectObject::Pack(std::shared_ptr<TkqPDFObjectSource> source, std::int64_t offset) {
+  if (!source || offset < 0 || offset > INT32_MAX) return;
+  packedOffset_ = static_cast<std::int32_t>(offset);
+  source_ = std::move(source);
+  obj_.reset();
+}
+
+void TkqPDFIndirectObject::Unpack() const {
+  // The source stays until the value is there: a failed read leaves the
+  // object packed.
+  obj_ = OrNull(source_->ReadObjectAt(packedOffset_));
+  source_.reset();
 }

@@ -309,10 +309,25 @@ class TkqPDFIndirectReference final : public TkqPDFObject {
   std::uint16_t Generation;
 };
 
+// Bytes that objects can be parsed from again: the decoded data of an object
+// stream, whose members are kept packed until they are first asked for.
+class TkqPDFObjectSource {
+ public:
+  virtual ~TkqPDFObjectSource() = default;
+  // The object that starts at `offset`, parsed as it was the first time.
+  virtual std::unique_ptr<TkqPDFObject> ReadObjectAt(std::int64_t offset) = 0;
+};
+
 // "n g obj ... endobj": a numbered object of document DocNumber. RefCount
 // counts how often the document handed the object out; nothing frees the
 // object when it reaches 0. Outline items derive from it; a clone of one is a
 // plain indirect object.
+//
+// The value may be packed: held only as the place in a source where it is
+// written, and parsed from there when Obj() first asks for it. A document
+// names hundreds of thousands of objects (link annotations, destinations)
+// that a conversion never looks at; packed, they take the bytes of their
+// text instead of a tree of objects.
 class TkqPDFIndirectObject : public TkqPDFObject {
  public:
   // With addRef (the document's CreateReferenced) RefCount starts at 1.
@@ -322,9 +337,19 @@ class TkqPDFIndirectObject : public TkqPDFObject {
   TkqPDFIndirectObject(const TkqPDFIndirectObject& other);
   std::unique_ptr<TkqPDFIndirectObject> Clone() const { return std::make_unique<TkqPDFIndirectObject>(*this); }
 
-  TkqPDFObject* Obj() const { return obj_.get(); }
+  // The value; a packed one is parsed now and kept from then on.
+  TkqPDFObject* Obj() const {
+    if (source_) Unpack();
+    return obj_.get();
+  }
   // Replaces the value (nil gives a null object) and hands back the old one.
   std::unique_ptr<TkqPDFObject> SetObj(std::unique_ptr<TkqPDFObject> obj);
+
+  // Frees the value, which reads back from `source` at `offset` when it is
+  // next asked for. The caller vouches that the value is what parsing there
+  // gives. An offset beyond 32 bits keeps the value as it is.
+  void Pack(std::shared_ptr<TkqPDFObjectSource> source, std::int64_t offset);
+  bool IsPacked() const { return source_ != nullptr; }
 
   void IncRefCount() { ++RefCount; }
   void DecRefCount() { --RefCount; }
@@ -338,7 +363,14 @@ class TkqPDFIndirectObject : public TkqPDFObject {
   std::unique_ptr<TkqPDFObject> CloneObject() const override { return Clone(); }
 
  private:
-  std::unique_ptr<TkqPDFObject> obj_;
+  void Unpack() const;
+
+  // Declared first, so that it fills the room after RefCount.
+  std::int32_t packedOffset_ = 0;
+  // Nil while packed.
+  mutable std::unique_ptr<TkqPDFObject> obj_;
+  // Set while packed.
+  mutable std::shared_ptr<TkqPDFObjectSource> source_;
 };
 
 #undef KQ_PDF_OBJECT_CLONE

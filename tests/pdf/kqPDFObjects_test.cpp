@@ -9,6 +9,7 @@
 
 #include "pdf/kqPDFConsts.h"
 #include "pdf/kqPDFUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "tests/pdf/ObjectText.h"
 
 namespace {
@@ -393,6 +394,72 @@ TEST(PDFIndirectObject, CountsAndValueReplacement) {
   std::unique_ptr<TkqPDFObject> old = plain.SetObj(Name("/New"));
   EXPECT_EQ(ObjectText(old.get()), "1");
   EXPECT_EQ(ObjectText(&plain), "101:5 2 obj /New endobj#0");
+}
+
+// A source that hands out a name per offset and counts its reads; it fails
+// while `failing` is set.
+class CountingSource : public TkqPDFObjectSource {
+ public:
+  int reads = 0;
+  bool failing = false;
+  std::unique_ptr<TkqPDFObject> ReadObjectAt(std::int64_t offset) override {
+    if (failing) throw qf::Exception("cannot read");
+    ++reads;
+    return Name("/At" + std::to_string(offset));
+  }
+};
+
+// A packed value is read once, when first asked for, and then stays put;
+// copies share the source without reading; replacing a packed value hands
+// back what was there; a failed read leaves the object packed.
+TEST(PDFIndirectObject, PackedValueIsReadOnceWhenAskedFor) {
+  auto source = std::make_shared<CountingSource>();
+  TkqPDFIndirectObject object(101, Int(1), 5, 0);
+  object.Pack(source, 7);
+  EXPECT_TRUE(object.IsPacked());
+  EXPECT_EQ(source->reads, 0);
+
+  std::unique_ptr<TkqPDFIndirectObject> copy = object.Clone();
+  EXPECT_TRUE(copy->IsPacked());
+  EXPECT_EQ(source->reads, 0);
+
+  TkqPDFObject* value = object.Obj();
+  EXPECT_FALSE(object.IsPacked());
+  EXPECT_EQ(object.Obj(), value);
+  EXPECT_EQ(ObjectText(value), "/At7");
+  EXPECT_EQ(source->reads, 1);
+  EXPECT_EQ(ObjectText(copy.get()), "101:5 0 obj /At7 endobj#0");
+  EXPECT_EQ(source->reads, 2);
+
+  TkqPDFIndirectObject replaced(101, Int(1), 6, 0);
+  replaced.Pack(source, 9);
+  EXPECT_EQ(ObjectText(replaced.SetObj(Int(2)).get()), "/At9");
+  EXPECT_FALSE(replaced.IsPacked());
+  EXPECT_EQ(ObjectText(replaced.Obj()), "2");
+
+  TkqPDFIndirectObject failed(101, Int(1), 7, 0);
+  failed.Pack(source, 3);
+  source->failing = true;
+  EXPECT_THROW(failed.Obj(), qf::Exception);
+  EXPECT_TRUE(failed.IsPacked());
+  source->failing = false;
+  EXPECT_EQ(ObjectText(failed.Obj()), "/At3");
+}
+
+// Packing without a source, or at an offset a packed object cannot hold,
+// keeps the value.
+TEST(PDFIndirectObject, PackingThatCannotBeReadBackKeepsTheValue) {
+  auto source = std::make_shared<CountingSource>();
+  for (std::int64_t offset : {std::int64_t{-1}, std::int64_t{1} << 31}) {
+    TkqPDFIndirectObject object(101, Int(4), 5, 0);
+    object.Pack(source, offset);
+    EXPECT_FALSE(object.IsPacked()) << offset;
+    EXPECT_EQ(ObjectText(object.Obj()), "4") << offset;
+  }
+  TkqPDFIndirectObject object(101, Int(4), 5, 0);
+  object.Pack(nullptr, 0);
+  EXPECT_FALSE(object.IsPacked());
+  EXPECT_EQ(source->reads, 0);
 }
 
 }  // namespace
