@@ -487,8 +487,11 @@ class TkqCustomPDFDocument : public TkqComponent {
                                    std::unique_ptr<TkqPDFIndirectObject>* unstored);
   void LoadReference(const TkqPDFIndirectReference& ref);
   // Follows references for the typed lookups: the direct value, stored or
-  // read; an object read and not stored is kept by `holder`.
-  TkqPDFObject* FollowForLookup(TkqPDFObject* obj, bool addToStore, std::unique_ptr<TkqPDFIndirectObject>& holder);
+  // read; an object read and not stored is kept by `holder`. With
+  // `leavePacked`, a stored object that is packed is read into a copy kept by
+  // `holder` and stays packed.
+  TkqPDFObject* FollowForLookup(TkqPDFObject* obj, bool addToStore, std::unique_ptr<TkqPDFIndirectObject>& holder,
+                                bool leavePacked = false);
   void ReadObjectStreams();
   // A stored member of an object stream and where its text is.
   struct ObjectStreamMember {
@@ -511,6 +514,11 @@ class TkqCustomPDFDocument : public TkqComponent {
   // The direct value `obj` leads to; objects read on the way are stored.
   // Nil when it cannot be found.
   TkqPDFObject* LoadStoredValue(TkqPDFObject* obj);
+  // The same value for a reader that only copies from it: a stored object
+  // that is still packed is read into `copy` and left packed. The
+  // destination readers go through every node of a name tree once; the
+  // nodes need not stay unpacked in the store after that.
+  TkqPDFObject* ReadStoredValue(TkqPDFObject* obj, std::unique_ptr<TkqPDFIndirectObject>& copy);
   // The destination readers' parts; destinations are sorted by name once a
   // reader has filled them.
   void ReadDestsDictionary(const TkqPDFDictObject& dests);

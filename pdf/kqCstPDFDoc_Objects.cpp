@@ -232,13 +232,20 @@ TkqMaybeOwned<T> Hand(TkqPDFObject* value, std::unique_ptr<TkqPDFIndirectObject>
 }  // namespace
 
 TkqPDFObject* TkqCustomPDFDocument::FollowForLookup(TkqPDFObject* obj, bool addToStore,
-                                                    std::unique_ptr<TkqPDFIndirectObject>& holder) {
+                                                    std::unique_ptr<TkqPDFIndirectObject>& holder, bool leavePacked) {
   for (int hops = 0; obj != nullptr && obj->IsIndirectReference(); ++hops) {
     if (hops >= kqMaxReferenceHops) return nullptr;
     const auto* ref = static_cast<const TkqPDFIndirectReference*>(obj);
     if (TkqPDFIndirectObject* stored = ObjectStore->Find(ref)) {
-      obj = stored->Obj();
-      holder.reset();  // what it kept led here and is done with
+      if (leavePacked && stored->IsPacked()) {
+        // A copy shares the packed text; reading it leaves the stored one
+        // as it is.
+        holder = stored->Clone();
+        obj = holder->Obj();
+      } else {
+        obj = stored->Obj();
+        holder.reset();  // what it kept led here and is done with
+      }
       continue;
     }
     // The reference may live in the object the holder keeps: take its numbers

@@ -25,6 +25,10 @@ TkqPDFObject* TkqCustomPDFDocument::LoadStoredValue(TkqPDFObject* obj) {
   return value;
 }
 
+TkqPDFObject* TkqCustomPDFDocument::ReadStoredValue(TkqPDFObject* obj, std::unique_ptr<TkqPDFIndirectObject>& copy) {
+  return FollowForLookup(obj, true, copy, true);
+}
+
 void TkqCustomPDFDocument::AddDestination(std::string name, std::unique_ptr<TkqPDFObject> destination) {
   // The target page is an object of this document.
   if (auto* array = dynamic_cast<TkqPDFArrayObject*>(destination.get())) {
@@ -57,11 +61,13 @@ void TkqCustomPDFDocument::ReadDestinations(TkqPDFObject* dests) {
 
 void TkqCustomPDFDocument::ReadDestsDictionary(const TkqPDFDictObject& dests) {
   for (int i = 0; i < dests.GetCount(); ++i) {
-    TkqPDFObject* value = LoadStoredValue(dests.GetValue(i));
+    std::unique_ptr<TkqPDFIndirectObject> valueCopy, arrayCopy;
+    TkqPDFObject* value = ReadStoredValue(dests.GetValue(i), valueCopy);
     if (value == nullptr || value->IsNull()) continue;  // a missing object is absent
     std::unique_ptr<TkqPDFObject> destination;
     if (const auto* dict = dynamic_cast<const TkqPDFDictObject*>(value)) {
-      const auto* array = dynamic_cast<const TkqPDFArrayObject*>(LoadStoredValue(dict->GetValueByName("/D")));
+      const auto* array =
+          dynamic_cast<const TkqPDFArrayObject*>(ReadStoredValue(dict->GetValueByName("/D"), arrayCopy));
       if (array != nullptr) {
         destination = array->Clone();
       } else {
@@ -107,19 +113,26 @@ void TkqCustomPDFDocument::ReadNames(TkqPDFObject* names) {
 }
 
 void TkqCustomPDFDocument::ReadNameTreeNode(const TkqPDFDictObject& node, int depth, VisitedObjects& visited) {
-  if (const auto* kids = dynamic_cast<const TkqPDFArrayObject*>(LoadStoredValue(node.GetValueByName("/Kids")))) {
+  // Nodes and destinations are only copied from: those still packed are
+  // read into copies and stay packed.
+  std::unique_ptr<TkqPDFIndirectObject> kidsCopy;
+  if (const auto* kids =
+          dynamic_cast<const TkqPDFArrayObject*>(ReadStoredValue(node.GetValueByName("/Kids"), kidsCopy))) {
     if (depth >= kqMaxTreeDepth) return;  // the deeper part is not read
     for (int i = 0; i < kids->GetCount(); ++i) {
       const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(kids->GetItem(i));
       if (ref == nullptr || !visited.insert({ref->ObjectNumber, ref->Generation}).second) continue;
-      if (const auto* kid = dynamic_cast<const TkqPDFDictObject*>(LoadStoredValue(kids->GetItem(i)))) {
+      std::unique_ptr<TkqPDFIndirectObject> kidCopy;
+      if (const auto* kid = dynamic_cast<const TkqPDFDictObject*>(ReadStoredValue(kids->GetItem(i), kidCopy))) {
         ReadNameTreeNode(*kid, depth + 1, visited);
       }
     }
     return;
   }
 
-  const auto* pairs = dynamic_cast<const TkqPDFArrayObject*>(LoadStoredValue(node.GetValueByName("/Names")));
+  std::unique_ptr<TkqPDFIndirectObject> pairsCopy;
+  const auto* pairs =
+      dynamic_cast<const TkqPDFArrayObject*>(ReadStoredValue(node.GetValueByName("/Names"), pairsCopy));
   if (pairs == nullptr) return;
   // Pairs of (key string, destination); a dangling key and keys that are
   // not strings are passed over.
@@ -127,14 +140,16 @@ void TkqCustomPDFDocument::ReadNameTreeNode(const TkqPDFDictObject& node, int de
     const auto* key = dynamic_cast<const TkqPDFStringObject*>(pairs->GetItem(i));
     if (key == nullptr) continue;
     TkqPDFObject* value = pairs->GetItem(i + 1);
-    if (value->IsIndirectReference()) value = LoadStoredValue(value);
+    std::unique_ptr<TkqPDFIndirectObject> valueCopy, arrayCopy;
+    if (value->IsIndirectReference()) value = ReadStoredValue(value, valueCopy);
     std::unique_ptr<TkqPDFObject> destination;
     if (value == nullptr || value->IsNull()) {
       destination = std::make_unique<TkqPDFNullObject>();
     } else if (value->IsArray()) {
       destination = value->Clone();
     } else if (const auto* dict = dynamic_cast<const TkqPDFDictObject*>(value)) {
-      const auto* array = dynamic_cast<const TkqPDFArrayObject*>(LoadStoredValue(dict->GetValueByName("/D")));
+      const auto* array =
+          dynamic_cast<const TkqPDFArrayObject*>(ReadStoredValue(dict->GetValueByName("/D"), arrayCopy));
       if (array != nullptr) {
         destination = array->Clone();
       } else {

@@ -374,7 +374,8 @@ TEST(ObjectLoading, ObjectStreamMembersLoadAsTheSameObjectsAndStayPackedUntilRea
 
 // A name tree whose destinations jump between more object streams than are
 // kept decoded at a time, each stream read again for every one of its
-// members: every destination still reads as written.
+// members: every destination still reads as written. Reading the tree
+// leaves its destination objects packed in the store.
 TEST(ObjectLoading, MembersReadInAnyOrderAcrossManyObjectStreams) {
   constexpr int kStreams = 40, kPerStream = 24, kFirstStream = 100, kFirstMember = 1000;
   PdfBuilder pdf("%PDF-1.5\n");
@@ -436,6 +437,7 @@ TEST(ObjectLoading, MembersReadInAnyOrderAcrossManyObjectStreams) {
       std::unique_ptr<TkqPDFObject> destination = loaded.doc->FindDestination("n" + std::to_string(number));
       ASSERT_NE(destination, nullptr) << number;
       const std::string doc = std::to_string(loaded.doc->DocNumber);
+      EXPECT_TRUE(loaded.Stored(number)->IsPacked()) << number;
       EXPECT_EQ(ObjectText(destination.get()), "[" + doc + ":3 0 R /XYZ " + std::to_string(number) + " 0 null]")
           << number;
       EXPECT_EQ(ObjectText(loaded.StoredValue(number)),
