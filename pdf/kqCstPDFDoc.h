@@ -434,9 +434,15 @@ class TkqCustomPDFDocument : public TkqComponent {
   TkqXRefEntries<TkqXRefItem> XRefList;
   TkqXRefEntries<TkqXRefStmItem> XRefStmList;
   // Named destinations, sorted by name once a reader filled them.
+  // A destination is kept as a copy of its array, or, when the array is
+  // written in a stored object that is still packed (as that object's value
+  // or as the /D of it), as a packed copy of that object, read again at each
+  // lookup: a document may name tens of thousands of destinations.
   struct NamedDestination {
     std::string Name;
-    std::unique_ptr<TkqPDFObject> Destination;
+    std::unique_ptr<TkqPDFObject> Destination;     // nil when PackedIn holds it
+    std::unique_ptr<TkqPDFIndirectObject> PackedIn;
+    bool InD = false;  // the array is the /D of PackedIn's value
   };
   std::vector<NamedDestination> Destinations;
   std::unique_ptr<TkqPDFOutline> Outlines;  // the root item, nil without outlines
@@ -523,6 +529,11 @@ class TkqCustomPDFDocument : public TkqComponent {
   // reader has filled them.
   void ReadDestsDictionary(const TkqPDFDictObject& dests);
   void AddDestination(std::string name, std::unique_ptr<TkqPDFObject> destination);
+  // Adds the destination array `array`, which `entry` (a value of /Dests or of
+  // a name-tree leaf) led to; `copy` holds what was read on the way and
+  // `dict` is the dictionary whose /D the array is, nil when there is none.
+  void AddDestinationArray(std::string name, const TkqPDFObject* entry, const TkqPDFIndirectObject* copy,
+                           const TkqPDFDictObject* dict, const TkqPDFArrayObject& array);
   void SortDestinations();
 
   std::unique_ptr<TkqPDFStreamReader> Reader;

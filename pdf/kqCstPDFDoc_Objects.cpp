@@ -209,13 +209,6 @@ void TkqCustomPDFDocument::WalkObject(TkqPDFObject* obj, int depth) {
   }
 }
 
-std::unique_ptr<TkqPDFObject> TkqCustomPDFDocument::FindDestination(std::string_view name) const {
-  auto it = std::lower_bound(Destinations.begin(), Destinations.end(), name,
-                             [](const NamedDestination& d, std::string_view n) { return d.Name < n; });
-  if (it == Destinations.end() || it->Name != name) return nullptr;
-  return it->Destination->Clone();
-}
-
 // --- Typed lookups
 
 namespace {

@@ -381,6 +381,19 @@ TEST(ObjectLoading, MembersReadInAnyOrderAcrossManyObjectStreams) {
   PdfBuilder pdf("%PDF-1.5\n");
   std::map<int, std::pair<int, int>> places;  // member -> (stream, index)
   auto memberNumber = [](int stream, int index) { return kFirstMember + stream * kPerStream + index; };
+  // Destinations as arrays, as dictionaries with an array, and as
+  // dictionaries whose /D names an array two members before.
+  auto array = [](int number) { return "[3 0 R /XYZ " + std::to_string(number) + " 0 null]"; };
+  auto writtenAs = [&](int number, int index) {
+    switch (index % 3) {
+      case 0:
+        return array(number);
+      case 1:
+        return "<< /D " + array(number) + " >>";
+      default:
+        return "<< /D " + std::to_string(number - 2) + " 0 R >>";
+    }
+  };
   std::string names;
   for (int index = 0; index < kPerStream; ++index) {
     for (int stream = 0; stream < kStreams; ++stream) {
@@ -408,7 +421,7 @@ TEST(ObjectLoading, MembersReadInAnyOrderAcrossManyObjectStreams) {
     }
     for (int index = 0; index < kPerStream; ++index) {
       const int number = memberNumber(stream, index);
-      add(number, "<< /D [3 0 R /XYZ " + std::to_string(number) + " 0 null] >>");
+      add(number, writtenAs(number, index));
     }
     pdf.Stream(kFirstStream + stream,
                "/Type /ObjStm /N " + std::to_string(count) + " /First " + std::to_string(header.size()) +
@@ -437,12 +450,12 @@ TEST(ObjectLoading, MembersReadInAnyOrderAcrossManyObjectStreams) {
       std::unique_ptr<TkqPDFObject> destination = loaded.doc->FindDestination("n" + std::to_string(number));
       ASSERT_NE(destination, nullptr) << number;
       const std::string doc = std::to_string(loaded.doc->DocNumber);
+      auto arrayText = [&](int n) { return "[" + doc + ":3 0 R /XYZ " + std::to_string(n) + " 0 null]"; };
       EXPECT_TRUE(loaded.Stored(number)->IsPacked()) << number;
-      EXPECT_EQ(ObjectText(destination.get()), "[" + doc + ":3 0 R /XYZ " + std::to_string(number) + " 0 null]")
-          << number;
-      EXPECT_EQ(ObjectText(loaded.StoredValue(number)),
-                "<</D [" + doc + ":3 0 R /XYZ " + std::to_string(number) + " 0 null] >>")
-          << number;
+      EXPECT_EQ(ObjectText(destination.get()), arrayText(index % 3 == 2 ? number - 2 : number)) << number;
+      const std::string stored[] = {arrayText(number), "<</D " + arrayText(number) + " >>",
+                                    "<</D " + doc + ":" + std::to_string(number - 2) + " 0 R >>"};
+      EXPECT_EQ(ObjectText(loaded.StoredValue(number)), stored[index % 3]) << number;
     }
   }
 }
