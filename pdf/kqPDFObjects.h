@@ -327,7 +327,8 @@ class TkqPDFObjectSource {
 // written, and parsed from there when Obj() first asks for it. A document
 // names hundreds of thousands of objects (link annotations, destinations)
 // that a conversion never looks at; packed, they take the bytes of their
-// text instead of a tree of objects.
+// text instead of a tree of objects. Reading a packed value changes the
+// object, so one document is not read from two threads at once.
 class TkqPDFIndirectObject : public TkqPDFObject {
  public:
   // With addRef (the document's CreateReferenced) RefCount starts at 1.
