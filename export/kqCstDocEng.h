@@ -985,6 +985,33 @@ class TkqCustomDocumentEngine : public TkqComponent {
   // unsupported-graphics error.
   virtual int RegisterImage(qf::TGraphic& Graphic, bool AsResource);
 
+  // --- Picture conversion for the writers (kqCstDocEng_Pictures.cpp)
+
+  // A complete PNG file of the bitmap: 8-bit RGB, no interlace, filter 0 on
+  // every row, TransparentColor in a tRNS chunk, the image data in IDAT
+  // chunks of at most 10,240 bytes. The caller owns the stream, whose
+  // position is at its end. An empty bitmap raises EInvalidGraphic.
+  static std::unique_ptr<TkqExtMemStream> BitmapToPNG(qf::TBitmap& Bitmap, qf::TColor TransparentColor);
+  // The PNG CRC-32 over all of Stream (a chunk's type and data); the
+  // position is 0 afterwards.
+  static std::uint32_t ChunkCRC(qf::TStream& Stream);
+  // R from bits 0-7, G from bits 8-15, B from bits 16-23.
+  static void SplitColor(qf::TColor Color, std::uint8_t& R, std::uint8_t& G, std::uint8_t& B);
+  // The graphic as JPEG data of that quality (1..100), in a new stream at
+  // its end. A graphic one pixel high is made two high first (its row
+  // repeated). An empty graphic raises EInvalidGraphic.
+  static std::unique_ptr<qf::TMemoryStream> GraphicToJPEGStream(qf::TGraphic& Graphic, int Quality);
+  // The item's picture fitted as its ImageSettings' placement flags and the
+  // capability word say, on a bitmap in the item's pixel format; nil when
+  // the item has no picture or it is empty. Sizes taken from the item are
+  // at least one pixel and at most the page (widened by the pen) and the
+  // image limits.
+  std::unique_ptr<qf::TBitmap> ImageItemToBitmap(TkqImageItem& Item);
+  // The item's picture recorded into a metafile of the item's size (of the
+  // picture's own with natural size and kqCapImageFitNatural); nil as for
+  // ImageItemToBitmap.
+  std::unique_ptr<qf::TMetafile> ImageItemToMetafile(TkqImageItem& Item);
+
   // Shapes with Pen, and Brush when filled (chords and pies always).
   virtual void Line(double X1, double Y1, double X2, double Y2);
   virtual void Rectangle(bool Filled, double X1, double Y1, double X2, double Y2);

@@ -13,6 +13,7 @@
 // positioned text frames) and kqRTFEng_Lines.cpp (the ease-of-editing lines).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -87,6 +88,20 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   void RenderTextItem(TkqTextItem& Item) override;
   void SortTextItems(TkqItemList& List) override;
   void RenderTextItems(TkqItemList& List) override;
+  // Pictures and drawing objects (kqRTFEng_Pictures.cpp). An image item is
+  // a positioned frame holding its picture; an item without a picture, or
+  // one whose size comes to 0 pixels, is left out.
+  void RenderImageItem(TkqImageItem& Item) override;
+  // Always a PNG picture with white transparent, so that what lies beneath
+  // shows through.
+  void RenderGraphic(qf::TGraphic& Graphic, double X, double Y) override;
+  void RenderLine(qf::TPen& Pen, double X1, double Y1, double X2, double Y2) override;
+  void RenderRectangle(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2) override;
+  void RenderRoundRect(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2,
+                       double CornerWidth, double CornerHeight) override;
+  void RenderEllipse(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2) override;
+  void RenderPolygon(const std::vector<TkqFloatPoint>& Points, qf::TBrush* Brush, qf::TPen& Pen,
+                     bool Closed) override;
 
   // --- For the item writers
   // Text of the current band: the page header for header and underlay
@@ -133,6 +148,18 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   };
 
   std::string InfoGroup();
+  // What follows "{\pict" for an image item: blip type, sizes and data;
+  // nothing when the item is left out.
+  std::optional<std::string> PictData(TkqImageItem& Item);
+  // The picture bytes from the stream's position on: raw after \bin, or
+  // `Header` and the bytes as hexadecimal text with the end record.
+  std::string PictBytes(qf::TMemoryStream& Data, bool Binary, const std::string& Header);
+  // Border and shading words of a picture frame.
+  std::string FrameBorder(qf::TPen& Pen, const TkqFrame* Frame);
+  std::string ParaShading(const qf::TBrush& Brush);
+  // A Word 6 drawing object: Shape (its kind and geometry), Pen's line and,
+  // when Filled, Brush's fill (hollow for a nil brush).
+  static std::string DrawingObject(const std::string& Shape, qf::TPen& Pen, const qf::TBrush* Brush, bool Filled);
   std::string Head();
   std::string FontTable() const;
   std::string ColorTable() const;

@@ -21,6 +21,7 @@
 // moves the /MediaBox to the origin and turns the page by its /Rotate, so
 // that the world transform maps user space to GDI+ points (y down) on the
 // canvas.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -261,8 +262,11 @@ class TkqPDFContentStreamParser {
   void SetTextRise();
   void SetTextRenderMode();
 
-  // XObjects (kqExProPDFDoc_Images.cpp): filled in by the image handlers.
+  // XObjects (kqExProPDFDoc_Images.cpp)
   void DrawXObject();
+  // Draws a picture into the unit square of the current transform, with the
+  // fill alpha; a picture the drawing layer cannot load draws nothing.
+  void DrawPicture(qf::TGraphic& picture);
 
   qf::GpGraphics* Graphics() const;
 
@@ -274,6 +278,36 @@ class TkqPDFContentStreamParser {
   int statesNotSaved_ = 0;  // q beyond the depth limit, to be matched by Q
   std::string token_;
 };
+
+// The result of loading an image XObject: its picture, a 24-bit TBitmap or a
+// TJPEGImage, owned by the item. A form XObject yields none.
+class TkqPDFImageItem : public qf::TObject {
+ public:
+  explicit TkqPDFImageItem(std::unique_ptr<qf::TGraphic> picture) : Picture(std::move(picture)) {}
+  std::unique_ptr<qf::TGraphic> Picture;
+};
+
+// How image samples are laid out, for kqSamplesToBitmap.
+struct TkqSampleLayout {
+  int Width = 0, Height = 0;
+  // Components of each sample: 1 gray, 3 RGB, 4 CMYK (turned into RGB as the
+  // k operator does); 1 for the indices of a palette.
+  int Components = 1;
+  int Bits = 8;  // 1, 8 or 16 (the high byte is used)
+  // Rows start on a byte, as the stream filters give them; clear: one
+  // continuous bit stream, a new row after every Width pixels (Group 4 output).
+  bool PaddedRows = true;
+  // One-component tints: 1 is full ink, shown dark.
+  bool Inverted = false;
+  // Indexed images: each sample is an index into these RGB entries, clamped
+  // to the last one.
+  const std::vector<std::array<std::uint8_t, 3>>* Palette = nullptr;
+};
+
+// The samples as a 24-bit bitmap of Width x Height pixels. A 1-bit sample
+// that is set is white. Rows the data does not reach are white; nil when the
+// data holds not even one row, or the layout is not one of the above.
+std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const TkqSampleLayout& layout);
 
 // Highlighted rectangles (published with the component; not drawn).
 class TkqHighlightRect {
@@ -333,10 +367,28 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   // from (records kept per resource dictionary are keyed on it).
   TkqPDFObject* FindResource(std::string_view category, std::string_view name,
                              const TkqPDFDictObject** holder = nullptr) const;
-  // The family a named colour space of the page resolves to: "DeviceRGB",
-  // "DeviceGray", "DeviceCMYK" or empty; `name` with its slash. Sets the
-  // current parser's separation flag for a /Separation space.
+  // The family a named colour space resolves to: "DeviceRGB", "DeviceGray",
+  // "DeviceCMYK" or empty; `name` with its slash, looked up in the resources
+  // of the content being run (FindResource), so that a form's own spaces are
+  // found; the page number is kept for callers. Sets the current parser's
+  // separation flag for a /Separation space.
   std::string LoadColorSpace(const std::string& name, int pageNo);
+
+  // --- XObjects (kqExProPDFDoc_Images.cpp)
+  // The XObject `name` (with its slash) of the content being run: the
+  // innermost resources whose /XObject names it win. When none does, the
+  // /Resources of the XObjects those dictionaries list are searched too,
+  // each resource dictionary once and no deeper than the form nesting limit.
+  // Nil when nothing is found.
+  TkqPDFObject* FindXObject(std::string_view name) const;
+  // Loads an XObject. An image gives its picture; nil when the image cannot
+  // be drawn (a kind, filter or size not supported, or data that does not
+  // decode). A form is drawn here, through a nested parser in its own
+  // resources, and gives nil; a form already being drawn, or one nested
+  // deeper than the limit, is not drawn.
+  std::unique_ptr<TkqPDFImageItem> LoadXObject(TkqPDFObject* xobject);
+  // Forms and appearance streams being drawn, outermost first.
+  int FormDepth() const { return static_cast<int>(XObjectStack.size()); }
 
   // --- Fonts (kqExProPDFDoc_Text.cpp): the font handlers fill these in.
   // Reads the fonts of a /Font dictionary into the page font list.
@@ -359,6 +411,9 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   TkqPDFFontList PageFonts;
   std::uint8_t EncodingKind = 0;  // 0 WinAnsi, 1 MacRoman, 2 PDFDoc, 3 Standard
   TkqPDFObject* CurrentXObject = nullptr;  // borrowed: the XObject being drawn
+  // Borrowed: the XObjects being drawn, innermost last (CurrentXObject is
+  // the top). A form met again on this stack is not drawn again.
+  std::vector<TkqPDFObject*> XObjectStack;
   qf::GpGraphics* Graphics = nullptr;      // made by RenderPage, deleted before it returns
   std::vector<std::unique_ptr<TkqHighlightRect>> HighlightList;
   // The start transform of the page being drawn (see kqPageStartTransform).
@@ -367,6 +422,8 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   std::vector<TkqPDFDictObject*> ResourceStack;
 
  private:
+  std::unique_ptr<TkqPDFImageItem> DrawFormXObject(TkqPDFStreamObject& form);
+  std::unique_ptr<TkqPDFImageItem> LoadImageXObject(const TkqPDFStreamObject& image);
   void DeleteGraphics();
   qf::ULONG_PTR gdiplusToken_ = 0;
 };

@@ -57,12 +57,10 @@ std::string ICCFamily(const TkqExProPDFDocument& document, TkqPDFObject* streamO
 
 }  // namespace
 
-std::string TkqExProPDFDocument::LoadColorSpace(const std::string& name, int pageNo) {
+std::string TkqExProPDFDocument::LoadColorSpace(const std::string& name, int) {
   if (CurrentParser) CurrentParser->Separation = false;
-  const TkqPDFDictObject* spaces = PageResourceCategory(pageNo, "/ColorSpace");
-  if (spaces == nullptr) return "";
   // A direct array is taken like a referenced one.
-  const auto* array = dynamic_cast<const TkqPDFArrayObject*>(Deref(spaces->GetValueByName(name)));
+  const auto* array = dynamic_cast<const TkqPDFArrayObject*>(FindResource("/ColorSpace", name));
   if (array == nullptr) return "";
   const TkqPDFNameObject* family = NameAt(*this, *array, 0);
   if (family == nullptr) return "";
@@ -190,8 +188,7 @@ void TkqPDFContentStreamParser::SetColour(bool stroke) {
 void TkqPDFContentStreamParser::SetExtGState() {
   std::string name;
   if (!PopOperand(name)) return;
-  const TkqPDFDictObject* states = Document->PageResourceCategory(PageNumber, "/ExtGState");
-  const TkqPDFDictObject* state = states ? Document->DerefDict(states->GetValueByName(name)) : nullptr;
+  const TkqPDFDictObject* state = Document->DerefDict(Document->FindResource("/ExtGState", name));
   if (state == nullptr) return;
   auto number = [&](std::string_view key, double& out) {
     const TkqPDFObject* value = Document->Deref(state->GetValueByName(key));

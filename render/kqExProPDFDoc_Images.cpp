@@ -1,11 +1,537 @@
-// XObjects: images and form XObjects drawn by Do.
-//
-// Not drawn yet: the name operand is taken and dropped.
-#include <string>
+// XObjects drawn by Do: image XObjects decoded into a bitmap or a JPEG
+// picture and drawn into the unit square of the current transform, and form
+// XObjects run through a nested parser in their own resources.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <unordered_set>
 
+#include "pdf/kqFilters.h"
+#include "pdf/kqPDFConsts.h"
+#include "pdf/kqUtils.h"
+#include "platform/vcl/Jpeg.h"
+#include "render/kqCCITTFax.h"
 #include "render/kqExProPDFDoc.h"
+
+namespace {
+
+using TkqPalette = std::vector<std::array<std::uint8_t, 3>>;
+
+bool IntegerOf(const TkqExProPDFDocument& document, TkqPDFObject* object, std::int64_t& value) {
+  TkqPDFObject* direct = document.Deref(object);
+  if (const auto* i = dynamic_cast<const TkqPDFIntegerObject*>(direct)) value = i->Value;
+  else if (const auto* l = dynamic_cast<const TkqPDFInt64Object*>(direct)) value = l->Value;
+  else return false;
+  return true;
+}
+
+bool NumberOf(const TkqExProPDFDocument& document, TkqPDFObject* object, double& value) {
+  TkqPDFObject* direct = document.Deref(object);
+  if (const auto* r = dynamic_cast<const TkqPDFRealObject*>(direct)) {
+    value = r->Value;
+    return std::isfinite(value);
+  }
+  std::int64_t i;
+  if (!IntegerOf(document, direct, i)) return false;
+  value = static_cast<double>(i);
+  return true;
+}
+
+const TkqPDFNameObject* NameOf(const TkqExProPDFDocument& document, TkqPDFObject* object) {
+  return dynamic_cast<const TkqPDFNameObject*>(document.Deref(object));
+}
+
+// CMYK bytes as RGB, the way the k operator turns its colours.
+void CMYKToRGB(const std::uint8_t* cmyk, std::uint8_t* rgb) {
+  const int k = cmyk[3];
+  for (int i = 0; i < 3; ++i) rgb[i] = static_cast<std::uint8_t>(255 - std::min(255, cmyk[i] + k));
+}
+
+// --- Colour spaces of images
+
+// What the samples of an image are: how many components each has, whether a
+// one-component tint is ink (dark at 1), and for /Indexed the palette.
+struct TkqImageSpace {
+  int Components = 0;  // 0: not a space images are drawn in
+  bool Inverted = false;
+  bool Indexed = false;
+  TkqPalette Palette;
+};
+
+class TkqImageSpaceReader {
+ public:
+  explicit TkqImageSpaceReader(const TkqExProPDFDocument& document) : document_(document) {}
+
+  // `object` is the /ColorSpace value: a name (a device family, or a name of
+  // the resources' /ColorSpace) or an array.
+  TkqImageSpace Read(TkqPDFObject* object, bool allowIndexed = true) {
+    TkqImageSpace space;
+    TkqPDFObject* direct = document_.Deref(object);
+    if (const auto* name = dynamic_cast<const TkqPDFNameObject*>(direct)) {
+      if (SetFamily(name->Value, space)) return space;
+      if (++lookups_ > 4) return space;  // names that name each other
+      return Read(document_.FindResource("/ColorSpace", name->Value), allowIndexed);
+    }
+    const auto* array = dynamic_cast<const TkqPDFArrayObject*>(direct);
+    if (array == nullptr) return space;
+    const TkqPDFNameObject* family = NameOf(document_, array->GetItem(0));
+    if (family == nullptr) return space;
+    const std::string& f = family->Value;
+    if (f == "/ICCBased") return ICCBased(array->GetItem(1));
+    if (f == "/CalGray") space.Components = 1;
+    else if (f == "/CalRGB" || f == "/Lab") space.Components = 3;
+    else if (f == "/Separation") space.Components = 1, space.Inverted = true;
+    else if (f == "/DeviceN") DeviceN(array->GetItem(1), space);
+    else if (f == "/Indexed" || f == "/I") {
+      if (allowIndexed) Indexed(*array, space);
+    } else if (array->GetCount() == 1) {
+      SetFamily(f, space);
+    }
+    return space;
+  }
+
+ private:
+  static bool SetFamily(const std::string& name, TkqImageSpace& space) {
+    if (name == "/DeviceGray" || name == "/G" || name == "/CalGray") space.Components = 1;
+    else if (name == "/DeviceRGB" || name == "/RGB" || name == "/CalRGB") space.Components = 3;
+    else if (name == "/DeviceCMYK" || name == "/CMYK") space.Components = 4;
+    else return false;
+    return true;
+  }
+
+  TkqImageSpace ICCBased(TkqPDFObject* streamObject) {
+    TkqImageSpace space;
+    const TkqPDFDictObject* dict = document_.DerefDict(streamObject);
+    if (dict == nullptr) return space;
+    std::int64_t n = 0;
+    if (IntegerOf(document_, dict->GetValueByName("/N"), n) && (n == 1 || n == 3 || n == 4)) {
+      space.Components = static_cast<int>(n);
+    } else if (TkqPDFObject* alternate = dict->GetValueByName("/Alternate")) {
+      if (++lookups_ <= 4) return Read(alternate, false);
+    }
+    return space;
+  }
+
+  void DeviceN(TkqPDFObject* names, TkqImageSpace& space) {
+    const auto* array = dynamic_cast<const TkqPDFArrayObject*>(document_.Deref(names));
+    if (array == nullptr) return;
+    // One colourant is a tint like a separation; three and four are read as
+    // RGB and CMYK, which is what such spaces name in practice.
+    switch (array->GetCount()) {
+      case 1: space.Components = 1, space.Inverted = true; break;
+      case 3: space.Components = 3; break;
+      case 4: space.Components = 4; break;
+      default: break;
+    }
+  }
+
+  void Indexed(const TkqPDFArrayObject& array, TkqImageSpace& space) {
+    const TkqImageSpace base = Read(array.GetItem(1), false);
+    std::int64_t hival = 0;
+    if (base.Components == 0 || !IntegerOf(document_, array.GetItem(2), hival) || hival < 0) return;
+    hival = std::min<std::int64_t>(hival, 255);
+    std::string table;
+    TkqPDFObject* lookup = document_.Deref(array.GetItem(3));
+    if (const auto* stream = dynamic_cast<const TkqPDFStreamObject*>(lookup)) {
+      std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(*stream, document_.ObjectStore.get());
+      table.assign(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size()));
+    } else if (const auto* string = dynamic_cast<const TkqPDFStringObject*>(lookup)) {
+      table = string->IsHex ? kqHexToStr(string->GetContent()) : kqUnescapePDFString(string->GetContent());
+    } else {
+      return;
+    }
+    // Entries past the table's end are clamped to its last whole entry; a
+    // table without one leaves nothing to draw.
+    const auto size = static_cast<std::size_t>(base.Components);
+    const std::size_t entries = std::min<std::size_t>(static_cast<std::size_t>(hival) + 1, table.size() / size);
+    if (entries == 0) return;
+    space.Palette.resize(entries);
+    for (std::size_t i = 0; i < entries; ++i) {
+      const auto* entry = reinterpret_cast<const std::uint8_t*>(table.data()) + i * size;
+      std::array<std::uint8_t, 3>& rgb = space.Palette[i];
+      if (size == 1) {
+        const std::uint8_t v = base.Inverted ? static_cast<std::uint8_t>(255 - entry[0]) : entry[0];
+        rgb = {v, v, v};
+      } else if (size == 3) {
+        rgb = {entry[0], entry[1], entry[2]};
+      } else {
+        CMYKToRGB(entry, rgb.data());
+      }
+    }
+    space.Components = 1;
+    space.Indexed = true;
+  }
+
+  const TkqExProPDFDocument& document_;
+  int lookups_ = 0;
+};
+
+// --- Samples to a bitmap
+
+// Row `y` of the samples as one byte per component value: 1-bit samples as
+// 0 and 1, 8-bit as they are, 16-bit by their high byte.
+void UnpackRow(const std::uint8_t* data, std::uint64_t firstBit, std::size_t values, int bits, std::uint8_t* out) {
+  if (bits == 8) {
+    std::memcpy(out, data + firstBit / 8, values);
+  } else if (bits == 16) {
+    const std::uint8_t* row = data + firstBit / 8;
+    for (std::size_t i = 0; i < values; ++i) out[i] = row[2 * i];
+  } else {
+    for (std::size_t i = 0; i < values; ++i) {
+      const std::uint64_t bit = firstBit + i;
+      out[i] = (data[bit >> 3] >> (7 - (bit & 7))) & 1;
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const TkqSampleLayout& layout) {
+  const int width = layout.Width, height = layout.Height;
+  const int components = layout.Palette ? 1 : layout.Components;
+  if (width <= 0 || height <= 0 || width > kqMaxImageSide || height > kqMaxImageSide ||
+      std::int64_t{width} * height > kqMaxImagePixels)
+    return nullptr;
+  if (components != 1 && components != 3 && components != 4) return nullptr;
+  if (layout.Bits != 1 && layout.Bits != 8 && layout.Bits != 16) return nullptr;
+  if (layout.Palette && (layout.Palette->empty() || layout.Bits == 16)) return nullptr;
+  if (!layout.PaddedRows && layout.Bits != 1) return nullptr;
+
+  const std::uint64_t values = std::uint64_t(width) * std::uint64_t(components);
+  const std::uint64_t rowBits = layout.PaddedRows ? (values * std::uint64_t(layout.Bits) + 7) / 8 * 8
+                                                  : values * std::uint64_t(layout.Bits);
+  const std::uint64_t rows = std::min<std::uint64_t>(std::uint64_t{samples.size()} * 8 / rowBits, std::uint64_t(height));
+  if (rows == 0) return nullptr;
+
+  auto bitmap = std::make_unique<qf::TBitmap>();
+  bitmap->SetPixelFormat(qf::pf24bit);
+  bitmap->SetSize(width, height);  // white, which the rows past the data keep
+  const auto* data = reinterpret_cast<const std::uint8_t*>(samples.data());
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(values));
+  const bool scaleBits = layout.Bits == 1 && !layout.Palette;
+  for (std::uint64_t y = 0; y < rows; ++y) {
+    UnpackRow(data, y * rowBits, row.size(), layout.Bits, row.data());
+    std::uint8_t* line = bitmap->ScanLine(static_cast<int>(y));
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* bgr = line + 3 * x;
+      const std::uint8_t* v = row.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(components);
+      if (layout.Palette) {
+        const auto& entry = (*layout.Palette)[std::min<std::size_t>(v[0], layout.Palette->size() - 1)];
+        bgr[0] = entry[2], bgr[1] = entry[1], bgr[2] = entry[0];
+        continue;
+      }
+      std::uint8_t c[4];
+      for (int i = 0; i < components; ++i) c[i] = scaleBits ? static_cast<std::uint8_t>(v[i] ? 255 : 0) : v[i];
+      if (components == 1) {
+        const std::uint8_t g = layout.Inverted ? static_cast<std::uint8_t>(255 - c[0]) : c[0];
+        bgr[0] = bgr[1] = bgr[2] = g;
+      } else if (components == 3) {
+        bgr[0] = c[2], bgr[1] = c[1], bgr[2] = c[0];
+      } else {
+        std::uint8_t rgb[3];
+        CMYKToRGB(c, rgb);
+        bgr[0] = rgb[2], bgr[1] = rgb[1], bgr[2] = rgb[0];
+      }
+    }
+  }
+  return bitmap;
+}
+
+// --- Finding an XObject
+
+namespace {
+
+// The nested search: the entries of one resource dictionary's /XObject in
+// order, and the /Resources of each XObject listed, each dictionary once.
+TkqPDFObject* SearchXObjects(const TkqExProPDFDocument& document, const TkqPDFDictObject* resources,
+                             std::string_view name, std::unordered_set<const TkqPDFDictObject*>& visited,
+                             int depth) {
+  if (resources == nullptr || depth > kqMaxFormNesting || !visited.insert(resources).second) return nullptr;
+  const TkqPDFDictObject* xobjects = document.DerefDict(resources->GetValueByName("/XObject"));
+  if (xobjects == nullptr) return nullptr;
+  if (TkqPDFObject* found = document.Deref(xobjects->GetValueByName(name))) return found;
+  for (int i = 0; i < xobjects->GetCount(); ++i) {
+    const TkqPDFDictObject* entry = document.DerefDict(xobjects->GetValue(i));
+    if (entry == nullptr) continue;
+    if (TkqPDFObject* found =
+            SearchXObjects(document, document.DerefDict(entry->GetValueByName("/Resources")), name, visited, depth + 1))
+      return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TkqPDFObject* TkqExProPDFDocument::FindXObject(std::string_view name) const {
+  if (TkqPDFObject* found = FindResource("/XObject", name)) return found;
+  std::unordered_set<const TkqPDFDictObject*> visited;
+  for (auto it = ResourceStack.rbegin(); it != ResourceStack.rend(); ++it) {
+    if (TkqPDFObject* found = SearchXObjects(*this, *it, name, visited, 0)) return found;
+  }
+  return nullptr;
+}
+
+// --- Loading an XObject
+
+namespace {
+
+// Keeps an XObject on the document's stack of XObjects being drawn for the
+// life of the scope.
+class TkqXObjectScope {
+ public:
+  TkqXObjectScope(TkqExProPDFDocument& document, TkqPDFObject* xobject) : document_(document) {
+    document_.XObjectStack.push_back(xobject);
+    document_.CurrentXObject = xobject;
+  }
+  ~TkqXObjectScope() {
+    document_.XObjectStack.pop_back();
+    document_.CurrentXObject = document_.XObjectStack.empty() ? nullptr : document_.XObjectStack.back();
+  }
+  TkqXObjectScope(const TkqXObjectScope&) = delete;
+  TkqXObjectScope& operator=(const TkqXObjectScope&) = delete;
+
+ private:
+  TkqExProPDFDocument& document_;
+};
+
+// Saves the graphics state for the life of the scope: what a form sets,
+// its clip included, ends with it.
+class TkqGraphicsScope {
+ public:
+  explicit TkqGraphicsScope(qf::GpGraphics* graphics) : graphics_(graphics) {
+    if (graphics_) qf::GdipSaveGraphics(graphics_, &token_);
+  }
+  ~TkqGraphicsScope() {
+    if (graphics_) qf::GdipRestoreGraphics(graphics_, token_);
+  }
+  TkqGraphicsScope(const TkqGraphicsScope&) = delete;
+  TkqGraphicsScope& operator=(const TkqGraphicsScope&) = delete;
+
+ private:
+  qf::GpGraphics* graphics_;
+  qf::GraphicsState token_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadXObject(TkqPDFObject* xobject) {
+  auto* stream = dynamic_cast<TkqPDFStreamObject*>(Deref(xobject));
+  if (stream == nullptr) return nullptr;
+  const TkqPDFNameObject* subtype = NameOf(*this, stream->Dict()->GetValueByName("/Subtype"));
+  if (subtype == nullptr) return nullptr;
+  if (subtype->Value == "/Form") return DrawFormXObject(*stream);
+  if (subtype->Value != "/Image") return nullptr;
+  const TkqXObjectScope scope(*this, stream);
+  // Image data that does not decode (a filter error, a JPEG libjpeg
+  // refuses, memory) draws nothing, and the page goes on.
+  try {
+    return LoadImageXObject(*stream);
+  } catch (const qf::Exception&) {
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return nullptr;
+}
+
+std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::DrawFormXObject(TkqPDFStreamObject& form) {
+  if (FormDepth() >= kqMaxFormNesting) return nullptr;
+  if (std::find(XObjectStack.begin(), XObjectStack.end(), &form) != XObjectStack.end()) return nullptr;
+  TkqPDFContentStreamParser* outer = CurrentParser;
+  if (outer == nullptr) return nullptr;
+
+  std::string content;
+  try {
+    std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(form, ObjectStore.get());
+    content.assign(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size()));
+  } catch (const qf::Exception&) {
+    return nullptr;  // a form whose data does not decode draws nothing
+  }
+  auto parser = std::make_unique<TkqPDFContentStreamParser>(std::move(content));
+  parser->PageWidth = outer->PageWidth;
+  parser->PageHeight = outer->PageHeight;
+  parser->PageNumber = outer->PageNumber;
+  parser->PageTransform = outer->PageTransform;
+  const TkqPDFDictObject* dict = form.Dict();
+  if (const auto* matrix = dynamic_cast<const TkqPDFArrayObject*>(Deref(dict->GetValueByName("/Matrix")))) {
+    double m[6];
+    bool complete = matrix->GetCount() >= 6;
+    for (int i = 0; complete && i < 6; ++i) complete = NumberOf(*this, matrix->GetItem(i), m[i]);
+    if (complete) std::copy(m, m + 6, parser->FormXObjectMatrix);
+  }
+
+  TkqPDFDictObject* resources = DerefDict(dict->GetValueByName("/Resources"));
+  const TkqResourceScope resourceScope(*this, resources);
+  if (resources != nullptr) {
+    if (const TkqPDFDictObject* fonts = DerefDict(resources->GetValueByName("/Font"))) LoadPageFonts(fonts);
+  }
+  const TkqXObjectScope xobjectScope(*this, &form);
+  const TkqGraphicsScope graphicsScope(Graphics);
+  parser->ParseContent(*this, kqParseForm);
+  return nullptr;
+}
+
+std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const TkqPDFStreamObject& image) {
+  const TkqPDFDictObject* dict = image.Dict();
+  std::int64_t width = 0, height = 0, bits = 0;
+  if (!IntegerOf(*this, dict->GetValueByName("/Width"), width) ||
+      !IntegerOf(*this, dict->GetValueByName("/Height"), height))
+    return nullptr;
+  if (width <= 0 || height <= 0 || width > kqMaxImageSide || height > kqMaxImageSide ||
+      width * height > kqMaxImagePixels)
+    return nullptr;
+
+  const TkqDecodeFilters filters = GetDecodeFilters(dict->GetValueByName("/Filter"), ObjectStore.get());
+  const std::vector<TkqDecodeParams> params =
+      GetDecodeParams(dict->GetValueByName("/DecodeParms"), filters.size(), ObjectStore.get());
+  // Predictors other than the TIFF and PNG ones would leave predicted bytes,
+  // drawn as if they were the picture.
+  for (std::size_t i = 0; i < filters.size(); ++i) {
+    if (filters[i] != ftFlateDecode && filters[i] != ftLZWDecode) continue;
+    const int predictor = i < params.size() ? params[i].Predictor : 1;
+    if (predictor > 1 && predictor != 2 && (predictor < 10 || predictor > 15)) return nullptr;
+  }
+  // JPEG and fax data stay encoded through the stream filters; they must be
+  // the last stage.
+  std::size_t encodedStage = filters.size();
+  for (std::size_t i = 0; i < filters.size(); ++i) {
+    if (filters[i] == ftDCTDecode || filters[i] == ftCCITTFaxDecode) {
+      if (i + 1 != filters.size()) return nullptr;
+      encodedStage = i;
+    }
+  }
+  std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get());
+  const std::string_view data(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size()));
+  const int w = static_cast<int>(width), h = static_cast<int>(height);
+
+  if (encodedStage < filters.size() && filters[encodedStage] == ftDCTDecode) {
+    auto jpeg = std::make_unique<qf::TJPEGImage>();
+    decoded->SetPosition(0);
+    jpeg->LoadFromStream(*decoded);
+    return std::make_unique<TkqPDFImageItem>(std::move(jpeg));
+  }
+
+  TkqSampleLayout layout;
+  layout.Width = w;
+  layout.Height = h;
+  if (encodedStage < filters.size()) {
+    // Fax data: of the parameters only /K counts.
+    std::int64_t k = 0;
+    TkqPDFObject* parms = Deref(dict->GetValueByName("/DecodeParms"));
+    if (const auto* array = dynamic_cast<const TkqPDFArrayObject*>(parms)) {
+      parms = Deref(array->GetItem(static_cast<int>(encodedStage)));
+    }
+    if (const auto* parmsDict = dynamic_cast<const TkqPDFDictObject*>(parms)) {
+      if (TkqPDFObject* value = parmsDict->GetValueByName("/K")) {
+        if (!IntegerOf(*this, value, k)) return nullptr;
+      }
+    }
+    std::vector<std::uint8_t> pixels;
+    if (k == 0) {
+      pixels = kqDecodeCCITTGroup3(data, w, h);
+      layout.Bits = 8;
+    } else if (k == -1) {
+      pixels = kqDecodeCCITTGroup4(data, w, h);
+      layout.Bits = 1;
+      layout.PaddedRows = false;
+    } else {
+      return nullptr;
+    }
+    const std::string_view samples(reinterpret_cast<const char*>(pixels.data()), pixels.size());
+    std::unique_ptr<qf::TBitmap> bitmap = kqSamplesToBitmap(samples, layout);
+    return bitmap ? std::make_unique<TkqPDFImageItem>(std::move(bitmap)) : nullptr;
+  }
+
+  if (!IntegerOf(*this, dict->GetValueByName("/BitsPerComponent"), bits)) bits = 0;
+  if (bits != 1 && bits != 8 && bits != 16) return nullptr;
+  layout.Bits = static_cast<int>(bits);
+  TkqImageSpace space;
+  if (TkqPDFObject* colourSpace = dict->GetValueByName("/ColorSpace")) {
+    space = TkqImageSpaceReader(*this).Read(colourSpace);
+  } else {
+    space.Components = 1;  // image masks (their stencil shown as gray)
+  }
+  if (space.Components == 0) return nullptr;
+  layout.Components = space.Components;
+  layout.Inverted = space.Inverted;
+  if (space.Indexed) layout.Palette = &space.Palette;
+  std::unique_ptr<qf::TBitmap> bitmap = kqSamplesToBitmap(data, layout);
+  return bitmap ? std::make_unique<TkqPDFImageItem>(std::move(bitmap)) : nullptr;
+}
+
+// --- Do
+
+namespace {
+
+struct TkqImageDeleter {
+  void operator()(qf::GpImage* image) const { qf::GdipDisposeImage(image); }
+};
+using TkqGpImage = std::unique_ptr<qf::GpImage, TkqImageDeleter>;
+
+struct TkqAttributesDeleter {
+  void operator()(qf::GpImageAttributes* attributes) const { qf::GdipDisposeImageAttributes(attributes); }
+};
+
+// The drawing layer's image of a picture. A bitmap is handed over pixel by
+// pixel, as loading it from its saved form would give it; a JPEG picture is
+// loaded from its data.
+TkqGpImage ToGpImage(qf::TGraphic& picture) {
+  if (auto* bitmap = dynamic_cast<qf::TBitmap*>(&picture); bitmap && bitmap->PixelFormat() == qf::pf24bit) {
+    auto image = std::make_unique<qf::GpImage>();
+    image->width = static_cast<qf::UINT>(bitmap->Width());
+    image->height = static_cast<qf::UINT>(bitmap->Height());
+    image->pixelFormat = qf::PixelFormat24bppRGB;
+    image->pixels.resize(static_cast<std::size_t>(image->width) * image->height);
+    for (int y = 0; y < bitmap->Height(); ++y) {
+      const std::uint8_t* line = bitmap->ScanLine(y);
+      std::uint32_t* out = image->pixels.data() + static_cast<std::size_t>(y) * image->width;
+      for (qf::UINT x = 0; x < image->width; ++x, line += 3)
+        out[x] = 0xFF000000u | (std::uint32_t{line[2]} << 16) | (std::uint32_t{line[1]} << 8) | line[0];
+    }
+    return TkqGpImage(image.release());
+  }
+  qf::TMemoryStream stream;
+  picture.SaveToStream(stream);
+  stream.SetPosition(0);
+  qf::GpImage* image = nullptr;
+  if (qf::GdipLoadImageFromStream(&stream, &image) != qf::Ok) return nullptr;
+  return TkqGpImage(image);
+}
+
+}  // namespace
 
 void TkqPDFContentStreamParser::DrawXObject() {
   std::string name;
-  PopOperand(name);
+  if (!PopOperand(name)) return;
+  TkqPDFObject* xobject = Document->FindXObject(name);
+  if (xobject == nullptr) return;
+  std::unique_ptr<TkqPDFImageItem> item = Document->LoadXObject(xobject);
+  if (item && item->Picture) DrawPicture(*item->Picture);
+}
+
+void TkqPDFContentStreamParser::DrawPicture(qf::TGraphic& picture) {
+  qf::GpGraphics* graphics = Graphics();
+  if (graphics == nullptr) return;
+  TkqGpImage image;
+  try {
+    image = ToGpImage(picture);
+  } catch (const std::bad_alloc&) {
+  }
+  if (!image) return;
+  qf::GpImageAttributes* attributes = nullptr;
+  qf::GdipCreateImageAttributes(&attributes);
+  const std::unique_ptr<qf::GpImageAttributes, TkqAttributesDeleter> ownedAttributes(attributes);
+  qf::ColorMatrix matrix{};
+  for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1;
+  matrix.m[3][3] = static_cast<qf::REAL>(FillAlpha);
+  qf::GdipSetImageAttributesColorMatrix(attributes, qf::ColorAdjustTypeDefault, 1, &matrix, nullptr,
+                                        qf::ColorMatrixFlagsDefault);
+  // The unit square of the content, drawn with the picture's top row at
+  // y = 1: the picture turns and shears with the transform.
+  const qf::XFormD kept = World();
+  PrependWorld(qf::XFormD(1, 0, 0, 1, 0, -1));
+  qf::GdipDrawImageRectRectI(graphics, image.get(), 0, 0, 1, 1, 0, 0, static_cast<qf::INT>(image->width),
+                             static_cast<qf::INT>(image->height), qf::UnitPixel, attributes, nullptr, nullptr);
+  SetWorld(kept);
 }

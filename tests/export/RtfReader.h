@@ -35,7 +35,16 @@ inline const std::set<std::string>& WriterWords() {
       // text
       "pard", "pvpg", "phpg", "posx", "posy", "overlay", "absh", "absw", "par", "cf", "fs", "b", "i", "strike", "ul",
       "chshdng", "chbgdkhoriz", "chbgdkvert", "chbgdkfdiag", "chbgdkbdiag", "chbgdkcross", "chbgdkdcross", "chcfpat",
-      "u", "tab", "field", "fldinst", "fldrslt", "sl", "tx"};
+      "u", "tab", "field", "fldinst", "fldrslt", "sl", "tx",
+      // pictures and their frames
+      "pict", "jpegblip", "pngblip", "emfblip", "wmetafile", "picw", "pich", "picscalex", "picscaley", "picbmp",
+      "picbpp", "bin", "brdrt", "brdrr", "brdrb", "brdrl", "shading", "cfpat", "bghoriz", "bgvert", "bgfdiag",
+      "bgbdiag", "bgcross", "bgdcross",
+      // drawing objects
+      "lang", "do", "dobxpage", "dobypage", "dpline", "dprect", "dproundr", "dpellipse", "dppolygon", "dppolyline",
+      "dppolycount", "dpptx", "dppty", "dpx", "dpy", "dpxsize", "dpysize", "dplinesolid", "dplinedash", "dplinedot",
+      "dplinedado", "dplinedadodo", "dplinehollow", "dplinecor", "dplinecog", "dplinecob", "dplinew", "dpfillfgcr",
+      "dpfillfgcg", "dpfillfgcb", "dpfillbgcr", "dpfillbgcg", "dpfillbgcb", "dpfillpat"};
   return words;
 }
 
@@ -87,6 +96,16 @@ inline Parsed Tokenize(std::string_view rtf) {
         }
         if (i < rtf.size() && rtf[i] == ' ') ++i;  // the delimiter belongs to the word
         out.tokens.push_back(t);
+        if (t.word == "bin" && t.hasParam) {
+          // Raw bytes follow; they are data, not RTF.
+          if (t.param < 0 || static_cast<unsigned long long>(t.param) > rtf.size() - i) {
+            out.balanced = false;
+            out.error = "\\bin" + std::to_string(t.param) + " runs past the end of the document";
+            break;
+          }
+          out.tokens.push_back({Token::Text, std::string(rtf.substr(i, static_cast<std::size_t>(t.param)))});
+          i += static_cast<std::size_t>(t.param);
+        }
       } else if (rtf[i] == '\'') {
         Token t{Token::Symbol, "'"};
         t.hasParam = true;
@@ -155,7 +174,7 @@ inline std::string VisibleText(std::string_view rtf, bool withHeaders = false) {
         }
         break;
       case Token::Word: {
-        static const std::set<std::string> kDestinations = {"fonttbl", "colortbl", "info", "fldinst"};
+        static const std::set<std::string> kDestinations = {"fonttbl", "colortbl", "info", "fldinst", "pict"};
         if (kDestinations.count(t.word) || (!withHeaders && (t.word == "header" || t.word == "footer"))) {
           hidden.back() = true;
         } else if (hidden.back()) {

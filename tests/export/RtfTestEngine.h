@@ -28,6 +28,8 @@ class TestRTFEngine : public TkqRTFEngine {
     TkqBandKind band;
   };
   std::vector<Picture> Pictures;
+  // Pictures are also written into the document, as the writer does.
+  bool WritePictures = false;
 
   using TkqRTFEngine::capabilities_;
   using TkqRTFEngine::ColorIndex;
@@ -37,10 +39,12 @@ class TestRTFEngine : public TkqRTFEngine {
   using TkqRTFEngine::Links;
   using TkqRTFEngine::Shading;
   using TkqRTFEngine::SortTextItems;
+  using TkqRTFEngine::TwipsPerUnit;
 
  protected:
   void RenderGraphic(qf::TGraphic& graphic, double x, double y) override {
     Pictures.push_back({graphic.Width(), graphic.Height(), x, y, CurrentBand()});
+    if (WritePictures) TkqRTFEngine::RenderGraphic(graphic, x, y);
   }
 };
 

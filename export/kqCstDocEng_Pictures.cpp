@@ -1,0 +1,262 @@
+// Picture conversion for the writers: the PNG encoder, JPEG data, and an
+// image item's picture fitted into a bitmap or a metafile of the item's size.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "export/kqCstDocEng.h"
+#include "pdf/kqFilters.h"
+#include "pdf/kqPDFConsts.h"
+#include "platform/vcl/Jpeg.h"
+
+namespace {
+
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+// Image data is cut into chunks of this size, the last one holding the rest.
+constexpr std::int64_t kIdatChunkSize = 10240;
+
+constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+
+// Writes the chunk built in `chunk` (its type and data) with its length in
+// front and its CRC behind, then empties `chunk` for the next one.
+void EmitChunk(TkqExtMemStream& png, TkqExtMemStream& chunk) {
+  png.WriteLong(static_cast<std::uint32_t>(chunk.Size() - 4));
+  png.CopyFrom(chunk, 0);
+  png.WriteLong(TkqCustomDocumentEngine::ChunkCRC(chunk));
+  chunk.Clear();
+}
+
+// A length in pixels taken from an item: NaN and values below one pixel
+// give one, and never more than `limit`.
+int PixelSide(double value, double limit) {
+  if (!std::isfinite(value) || value < 1) return 1;
+  const double side = std::nearbyint(std::min(value, std::max(1.0, limit)));
+  return static_cast<int>(std::max(1.0, side));
+}
+
+bool WithinImageLimits(int width, int height) {
+  return width >= 1 && height >= 1 && width <= kqMaxImageSide && height <= kqMaxImageSide &&
+         static_cast<std::int64_t>(width) * height <= kqMaxImagePixels;
+}
+
+int Rounded(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+}  // namespace
+
+// --- PNG
+
+void TkqCustomDocumentEngine::SplitColor(qf::TColor Color, std::uint8_t& R, std::uint8_t& G, std::uint8_t& B) {
+  const auto value = static_cast<std::uint32_t>(Color);
+  R = static_cast<std::uint8_t>(value);
+  G = static_cast<std::uint8_t>(value >> 8);
+  B = static_cast<std::uint8_t>(value >> 16);
+}
+
+std::uint32_t TkqCustomDocumentEngine::ChunkCRC(qf::TStream& Stream) {
+  Stream.SetPosition(0);
+  std::uint32_t crc = 0xFFFFFFFFu;
+  std::uint8_t buffer[4096];
+  for (std::int64_t got; (got = Stream.Read(buffer, sizeof buffer)) > 0;) {
+    for (std::int64_t i = 0; i < got; ++i) crc = kCrcTable[(crc ^ buffer[i]) & 0xFF] ^ (crc >> 8);
+  }
+  Stream.SetPosition(0);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+std::unique_ptr<TkqExtMemStream> TkqCustomDocumentEngine::BitmapToPNG(qf::TBitmap& Bitmap,
+                                                                      qf::TColor TransparentColor) {
+  const int width = Bitmap.Width(), height = Bitmap.Height();
+  if (width < 1 || height < 1) throw qf::EInvalidGraphic("Cannot write an empty picture as PNG");
+  auto png = std::make_unique<TkqExtMemStream>();
+  TkqExtMemStream chunk;
+  png->WriteBuffer(kPngSignature, sizeof kPngSignature);
+
+  chunk.WriteString("IHDR");
+  chunk.WriteLong(static_cast<std::uint32_t>(width));
+  chunk.WriteLong(static_cast<std::uint32_t>(height));
+  chunk.WriteBytes({8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, filter set 0, no interlace
+  EmitChunk(*png, chunk);
+
+  std::uint8_t r, g, b;
+  SplitColor(TransparentColor, r, g, b);
+  chunk.WriteString("tRNS");
+  chunk.WriteWordArray({r, g, b});
+  EmitChunk(*png, chunk);
+
+  // Every row is filter byte 0 and the pixels as R, G, B; palettes are
+  // expanded and alpha is dropped.
+  const qf::Dib& pixels = Bitmap.Pixels();
+  qf::TMemoryStream raw;
+  raw.SetSize(static_cast<std::int64_t>(height) * (1 + 3 * static_cast<std::int64_t>(width)));
+  auto* out = static_cast<std::uint8_t*>(raw.Memory());
+  for (int y = 0; y < height; ++y) {
+    *out++ = 0;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t rgb = pixels.GetRgb(x, y);
+      *out++ = static_cast<std::uint8_t>(rgb >> 16);
+      *out++ = static_cast<std::uint8_t>(rgb >> 8);
+      *out++ = static_cast<std::uint8_t>(rgb);
+    }
+  }
+  raw.SetPosition(0);
+  std::unique_ptr<qf::TMemoryStream> compressed =
+      TkqFlateFilter().EncodeStream(raw, qf::TCompressionLevel::clMax);
+  const std::int64_t size = compressed->Size();
+  const auto* data = static_cast<const std::uint8_t*>(compressed->Memory());
+  // S div 10240 full chunks and one with the rest, empty when nothing is
+  // left.
+  for (std::int64_t at = 0, chunks = size / kIdatChunkSize + 1; chunks > 0; --chunks) {
+    const std::int64_t count = std::min(kIdatChunkSize, size - at);
+    chunk.WriteString("IDAT");
+    if (count > 0) chunk.WriteBuffer(data + at, count);
+    EmitChunk(*png, chunk);
+    at += count;
+  }
+
+  chunk.WriteString("IEND");
+  EmitChunk(*png, chunk);
+  return png;
+}
+
+// --- JPEG
+
+std::unique_ptr<qf::TMemoryStream> TkqCustomDocumentEngine::GraphicToJPEGStream(qf::TGraphic& Graphic, int Quality) {
+  if (Graphic.Empty() || Graphic.Width() < 1 || Graphic.Height() < 1)
+    throw qf::EInvalidGraphic("Cannot write an empty picture as JPEG");
+  if (!WithinImageLimits(Graphic.Width(), Graphic.Height()))
+    throw qf::EInvalidGraphic("Picture too large for JPEG");
+  qf::TBitmap bitmap;
+  bitmap.SetPixelFormat(qf::pf24bit);
+  bitmap.SetSize(Graphic.Width(), std::max(2, Graphic.Height()));
+  bitmap.Canvas().Draw(0, 0, &Graphic);
+  if (Graphic.Height() == 1) {
+    // The encoder is given two rows: the second repeats the first.
+    std::copy_n(bitmap.ScanLine(0), static_cast<std::size_t>(bitmap.Width()) * 3, bitmap.ScanLine(1));
+  }
+  qf::TJPEGImage jpeg;
+  jpeg.CompressionQuality = std::clamp(Quality, 1, 100);
+  jpeg.Assign(&bitmap);
+  auto stream = std::make_unique<qf::TMemoryStream>();
+  jpeg.SaveToStream(*stream);
+  return stream;
+}
+
+// --- Image items
+
+std::unique_ptr<qf::TBitmap> TkqCustomDocumentEngine::ImageItemToBitmap(TkqImageItem& Item) {
+  qf::TGraphic* graphic = imageList_ ? imageList_->Graphic(Item.ImageIndex) : nullptr;
+  if (!graphic || graphic->Empty()) return nullptr;
+  const int graphicWidth = graphic->Width(), graphicHeight = graphic->Height();
+  if (!WithinImageLimits(graphicWidth, graphicHeight)) return nullptr;
+
+  const TkqImageSettings& settings = Item.ImageSettings;
+  // Sizes from the item: a negative one counts as 1, and none is larger than
+  // the page widened by the pen.
+  const double pen = std::max(0, Item.Pen.Width());
+  const double itemWidth = Item.Width < 0 ? 1.0 : Item.Width, itemHeight = Item.Height < 0 ? 1.0 : Item.Height;
+  const TkqFloatRect page = PageRect();
+  const int sizedWidth = PixelSide(itemWidth, std::min<double>(page.Right + 2 * pen, kqMaxImageSide));
+  const int sizedHeight = PixelSide(itemHeight, std::min<double>(page.Bottom + 2 * pen, kqMaxImageSide));
+  const double shownWidth = Item.DisplayRect.Right - Item.DisplayRect.Left;
+  const double shownHeight = Item.DisplayRect.Bottom - Item.DisplayRect.Top;
+  const bool fitNatural = capabilities_ & kqCapImageFitNatural;
+  const bool fitCut = capabilities_ & kqCapImageFitCut;
+
+  // Where the bitmap ends up: its size, and the graphic's place on it
+  // (stretched over all of it, or drawn at its own size).
+  int width = graphicWidth, height = graphicHeight, left = 0, top = 0;
+  bool stretch = false;
+  if (settings.Stretch || (settings.NaturalSize && !fitNatural)) {
+    width = sizedWidth;
+    height = sizedHeight;
+    stretch = true;
+  } else if (settings.NaturalSize) {
+    // The graphic's own size, drawn at (0, 0).
+  } else if (!settings.Center) {
+    if (fitCut) {
+      if (shownWidth < graphicWidth) width = sizedWidth;
+      if (shownHeight < graphicHeight) height = sizedHeight;
+    } else {
+      width = sizedWidth;
+      height = sizedHeight;
+    }
+  } else if (fitCut) {
+    if (shownWidth < graphicWidth) {
+      width = sizedWidth;
+      left = Rounded((itemWidth - graphicWidth) / 2);
+    }
+    if (shownHeight < graphicHeight) {
+      height = sizedHeight;
+      top = Rounded((itemHeight - graphicHeight) / 2);
+    }
+  } else {
+    width = sizedWidth;
+    height = sizedHeight;
+    left = Rounded((itemWidth - graphicWidth) / 2);
+    top = Rounded((itemHeight - graphicHeight) / 2);
+  }
+  if (!WithinImageLimits(width, height)) return nullptr;
+
+  auto bitmap = std::make_unique<qf::TBitmap>();
+  bitmap->SetPixelFormat(settings.ImagePixelFormat);
+  bitmap->SetSize(width, height);
+  qf::TCanvas& canvas = bitmap->Canvas();
+  canvas.Brush().Assign(&Item.Brush);
+  canvas.FillRect(qf::Rect(0, 0, width, height));
+  if (settings.Transparent) {
+    canvas.CopyMode = qf::SRCAND;
+    bitmap->SetTransparentColor(Item.Brush.Color());
+    bitmap->SetTransparent(true);
+  }
+  if (stretch) {
+    canvas.StretchDraw(qf::Rect(0, 0, width, height), graphic);
+  } else {
+    canvas.Draw(left, top, graphic);
+  }
+  return bitmap;
+}
+
+std::unique_ptr<qf::TMetafile> TkqCustomDocumentEngine::ImageItemToMetafile(TkqImageItem& Item) {
+  qf::TGraphic* graphic = imageList_ ? imageList_->Graphic(Item.ImageIndex) : nullptr;
+  if (!graphic || graphic->Empty()) return nullptr;
+  const int graphicWidth = graphic->Width(), graphicHeight = graphic->Height();
+  if (!WithinImageLimits(graphicWidth, graphicHeight)) return nullptr;
+
+  const TkqImageSettings& settings = Item.ImageSettings;
+  const double pen = std::max(0, Item.Pen.Width());
+  const double itemWidth = Item.Width < 0 ? 1.0 : Item.Width, itemHeight = Item.Height < 0 ? 1.0 : Item.Height;
+  const TkqFloatRect page = PageRect();
+  int width = PixelSide(itemWidth, std::min<double>(page.Right + 2 * pen, kqMaxImageSide));
+  int height = PixelSide(itemHeight, std::min<double>(page.Bottom + 2 * pen, kqMaxImageSide));
+  if (settings.NaturalSize && (capabilities_ & kqCapImageFitNatural)) {
+    width = graphicWidth;
+    height = graphicHeight;
+  }
+
+  auto metafile = std::make_unique<qf::TMetafile>();
+  metafile->Enhanced = true;
+  metafile->SetWidth(width);
+  metafile->SetHeight(height);
+  {
+    qf::TMetafileCanvas canvas(*metafile, nullptr);
+    canvas.Brush().Assign(&Item.Brush);
+    canvas.FillRect(qf::Rect(0, 0, width, height));
+    if (settings.Stretch || settings.NaturalSize) {
+      canvas.StretchDraw(qf::Rect(0, 0, width, height), graphic);
+    } else if (settings.Center) {
+      canvas.Draw(Rounded((width - graphicWidth) / 2.0), Rounded((height - graphicHeight) / 2.0), graphic);
+    } else {
+      canvas.Draw(0, 0, graphic);
+    }
+  }
+  return metafile;
+}

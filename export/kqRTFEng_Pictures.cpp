@@ -1,0 +1,330 @@
+// The writer's pictures and drawing objects: image items as positioned
+// frames holding a picture (JPEG, PNG, enhanced metafile, or a bitmap inside
+// a Windows metafile), the base engine's pictures of shapes and rotated text,
+// and lines, rectangles, ellipses and polygons as Word 6 drawing objects.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "export/kqRTFEng.h"
+#include "pdf/kqConsts.h"
+#include "pdf/kqPDFConsts.h"
+#include "platform/rtl/Format.h"
+
+namespace {
+
+std::string Num(long long value) { return qf::IntToStr(value); }
+
+// Rounded half to even; NaN as 0, kept inside an int.
+int RoundInt(double v) {
+  if (std::isnan(v)) return 0;
+  constexpr double kMin = std::numeric_limits<std::int32_t>::min(), kMax = std::numeric_limits<std::int32_t>::max();
+  return static_cast<int>(std::nearbyint(std::clamp(v, kMin, kMax)));
+}
+
+void AppendHex(std::string& out, const std::uint8_t* data, std::size_t count) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const std::size_t at = out.size();
+  out.resize(at + 2 * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    out[at + 2 * i] = kDigits[data[i] >> 4];
+    out[at + 2 * i + 1] = kDigits[data[i] & 0xF];
+  }
+}
+
+// A little-endian number of `bytes` bytes in lower-case hexadecimal, as the
+// metafile records around a bitmap are written.
+std::string LittleEndianHex(std::uint32_t value, int bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (int i = 0; i < bytes; ++i, value >>= 8) {
+    out += kDigits[(value >> 4) & 0xF];
+    out += kDigits[value & 0xF];
+  }
+  return out;
+}
+
+// Metafile records hold sizes in 16 bits: a larger bitmap is scaled down,
+// keeping its proportions, before it is wrapped.
+constexpr int kMaxMetafileSide = 32767;
+
+std::unique_ptr<qf::TBitmap> FitForMetafile(qf::TBitmap& Bitmap) {
+  const int width = Bitmap.Width(), height = Bitmap.Height();
+  if (width <= kMaxMetafileSide && height <= kMaxMetafileSide) return nullptr;
+  const double scale = static_cast<double>(kMaxMetafileSide) / std::max(width, height);
+  auto fitted = std::make_unique<qf::TBitmap>();
+  fitted->SetPixelFormat(qf::pf24bit);
+  fitted->SetSize(std::clamp(RoundInt(width * scale), 1, kMaxMetafileSide),
+                  std::clamp(RoundInt(height * scale), 1, kMaxMetafileSide));
+  fitted->Canvas().StretchDraw(qf::Rect(0, 0, fitted->Width(), fitted->Height()), &Bitmap);
+  return fitted;
+}
+
+// The bitmap as a BMP file in `Data`, positioned after its 14-byte file
+// header, and the hexadecimal text of the metafile records that go before
+// the DIB: header, window origin and extent, colours and stretch mode, and
+// the StretchDIB record the DIB belongs to.
+std::string WrapBitmapInMetafile(qf::TBitmap& Bitmap, qf::TMemoryStream& Data) {
+  Bitmap.SaveToStream(Data);
+  std::uint32_t fileSize = 0;
+  if (Data.Size() >= 14) {
+    const std::uint8_t* bytes = Data.Memory();
+    fileSize = bytes[2] | (bytes[3] << 8) | (bytes[4] << 16) | (static_cast<std::uint32_t>(bytes[5]) << 24);
+  }
+  Data.SetPosition(14);
+  const std::uint32_t words = fileSize / 2 + 7;
+  const std::string height = LittleEndianHex(static_cast<std::uint32_t>(Bitmap.Height()), 2);
+  const std::string width = LittleEndianHex(static_cast<std::uint32_t>(Bitmap.Width()), 2);
+  return "010009000003" + LittleEndianHex(words + 36, 4) + "0000" + LittleEndianHex(words, 4) + "0000" +
+         "050000000b0200000000" + "050000000c02" + height + width +
+         "05000000090200000000050000000102ffffff000400000007010300" + LittleEndianHex(words, 4) +
+         "430f2000cc000000" + height + width + "00000000" + height + width + "00000000" + "\r\n";
+}
+
+// Any picture as a bitmap: a bitmap as it is, another drawn onto one.
+qf::TBitmap* AsBitmap(qf::TGraphic& Graphic, std::unique_ptr<qf::TBitmap>& Holder) {
+  if (auto* bitmap = dynamic_cast<qf::TBitmap*>(&Graphic)) return bitmap;
+  const int width = Graphic.Width(), height = Graphic.Height();
+  if (width < 1 || height < 1 || width > kqMaxImageSide || height > kqMaxImageSide ||
+      static_cast<std::int64_t>(width) * height > kqMaxImagePixels)
+    return nullptr;
+  Holder = std::make_unique<qf::TBitmap>();
+  Holder->SetPixelFormat(qf::pf24bit);
+  Holder->SetSize(width, height);
+  Holder->Canvas().Draw(0, 0, &Graphic);
+  return Holder.get();
+}
+
+std::string LineStyle(qf::TPenStyle Style) {
+  switch (Style) {
+    case qf::psDash: return "\\dplinedash";
+    case qf::psDot: return "\\dplinedot";
+    case qf::psDashDot: return "\\dplinedado";
+    case qf::psDashDotDot: return "\\dplinedadodo";
+    case qf::psClear: return "\\dplinehollow";
+    default: return "\\dplinesolid";
+  }
+}
+
+const char* FillPattern(qf::TBrushStyle Style) {
+  switch (Style) {
+    case qf::bsSolid: return "1";
+    case qf::bsHorizontal: return "14";
+    case qf::bsVertical: return "15";
+    case qf::bsFDiagonal: return "16";
+    case qf::bsBDiagonal: return "17";
+    case qf::bsCross: return "18";
+    case qf::bsDiagCross: return "19";
+    default: return "0";
+  }
+}
+
+std::string Geometry(double Left, double Top, double Width, double Height) {
+  return "\\dpx" + Num(TkqRTFEngine::ToTwips(Left)) + "\\dpy" + Num(TkqRTFEngine::ToTwips(Top)) + "\\dpxsize" +
+         Num(TkqRTFEngine::ToTwips(Width)) + "\\dpysize" + Num(TkqRTFEngine::ToTwips(Height));
+}
+
+// The box of two corners given in any order.
+std::string BoxGeometry(double X1, double Y1, double X2, double Y2) {
+  return Geometry(std::min(X1, X2), std::min(Y1, Y2), std::abs(X2 - X1), std::abs(Y2 - Y1));
+}
+
+}  // namespace
+
+// --- Picture data
+
+std::string TkqRTFEngine::PictBytes(qf::TMemoryStream& Data, bool Binary, const std::string& Header) {
+  const std::int64_t from = std::clamp<std::int64_t>(Data.Position(), 0, Data.Size());
+  const auto count = static_cast<std::size_t>(Data.Size() - from);
+  const std::uint8_t* bytes = Data.Memory() + from;
+  if (Binary) {
+    std::string out = "\\bin" + Num(static_cast<long long>(count)) + " ";
+    out.append(reinterpret_cast<const char*>(bytes), count);
+    return out;
+  }
+  std::string out = Header;
+  out.reserve(Header.size() + 2 * count + 12);
+  AppendHex(out, bytes, count);
+  return out + "030000000000";
+}
+
+std::optional<std::string> TkqRTFEngine::PictData(TkqImageItem& Item) {
+  const TkqOutputImageFormat format = Item.ImageSettings.OutputImageFormat();
+  std::string blip, header;
+  std::unique_ptr<qf::TMemoryStream> data;
+  double width = 0, height = 0;
+  if (format == ifMetafile) {
+    std::unique_ptr<qf::TMetafile> metafile = ImageItemToMetafile(Item);
+    if (!metafile) return std::nullopt;
+    blip = "\\emfblip";
+    width = metafile->Width();
+    height = metafile->Height();
+    data = std::make_unique<qf::TMemoryStream>();
+    metafile->SaveToStream(*data);
+    data->SetPosition(0);
+  } else {
+    std::unique_ptr<qf::TBitmap> bitmap = ImageItemToBitmap(Item);
+    if (!bitmap) return std::nullopt;
+    width = bitmap->Width();
+    height = bitmap->Height();
+    if (const int dpi = Item.ImageSettings.SourceDPI(); dpi != -1 && dpi > 0) {
+      width = std::nearbyint(width * kqScreenResolution / dpi);
+      height = std::nearbyint(height * kqScreenResolution / dpi);
+    }
+    if (format == ifJPEG) {
+      blip = "\\jpegblip";
+      data = GraphicToJPEGStream(*bitmap, Item.ImageSettings.JPEGQuality());
+    } else if (format == ifPNG) {
+      blip = "\\pngblip";
+      data = BitmapToPNG(*bitmap, 0xFFFFFF);
+    } else {
+      blip = "\\wmetafile8";
+      std::unique_ptr<qf::TBitmap> fitted = FitForMetafile(*bitmap);
+      data = std::make_unique<qf::TMemoryStream>();
+      header = WrapBitmapInMetafile(fitted ? *fitted : *bitmap, *data);
+    }
+    if (format == ifJPEG || format == ifPNG) data->SetPosition(0);
+  }
+  // Nothing to scale from.
+  if (width < 1 || height < 1) return std::nullopt;
+
+  // Metafiles take their size in hundredths of a millimetre, bitmaps in
+  // twips.
+  const bool metafileBlip = format != ifJPEG && format != ifPNG;
+  const auto size = [&](double pixels) {
+    return metafileBlip ? RoundInt(pixels * 2540.0 / kqScreenResolution) : ToTwips(pixels);
+  };
+  std::string result = blip + "\\picw" + Num(size(width)) + "\\pich" + Num(size(height)) + "\\picscalex" +
+                       Num(RoundInt(Item.Width / width * 100)) + "\\picscaley" +
+                       Num(RoundInt(Item.Height / height * 100)) + "\\picbmp\\picbpp4 ";
+  const bool binary = Preferences().GraphicDataInBinary && header.empty() && blip != "\\wmetafile8";
+  return result + PictBytes(*data, binary, header);
+}
+
+// --- Frames
+
+std::string TkqRTFEngine::FrameBorder(qf::TPen& Pen, const TkqFrame* Frame) {
+  if (Pen.Style() == qf::psClear) return "";
+  std::string result;
+  switch (Pen.Style()) {
+    case qf::psDash: result = "\\brdrdash"; break;
+    case qf::psDot: result = "\\brdrdot"; break;
+    case qf::psDashDot: result = "\\brdrdashd"; break;
+    case qf::psDashDotDot: result = "\\brdrdashdd"; break;
+    default: result = "\\brdrs"; break;
+  }
+  // Width and colour are the engine's pen's.
+  result += "\\brdrw" + Num(ToTwips(TkqCustomDocumentEngine::Pen().Width())) + "\\brdrcf" +
+            Num(ColorIndex(TkqCustomDocumentEngine::Pen().Color()));
+  if (Frame) {
+    if (!Frame->DrawTop) result += "\\brdrt";
+    if (!Frame->DrawRight) result += "\\brdrr";
+    if (!Frame->DrawBottom) result += "\\brdrb";
+    if (!Frame->DrawLeft) result += "\\brdrl";
+  }
+  return result;
+}
+
+std::string TkqRTFEngine::ParaShading(const qf::TBrush& Brush) {
+  std::string result;
+  switch (Brush.Style()) {
+    case qf::bsSolid: result = "\\shading10000"; break;
+    case qf::bsHorizontal: result = "\\bghoriz"; break;
+    case qf::bsVertical: result = "\\bgvert"; break;
+    case qf::bsFDiagonal: result = "\\bgfdiag"; break;
+    case qf::bsBDiagonal: result = "\\bgbdiag"; break;
+    case qf::bsCross: result = "\\bgcross"; break;
+    case qf::bsDiagCross: result = "\\bgdcross"; break;
+    default: return "";
+  }
+  return result + "\\cfpat" + Num(ColorIndex(Brush.Color()));
+}
+
+void TkqRTFEngine::RenderImageItem(TkqImageItem& Item) {
+  std::optional<std::string> picture;
+  try {
+    picture = PictData(Item);
+  } catch (const qf::EInvalidGraphic&) {
+    // A picture the encoders refuse is left out like a missing one; the
+    // page goes on.
+  }
+  if (!picture) return;
+  // One after the other, so that the colour table is in the order of the
+  // words.
+  const std::string border = FrameBorder(Item.Pen, &Item.Frame);
+  const std::string shading = ParaShading(Item.Brush);
+  WriteText("{\\pard\\pvpg\\phpg\\absw" + Num(ToTwips(Item.Width)) + "\\absh" + Num(ToTwips(Item.Height)) +
+            "\\posx" + Num(ToTwips(Item.X)) + "\\posy" + Num(ToTwips(Item.Y)) + "\\overlay" + border + shading +
+            "{\\pict" + *picture + "}\\par}");
+}
+
+void TkqRTFEngine::RenderGraphic(qf::TGraphic& Graphic, double X, double Y) {
+  if (Graphic.Empty()) return;
+  std::unique_ptr<qf::TBitmap> holder;
+  qf::TBitmap* bitmap = AsBitmap(Graphic, holder);
+  if (!bitmap || bitmap->Empty()) return;
+  std::unique_ptr<TkqExtMemStream> png;
+  try {
+    png = BitmapToPNG(*bitmap, 0xFFFFFF);
+  } catch (const qf::EInvalidGraphic&) {
+    return;
+  }
+  png->SetPosition(0);
+  WriteText("{\\pard\\pvpg\\phpg\\posx" + Num(ToTwips(X)) + "\\posy" + Num(ToTwips(Y)) + "\\overlay{\\pict\\pngblip" +
+            "\\picw" + Num(ToTwips(bitmap->Width())) + "\\pich" + Num(ToTwips(bitmap->Height())) +
+            "\\picbmp\\picbpp4 " + PictBytes(*png, Preferences().GraphicDataInBinary, "") + "}\\par}");
+}
+
+// --- Drawing objects
+
+std::string TkqRTFEngine::DrawingObject(const std::string& Shape, qf::TPen& Pen, const qf::TBrush* Brush,
+                                        bool Filled) {
+  std::uint8_t r, g, b;
+  SplitColor(qf::ColorToRGB(Pen.Color()), r, g, b);
+  std::string object = "{\\lang1024 {\\*\\do\\dobxpage\\dobypage" + Shape + LineStyle(Pen.Style()) + "\\dplinecor" +
+                       Num(r) + "\\dplinecog" + Num(g) + "\\dplinecob" + Num(b) + "\\dplinew" +
+                       Num(ToTwips(Pen.Width())) + " ";
+  if (Filled) {
+    // Without a brush the shape is hollow.
+    SplitColor(Brush ? qf::ColorToRGB(Brush->Color()) : qf::clWhite, r, g, b);
+    object += "\\dpfillfgcr255\\dpfillfgcg255\\dpfillfgcb255\\dpfillbgcr" + Num(r) + "\\dpfillbgcg" + Num(g) +
+              "\\dpfillbgcb" + Num(b) + "\\dpfillpat" + FillPattern(Brush ? Brush->Style() : qf::bsClear) + " ";
+  }
+  return object + "}}";
+}
+
+void TkqRTFEngine::RenderLine(qf::TPen& Pen, double X1, double Y1, double X2, double Y2) {
+  WriteBody(DrawingObject("\\dpline" + Geometry(X1, Y1, X2 - X1, Y2 - Y1), Pen, nullptr, false));
+}
+
+void TkqRTFEngine::RenderRectangle(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2) {
+  WriteText(DrawingObject("\\dprect" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true));
+}
+
+void TkqRTFEngine::RenderRoundRect(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2,
+                                   double, double) {
+  WriteBody(DrawingObject("\\dprect\\dproundr" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true));
+}
+
+void TkqRTFEngine::RenderEllipse(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2) {
+  WriteBody(DrawingObject("\\dpellipse" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true));
+}
+
+void TkqRTFEngine::RenderPolygon(const std::vector<TkqFloatPoint>& Points, qf::TBrush* Brush, qf::TPen& Pen,
+                                 bool Closed) {
+  if (Points.empty()) return;
+  double left = std::numeric_limits<double>::infinity(), top = left;
+  double right = -left, bottom = -left;
+  for (const TkqFloatPoint& p : Points) {
+    left = std::min(left, p.X);
+    top = std::min(top, p.Y);
+    right = std::max(right, p.X);
+    bottom = std::max(bottom, p.Y);
+  }
+  std::string shape = Closed ? "\\dppolygon" : "\\dppolyline";
+  shape += "\\dppolycount" + Num(static_cast<long long>(Points.size()));
+  for (const TkqFloatPoint& p : Points) {
+    shape += "\\dpptx" + Num(ToTwips(p.X - left)) + "\\dppty" + Num(ToTwips(p.Y - top));
+  }
+  WriteBody(DrawingObject(shape + Geometry(left, top, right - left, bottom - top), Pen, Brush, true));
+}
