@@ -23,7 +23,8 @@ struct TkqFaxCode {
   std::uint8_t Length;
 };
 
-// Terminating codes, run lengths 0 to 63.
+// clang-format off
+// Terminating codes, run lengths 0 to 63, eight to a line.
 constexpr TkqFaxCode kqWhiteTerminating[64] = {
     {0x35, 8}, {0x07, 6}, {0x07, 4}, {0x08, 4}, {0x0B, 4}, {0x0C, 4}, {0x0E, 4}, {0x0F, 4},
     {0x13, 5}, {0x14, 5}, {0x07, 5}, {0x08, 5}, {0x08, 6}, {0x03, 6}, {0x34, 6}, {0x35, 6},
@@ -61,6 +62,8 @@ constexpr TkqFaxCode kqExtendedMakeUp[13] = {
     {0x08, 11}, {0x0C, 11}, {0x0D, 11}, {0x12, 12}, {0x13, 12}, {0x14, 12}, {0x15, 12},
     {0x16, 12}, {0x17, 12}, {0x1C, 12}, {0x1D, 12}, {0x1E, 12}, {0x1F, 12},
 };
+
+// clang-format on
 
 constexpr int kqLongestRunCode = 13;
 // An end-of-line code is 11 zero bits and a 1; fill bits add more zeros
@@ -121,12 +124,13 @@ const std::array<TkqModeEntry, 128>& ModeTable() {
       unsigned value;
       int length;
     };
-    const Code codes[] = {{TkqMode::V0, 0x1, 1},   {TkqMode::Horizontal, 0x1, 3}, {TkqMode::VR1, 0x3, 3},
-                          {TkqMode::VL1, 0x2, 3},  {TkqMode::Pass, 0x1, 4},       {TkqMode::VR2, 0x3, 6},
-                          {TkqMode::VL2, 0x2, 6},  {TkqMode::VR3, 0x3, 7},        {TkqMode::VL3, 0x2, 7}};
+    const Code codes[] = {{TkqMode::V0, 0x1, 1},  {TkqMode::Horizontal, 0x1, 3}, {TkqMode::VR1, 0x3, 3},
+                          {TkqMode::VL1, 0x2, 3}, {TkqMode::Pass, 0x1, 4},       {TkqMode::VR2, 0x3, 6},
+                          {TkqMode::VL2, 0x2, 6}, {TkqMode::VR3, 0x3, 7},        {TkqMode::VL3, 0x2, 7}};
     for (const Code& c : codes) {
       const int shift = 7 - c.length;
-      for (unsigned low = 0; low < (1u << shift); ++low) t[(c.value << shift) | low] = {c.mode, static_cast<std::uint8_t>(c.length)};
+      for (unsigned low = 0; low < (1u << shift); ++low)
+        t[(c.value << shift) | low] = {c.mode, static_cast<std::uint8_t>(c.length)};
     }
     return t;
   }();
@@ -224,7 +228,8 @@ class TkqBitRows {
 
 }  // namespace
 
-std::vector<std::uint8_t> kqDecodeCCITTGroup3(std::string_view data, int width, int height) {
+std::vector<std::uint8_t> kqDecodeCCITTGroup3(std::string_view data, int width, int height, int* rowsDecoded) {
+  if (rowsDecoded) *rowsDecoded = 0;
   if (!ValidSize(width, height)) return {};
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 255);
   TkqBitReader bits(data);
@@ -251,13 +256,17 @@ std::vector<std::uint8_t> kqDecodeCCITTGroup3(std::string_view data, int width, 
                   0, static_cast<std::size_t>(count));
     }
     column += count;
-    if (column == width) nextRow();
-    else black = !black;
+    if (column == width)
+      nextRow();
+    else
+      black = !black;
   }
+  if (rowsDecoded) *rowsDecoded = row;
   return pixels;
 }
 
-std::vector<std::uint8_t> kqDecodeCCITTGroup4(std::string_view data, int width, int height) {
+std::vector<std::uint8_t> kqDecodeCCITTGroup4(std::string_view data, int width, int height, int* rowsDecoded) {
+  if (rowsDecoded) *rowsDecoded = 0;
   if (!ValidSize(width, height)) return {};
   TkqBitRows output(width, height);
   TkqBitReader bits(data);
@@ -278,8 +287,10 @@ std::vector<std::uint8_t> kqDecodeCCITTGroup4(std::string_view data, int width, 
     bool failed = false;
     // Two changes at one place (only malformed data makes them) cancel.
     auto addChange = [&](int at) {
-      if (!coding.empty() && coding.back() == at) coding.pop_back();
-      else coding.push_back(at);
+      if (!coding.empty() && coding.back() == at)
+        coding.pop_back();
+      else
+        coding.push_back(at);
     };
     auto fill = [&](int from, int to, bool isBlack) {
       if (isBlack) output.Black(row, from, to);
@@ -321,13 +332,26 @@ std::vector<std::uint8_t> kqDecodeCCITTGroup4(std::string_view data, int width, 
       } else {
         int offset = 0;
         switch (mode.Mode) {
-          case TkqMode::VR1: offset = 1; break;
-          case TkqMode::VR2: offset = 2; break;
-          case TkqMode::VR3: offset = 3; break;
-          case TkqMode::VL1: offset = -1; break;
-          case TkqMode::VL2: offset = -2; break;
-          case TkqMode::VL3: offset = -3; break;
-          default: break;
+          case TkqMode::VR1:
+            offset = 1;
+            break;
+          case TkqMode::VR2:
+            offset = 2;
+            break;
+          case TkqMode::VR3:
+            offset = 3;
+            break;
+          case TkqMode::VL1:
+            offset = -1;
+            break;
+          case TkqMode::VL2:
+            offset = -2;
+            break;
+          case TkqMode::VL3:
+            offset = -3;
+            break;
+          default:
+            break;
         }
         const int a1 = std::clamp(b1 + offset, start, width);
         fill(start, a1, black);
@@ -341,6 +365,7 @@ std::vector<std::uint8_t> kqDecodeCCITTGroup4(std::string_view data, int width, 
     coding.push_back(width);
     coding.push_back(width);
     reference.swap(coding);
+    if (rowsDecoded) *rowsDecoded = row + 1;
   }
   return output.Take();
 }

@@ -387,7 +387,8 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   // resources, and gives nil; a form already being drawn, or one nested
   // deeper than the limit, is not drawn.
   std::unique_ptr<TkqPDFImageItem> LoadXObject(TkqPDFObject* xobject);
-  // Forms and appearance streams being drawn, outermost first.
+  // How deep the content being run is nested in forms (and appearance
+  // streams, when their drawing pushes them too): the XObjects being drawn.
   int FormDepth() const { return static_cast<int>(XObjectStack.size()); }
 
   // --- Fonts (kqExProPDFDoc_Text.cpp): the font handlers fill these in.

@@ -19,11 +19,18 @@ namespace {
 
 using TkqPalette = std::vector<std::array<std::uint8_t, 3>>;
 
+// Colour-space names followed to other names or alternates; more means the
+// names lead to each other.
+constexpr int kqMaxColourSpaceLookups = 4;
+
 bool IntegerOf(const TkqExProPDFDocument& document, TkqPDFObject* object, std::int64_t& value) {
   TkqPDFObject* direct = document.Deref(object);
-  if (const auto* i = dynamic_cast<const TkqPDFIntegerObject*>(direct)) value = i->Value;
-  else if (const auto* l = dynamic_cast<const TkqPDFInt64Object*>(direct)) value = l->Value;
-  else return false;
+  if (const auto* i = dynamic_cast<const TkqPDFIntegerObject*>(direct))
+    value = i->Value;
+  else if (const auto* l = dynamic_cast<const TkqPDFInt64Object*>(direct))
+    value = l->Value;
+  else
+    return false;
   return true;
 }
 
@@ -42,6 +49,21 @@ bool NumberOf(const TkqExProPDFDocument& document, TkqPDFObject* object, double&
 const TkqPDFNameObject* NameOf(const TkqExProPDFDocument& document, TkqPDFObject* object) {
   return dynamic_cast<const TkqPDFNameObject*>(document.Deref(object));
 }
+
+// A stream's data through its filters, no stage giving more than `limit`
+// bytes (the filters' error past it).
+std::unique_ptr<qf::TMemoryStream> DecodeLimited(const TkqPDFStreamObject& stream, const TkqExProPDFDocument& document,
+                                                 std::int64_t limit) {
+  const TkqPDFDictObject* dict = stream.Dict();
+  const TkqDecodeFilters filters = GetDecodeFilters(dict->GetValueByName("/Filter"), document.ObjectStore.get());
+  return DecodeStream(*stream.Data(), filters,
+                      GetDecodeParams(dict->GetValueByName("/DecodeParms"), filters.size(), document.ObjectStore.get()),
+                      std::min(limit, kqMaxDecodedStreamSize));
+}
+
+// An /Indexed lookup table holds at most 256 entries of 4 bytes; a stream
+// that decodes to much more is not a table.
+constexpr std::int64_t kqMaxLookupTableSize = std::int64_t{1} << 20;
 
 // CMYK bytes as RGB, the way the k operator turns its colours.
 void CMYKToRGB(const std::uint8_t* cmyk, std::uint8_t* rgb) {
@@ -71,7 +93,7 @@ class TkqImageSpaceReader {
     TkqPDFObject* direct = document_.Deref(object);
     if (const auto* name = dynamic_cast<const TkqPDFNameObject*>(direct)) {
       if (SetFamily(name->Value, space)) return space;
-      if (++lookups_ > 4) return space;  // names that name each other
+      if (++lookups_ > kqMaxColourSpaceLookups) return space;
       return Read(document_.FindResource("/ColorSpace", name->Value), allowIndexed);
     }
     const auto* array = dynamic_cast<const TkqPDFArrayObject*>(direct);
@@ -80,10 +102,14 @@ class TkqImageSpaceReader {
     if (family == nullptr) return space;
     const std::string& f = family->Value;
     if (f == "/ICCBased") return ICCBased(array->GetItem(1));
-    if (f == "/CalGray") space.Components = 1;
-    else if (f == "/CalRGB" || f == "/Lab") space.Components = 3;
-    else if (f == "/Separation") space.Components = 1, space.Inverted = true;
-    else if (f == "/DeviceN") DeviceN(array->GetItem(1), space);
+    if (f == "/CalGray")
+      space.Components = 1;
+    else if (f == "/CalRGB" || f == "/Lab")
+      space.Components = 3;
+    else if (f == "/Separation")
+      space.Components = 1, space.Inverted = true;
+    else if (f == "/DeviceN")
+      DeviceN(array->GetItem(1), space);
     else if (f == "/Indexed" || f == "/I") {
       if (allowIndexed) Indexed(*array, space);
     } else if (array->GetCount() == 1) {
@@ -94,10 +120,14 @@ class TkqImageSpaceReader {
 
  private:
   static bool SetFamily(const std::string& name, TkqImageSpace& space) {
-    if (name == "/DeviceGray" || name == "/G" || name == "/CalGray") space.Components = 1;
-    else if (name == "/DeviceRGB" || name == "/RGB" || name == "/CalRGB") space.Components = 3;
-    else if (name == "/DeviceCMYK" || name == "/CMYK") space.Components = 4;
-    else return false;
+    if (name == "/DeviceGray" || name == "/G" || name == "/CalGray")
+      space.Components = 1;
+    else if (name == "/DeviceRGB" || name == "/RGB" || name == "/CalRGB")
+      space.Components = 3;
+    else if (name == "/DeviceCMYK" || name == "/CMYK")
+      space.Components = 4;
+    else
+      return false;
     return true;
   }
 
@@ -109,7 +139,7 @@ class TkqImageSpaceReader {
     if (IntegerOf(document_, dict->GetValueByName("/N"), n) && (n == 1 || n == 3 || n == 4)) {
       space.Components = static_cast<int>(n);
     } else if (TkqPDFObject* alternate = dict->GetValueByName("/Alternate")) {
-      if (++lookups_ <= 4) return Read(alternate, false);
+      if (++lookups_ <= kqMaxColourSpaceLookups) return Read(alternate, false);
     }
     return space;
   }
@@ -120,10 +150,17 @@ class TkqImageSpaceReader {
     // One colourant is a tint like a separation; three and four are read as
     // RGB and CMYK, which is what such spaces name in practice.
     switch (array->GetCount()) {
-      case 1: space.Components = 1, space.Inverted = true; break;
-      case 3: space.Components = 3; break;
-      case 4: space.Components = 4; break;
-      default: break;
+      case 1:
+        space.Components = 1, space.Inverted = true;
+        break;
+      case 3:
+        space.Components = 3;
+        break;
+      case 4:
+        space.Components = 4;
+        break;
+      default:
+        break;
     }
   }
 
@@ -135,7 +172,7 @@ class TkqImageSpaceReader {
     std::string table;
     TkqPDFObject* lookup = document_.Deref(array.GetItem(3));
     if (const auto* stream = dynamic_cast<const TkqPDFStreamObject*>(lookup)) {
-      std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(*stream, document_.ObjectStore.get());
+      std::unique_ptr<qf::TMemoryStream> decoded = DecodeLimited(*stream, document_, kqMaxLookupTableSize);
       table.assign(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size()));
     } else if (const auto* string = dynamic_cast<const TkqPDFStringObject*>(lookup)) {
       table = string->IsHex ? kqHexToStr(string->GetContent()) : kqUnescapePDFString(string->GetContent());
@@ -200,9 +237,10 @@ std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const T
   if (!layout.PaddedRows && layout.Bits != 1) return nullptr;
 
   const std::uint64_t values = std::uint64_t(width) * std::uint64_t(components);
-  const std::uint64_t rowBits = layout.PaddedRows ? (values * std::uint64_t(layout.Bits) + 7) / 8 * 8
-                                                  : values * std::uint64_t(layout.Bits);
-  const std::uint64_t rows = std::min<std::uint64_t>(std::uint64_t{samples.size()} * 8 / rowBits, std::uint64_t(height));
+  const std::uint64_t rowBits =
+      layout.PaddedRows ? (values * std::uint64_t(layout.Bits) + 7) / 8 * 8 : values * std::uint64_t(layout.Bits);
+  const std::uint64_t rows =
+      std::min<std::uint64_t>(std::uint64_t{samples.size()} * 8 / rowBits, std::uint64_t(height));
   if (rows == 0) return nullptr;
 
   auto bitmap = std::make_unique<qf::TBitmap>();
@@ -243,12 +281,18 @@ std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const T
 
 namespace {
 
+// Resource dictionaries one nested search visits at most: a content that
+// names many missing XObjects must not walk a large document's every form
+// for each of them.
+constexpr std::size_t kqMaxXObjectSearch = 1024;
+
 // The nested search: the entries of one resource dictionary's /XObject in
 // order, and the /Resources of each XObject listed, each dictionary once.
 TkqPDFObject* SearchXObjects(const TkqExProPDFDocument& document, const TkqPDFDictObject* resources,
-                             std::string_view name, std::unordered_set<const TkqPDFDictObject*>& visited,
-                             int depth) {
-  if (resources == nullptr || depth > kqMaxFormNesting || !visited.insert(resources).second) return nullptr;
+                             std::string_view name, std::unordered_set<const TkqPDFDictObject*>& visited, int depth) {
+  if (resources == nullptr || depth > kqMaxFormNesting || visited.size() >= kqMaxXObjectSearch ||
+      !visited.insert(resources).second)
+    return nullptr;
   const TkqPDFDictObject* xobjects = document.DerefDict(resources->GetValueByName("/XObject"));
   if (xobjects == nullptr) return nullptr;
   if (TkqPDFObject* found = document.Deref(xobjects->GetValueByName(name))) return found;
@@ -372,6 +416,48 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::DrawFormXObject(TkqPDFStre
   return nullptr;
 }
 
+namespace {
+
+std::unique_ptr<TkqPDFImageItem> ItemOf(std::unique_ptr<qf::TBitmap> bitmap) {
+  return bitmap ? std::make_unique<TkqPDFImageItem>(std::move(bitmap)) : nullptr;
+}
+
+// Fax data: of the parameters (those of the fax stage) only /K counts.
+std::unique_ptr<TkqPDFImageItem> LoadFaxImage(const TkqExProPDFDocument& document, const TkqPDFDictObject& dict,
+                                              std::size_t stage, std::string_view data, int width, int height) {
+  std::int64_t k = 0;
+  TkqPDFObject* parms = document.Deref(dict.GetValueByName("/DecodeParms"));
+  if (const auto* array = dynamic_cast<const TkqPDFArrayObject*>(parms)) {
+    parms = document.Deref(array->GetItem(static_cast<int>(stage)));
+  }
+  if (const auto* parmsDict = dynamic_cast<const TkqPDFDictObject*>(parms)) {
+    if (TkqPDFObject* value = parmsDict->GetValueByName("/K")) {
+      if (!IntegerOf(document, value, k)) return nullptr;
+    }
+  }
+  TkqSampleLayout layout;
+  layout.Width = width;
+  layout.Height = height;
+  std::vector<std::uint8_t> pixels;
+  int rows = 0;
+  if (k == 0) {
+    pixels = kqDecodeCCITTGroup3(data, width, height, &rows);
+    layout.Bits = 8;
+  } else if (k == -1) {
+    pixels = kqDecodeCCITTGroup4(data, width, height, &rows);
+    layout.Bits = 1;
+    layout.PaddedRows = false;
+  } else {
+    return nullptr;  // mixed one- and two-dimensional coding
+  }
+  // Data that completes no row shows nothing of the picture.
+  if (rows == 0) return nullptr;
+  return ItemOf(
+      kqSamplesToBitmap(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()), layout));
+}
+
+}  // namespace
+
 std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const TkqPDFStreamObject& image) {
   const TkqPDFDictObject* dict = image.Dict();
   std::int64_t width = 0, height = 0, bits = 0;
@@ -381,6 +467,7 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
   if (width <= 0 || height <= 0 || width > kqMaxImageSide || height > kqMaxImageSide ||
       width * height > kqMaxImagePixels)
     return nullptr;
+  const int w = static_cast<int>(width), h = static_cast<int>(height);
 
   const TkqDecodeFilters filters = GetDecodeFilters(dict->GetValueByName("/Filter"), ObjectStore.get());
   const std::vector<TkqDecodeParams> params =
@@ -401,51 +488,28 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
       encodedStage = i;
     }
   }
-  std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get());
-  const std::string_view data(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size()));
-  const int w = static_cast<int>(width), h = static_cast<int>(height);
 
-  if (encodedStage < filters.size() && filters[encodedStage] == ftDCTDecode) {
-    auto jpeg = std::make_unique<qf::TJPEGImage>();
-    decoded->SetPosition(0);
-    jpeg->LoadFromStream(*decoded);
-    return std::make_unique<TkqPDFImageItem>(std::move(jpeg));
-  }
-
-  TkqSampleLayout layout;
-  layout.Width = w;
-  layout.Height = h;
   if (encodedStage < filters.size()) {
-    // Fax data: of the parameters only /K counts.
-    std::int64_t k = 0;
-    TkqPDFObject* parms = Deref(dict->GetValueByName("/DecodeParms"));
-    if (const auto* array = dynamic_cast<const TkqPDFArrayObject*>(parms)) {
-      parms = Deref(array->GetItem(static_cast<int>(encodedStage)));
+    std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get());
+    if (filters[encodedStage] == ftDCTDecode) {
+      auto jpeg = std::make_unique<qf::TJPEGImage>();
+      decoded->SetPosition(0);
+      jpeg->LoadFromStream(*decoded);
+      return std::make_unique<TkqPDFImageItem>(std::move(jpeg));
     }
-    if (const auto* parmsDict = dynamic_cast<const TkqPDFDictObject*>(parms)) {
-      if (TkqPDFObject* value = parmsDict->GetValueByName("/K")) {
-        if (!IntegerOf(*this, value, k)) return nullptr;
-      }
-    }
-    std::vector<std::uint8_t> pixels;
-    if (k == 0) {
-      pixels = kqDecodeCCITTGroup3(data, w, h);
-      layout.Bits = 8;
-    } else if (k == -1) {
-      pixels = kqDecodeCCITTGroup4(data, w, h);
-      layout.Bits = 1;
-      layout.PaddedRows = false;
-    } else {
-      return nullptr;
-    }
-    const std::string_view samples(reinterpret_cast<const char*>(pixels.data()), pixels.size());
-    std::unique_ptr<qf::TBitmap> bitmap = kqSamplesToBitmap(samples, layout);
-    return bitmap ? std::make_unique<TkqPDFImageItem>(std::move(bitmap)) : nullptr;
+    const std::string_view data(reinterpret_cast<const char*>(decoded->Memory()),
+                                static_cast<std::size_t>(decoded->Size()));
+    return LoadFaxImage(*this, *dict, encodedStage, data, w, h);
   }
 
-  if (!IntegerOf(*this, dict->GetValueByName("/BitsPerComponent"), bits)) bits = 0;
+  // Samples the filters give: their layout first, so that no stage is let
+  // decode far more than the picture holds.
+  if (!IntegerOf(*this, dict->GetValueByName("/BitsPerComponent"), bits)) {
+    // An image mask may leave out its one bit.
+    const auto* mask = dynamic_cast<const TkqPDFBooleanObject*>(Deref(dict->GetValueByName("/ImageMask")));
+    bits = mask && mask->Value ? 1 : 0;
+  }
   if (bits != 1 && bits != 8 && bits != 16) return nullptr;
-  layout.Bits = static_cast<int>(bits);
   TkqImageSpace space;
   if (TkqPDFObject* colourSpace = dict->GetValueByName("/ColorSpace")) {
     space = TkqImageSpaceReader(*this).Read(colourSpace);
@@ -453,11 +517,20 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
     space.Components = 1;  // image masks (their stencil shown as gray)
   }
   if (space.Components == 0) return nullptr;
+  TkqSampleLayout layout;
+  layout.Width = w;
+  layout.Height = h;
+  layout.Bits = static_cast<int>(bits);
   layout.Components = space.Components;
   layout.Inverted = space.Inverted;
   if (space.Indexed) layout.Palette = &space.Palette;
-  std::unique_ptr<qf::TBitmap> bitmap = kqSamplesToBitmap(data, layout);
-  return bitmap ? std::make_unique<TkqPDFImageItem>(std::move(bitmap)) : nullptr;
+  // Room for the predictors' tag bytes and for data that runs on a little.
+  const std::int64_t expected = (width * space.Components * bits + 7) / 8 * height;
+  const std::int64_t limit = std::min(kqMaxDecodedStreamSize, 2 * expected + (std::int64_t{1} << 20));
+  std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(*image.Data(), filters, params, limit);
+  return ItemOf(kqSamplesToBitmap(
+      std::string_view(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size())),
+      layout));
 }
 
 // --- Do
@@ -519,14 +592,19 @@ void TkqPDFContentStreamParser::DrawPicture(qf::TGraphic& picture) {
   } catch (const std::bad_alloc&) {
   }
   if (!image) return;
+  // The fill alpha scales the picture's alpha through a colour matrix; an
+  // opaque picture needs none, which spares a pass over every pixel.
   qf::GpImageAttributes* attributes = nullptr;
-  qf::GdipCreateImageAttributes(&attributes);
-  const std::unique_ptr<qf::GpImageAttributes, TkqAttributesDeleter> ownedAttributes(attributes);
-  qf::ColorMatrix matrix{};
-  for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1;
-  matrix.m[3][3] = static_cast<qf::REAL>(FillAlpha);
-  qf::GdipSetImageAttributesColorMatrix(attributes, qf::ColorAdjustTypeDefault, 1, &matrix, nullptr,
-                                        qf::ColorMatrixFlagsDefault);
+  std::unique_ptr<qf::GpImageAttributes, TkqAttributesDeleter> ownedAttributes;
+  if (FillAlpha < 1) {
+    qf::GdipCreateImageAttributes(&attributes);
+    ownedAttributes.reset(attributes);
+    qf::ColorMatrix matrix{};
+    for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1;
+    matrix.m[3][3] = static_cast<qf::REAL>(FillAlpha);
+    qf::GdipSetImageAttributesColorMatrix(attributes, qf::ColorAdjustTypeDefault, 1, &matrix, nullptr,
+                                          qf::ColorMatrixFlagsDefault);
+  }
   // The unit square of the content, drawn with the picture's top row at
   // y = 1: the picture turns and shears with the transform.
   const qf::XFormD kept = World();
