@@ -40,6 +40,11 @@ TkqGpFontFamily CloneFontFamily(const qf::GpFontFamily* family) {
 
 // --- The page's start transform
 
+int kqRoundedPageLength(double length) {
+  if (!std::isfinite(length)) return 0;
+  return static_cast<int>(std::nearbyint(std::fmin(std::fabs(length), 2147483647.0)));
+}
+
 qf::XFormD kqPageStartTransform(double x1, double y1, double x2, double y2, int rotation) {
   const double left = std::fmin(x1, x2), bottom = std::fmin(y1, y2);
   const double width = std::fabs(x2 - x1), height = std::fabs(y2 - y1);
@@ -116,12 +121,8 @@ void TkqExProPDFDocument::DrawPage(int pageNo, int rotation) {
 
   auto parser = std::make_unique<TkqPDFContentStreamParser>(GetPageContent(pageNo));
   const TkqPageRect box = GetPageMediaBox(muPoints, pageNo);
-  auto rounded = [](double v) {
-    if (!std::isfinite(v)) return 0;
-    return static_cast<int>(std::nearbyint(std::fmin(std::fabs(v), 2147483647.0)));
-  };
-  parser->PageWidth = rounded(box.Left - box.Right);
-  parser->PageHeight = rounded(box.Bottom - box.Top);
+  parser->PageWidth = kqRoundedPageLength(box.Left - box.Right);
+  parser->PageHeight = kqRoundedPageLength(box.Bottom - box.Top);
   parser->PageNumber = pageNo;
   PageTransform = kqPageStartTransform(box.Left, box.Bottom, box.Right, box.Top, rotation);
   parser->PageTransform = PageTransform;
@@ -227,8 +228,12 @@ TkqPDFObject* TkqExProPDFDocument::FindResource(std::string_view category, std::
 // --- Temporary fonts
 
 void TkqExProPDFDocument::RemoveTemporaryFonts() {
-  // The field is cleared first: an error below cannot leave a list that is
-  // worked off twice.
+  // The fields are cleared first: an error below cannot leave a list that
+  // is worked off twice.
+  std::vector<qf::HANDLE> handles = std::move(TemporaryFontHandles);
+  TemporaryFontHandles.clear();
+  for (qf::HANDLE handle : handles) qf::RemoveFontMemResourceEx(handle);
+  if (!handles.empty()) familiesValid_ = false;
   std::unique_ptr<qf::TStringList> fonts = std::move(TemporaryFonts);
   if (!fonts) return;
   for (int i = 0; i < fonts->Count(); ++i) {

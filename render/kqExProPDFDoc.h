@@ -11,7 +11,11 @@
 //                                the graphics-state stack and the transforms
 //   kqExProPDFDoc_Paths.cpp      paths, painting, clipping, line style
 //   kqExProPDFDoc_Colour.cpp     colour operators, colour spaces, ExtGState
-//   kqExProPDFDoc_Text.cpp       text state, fonts and text showing
+//   kqExProPDFDoc_Text.cpp       text state, font selection and text showing
+//   kqExProPDFDoc_Fonts.cpp      the fonts of the resources: records, widths,
+//                                encodings, embedded TrueType programs
+//   kqExProPDFDoc_Decode.cpp     strings to characters: literal, hex and
+//                                array operands, ToUnicode CMaps
 //   kqExProPDFDoc_Images.cpp     XObjects: images and forms
 //   kqExProPDFDoc_Widgets.cpp    form-field widgets
 //
@@ -27,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "pdf/kqExPDFDoc.h"
@@ -63,10 +68,82 @@ inline qf::XFormD kqContentMatrix(double a, double b, double c, double d, double
 // as (x, -y).
 qf::XFormD kqPageStartTransform(double x1, double y1, double x2, double y2, int rotation);
 
+// A page box length in points rounded to whole points (half to even);
+// NaN and infinities give 0, huge values are clamped.
+int kqRoundedPageLength(double length);
+
+// --- Form-field widgets
+// The kind of a field (kqPushButtonField ... kqSignatureField) from its
+// /FT (with its slash; empty when there is none) and /Ff.
+std::uint8_t GetFieldKind(std::string_view fieldType, std::int64_t ff);
+// The family a default-appearance font name stands for ("Helvetica" gives
+// "Arial"); other names stay.
+std::string MapAppearanceFontName(std::string_view baseName);
+
 // --- ParseContent flags
 inline constexpr std::uint8_t kqParsePage = 5;     // bits 0 and 2
 inline constexpr std::uint8_t kqParseForm = 2;     // bit 1: a form XObject
 inline constexpr std::uint8_t kqParseWidget = 8;   // bit 3: a widget appearance
+
+struct TkqBuiltInWidth;
+
+// One font of a content's /Font resources, with what the renderer needs to
+// decode and measure its strings. The document's page font list owns it.
+class TkqPageFont : public TkqPDFFontObject {
+ public:
+  const TkqPDFDictObject* Dict = nullptr;  // the font dictionary, borrowed from the object store
+  bool IsType0 = false;  // two bytes per code, widths by CID
+  int DefaultWidth = 1000;  // /DW of a /Type0 font's descendant
+
+  // Decoding (LoadFontEncoding), made when the font is first selected.
+  bool EncodingLoaded = false;
+  std::uint8_t EncodingKind = 0;  // 0 WinAnsi, 1 MacRoman, 2 PDFDoc, 3 Standard
+  bool HasDifferences = false;
+  // The characters of each one-byte code (simple fonts).
+  std::array<std::u16string, 256> SingleByte;
+  // /ToUnicode: code to characters; the first mapping of a code wins.
+  std::unordered_map<std::uint32_t, std::u16string> ToUnicode;
+  std::string Collection;  // /Registry + /Ordering of a /Type0 font, such as "AdobeJapan1"
+
+  // Selection (SelectFont), worked out when the font is first selected.
+  bool FamilyResolved = false;
+  std::u16string Family;     // the installed family that draws it
+  std::string MappedSubtype;  // "/TrueType" when the family was found installed
+  bool FamilyInstalled = false;
+  // The widths that measure its strings instead of its own, or nil.
+  const std::vector<TkqBuiltInWidth>* BuiltInWidths = nullptr;
+  int BuiltInFixedWidth = 0;  // a fixed-pitch built-in width (Courier)
+  bool BuiltInByCode = false;  // the built-in table is keyed by code (Symbol)
+};
+
+// One character code of a shown string and its characters.
+struct TkqShownCode {
+  std::uint32_t Code = 0;
+  bool SingleByte = true;
+  std::u16string Text;  // may be empty (the code still advances) or several units
+  // A TJ number standing before the code, in thousandths of the font size.
+  double Adjustment = 0;
+};
+
+struct TkqDecodedString {
+  std::vector<TkqShownCode> Codes;
+  double TrailingAdjustment = 0;  // TJ numbers after the last string
+  // The characters of all codes joined.
+  std::u16string Text() const;
+};
+
+// A string operand of Tj, TJ or ' ("(...)", "<...>" or "[...]") as codes
+// and characters of `font` (nil: one byte per code, each its own character).
+TkqDecodedString kqDecodeString(std::string_view operand, const TkqPageFont* font);
+// Reads a /ToUnicode CMap into `font`'s table; sections are read as a
+// stream of tokens, sources limited to 16 bits.
+void kqParseToUnicodeCMap(std::string_view cmap, TkqPageFont& font);
+// The characters of a glyph name (without its slash): the glyph list, then
+// the uniXXXX and uXXXX forms; a suffix after "." is dropped and "_" joins
+// components. Empty when unknown.
+std::u16string kqGlyphNameToUnicode(std::string_view name);
+// The character of a WinAnsi code; empty for the codes it leaves undefined.
+std::u16string kqWinAnsiToUnicode(unsigned code);
 
 // The text state: what q saves and Q restores of text. The text and font
 // handlers add what they keep per selected font here, so that it is saved
@@ -82,12 +159,11 @@ struct TkqTextState {
   std::string FontResourceName;
   double FontSize = 10;
   bool NegativeSize = false;
-  TkqPDFFontObject* Font = nullptr;  // borrowed from the document's page fonts
+  TkqPageFont* Font = nullptr;  // borrowed from the document's page fonts; its decoding data goes with it
   std::string Subtype;
   std::string BaseFontName;
   int FirstChar = 0;
   int LastChar = 0;
-  std::vector<int> Widths;
   int MissingWidth = 0;
   bool Italic = false;
   bool Bold = false;
@@ -253,9 +329,18 @@ class TkqPDFContentStreamParser {
   void SetFillColour(qf::ARGB colour);
   void SetStrokeColour(qf::ARGB colour);
 
-  // Text (kqExProPDFDoc_Text.cpp): filled in by the text handlers.
+  // Text (kqExProPDFDoc_Text.cpp)
   void SelectFont();
   void ShowText(std::string_view op);
+  // Draws the codes of one shown string from the current text position and
+  // moves the position by their advances (a TJ number of kqTJRunBreak or
+  // less starts a new run).
+  void ShowCodes(const TkqDecodedString& decoded);
+  // The width of a code of the current font in thousandths of the size.
+  double CodeWidth(const TkqShownCode& code) const;
+  // One run: its characters at their baseline origins, and the point where
+  // the last one's advance ends.
+  void DrawRun(const std::u16string& text, const std::vector<qf::GpPointF>& positions);
   void SetCharSpacing();
   void SetWordSpacing();
   void SetTextLeading();
@@ -391,22 +476,48 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   // streams, when their drawing pushes them too): the XObjects being drawn.
   int FormDepth() const { return static_cast<int>(XObjectStack.size()); }
 
-  // --- Fonts (kqExProPDFDoc_Text.cpp): the font handlers fill these in.
-  // Reads the fonts of a /Font dictionary into the page font list.
+  // --- Fonts (kqExProPDFDoc_Fonts.cpp)
+  // Reads the fonts of a /Font dictionary into the page font list (each
+  // font dictionary once, however many resource dictionaries name it).
   void LoadPageFonts(const TkqPDFDictObject* fonts);
+  // The record of the font `name` (with its slash) of the content being
+  // run: its own resources first, then the enclosing ones (loaded when
+  // first met); nil when none names it.
+  TkqPageFont* FindFont(std::string_view name);
+  // The record of a font dictionary, read when first met; nil for an object
+  // that is not a font dictionary.
+  TkqPageFont* FontOfDict(const TkqPDFDictObject* dict, std::string_view resourceName);
+  // Makes the font's decoding data (encoding, /Differences, /ToUnicode,
+  // character collection) unless it is made already.
+  void LoadFontEncoding(TkqPageFont& font);
+  // The family that draws the font: an installed family whose name without
+  // blanks is the base-font name, or the family the fixed table gives it;
+  // empty when neither has one (the caller's stand-in draws it). Sets the
+  // font's installed flag and mapped subtype.
+  std::u16string MapBaseFontName(TkqPageFont& font);
   // Frees the page's font records.
-  void ClearPageFonts() { PageFonts.Clear(); }
-  // Uninstalls and deletes the font files installed for the page.
+  void ClearPageFonts();
+  // Uninstalls the fonts installed for the page and deletes their files.
   void RemoveTemporaryFonts();
 
   // --- Form-field widgets (kqExProPDFDoc_Widgets.cpp)
+  // Draws the widgets of the page's /Annots on top of its content: through
+  // their normal appearance stream, or, for a field of the parsed field list
+  // without one, its value drawn directly. A widget that cannot be drawn is
+  // left out and the next one drawn.
   void DrawFormFields(int pageNo);
+  // The /FT of the nearest ancestor of `field` along /Parent (the field
+  // itself not included); nil when none has one. The walk stops at the tree
+  // depth limit and at an ancestor met before.
+  const TkqPDFNameObject* FindInheritedFieldType(const TkqPDFDictObject* field) const;
 
   // --- State
   qf::HDC CanvasHandle = nullptr;
   TkqPDFContentStreamParser* CurrentParser = nullptr;
   // Paths of the font files installed for the page; nil until one is.
   std::unique_ptr<qf::TStringList> TemporaryFonts;
+  // Embedded font programs installed for the page from memory.
+  std::vector<qf::HANDLE> TemporaryFontHandles;
   TkqOnRenderTextEvent OnRenderText;
   bool CustomRenderText = false;
   TkqPDFFontList PageFonts;
@@ -426,7 +537,15 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   std::unique_ptr<TkqPDFImageItem> DrawFormXObject(TkqPDFStreamObject& form);
   std::unique_ptr<TkqPDFImageItem> LoadImageXObject(const TkqPDFStreamObject& image);
   void DeleteGraphics();
+  void InstallEmbeddedTrueType(TkqPageFont& font, const TkqPDFDictObject& descriptor);
+  // The installed family whose name without blanks is `name`; nil when none.
+  const std::u16string* InstalledFamily(const std::string& name);
   qf::ULONG_PTR gdiplusToken_ = 0;
+  std::unordered_map<const TkqPDFDictObject*, TkqPageFont*> fontsByDict_;
+  // Installed families by their names without blanks; rebuilt when the
+  // fonts installed for the page change.
+  std::unordered_map<std::string, std::u16string> familiesByName_;
+  bool familiesValid_ = false;
 };
 
 // Keeps a resource dictionary on the document's stack for the life of the
@@ -439,6 +558,27 @@ class TkqResourceScope {
   ~TkqResourceScope() { document_.PopResources(); }
   TkqResourceScope(const TkqResourceScope&) = delete;
   TkqResourceScope& operator=(const TkqResourceScope&) = delete;
+
+ private:
+  TkqExProPDFDocument& document_;
+};
+
+// Keeps an XObject (a form, an image, a widget's appearance stream) on the
+// document's stack of XObjects being drawn for the life of the scope: forms
+// nest no deeper than the limit, and one already being drawn is not drawn
+// again inside itself.
+class TkqXObjectScope {
+ public:
+  TkqXObjectScope(TkqExProPDFDocument& document, TkqPDFObject* xobject) : document_(document) {
+    document_.XObjectStack.push_back(xobject);
+    document_.CurrentXObject = xobject;
+  }
+  ~TkqXObjectScope() {
+    document_.XObjectStack.pop_back();
+    document_.CurrentXObject = document_.XObjectStack.empty() ? nullptr : document_.XObjectStack.back();
+  }
+  TkqXObjectScope(const TkqXObjectScope&) = delete;
+  TkqXObjectScope& operator=(const TkqXObjectScope&) = delete;
 
  private:
   TkqExProPDFDocument& document_;

@@ -321,25 +321,6 @@ TkqPDFObject* TkqExProPDFDocument::FindXObject(std::string_view name) const {
 
 namespace {
 
-// Keeps an XObject on the document's stack of XObjects being drawn for the
-// life of the scope.
-class TkqXObjectScope {
- public:
-  TkqXObjectScope(TkqExProPDFDocument& document, TkqPDFObject* xobject) : document_(document) {
-    document_.XObjectStack.push_back(xobject);
-    document_.CurrentXObject = xobject;
-  }
-  ~TkqXObjectScope() {
-    document_.XObjectStack.pop_back();
-    document_.CurrentXObject = document_.XObjectStack.empty() ? nullptr : document_.XObjectStack.back();
-  }
-  TkqXObjectScope(const TkqXObjectScope&) = delete;
-  TkqXObjectScope& operator=(const TkqXObjectScope&) = delete;
-
- private:
-  TkqExProPDFDocument& document_;
-};
-
 // Saves the graphics state for the life of the scope: what a form sets,
 // its clip included, ends with it.
 class TkqGraphicsScope {

@@ -3,6 +3,7 @@
 // The toolkit's own limits (nesting, decoded sizes, images) are in
 // pdf/kqPDFConsts.h.
 #include <cstddef>
+#include <cstdint>
 
 // Operands kept on the operand stack. No operator takes more than a few
 // dozen, so when a stream piles up more (operands an operator never took),
@@ -17,3 +18,16 @@ inline constexpr int kqMaxGraphicsStateDepth = 256;
 // Bytes of a page's content once its streams are decoded and joined; more
 // raises the filters' "Decoded stream data exceeds %d MiB".
 inline constexpr std::size_t kqMaxPageContentSize = std::size_t{512} * 1024 * 1024;
+
+// Widths a /Type0 font's /W may assign, and mappings a /ToUnicode CMap may
+// make, all ranges together: sixteen times the code space, far beyond real
+// fonts, so that repeated huge ranges cannot take unbounded time.
+inline constexpr std::size_t kqMaxCIDWidthAssignments = std::size_t{16} * 65536;
+inline constexpr std::size_t kqMaxToUnicodeAssignments = std::size_t{16} * 65536;
+// UTF-16 units one /ToUnicode destination keeps (ligatures need a few).
+inline constexpr std::size_t kqMaxToUnicodeDestination = 64;
+// Bytes of an embedded font program that is installed for the page.
+inline constexpr std::size_t kqMaxEmbeddedFontBytes = std::size_t{64} * 1024 * 1024;
+// A TJ number this low or lower (thousandths of the font size, moving the
+// text right) is a word gap: the strings after it are drawn as a new run.
+inline constexpr double kqTJRunBreak = -250;

@@ -141,6 +141,18 @@ enum FontStyle {
   FontStyleStrikeout = 8,
 };
 
+// GdipDrawDriverString: characters looked up in the font's character map
+// (glyph indexes are not supported), each placed at its own position.
+enum DriverStringOptions {
+  DriverStringOptionsCmapLookup = 1,
+  DriverStringOptionsVertical = 2,
+  DriverStringOptionsRealizedAdvance = 4,
+  DriverStringOptionsLimitSubpixel = 8,
+  // Ours: `positions` holds one more point, where the last unit's advance
+  // ends, so that a line's advances all come from the caller.
+  DriverStringOptionsEndPosition = 0x100,
+};
+
 enum StringAlignment { StringAlignmentNear = 0, StringAlignmentCenter = 1, StringAlignmentFar = 2 };
 
 enum StringFormatFlags {

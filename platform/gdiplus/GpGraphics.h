@@ -159,6 +159,16 @@ Status GdipDrawLine(GpGraphics* graphics, const GpPen* pen, REAL x1, REAL y1, RE
 // `length` -1: up to the first NUL. A format of null is the default format.
 Status GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT length, const GpFont* font,
                       const GpRectF* layoutRect, const GpStringFormat* format, const GpBrush* brush);
+// Each UTF-16 unit of `text` at its own baseline origin (world units), as
+// the font's character map finds it: `flags` must hold
+// DriverStringOptionsCmapLookup; with DriverStringOptionsRealizedAdvance only
+// the first position counts and the font's advances place the rest. Units
+// on one baseline are drawn as one line of text whose advances are the steps
+// between the positions (the last unit advances by the font's own width, or
+// to the extra end position DriverStringOptionsEndPosition gives). Vertical text and a glyph `matrix` are not supported
+// (NotImplemented); `matrix` must be null.
+Status GdipDrawDriverString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
+                            const GpBrush* brush, const GpPointF* positions, INT flags, const GpMatrix* matrix);
 Status GdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT length, const GpFont* font,
                          const GpRectF* layoutRect, const GpStringFormat* format, GpRectF* boundingBox,
                          INT* codepointsFitted, INT* linesFilled);

@@ -176,6 +176,76 @@ Status GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT length, con
   });
 }
 
+Status GdipDrawDriverString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
+                            const GpBrush* brush, const GpPointF* positions, INT flags, const GpMatrix* matrix) {
+  return Guarded([&]() -> Status {
+    if (!graphics || !text || !font || !brush || !positions || length < -1) return InvalidParameter;
+    if (!(flags & DriverStringOptionsCmapLookup) || (flags & DriverStringOptionsVertical) || matrix)
+      return NotImplemented;
+    std::u16string_view chars;
+    if (Status status = CheckString(text, length, chars); status != Ok) return status;
+    if (chars.empty() || AlphaOf(brush->color) == 0) return Ok;
+    const double em = EmInWorld(*graphics, *font);
+    const XFormD toDevice = graphics->DeviceTransform();
+    if (!std::isfinite(em) || !(em > 0) || !Drawable(toDevice)) return Ok;
+    // The font's own advances, for the last unit of each line and for
+    // realized advances; a surrogate pair advances on its first unit.
+    std::vector<double> own(chars.size(), 0);
+    double ascent = 0, lineHeight = 0;
+    try {
+      const FontInstance& instance = font->face->Instance(font->style);
+      const FaceDesignMetrics& design = instance.Face().Design();
+      const double scale = em / (design.unitsPerEm > 0 ? design.unitsPerEm : 1000);
+      ascent = design.cellAscent * scale;
+      lineHeight = (design.lineSpacing > 0 ? design.lineSpacing : design.cellAscent + design.cellDescent) * scale;
+      for (std::size_t i = 0; i < chars.size(); ++i) {
+        char32_t ch = chars[i];
+        const bool pair = ch >= 0xD800 && ch < 0xDC00 && i + 1 < chars.size() && chars[i + 1] >= 0xDC00 &&
+                          chars[i + 1] < 0xE000;
+        if (pair) ch = 0x10000 + ((ch - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
+        own[i] = instance.Face().AdvanceUnits(instance.GlyphIndex(ch)) * scale;
+        if (pair) ++i;
+      }
+    } catch (const Exception&) {
+      return FontFamilyNotFound;
+    }
+    const bool endGiven = (flags & DriverStringOptionsEndPosition) != 0;
+    std::vector<GpPointF> places(positions, positions + chars.size() + (endGiven ? 1 : 0));
+    if (flags & DriverStringOptionsRealizedAdvance) {
+      for (std::size_t i = 1; i < places.size(); ++i) {
+        places[i] = {static_cast<REAL>(places[i - 1].X + own[i - 1]), places[0].Y};
+      }
+    }
+    if (!graphics->PrepareToDraw()) return Ok;
+    std::size_t start = 0;
+    while (start < chars.size()) {
+      std::size_t end = start + 1;
+      while (end < chars.size() && places[end].Y == places[start].Y) ++end;
+      DeviceText run;
+      run.text.assign(chars.substr(start, end - start));
+      run.advances.resize(end - start);
+      for (std::size_t i = start; i < end; ++i) {
+        const bool last = i + 1 == end;
+        if (!last) run.advances[i - start] = double{places[i + 1].X} - places[i].X;
+        else if (endGiven && end == chars.size()) run.advances[i - start] = double{places[end].X} - places[i].X;
+        else run.advances[i - start] = own[i];
+      }
+      // The line's cell starts one ascent above the first baseline origin.
+      run.toDevice = XFormD(1, 0, 0, 1, places[start].X, places[start].Y - ascent).Then(toDevice);
+      run.emSize = em;
+      run.ascent = ascent;
+      run.lineHeight = lineHeight;
+      run.face = font->face.get();
+      run.style = font->style;
+      run.color = brush->color;
+      if (std::isfinite(places[start].X) && std::isfinite(places[start].Y))
+        graphics->Device().Text(run, graphics->Quality());
+      start = end;
+    }
+    return Ok;
+  });
+}
+
 Status GdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT length, const GpFont* font,
                          const GpRectF* layoutRect, const GpStringFormat* format, GpRectF* boundingBox,
                          INT* codepointsFitted, INT* linesFilled) {

@@ -161,6 +161,13 @@ void CheckClip(const DrawOp& ours, const TraceOp& trace, const TracePage& page, 
   }
   ++report.clipsChecked;
   if (ours.clip.empty()) {
+    // A clip that cuts nothing of the shape (such as the /BBox mupdf clips
+    // widget appearances with) draws the same as none.
+    const qf::RECT b = rendertest::Bounds(ours);
+    const double extra = ours.kind == DrawOp::Stroke ? 1 : 0;  // a stroke's pixel reaches one further
+    if (b.left >= box[0] - kHalfPixel && b.top >= box[1] - kHalfPixel && b.right + extra <= box[2] + kHalfPixel &&
+        b.bottom + extra <= box[3] + kHalfPixel)
+      return;
     report.problems.push_back(Describe(ours) + ": no clip where mupdf clips");
     return;
   }

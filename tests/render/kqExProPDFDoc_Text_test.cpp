@@ -1,0 +1,441 @@
+// Text: string operands to codes and characters, /ToUnicode CMaps, the
+// decoding of each font kind as the page metafile records it, the advances
+// and positions of shown strings, and fonts looked up in the resources of
+// the content being run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "render/kqExProPDFDoc.h"
+#include "tests/render/TextFixtures.h"
+#include "tests/render/RenderSupport.h"
+#include "tests/render/TextSupport.h"
+
+namespace {
+
+using rendertest::Document;
+using rendertest::TextRun;
+
+std::vector<std::uint32_t> CodesOf(const TkqDecodedString& decoded) {
+  std::vector<std::uint32_t> codes;
+  for (const auto& code : decoded.Codes) codes.push_back(code.Code);
+  return codes;
+}
+
+// --- Operands
+
+TEST(DecodeString, LiteralEscapesFollowThePdfRules) {
+  const struct {
+    const char* operand;
+    std::vector<std::uint32_t> codes;
+  } cases[] = {
+      {"(\\101)", {0x41}},               // three octal digits
+      {"(\\53x)", {0x2B, 'x'}},          // two digits, then a character
+      {"(\\7)", {7}},                    // one digit
+      {"(\\0533)", {0x2B, '3'}},         // at most three digits
+      {"(\\777)", {0xFF}},               // high-order overflow ignored
+      {"(\\(\\)\\\\)", {'(', ')', '\\'}},
+      {"(\\t\\n\\r\\b\\f)", {9, 10, 13, 8, 12}},
+      {"(\\q)", {'q'}},                  // an unknown escape keeps its character
+      {"(a\\\nb)", {'a', 'b'}},          // line continuation
+      {"(a(b)c)", {'a', '(', 'b', ')', 'c'}},
+      {"(unterminated", {'u', 'n', 't', 'e', 'r', 'm', 'i', 'n', 'a', 't', 'e', 'd'}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CodesOf(kqDecodeString(c.operand, nullptr)), c.codes) << c.operand;
+}
+
+TEST(DecodeString, HexSkipsWhiteSpaceAndCompletesAnOddDigit) {
+  EXPECT_EQ(CodesOf(kqDecodeString("<41 42\n\t43>", nullptr)), (std::vector<std::uint32_t>{0x41, 0x42, 0x43}));
+  EXPECT_EQ(CodesOf(kqDecodeString("<414>", nullptr)), (std::vector<std::uint32_t>{0x41, 0x40}));
+  TkqPageFont cid;
+  cid.IsType0 = true;
+  cid.EncodingLoaded = true;
+  EXPECT_EQ(CodesOf(kqDecodeString("<0041 3042 1>", &cid)), (std::vector<std::uint32_t>{0x41, 0x3042, 0x1000}));
+  // Literal bytes pair up the same way, raw line ends included.
+  EXPECT_EQ(CodesOf(kqDecodeString("(\\000A\n\r)", &cid)), (std::vector<std::uint32_t>{0x41, 0x0A0D}));
+}
+
+TEST(DecodeString, ArrayNumbersStayWithTheCodeAfterThem) {
+  const TkqDecodedString decoded = kqDecodeString("[(A) -250 (B)100.5(C) 7 -3]", nullptr);
+  ASSERT_EQ(decoded.Codes.size(), 3u);
+  EXPECT_EQ(decoded.Text(), u"ABC");
+  EXPECT_EQ(decoded.Codes[0].Adjustment, 0);
+  EXPECT_EQ(decoded.Codes[1].Adjustment, -250);
+  EXPECT_DOUBLE_EQ(decoded.Codes[2].Adjustment, 100.5);
+  EXPECT_EQ(decoded.TrailingAdjustment, 4);
+  EXPECT_EQ(kqDecodeString("[<41> (\\)) ]", nullptr).Text(), u"A)");
+}
+
+// --- ToUnicode CMaps
+
+TEST(ToUnicodeCMap, SectionsAreTokenStreams) {
+  TkqPageFont font;
+  kqParseToUnicodeCMap(
+      "/CIDInit /ProcSet findresource begin % a comment <0099> <0041>\n"
+      "2 beginbfchar <0001> <0041> <0002> <0042> endbfchar\n"  // two on a line
+      "1 beginbfchar\n<0003>\n<00660069>\nendbfchar\n"          // one over lines, a ligature
+      "3 beginbfrange <0010> <0010> <0050> <0020> <0022> [<0061> <0062> <D835DC00>]\n"
+      "<0030> <0032> <00E0> endbfrange\n"
+      "1 beginbfchar <0001> <005A> endbfchar\n"  // the first mapping wins
+      "1 begincidchar <0040> 946 endcidchar\n",
+      font);
+  const std::pair<std::uint32_t, std::u16string> expected[] = {
+      {1, u"A"},      {2, u"B"},      {3, u"fi"},     {0x10, u"P"},  {0x20, u"a"}, {0x21, u"b"},
+      {0x22, u"\U0001D400"}, {0x30, u"\u00E0"}, {0x32, u"\u00E2"}, {0x40, u"\u03B2"},
+  };
+  for (const auto& [code, text] : expected) EXPECT_EQ(font.ToUnicode[code], text) << code;
+  EXPECT_EQ(font.ToUnicode.count(0x99), 0u);
+}
+
+TEST(ToUnicodeCMap, HugeAndHostileRangesAreBounded) {
+  TkqPageFont font;
+  std::string cmap = "beginbfrange <00000000> <FFFFFFFF> <0041> <FFFF> <0000> <0041> endbfrange\n"
+                     "beginbfchar <10000> <0041> <> <0042> endbfchar\n";
+  // A thousand copies of the whole code space: far more work than any real
+  // CMap, cut off by the assignment budget.
+  for (int i = 0; i < 1000; ++i) cmap += "beginbfrange <0000> <FFFF> <0041> endbfrange\n";
+  kqParseToUnicodeCMap(cmap, font);
+  EXPECT_EQ(font.ToUnicode.size(), 65536u);
+  EXPECT_EQ(font.ToUnicode.count(0x10000), 0u);
+  EXPECT_EQ(font.ToUnicode[0x0001], u"B");  // the first range: the last unit counts up
+}
+
+// --- Glyph names and WinAnsi
+
+TEST(GlyphNames, ListFormsSuffixesAndComponents) {
+  EXPECT_EQ(kqGlyphNameToUnicode("A"), u"A");
+  EXPECT_EQ(kqGlyphNameToUnicode("uni00E9"), u"\u00E9");
+  EXPECT_EQ(kqGlyphNameToUnicode("uni00660069"), u"fi");
+  EXPECT_EQ(kqGlyphNameToUnicode("u1D400"), u"\U0001D400");
+  EXPECT_EQ(kqGlyphNameToUnicode("A.sc"), u"A");
+  EXPECT_EQ(kqGlyphNameToUnicode("A_B"), u"AB");
+  EXPECT_EQ(kqGlyphNameToUnicode("g123"), u"");
+  EXPECT_EQ(kqWinAnsiToUnicode(0x80), u"\u20AC");
+  EXPECT_EQ(kqWinAnsiToUnicode(0x81), u"");
+  EXPECT_EQ(kqWinAnsiToUnicode(0xE9), u"\u00E9");
+}
+
+// --- Decoding through the page
+
+std::vector<TextRun> RunsOf(const std::string& content, const std::string& resources,
+                            std::vector<std::pair<int, std::string>> objects = {}) {
+  rendertest::PageSpec spec = rendertest::Page(content, resources);
+  spec.objects = std::move(objects);
+  Document document;
+  EXPECT_TRUE(document.Load(rendertest::MakePdf(spec)));
+  auto metafile = document.Render(1);
+  return rendertest::TextRunsOf(metafile->Handle());
+}
+
+std::u16string TextOf(const std::vector<TextRun>& runs) {
+  std::u16string text;
+  for (const auto& run : runs) text += run.text;
+  return text;
+}
+
+TEST(PageText, EachFontKindDecodesToItsCharacters) {
+  const struct {
+    const char* name;
+    const char* font;
+    const char* shown;
+    std::u16string text;
+  } cases[] = {
+      {"winansi", "/Subtype /Type1 /BaseFont /Helvetica", "(\\200 \\351)", u"\u20AC \u00E9"},
+      {"macroman", "/Subtype /Type1 /BaseFont /Helvetica /Encoding /MacRomanEncoding", "(\\216)", u"\u00E9"},
+      {"standard", "/Subtype /Type1 /BaseFont /Times-Roman /Encoding /StandardEncoding", "(It')", u"It\u2019"},
+      {"differences",
+       "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /uni0416 /B.sc /f_i /nonsense] >>",
+       "(ABCD)", u"\u0416BfiD"},
+      {"tounicode first", "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /Z] >> /ToUnicode 10 0 R",
+       "(AB)", u"\u03A9B"},
+      {"hex like literal", "/Subtype /TrueType /BaseFont /Arial /Encoding << /Differences [65 /Z] >>", "<41 42>", u"ZB"},
+      {"type0 raw codes", "/Subtype /Type0 /BaseFont /X /Encoding /Identity-H /DescendantFonts [11 0 R]",
+       "<0416 0439>", u"\u0416\u0439"},
+      {"controls left out", "/Subtype /Type1 /BaseFont /Helvetica", "(a\\000\\001b)", u"ab"},
+      {"cyrillic and greek names",
+       "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /afii10017 /afii10066 /Gamma /lambda] >>",
+       "(ABCD)", u"\u0410\u0431\u0393\u03BB"},
+      {"japan1 collection", "/Subtype /Type0 /BaseFont /X /Encoding /Identity-H /DescendantFonts [12 0 R]",
+       "<0CD4 0E8A 07A0>", u"\u65E5\u672C\u8A9E"},
+  };
+  const std::string cmap = "beginbfchar <41> <03A9> endbfchar";
+  for (const auto& c : cases) {
+    const auto runs = RunsOf(std::string("BT /F1 12 Tf 10 100 Td ") + c.shown + " Tj ET",
+                             std::string("/Font << /F1 << /Type /Font ") + c.font + " >> >>",
+                             {{10, "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"},
+                              {11, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X"
+                                   " /CIDSystemInfo << /Registry (Test) /Ordering (None) /Supplement 0 >> >>"},
+                              {12, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /X"
+                                   " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >> >>"}});
+    EXPECT_EQ(TextOf(runs), c.text) << c.name;
+  }
+}
+
+// --- Advances and positions
+
+struct Shown {
+  std::vector<TextRun> runs;
+  double PointsX(std::size_t run) const { return runs.at(run).origin.x * 72 / 96; }
+  double PointsY(std::size_t run) const { return 200 - runs.at(run).origin.y * 72 / 96; }
+  int DxSum(std::size_t run) const {
+    int sum = 0;
+    for (int d : runs.at(run).dx) sum += d;
+    return sum;
+  }
+};
+
+// A font with FirstChar 32 and widths 500 for every code up to 126, except
+// "A" 700 and "B" 300.
+Shown Show(const std::string& text) {
+  std::string widths;
+  for (int c = 32; c <= 126; ++c) widths += c == 'A' ? "700 " : c == 'B' ? "300 " : "500 ";
+  return {RunsOf("BT /F1 10 Tf " + text + " ET",
+                 "/Font << /F1 << /Type /Font /Subtype /TrueType /BaseFont /Arial /FirstChar 32 /LastChar 126"
+                 " /Widths [" + widths + "] /FontDescriptor << /MissingWidth 900 >> >>"
+                 " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>")};
+}
+
+TEST(ShownText, AdvancesComeFromTheFontsWidthsAndSpacing) {
+  // "AB" then "A": the second run starts where the widths and Tc put it.
+  Shown s = Show("20 100 Td 2 Tc (AB) Tj (A) Tj");
+  ASSERT_EQ(s.runs.size(), 2u);
+  EXPECT_NEAR(s.PointsX(1) - s.PointsX(0), (700 + 300) / 1000.0 * 10 + 2 * 2, 0.75);
+  // Word spacing widens the blank only.
+  Shown w = Show("20 100 Td 30 Tw (A A) Tj (A) Tj");
+  EXPECT_NEAR(w.PointsX(1) - w.PointsX(0), (700 + 500 + 700) / 1000.0 * 10 + 30, 0.75);
+  // Codes below FirstChar and beyond the widths take the missing width
+  // (they draw nothing, but move the next run).
+  Shown m = Show("20 100 Td (\\001\\177) Tj (A) Tj");
+  ASSERT_EQ(m.runs.size(), 1u);
+  EXPECT_NEAR(m.PointsX(0), 20 + 2 * 900 / 1000.0 * 10, 0.75);
+  // Standard fonts measure with their published widths: "AB" in Helvetica.
+  Shown h = Show("/F2 10 Tf 20 100 Td (AB) Tj (A) Tj");
+  EXPECT_NEAR(h.PointsX(1) - h.PointsX(0), (667 + 667) / 1000.0 * 10, 0.75);
+}
+
+TEST(ShownText, HorizontalScalingScalesRunsNotLineMoves) {
+  // Tz 50 twice is still 50 %; Td is not scaled by it.
+  Shown s = Show("20 100 Td 50 Tz 50 Tz (AA) Tj (A) Tj 100 0 Td (B) Tj");
+  ASSERT_EQ(s.runs.size(), 3u);
+  EXPECT_NEAR(s.PointsX(1) - s.PointsX(0), 0.5 * 1400 / 1000.0 * 10, 0.75);
+  EXPECT_NEAR(s.PointsX(2), 120, 0.75);
+}
+
+TEST(ShownText, TJNumbersMoveTextAndLargeOnesSplitRuns) {
+  Shown s = Show("20 100 Td [(A) 200 (A) -250 (B)] TJ (A) Tj");
+  ASSERT_EQ(s.runs.size(), 3u);
+  EXPECT_EQ(s.runs[0].text, u"AA");
+  EXPECT_EQ(s.runs[1].text, u"B");
+  EXPECT_NEAR(s.PointsX(1) - s.PointsX(0), (700 - 200 + 700 + 250) / 1000.0 * 10, 0.75);
+  EXPECT_NEAR(s.PointsX(2) - s.PointsX(1), 3, 0.75);
+  // The kerned pair keeps its advances in the run.
+  EXPECT_NEAR(s.DxSum(0) * 72.0 / 96, (700 - 200 + 700) / 1000.0 * 10, 1);
+}
+
+TEST(ShownText, RenderModeRiseAndQuote) {
+  // Tr 3 draws nothing but moves on.
+  Shown hidden = Show("20 100 Td 3 Tr (AB) Tj 0 Tr (A) Tj");
+  ASSERT_EQ(hidden.runs.size(), 1u);
+  EXPECT_NEAR(hidden.PointsX(0), 30, 0.75);
+  // Ts raises the run without moving the next one.
+  Shown raised = Show("20 100 Td 3 Ts (A) Tj 0 Ts (A) Tj");
+  ASSERT_EQ(raised.runs.size(), 2u);
+  EXPECT_NEAR(raised.PointsY(0), 103, 0.75);
+  EXPECT_NEAR(raised.PointsY(1), 100, 0.75);
+  // ' moves to the next line first.
+  Shown quote = Show("12 TL 20 100 Td (A) Tj (B) '");
+  ASSERT_EQ(quote.runs.size(), 2u);
+  EXPECT_NEAR(quote.PointsX(1), 20, 0.75);
+  EXPECT_NEAR(quote.PointsY(1), 88, 0.75);
+}
+
+TEST(ShownText, AnUnknownFontKeepsTheCurrentOne) {
+  Shown s = Show("20 100 Td (A) Tj /Nope 30 Tf (A) Tj");
+  ASSERT_EQ(s.runs.size(), 2u);
+  EXPECT_EQ(s.runs[0].font.lfHeight, s.runs[1].font.lfHeight);
+  EXPECT_NEAR(s.PointsX(1) - s.PointsX(0), 7, 0.75);
+}
+
+// --- Fonts of the content being run
+
+TEST(ContentFonts, NamesResolveInTheInnermostResourcesFirst) {
+  rendertest::PageSpec spec = rendertest::Page(
+      "", "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+          " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >>");
+  spec.pageExtra = "/FormResources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >> >> >>";
+  Document document;
+  ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
+  TkqPDFDocument& doc = *document.doc;
+  const TkqResourceScope page(doc, doc.DerefDict(doc.PageDict(1)->GetValueByName("/Resources")));
+  ASSERT_NE(doc.FindFont("/F1"), nullptr);
+  EXPECT_EQ(doc.FindFont("/F1")->FamilyName, "Helvetica");
+  {
+    auto* form = doc.DerefDict(doc.PageDict(1)->GetValueByName("/FormResources"));
+    ASSERT_NE(form, nullptr);
+    const TkqResourceScope inner(doc, form);
+    EXPECT_EQ(doc.FindFont("/F1")->FamilyName, "Times");
+    EXPECT_EQ(doc.FindFont("/F2")->FamilyName, "Courier");  // only the page has it
+  }
+  EXPECT_EQ(doc.FindFont("/F1")->FamilyName, "Helvetica");
+  EXPECT_EQ(doc.FindFont("/F3"), nullptr);
+  // Each font dictionary is read once.
+  const int count = doc.PageFonts.Count();
+  doc.FindFont("/F1");
+  EXPECT_EQ(doc.PageFonts.Count(), count);
+  doc.ClearPageFonts();
+}
+
+TEST(ContentFonts, AFormShowsTextInItsOwnFonts) {
+  const std::string form = "BT /F1 12 Tf 10 50 Td (Form) Tj /F2 12 Tf (Page font) Tj ET";
+  const auto runs = RunsOf("BT /F1 12 Tf 10 100 Td (Page) Tj ET /Fm1 Do BT (Again) Tj ET",
+                           "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+                           " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> /XObject << /Fm1 10 0 R >>",
+                           {{10, "<< /Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources << /Font << /F1"
+                                 " << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >> >> >> /Length " +
+                                     std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream"}});
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[0].Face(), u"Arial");
+  EXPECT_EQ(runs[1].text, u"Form");
+  EXPECT_EQ(runs[1].Face(), u"Times New Roman");
+  EXPECT_EQ(runs[2].Face(), u"Courier New");  // a name only the page has
+  EXPECT_EQ(runs[3].Face(), u"Arial");        // the page's font again after the form
+}
+
+TEST(ContentFonts, BaseFontNamesGiveNameStyleAndProgramKind) {
+  const struct {
+    const char* baseFont;
+    const char* name;
+    bool bold, italic;
+  } cases[] = {
+      {"/ABCDEF+Arial,Bold", "Arial", true, false},
+      {"/Helvetica-BoldOblique", "Helvetica", true, true},
+      {"/Times-Italic", "Times", false, true},
+      {"/Courier-Oblique", "Courier", false, true},
+      {"/TimesNewRomanPS-BoldItalicMT", "TimesNewRomanPS", true, true},
+      {"/Monotype#20Corsiva", "Monotype Corsiva", false, true},
+  };
+  for (const auto& c : cases) {
+    rendertest::PageSpec spec = rendertest::Page(
+        "", std::string("/Font << /F1 << /Type /Font /Subtype /TrueType /BaseFont ") + c.baseFont +
+                " /FontDescriptor << /FontFile3 10 0 R >> >> >>");
+    spec.objects = {{10, "<< /Length 0 >>\nstream\n\nendstream"}};
+    Document document;
+    ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
+    TkqPDFDocument& doc = *document.doc;
+    const TkqResourceScope page(doc, doc.DerefDict(doc.PageDict(1)->GetValueByName("/Resources")));
+    const TkqPageFont* font = doc.FindFont("/F1");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->FamilyName, c.name) << c.baseFont;
+    EXPECT_EQ(font->Bold, c.bold) << c.baseFont;
+    EXPECT_EQ(font->Italic, c.italic) << c.baseFont;
+    EXPECT_EQ(font->FontProgramKind, std::string(c.baseFont).find('+') != std::string::npos ? 2 : 1) << c.baseFont;
+    doc.ClearPageFonts();
+  }
+}
+
+}  // namespace
+
+// --- Hostile fonts
+
+namespace {
+
+std::set<std::string> FilesIn(const std::string& folder) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) names.insert(entry.path().string());
+  return names;
+}
+
+}  // namespace
+
+TEST(HostileFonts, HugeWidthArraysAndRangesAreBounded) {
+  std::string w = "[0 2000000000 500 70000 [1 2 3] 5 1 400";
+  for (int i = 0; i < 2000; ++i) w += " 0 65535 " + std::to_string(i);
+  w += "]";
+  rendertest::PageSpec spec = rendertest::Page(
+      "BT /C0 12 Tf 10 100 Td <0005 FFFF> Tj ET",
+      "/Font << /C0 << /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-H /DescendantFonts"
+      " [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /W " + w + " >>] >> >>");
+  Document document;
+  ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
+  auto metafile = document.Render(1);
+  const auto runs = rendertest::TextRunsOf(metafile->Handle());
+  // Codes without /ToUnicode or a collection stand for themselves.
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].text, u"\uFFFF");
+}
+
+TEST(HostileFonts, BrokenProgramsAndPathLikeNamesLeaveNoFiles) {
+  const char* temp = std::getenv("TMPDIR");
+  const std::string folder = temp && *temp ? temp : "/tmp";
+  const std::set<std::string> before = FilesIn(folder);
+  std::string program;
+  {
+    std::ifstream file("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", std::ios::binary);
+    program.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  const std::string truncated = program.substr(0, std::min<std::size_t>(program.size(), 3000));
+  const std::string garbage(5000, '\xEE');
+  const char* names[] = {"/..#2F..#2F..#2Ftmp#2Fevil", "/ABCDEF+..#2F..#2Fx", "/C:#5Cwindows#5Cfont", "/a#00b"};
+  for (const std::string& data : {truncated, garbage, std::string()}) {
+    for (const char* name : names) {
+      rendertest::PageSpec spec = rendertest::Page(
+          "BT /F1 12 Tf 10 100 Td (Still drawn) Tj ET",
+          std::string("/Font << /F1 << /Type /Font /Subtype /TrueType /BaseFont ") + name +
+              " /FontDescriptor << /FontName " + name + " /FontFile2 10 0 R >> >> >>");
+      spec.objects = {{10, "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream"}};
+      Document document;
+      ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
+      auto metafile = document.Render(1);
+      EXPECT_EQ(TextOf(rendertest::TextRunsOf(metafile->Handle())), u"Still drawn") << name;
+      EXPECT_TRUE(document.doc->TemporaryFontHandles.empty());
+    }
+  }
+  std::set<std::string> after = FilesIn(folder);
+  for (const std::string& name : before) after.erase(name);
+  for (const std::string& name : after) {
+    // Other tests running at the same time make their own private folders.
+    EXPECT_EQ(name.find("evil"), std::string::npos) << name;
+    EXPECT_EQ(name.find(".ttf"), std::string::npos) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists("/tmp/evil.ttf"));
+}
+
+TEST(EmbeddedFonts, ATrueTypeProgramIsInstalledForThePageOnly) {
+  std::ifstream file("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", std::ios::binary);
+  if (!file) GTEST_SKIP() << "Liberation Sans is not installed";
+  std::string program((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // The same program under a family name no installed font has (its name
+  // records rewritten in place, one and two bytes per character).
+  auto rename = [&program](const std::string& from, const std::string& to) {
+    for (std::size_t at; (at = program.find(from)) != std::string::npos;) program.replace(at, from.size(), to);
+  };
+  rename("Liberation Sans", "Quirefold Sanzz");
+  std::string wideFrom, wideTo;
+  for (char c : std::string("Liberation Sans")) wideFrom += std::string(1, '\0') + c;
+  for (char c : std::string("Quirefold Sanzz")) wideTo += std::string(1, '\0') + c;
+  rename(wideFrom, wideTo);
+
+  rendertest::PageSpec spec = rendertest::Page(
+      "BT /F1 12 Tf 10 100 Td (Embedded) Tj /F2 12 Tf (System) Tj ET",
+      "/Font << /F1 << /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+QuirefoldSanzz /FontDescriptor"
+      " << /Flags 32 /FontFile2 10 0 R >> >> /F2 << /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans"
+      " /FontDescriptor << /Flags 32 /FontFile2 10 0 R >> >> >>");
+  spec.objects = {{10, "<< /Length " + std::to_string(program.size()) + " >>\nstream\n" + program + "\nendstream"}};
+  Document document;
+  ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
+  auto metafile = document.Render(1);
+  const auto runs = rendertest::TextRunsOf(metafile->Handle());
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].Face(), u"Quirefold Sanzz");
+  // A family the system has is not shadowed by the document's copy.
+  EXPECT_EQ(runs[1].Face(), u"Liberation Sans");
+  // Gone when the page ends.
+  EXPECT_TRUE(document.doc->TemporaryFontHandles.empty());
+  EXPECT_FALSE(qf::IsFontFamilyInstalled(u"Quirefold Sanzz"));
+}
