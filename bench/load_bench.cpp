@@ -3,14 +3,25 @@
 // store, next to `qpdf --check` on the same file in the same run. Our load
 // must not be slower than qpdf's check.
 //
-// The file is made once per run by qpdf from the fixture PDFs: each fixture is
-// copied under many names, so that qpdf copies its pages and resources again
-// for each name, and the pages of all copies are put into one document, once
-// with classic cross-reference tables and once with object and
-// cross-reference streams. Everything lives in a private temporary folder.
+// Two kinds of file are loaded. The first is made once per run by qpdf from
+// the fixture PDFs: each fixture is copied under many names, so that qpdf
+// copies its pages and resources again for each name, and the pages of all
+// copies are put into one document, once with classic cross-reference tables
+// and once with object and cross-reference streams. Everything lives in a
+// private temporary folder. The second are two real manuals of TeX Live's
+// LaTeX documentation (Debian package texlive-latex-base-doc), loaded only
+// when they are installed: source2e.pdf (1,221 pages, about 90,000 objects,
+// all in object streams) and interface3.pdf (345 pages).
+//
+// Besides the time, each load reports its memory, measured once outside the
+// timed loop: the process's peak resident size while the file loads
+// (peakMiB) and how much that peak lies above the resident size before the
+// load (loadMiB). The conversion must stay under 64 MiB on both manuals.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,9 +61,10 @@ const BigFiles& Files() {
     for (const char* fixture : {"pdftex", "libreoffice", "reportlab", "cairo", "ghostscript"}) {
       const std::string source = std::string(QF_FIXTURES_DIR) + "/pdf/" + fixture + ".pdf";
       for (int i = 0; i < kCopies; ++i) {
-        const std::string copy = f.folder->File(fixture + std::to_string(i) + ".pdf");
+        const std::string copy = f.folder->File(std::string(fixture) + std::to_string(i) + ".pdf");
         std::filesystem::copy_file(source, copy);
-        pages += " " + Quote(copy);
+        pages += ' ';
+        pages += Quote(copy);
       }
     }
     f.classic = f.folder->File("large_classic.pdf");
@@ -91,7 +103,45 @@ void ResolveReferences(const TkqPDFObjectStore& store, TkqPDFObject* obj, int& r
   }
 }
 
+// A value in kB of /proc/self/status ("VmRSS:", "VmHWM:") in MiB; 0 when
+// it cannot be read.
+double StatusMiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size())) / 1024.0;
+  }
+  return 0;
+}
+
+struct LoadMemory {
+  double peak = 0;    // the process's peak resident size during the load
+  double growth = 0;  // that peak above the resident size before the load
+};
+
+// Loads `file` once with the peak resident size reset before: memory the
+// earlier benchmarks freed is handed back first, so that the peak is this
+// load's. All zero where the kernel cannot reset the peak.
+LoadMemory MeasureLoadMemory(const std::string& file) {
+  malloc_trim(0);
+  {
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5";  // the peak becomes the current resident size
+    reset.flush();
+    if (!reset) return {};
+  }
+  LoadMemory memory;
+  const double before = StatusMiB("VmRSS:");
+  {
+    TkqCustomPDFDocument doc(nullptr);
+    doc.LoadFromFile(file);
+    memory.peak = StatusMiB("VmHWM:");
+  }
+  memory.growth = memory.peak - before;
+  return memory;
+}
+
 void Load(benchmark::State& state, const std::string& file) {
+  const LoadMemory memory = MeasureLoadMemory(file);
   int objects = 0, pages = 0;
   for (auto _ : state) {
     TkqCustomPDFDocument doc(nullptr);
@@ -109,6 +159,8 @@ void Load(benchmark::State& state, const std::string& file) {
   state.counters["objects"] = objects;
   state.counters["pages"] = pages;
   state.counters["MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
+  state.counters["peakMiB"] = memory.peak;
+  state.counters["loadMiB"] = memory.growth;
 }
 
 void QpdfCheck(benchmark::State& state, const std::string& file) {
@@ -141,6 +193,39 @@ void BM_QpdfCheckObjectStreams(benchmark::State& state) {
   if (Ready(state)) QpdfCheck(state, Files().objectStreams);
 }
 
+constexpr const char* kSource2e = "/usr/share/doc/texlive-doc/latex/base/source2e.pdf";
+constexpr const char* kInterface3 = "/usr/share/doc/texlive-doc/latex/l3kernel/interface3.pdf";
+
+// False, with the benchmark skipped, when the manual is not installed.
+bool Installed(benchmark::State& state, const char* file) {
+  if (std::filesystem::exists(file)) return true;
+  state.SkipWithError("not installed (Debian package texlive-latex-base-doc)");
+  return false;
+}
+
+void BM_LoadSource2e(benchmark::State& state) {
+  if (Installed(state, kSource2e)) Load(state, kSource2e);
+}
+void BM_QpdfCheckSource2e(benchmark::State& state) {
+  if (!Installed(state, kSource2e)) return;
+  if (!testqpdf::HaveQpdf()) return state.SkipWithError("qpdf is not installed (tools/install-deps)");
+  QpdfCheck(state, kSource2e);
+}
+void BM_LoadInterface3(benchmark::State& state) {
+  if (Installed(state, kInterface3)) Load(state, kInterface3);
+}
+void BM_QpdfCheckInterface3(benchmark::State& state) {
+  if (!Installed(state, kInterface3)) return;
+  if (!testqpdf::HaveQpdf()) return state.SkipWithError("qpdf is not installed (tools/install-deps)");
+  QpdfCheck(state, kInterface3);
+}
+
+// The manuals first: their memory is measured before the large made files
+// have grown the process.
+BENCHMARK(BM_LoadSource2e)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QpdfCheckSource2e)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadInterface3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QpdfCheckInterface3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadClassic)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QpdfCheckClassic)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadObjectStreams)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -19,7 +19,6 @@
 // kqCstPDFDoc_Forms.cpp (form fields and their default appearance).
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,6 +40,7 @@
 #include "platform/vcl/Graphics.h"
 
 class TkqPDFStreamReader;
+struct TkqLastDecodedObjectStream;
 class TkqBaseDlg;
 
 // --- Enumerations
@@ -431,12 +431,18 @@ class TkqCustomPDFDocument : public TkqComponent {
   TkqASCIIEncode ASCIIEncode = aeNone;
   // Cross-reference entries by object number. Sparse: a damaged file can
   // name any object number, and only those named take memory.
-  std::map<std::int32_t, std::unique_ptr<TkqXRefItem>> XRefList;
-  std::map<std::int32_t, std::unique_ptr<TkqXRefStmItem>> XRefStmList;
+  TkqXRefEntries<TkqXRefItem> XRefList;
+  TkqXRefEntries<TkqXRefStmItem> XRefStmList;
   // Named destinations, sorted by name once a reader filled them.
+  // A destination is kept as a copy of its array, or, when the array is
+  // written in a stored object that is still packed (as that object's value
+  // or as the /D of it), as a packed copy of that object, read again at each
+  // lookup: a document may name tens of thousands of destinations.
   struct NamedDestination {
     std::string Name;
-    std::unique_ptr<TkqPDFObject> Destination;
+    std::unique_ptr<TkqPDFObject> Destination;     // nil when PackedIn holds it
+    std::unique_ptr<TkqPDFIndirectObject> PackedIn;
+    bool InD = false;  // the array is the /D of PackedIn's value
   };
   std::vector<NamedDestination> Destinations;
   std::unique_ptr<TkqPDFOutline> Outlines;  // the root item, nil without outlines
@@ -487,10 +493,23 @@ class TkqCustomPDFDocument : public TkqComponent {
                                    std::unique_ptr<TkqPDFIndirectObject>* unstored);
   void LoadReference(const TkqPDFIndirectReference& ref);
   // Follows references for the typed lookups: the direct value, stored or
-  // read; an object read and not stored is kept by `holder`.
-  TkqPDFObject* FollowForLookup(TkqPDFObject* obj, bool addToStore, std::unique_ptr<TkqPDFIndirectObject>& holder);
+  // read; an object read and not stored is kept by `holder`. With
+  // `leavePacked`, a stored object that is packed is read into a copy kept by
+  // `holder` and stays packed.
+  TkqPDFObject* FollowForLookup(TkqPDFObject* obj, bool addToStore, std::unique_ptr<TkqPDFIndirectObject>& holder,
+                                bool leavePacked = false);
   void ReadObjectStreams();
-  void UnpackObjectStream(std::int32_t streamNumber, std::vector<TkqPDFIndirectObject*>& members);
+  // A stored member of an object stream and where its text is.
+  struct ObjectStreamMember {
+    TkqPDFIndirectObject* Object;
+    std::shared_ptr<TkqPDFObjectSource> Source;
+    std::int64_t Offset;
+  };
+  // Stores the members of the object stream `streamNumber`, each with the
+  // stream as its source; `lastDecoded` is shared by the document's packed
+  // object streams.
+  void UnpackObjectStream(std::int32_t streamNumber, const std::shared_ptr<TkqLastDecodedObjectStream>& lastDecoded,
+                          std::vector<ObjectStreamMember>& members);
   void ReadCatalog();
   // Catalog entries read by the readers of outlines, destinations, name
   // trees and forms.
@@ -501,10 +520,20 @@ class TkqCustomPDFDocument : public TkqComponent {
   // The direct value `obj` leads to; objects read on the way are stored.
   // Nil when it cannot be found.
   TkqPDFObject* LoadStoredValue(TkqPDFObject* obj);
+  // The same value for a reader that only copies from it: a stored object
+  // that is still packed is read into `copy` and left packed. The
+  // destination readers go through every node of a name tree once; the
+  // nodes need not stay unpacked in the store after that.
+  TkqPDFObject* ReadStoredValue(TkqPDFObject* obj, std::unique_ptr<TkqPDFIndirectObject>& copy);
   // The destination readers' parts; destinations are sorted by name once a
   // reader has filled them.
   void ReadDestsDictionary(const TkqPDFDictObject& dests);
   void AddDestination(std::string name, std::unique_ptr<TkqPDFObject> destination);
+  // Adds the destination array `array`, which `entry` (a value of /Dests or of
+  // a name-tree leaf) led to; `copy` holds what was read on the way and
+  // `dict` is the dictionary whose /D the array is, nil when there is none.
+  void AddDestinationArray(std::string name, const TkqPDFObject* entry, const TkqPDFIndirectObject* copy,
+                           const TkqPDFDictObject* dict, const TkqPDFArrayObject& array);
   void SortDestinations();
 
   std::unique_ptr<TkqPDFStreamReader> Reader;

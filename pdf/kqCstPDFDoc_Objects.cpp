@@ -46,11 +46,11 @@ bool DestinationName(const TkqPDFObject* obj, std::string& name) {
 // --- Where objects are
 
 std::int64_t TkqCustomPDFDocument::GetObjectOffset(std::int32_t objectNumber) const {
-  if (auto it = XRefList.find(objectNumber); it != XRefList.end() && it->second->Offset != 0) {
-    return it->second->Offset;
+  if (auto it = XRefList.find(objectNumber); it != XRefList.end() && it->second.Offset != 0) {
+    return it->second.Offset;
   }
-  if (auto it = XRefStmList.find(objectNumber); it != XRefStmList.end() && it->second->EntryType == 1) {
-    return it->second->Field2;
+  if (auto it = XRefStmList.find(objectNumber); it != XRefStmList.end() && it->second.EntryType == 1) {
+    return it->second.Field2;
   }
   return 0;
 }
@@ -209,13 +209,6 @@ void TkqCustomPDFDocument::WalkObject(TkqPDFObject* obj, int depth) {
   }
 }
 
-std::unique_ptr<TkqPDFObject> TkqCustomPDFDocument::FindDestination(std::string_view name) const {
-  auto it = std::lower_bound(Destinations.begin(), Destinations.end(), name,
-                             [](const NamedDestination& d, std::string_view n) { return d.Name < n; });
-  if (it == Destinations.end() || it->Name != name) return nullptr;
-  return it->Destination->Clone();
-}
-
 // --- Typed lookups
 
 namespace {
@@ -232,13 +225,20 @@ TkqMaybeOwned<T> Hand(TkqPDFObject* value, std::unique_ptr<TkqPDFIndirectObject>
 }  // namespace
 
 TkqPDFObject* TkqCustomPDFDocument::FollowForLookup(TkqPDFObject* obj, bool addToStore,
-                                                    std::unique_ptr<TkqPDFIndirectObject>& holder) {
+                                                    std::unique_ptr<TkqPDFIndirectObject>& holder, bool leavePacked) {
   for (int hops = 0; obj != nullptr && obj->IsIndirectReference(); ++hops) {
     if (hops >= kqMaxReferenceHops) return nullptr;
     const auto* ref = static_cast<const TkqPDFIndirectReference*>(obj);
     if (TkqPDFIndirectObject* stored = ObjectStore->Find(ref)) {
-      obj = stored->Obj();
-      holder.reset();  // what it kept led here and is done with
+      if (leavePacked && stored->IsPacked()) {
+        // A copy shares the packed text; reading it leaves the stored one
+        // as it is.
+        holder = stored->Clone();
+        obj = holder->Obj();
+      } else {
+        obj = stored->Obj();
+        holder.reset();  // what it kept led here and is done with
+      }
       continue;
     }
     // The reference may live in the object the holder keeps: take its numbers
@@ -314,32 +314,142 @@ TkqMaybeOwned<TkqPDFNameObject> TkqCustomPDFDocument::ResolveName(TkqPDFObject* 
 
 // --- Object streams
 
+// The decoded data of the object streams whose members were read last, the
+// newest first. The members of a few streams are mostly asked for together
+// (a page and its resources, the nodes of a name tree and their
+// destinations), so a few decoded streams serve them; the bytes kept are
+// bounded, the newest stream being kept whatever its size.
+struct TkqLastDecodedObjectStream {
+  static constexpr std::size_t kMaxStreams = 32;
+  static constexpr std::int64_t kMaxBytes = 4 << 20;
+
+  struct Entry {
+    const TkqPDFObjectSource* Stream;
+    std::unique_ptr<qf::TMemoryStream> Data;
+  };
+  std::vector<Entry> Entries;
+
+  // The data decoded for `stream`, nil when it is not kept.
+  qf::TMemoryStream* Find(const TkqPDFObjectSource* stream) {
+    auto it = std::find_if(Entries.begin(), Entries.end(), [stream](const Entry& e) { return e.Stream == stream; });
+    if (it == Entries.end()) return nullptr;
+    std::rotate(Entries.begin(), it, it + 1);
+    return Entries.front().Data.get();
+  }
+  qf::TMemoryStream* Keep(const TkqPDFObjectSource* stream, std::unique_ptr<qf::TMemoryStream> data) {
+    Entries.insert(Entries.begin(), Entry{stream, std::move(data)});
+    std::int64_t bytes = Entries.front().Data->Size();
+    std::size_t kept = 1;
+    while (kept < Entries.size() && kept < kMaxStreams && bytes + Entries[kept].Data->Size() <= kMaxBytes) {
+      bytes += Entries[kept].Data->Size();
+      ++kept;
+    }
+    Entries.resize(kept);
+    return Entries.front().Data.get();
+  }
+  void Forget(const TkqPDFObjectSource* stream) {
+    std::erase_if(Entries, [stream](const Entry& e) { return e.Stream == stream; });
+  }
+};
+
+namespace {
+
+// An object stream whose members are packed: its data as read (decrypted,
+// still compressed), decoded again when a member is unpacked. The last
+// member to be unpacked frees it. A member reads back through a reader made
+// as the one that first read it: over the decoded data in place, decrypting
+// nothing (the data was decrypted as a whole).
+//
+// A stream decoded again and again (a file whose trees jump between many
+// streams) keeps its decoded data from then on, so that no file costs more
+// than a few decodes of each stream.
+class PackedObjectStream final : public TkqPDFObjectSource {
+ public:
+  PackedObjectStream(std::int32_t docNumber, std::unique_ptr<qf::TMemoryStream> encoded, TkqDecodeFilters filters,
+                     std::shared_ptr<TkqLastDecodedObjectStream> last)
+      : docNumber_(docNumber), encoded_(std::move(encoded)), filters_(std::move(filters)), last_(std::move(last)) {}
+  ~PackedObjectStream() override { last_->Forget(this); }
+  PackedObjectStream(const PackedObjectStream&) = delete;
+  PackedObjectStream& operator=(const PackedObjectStream&) = delete;
+
+  // The decoded data, which stays valid until another stream is decoded.
+  qf::TMemoryStream* Decoded() {
+    if (kept_) return kept_.get();
+    if (qf::TMemoryStream* recent = last_->Find(this)) return recent;
+    encoded_->SetPosition(0);
+    std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(*encoded_, filters_);
+    // The decoder's room to spare is not kept.
+    auto exact = std::make_unique<qf::TMemoryStream>();
+    exact->LoadFromStream(*decoded);
+    if (++decodes_ > kMaxDecodes) {
+      kept_ = std::move(exact);
+      return kept_.get();
+    }
+    return last_->Keep(this, std::move(exact));
+  }
+
+  std::unique_ptr<TkqPDFObject> ReadObjectAt(std::int64_t offset) override {
+    TkqPDFStreamReader reader(docNumber_, Decoded());
+    reader.SetPosition(offset);
+    return reader.ReadObject();
+  }
+
+ private:
+  static constexpr int kMaxDecodes = 16;
+
+  std::int32_t docNumber_;
+  std::unique_ptr<qf::TMemoryStream> encoded_;
+  TkqDecodeFilters filters_;
+  std::shared_ptr<TkqLastDecodedObjectStream> last_;
+  int decodes_ = 0;
+  std::unique_ptr<qf::TMemoryStream> kept_;  // once decoded too often
+};
+
+}  // namespace
+
 void TkqCustomPDFDocument::ReadObjectStreams() {
   // First every member of every object stream is stored, then the members'
   // references are walked: a member that refers to a member of a stream not
   // unpacked yet then finds it stored.
+  //
+  // Members are stored packed, and packed again once walked: only the page
+  // tree, the name trees and what a page draws are needed after loading, and
+  // those are parsed again when asked for. The walk changes what it walks
+  // only where it replaces a named destination, and none is known yet; so a
+  // member reads back as it was.
+  const bool keepPacked = Destinations.empty();
+  auto lastDecoded = std::make_shared<TkqLastDecodedObjectStream>();
   std::set<std::int32_t> unpacked;
-  std::vector<TkqPDFIndirectObject*> members;
+  std::vector<ObjectStreamMember> members;
   for (const auto& [number, item] : XRefStmList) {
-    if (item->EntryType != 2) continue;
-    const std::int32_t streamNumber = item->Field2;
+    if (item.EntryType != 2) continue;
+    const std::int32_t streamNumber = item.Field2;
     if (!unpacked.insert(streamNumber).second) continue;
-    UnpackObjectStream(streamNumber, members);
+    const std::size_t before = members.size();
+    UnpackObjectStream(streamNumber, lastDecoded, members);
+    if (keepPacked) {
+      for (std::size_t i = before; i < members.size(); ++i) {
+        members[i].Object->Pack(members[i].Source, members[i].Offset);
+      }
+    }
   }
-  for (TkqPDFIndirectObject* member : members) {
+  for (const ObjectStreamMember& member : members) {
     // Page-tree nodes are walked by the page-tree reader, with their
     // inherited attributes.
-    if (HasType(dynamic_cast<TkqPDFDictObject*>(member->Obj()), "/Pages")) continue;
-    LoadObjectReferences(member->Obj());
-    member->IncRefCount();
+    if (!HasType(dynamic_cast<TkqPDFDictObject*>(member.Object->Obj()), "/Pages")) {
+      LoadObjectReferences(member.Object->Obj());
+      member.Object->IncRefCount();
+    }
+    if (keepPacked) member.Object->Pack(member.Source, member.Offset);
   }
 }
 
 void TkqCustomPDFDocument::UnpackObjectStream(std::int32_t streamNumber,
-                                              std::vector<TkqPDFIndirectObject*>& members) {
+                                              const std::shared_ptr<TkqLastDecodedObjectStream>& lastDecoded,
+                                              std::vector<ObjectStreamMember>& members) {
   std::int64_t offset = 0;
-  if (auto it = XRefStmList.find(streamNumber); it != XRefStmList.end() && it->second->EntryType == 1) {
-    offset = it->second->Field2;
+  if (auto it = XRefStmList.find(streamNumber); it != XRefStmList.end() && it->second.EntryType == 1) {
+    offset = it->second.Field2;
   } else {
     offset = GetObjectOffset(streamNumber);
   }
@@ -351,7 +461,8 @@ void TkqCustomPDFDocument::UnpackObjectStream(std::int32_t streamNumber,
   if (stream == nullptr) return;
   const TkqPDFDictObject* dict = stream->Dict();
 
-  // Streams without filters, or with LZW or DCT, are left packed.
+  // Streams without filters, or with LZW or DCT, are not unpacked: their
+  // members stay unloaded.
   TkqPDFObject* filterObject = ObjectStore->Dereference(dict->GetValueByName("/Filter"));
   if (filterObject == nullptr) return;
   TkqDecodeFilters filters = GetDecodeFilters(filterObject, ObjectStore.get());
@@ -359,13 +470,19 @@ void TkqCustomPDFDocument::UnpackObjectStream(std::int32_t streamNumber,
       std::find(filters.begin(), filters.end(), ftDCTDecode) != filters.end()) {
     return;
   }
-  stream->Data()->SetPosition(0);
-  std::unique_ptr<qf::TMemoryStream> data = DecodeStream(*stream->Data(), filters);
-  if (!HasType(dict, "/ObjStm")) return;
+  if (!HasType(dict, "/ObjStm")) {
+    // Not an object stream; its filters are still tried, as a failure to
+    // decode it ends the load.
+    stream->Data()->SetPosition(0);
+    DecodeStream(*stream->Data(), filters);
+    return;
+  }
+  auto source = std::make_shared<PackedObjectStream>(DocNumber, stream->SetData(nullptr), filters, lastDecoded);
+  qf::TMemoryStream* data = source->Decoded();
 
   // The members' strings were decrypted with the stream as a whole: this
   // reader decrypts nothing.
-  ObjectStreamReader = std::make_unique<TkqPDFStreamReader>(DocNumber, data.get());
+  ObjectStreamReader = std::make_unique<TkqPDFStreamReader>(DocNumber, data);
   const std::int64_t count = IntegerOf(ObjectStore->Dereference(dict->GetValueByName("/N")), 0);
   const std::int64_t first = IntegerOf(ObjectStore->Dereference(dict->GetValueByName("/First")), -1);
   const std::int64_t size = data->Size();
@@ -391,7 +508,7 @@ void TkqCustomPDFDocument::UnpackObjectStream(std::int32_t streamNumber,
     // Only a member that the newest cross-reference data still places in
     // this stream is taken: an older copy would shadow the current object.
     auto entry = XRefStmList.find(number);
-    if (entry == XRefStmList.end() || entry->second->EntryType != 2 || entry->second->Field2 != streamNumber) continue;
+    if (entry == XRefStmList.end() || entry->second.EntryType != 2 || entry->second.Field2 != streamNumber) continue;
     if (auto classic = XRefList.find(number); classic != XRefList.end()) continue;
     if (ObjectStore->IndexOf(DocNumber, number, 0) >= 0) continue;
 
@@ -404,8 +521,9 @@ void TkqCustomPDFDocument::UnpackObjectStream(std::int32_t streamNumber,
       if (auto* info = dynamic_cast<TkqPDFDictObject*>(member.get())) Info->SetDict(info->Clone());
       continue;
     }
-    members.push_back(
-        ObjectStore->Add(std::make_unique<TkqPDFIndirectObject>(DocNumber, std::move(member), number, 0)));
+    TkqPDFIndirectObject* stored =
+        ObjectStore->Add(std::make_unique<TkqPDFIndirectObject>(DocNumber, std::move(member), number, 0));
+    members.push_back({stored, source, first + relative});
   }
   ObjectStreamReader.reset();
 }

@@ -25,12 +25,58 @@ TkqPDFObject* TkqCustomPDFDocument::LoadStoredValue(TkqPDFObject* obj) {
   return value;
 }
 
-void TkqCustomPDFDocument::AddDestination(std::string name, std::unique_ptr<TkqPDFObject> destination) {
-  // The target page is an object of this document.
-  if (auto* array = dynamic_cast<TkqPDFArrayObject*>(destination.get())) {
-    if (auto* page = dynamic_cast<TkqPDFIndirectReference*>(array->GetItem(0))) page->DocNumber = DocNumber;
+TkqPDFObject* TkqCustomPDFDocument::ReadStoredValue(TkqPDFObject* obj, std::unique_ptr<TkqPDFIndirectObject>& copy) {
+  return FollowForLookup(obj, true, copy, true);
+}
+
+namespace {
+
+// The target page is an object of this document.
+void SetTargetDocument(TkqPDFObject* destination, std::int32_t docNumber) {
+  if (auto* array = dynamic_cast<TkqPDFArrayObject*>(destination)) {
+    if (auto* page = dynamic_cast<TkqPDFIndirectReference*>(array->GetItem(0))) page->DocNumber = docNumber;
   }
-  Destinations.push_back({std::move(name), std::move(destination)});
+}
+
+}  // namespace
+
+void TkqCustomPDFDocument::AddDestination(std::string name, std::unique_ptr<TkqPDFObject> destination) {
+  SetTargetDocument(destination.get(), DocNumber);
+  Destinations.push_back({std::move(name), std::move(destination), nullptr});
+}
+
+void TkqCustomPDFDocument::AddDestinationArray(std::string name, const TkqPDFObject* entry,
+                                               const TkqPDFIndirectObject* copy, const TkqPDFDictObject* dict,
+                                               const TkqPDFArrayObject& array) {
+  // The array can be read again from the stored object `entry` names when
+  // that object is packed, was read straight into `copy` (no reference in
+  // between), and holds the array itself or as its direct /D.
+  const TkqPDFIndirectObject* stored =
+      entry != nullptr && entry->IsIndirectReference() ? ObjectStore->Find(entry) : nullptr;
+  const bool packed = stored != nullptr && stored->IsPacked() && copy != nullptr &&
+                      copy->ObjectNumber == stored->ObjectNumber && copy->Generation == stored->Generation &&
+                      copy->DocNumber == stored->DocNumber;
+  const bool direct = dict == nullptr ? copy != nullptr && copy->Obj() == &array : dict->GetValueByName("/D") == &array;
+  if (packed && direct) {
+    Destinations.push_back({std::move(name), nullptr, stored->Clone(), dict != nullptr});
+  } else {
+    AddDestination(std::move(name), array.Clone());
+  }
+}
+
+std::unique_ptr<TkqPDFObject> TkqCustomPDFDocument::FindDestination(std::string_view name) const {
+  auto it = std::lower_bound(Destinations.begin(), Destinations.end(), name,
+                             [](const NamedDestination& d, std::string_view n) { return d.Name < n; });
+  if (it == Destinations.end() || it->Name != name) return nullptr;
+  if (it->Destination) return it->Destination->Clone();
+  // Read again from a copy of the packed object: the same bytes give the
+  // same array as when the destination was read.
+  std::unique_ptr<TkqPDFIndirectObject> copy = it->PackedIn->Clone();
+  TkqPDFObject* array = copy->Obj();
+  if (it->InD) array = static_cast<TkqPDFDictObject*>(array)->GetValueByName("/D");
+  std::unique_ptr<TkqPDFObject> destination = array->Clone();
+  SetTargetDocument(destination.get(), DocNumber);
+  return destination;
 }
 
 void TkqCustomPDFDocument::SortDestinations() {
@@ -57,22 +103,24 @@ void TkqCustomPDFDocument::ReadDestinations(TkqPDFObject* dests) {
 
 void TkqCustomPDFDocument::ReadDestsDictionary(const TkqPDFDictObject& dests) {
   for (int i = 0; i < dests.GetCount(); ++i) {
-    TkqPDFObject* value = LoadStoredValue(dests.GetValue(i));
+    std::unique_ptr<TkqPDFIndirectObject> valueCopy, arrayCopy;
+    TkqPDFObject* entry = dests.GetValue(i);
+    TkqPDFObject* value = ReadStoredValue(entry, valueCopy);
     if (value == nullptr || value->IsNull()) continue;  // a missing object is absent
-    std::unique_ptr<TkqPDFObject> destination;
+    std::string name(dests.GetKey(i)->GetBareName());
     if (const auto* dict = dynamic_cast<const TkqPDFDictObject*>(value)) {
-      const auto* array = dynamic_cast<const TkqPDFArrayObject*>(LoadStoredValue(dict->GetValueByName("/D")));
+      const auto* array =
+          dynamic_cast<const TkqPDFArrayObject*>(ReadStoredValue(dict->GetValueByName("/D"), arrayCopy));
       if (array != nullptr) {
-        destination = array->Clone();
+        AddDestinationArray(std::move(name), entry, valueCopy.get(), dict, *array);
       } else {
-        destination = std::make_unique<TkqPDFNullObject>();
+        AddDestination(std::move(name), std::make_unique<TkqPDFNullObject>());
       }
-    } else if (value->IsArray()) {
-      destination = value->Clone();
+    } else if (const auto* array = dynamic_cast<const TkqPDFArrayObject*>(value)) {
+      AddDestinationArray(std::move(name), entry, valueCopy.get(), nullptr, *array);
     } else {
       UnexpectedObject();
     }
-    AddDestination(std::string(dests.GetKey(i)->GetBareName()), std::move(destination));
   }
 }
 
@@ -107,43 +155,51 @@ void TkqCustomPDFDocument::ReadNames(TkqPDFObject* names) {
 }
 
 void TkqCustomPDFDocument::ReadNameTreeNode(const TkqPDFDictObject& node, int depth, VisitedObjects& visited) {
-  if (const auto* kids = dynamic_cast<const TkqPDFArrayObject*>(LoadStoredValue(node.GetValueByName("/Kids")))) {
+  // Nodes and destinations are only copied from: those still packed are
+  // read into copies and stay packed.
+  std::unique_ptr<TkqPDFIndirectObject> kidsCopy;
+  if (const auto* kids =
+          dynamic_cast<const TkqPDFArrayObject*>(ReadStoredValue(node.GetValueByName("/Kids"), kidsCopy))) {
     if (depth >= kqMaxTreeDepth) return;  // the deeper part is not read
     for (int i = 0; i < kids->GetCount(); ++i) {
       const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(kids->GetItem(i));
       if (ref == nullptr || !visited.insert({ref->ObjectNumber, ref->Generation}).second) continue;
-      if (const auto* kid = dynamic_cast<const TkqPDFDictObject*>(LoadStoredValue(kids->GetItem(i)))) {
+      std::unique_ptr<TkqPDFIndirectObject> kidCopy;
+      if (const auto* kid = dynamic_cast<const TkqPDFDictObject*>(ReadStoredValue(kids->GetItem(i), kidCopy))) {
         ReadNameTreeNode(*kid, depth + 1, visited);
       }
     }
     return;
   }
 
-  const auto* pairs = dynamic_cast<const TkqPDFArrayObject*>(LoadStoredValue(node.GetValueByName("/Names")));
+  std::unique_ptr<TkqPDFIndirectObject> pairsCopy;
+  const auto* pairs =
+      dynamic_cast<const TkqPDFArrayObject*>(ReadStoredValue(node.GetValueByName("/Names"), pairsCopy));
   if (pairs == nullptr) return;
   // Pairs of (key string, destination); a dangling key and keys that are
   // not strings are passed over.
   for (int i = 0; i + 1 < pairs->GetCount(); i += 2) {
     const auto* key = dynamic_cast<const TkqPDFStringObject*>(pairs->GetItem(i));
     if (key == nullptr) continue;
-    TkqPDFObject* value = pairs->GetItem(i + 1);
-    if (value->IsIndirectReference()) value = LoadStoredValue(value);
-    std::unique_ptr<TkqPDFObject> destination;
+    TkqPDFObject* entry = pairs->GetItem(i + 1);
+    TkqPDFObject* value = entry;
+    std::unique_ptr<TkqPDFIndirectObject> valueCopy, arrayCopy;
+    if (value->IsIndirectReference()) value = ReadStoredValue(value, valueCopy);
     if (value == nullptr || value->IsNull()) {
-      destination = std::make_unique<TkqPDFNullObject>();
-    } else if (value->IsArray()) {
-      destination = value->Clone();
+      AddDestination(key->GetContent(), std::make_unique<TkqPDFNullObject>());
+    } else if (const auto* array = dynamic_cast<const TkqPDFArrayObject*>(value)) {
+      AddDestinationArray(key->GetContent(), entry, valueCopy.get(), nullptr, *array);
     } else if (const auto* dict = dynamic_cast<const TkqPDFDictObject*>(value)) {
-      const auto* array = dynamic_cast<const TkqPDFArrayObject*>(LoadStoredValue(dict->GetValueByName("/D")));
-      if (array != nullptr) {
-        destination = array->Clone();
+      const auto* destination =
+          dynamic_cast<const TkqPDFArrayObject*>(ReadStoredValue(dict->GetValueByName("/D"), arrayCopy));
+      if (destination != nullptr) {
+        AddDestinationArray(key->GetContent(), entry, valueCopy.get(), dict, *destination);
       } else {
-        destination = std::make_unique<TkqPDFNullObject>();
+        AddDestination(key->GetContent(), std::make_unique<TkqPDFNullObject>());
       }
     } else {
       UnexpectedObject();
     }
-    AddDestination(key->GetContent(), std::move(destination));
   }
 }
 

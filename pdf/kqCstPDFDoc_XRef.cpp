@@ -193,9 +193,9 @@ void TkqCustomPDFDocument::ReadXRefSection(std::int64_t offset) {
       // a PDF can hold are ignored.
       if (type == 'f' || number > kqMaxObjectNumber) continue;
       if (entryOffset < 0 || entryOffset > INT32_MAX || generation < 0 || generation > 65535) FileCorrupted();
-      XRefList[static_cast<std::int32_t>(number)] = std::make_unique<TkqXRefItem>(
-          static_cast<std::int32_t>(entryOffset), static_cast<std::int32_t>(number), type,
-          static_cast<std::int32_t>(generation));
+      XRefList.insert_or_assign(static_cast<std::int32_t>(number),
+                                TkqXRefItem(static_cast<std::int32_t>(entryOffset), static_cast<std::int32_t>(number),
+                                            type, static_cast<std::int32_t>(generation)));
       highestObjectNumber_ = std::max(highestObjectNumber_, static_cast<std::int32_t>(number));
     }
     Reader->SkipWhiteSpace();
@@ -275,8 +275,9 @@ void TkqCustomPDFDocument::ReadXRefStream(std::int64_t offset) {
       const std::int64_t number = first + i;
       if (number > kqMaxObjectNumber) continue;
       if (field2 > INT32_MAX || field3 > INT32_MAX) FileCorrupted();
-      XRefStmList[static_cast<std::int32_t>(number)] = std::make_unique<TkqXRefStmItem>(
-          static_cast<std::int32_t>(type), static_cast<std::int32_t>(field3), static_cast<std::int32_t>(field2));
+      XRefStmList.insert_or_assign(static_cast<std::int32_t>(number),
+                                   TkqXRefStmItem(static_cast<std::int32_t>(type), static_cast<std::int32_t>(field3),
+                                                  static_cast<std::int32_t>(field2)));
       highestObjectNumber_ = std::max(highestObjectNumber_, static_cast<std::int32_t>(number));
     }
   }

@@ -195,9 +195,11 @@ void TkqFlateFilter::Inflate(qf::TStream& source, qf::TMemoryStream& output) {
   // byte beyond the limit is asked for, so that reaching the limit is told
   // apart from passing it.
   // The first guess of the size is four times the input, a common ratio for
-  // page content, so that most streams need one or two allocations.
+  // page content, so that most streams need one or two allocations. Small
+  // streams start at 16 KiB: the room is zeroed, and object streams of a few
+  // KiB are inflated again whenever a packed member is read.
   source.SetPosition(0);
-  const std::int64_t firstGuess = std::max<std::int64_t>(64 * 1024, std::min<std::int64_t>(source.Size(), 1 << 24) * 4);
+  const std::int64_t firstGuess = std::max<std::int64_t>(16 * 1024, std::min<std::int64_t>(source.Size(), 1 << 24) * 4);
   qf::TDecompressionStream inflater(source);
   const std::int64_t ceiling = MaxDecodedSize + 1;
   std::int64_t used = 0;

@@ -1,6 +1,7 @@
 #include "pdf/kqPDFObjects.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "pdf/kqPDFConsts.h"
 #include "pdf/kqPDFUtils.h"
@@ -14,6 +15,53 @@ std::unique_ptr<TkqPDFObject> OrNull(std::unique_ptr<TkqPDFObject> obj) {
   if (!obj) return std::make_unique<TkqPDFNullObject>();
   return obj;
 }
+
+// The dictionary keys shared by the whole process: an open-addressing table
+// that threads fill and read without a lock. A slot, once set, never
+// changes, so a reader sees either nil or a finished name. The table takes
+// keys of up to kMaxLength characters until half of it is used: the names
+// that a damaged file makes up fill it at most once, and later keys are then
+// held by their entries.
+class SharedKeys {
+ public:
+  static SharedKeys& Instance() {
+    static SharedKeys keys;
+    return keys;
+  }
+
+  // The shared name for `text`, nil when it is not shared.
+  const TkqPDFNameObject* Find(std::string_view text) {
+    if (text.size() > kMaxLength) return nullptr;
+    std::unique_ptr<TkqPDFNameObject> made;
+    for (std::size_t i = Hash(text) & (kSlots - 1), probes = 0; probes < kSlots; i = (i + 1) & (kSlots - 1), ++probes) {
+      const TkqPDFNameObject* name = slots_[i].load(std::memory_order_acquire);
+      if (name == nullptr) {
+        if (used_.load(std::memory_order_relaxed) >= kSlots / 2) return nullptr;
+        if (!made) made = std::make_unique<TkqPDFNameObject>(std::string(text));
+        if (slots_[i].compare_exchange_strong(name, made.get(), std::memory_order_acq_rel)) {
+          used_.fetch_add(1, std::memory_order_relaxed);
+          return made.release();  // the table keeps it for the process
+        }
+        // Another thread took the slot first: `name` is now what it stored.
+      }
+      if (name->Value == text) return name;
+    }
+    return nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 4096;  // a power of two
+  static constexpr std::size_t kMaxLength = 40;
+
+  static std::size_t Hash(std::string_view text) {
+    std::uint64_t h = 0xCBF29CE484222325u;  // FNV-1a
+    for (unsigned char c : text) h = (h ^ c) * 0x100000001B3u;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+
+  std::atomic<const TkqPDFNameObject*> slots_[kSlots] = {};
+  std::atomic<std::size_t> used_ = 0;
+};
 
 }  // namespace
 
@@ -53,6 +101,10 @@ TkqPDFObject* TkqPDFArrayObject::GetItem(int index) const {
   return items_[static_cast<std::size_t>(index)].get();
 }
 
+void TkqPDFArrayObject::Reserve(int count) {
+  if (count > 0) items_.reserve(static_cast<std::size_t>(count));
+}
+
 void TkqPDFArrayObject::Add(std::unique_ptr<TkqPDFObject> obj) { items_.push_back(OrNull(std::move(obj))); }
 
 void TkqPDFArrayObject::AddInteger(std::int32_t value) { items_.push_back(std::make_unique<TkqPDFIntegerObject>(value)); }
@@ -69,9 +121,48 @@ std::unique_ptr<TkqPDFObject> TkqPDFArrayObject::SetItem(int index, std::unique_
 
 // --- Dictionaries
 
+TkqPDFDictObject::KeyRef::KeyRef(std::string_view text) {
+  if (const TkqPDFNameObject* shared = SharedKeys::Instance().Find(text)) {
+    bits_ = reinterpret_cast<std::uintptr_t>(shared);
+  } else {
+    bits_ = reinterpret_cast<std::uintptr_t>(new TkqPDFNameObject(std::string(text))) | kOwned;
+  }
+}
+
+TkqPDFDictObject::KeyRef::KeyRef(std::unique_ptr<TkqPDFNameObject> name) {
+  if (const TkqPDFNameObject* shared = SharedKeys::Instance().Find(name->Value)) {
+    bits_ = reinterpret_cast<std::uintptr_t>(shared);
+  } else {
+    bits_ = reinterpret_cast<std::uintptr_t>(name.release()) | kOwned;
+  }
+}
+
+TkqPDFDictObject::KeyRef& TkqPDFDictObject::KeyRef::operator=(KeyRef&& other) noexcept {
+  if (this != &other) {
+    Free();
+    bits_ = std::exchange(other.bits_, 0);
+  }
+  return *this;
+}
+
+TkqPDFDictObject::KeyRef::~KeyRef() { Free(); }
+
+void TkqPDFDictObject::KeyRef::Free() {
+  if (bits_ & kOwned) delete Name();
+}
+
+TkqPDFDictObject::KeyRef TkqPDFDictObject::KeyRef::Copy() const {
+  if (!(bits_ & kOwned)) return KeyRef(bits_);
+  return KeyRef(reinterpret_cast<std::uintptr_t>(new TkqPDFNameObject(Name()->Value)) | kOwned);
+}
+
 TkqPDFDictObject::TkqPDFDictObject(const TkqPDFDictObject& other) : TkqPDFObject(other) {
   entries_.reserve(other.entries_.size());
-  for (const Entry& entry : other.entries_) entries_.push_back({entry.Key, entry.Value->Clone()});
+  for (const Entry& entry : other.entries_) entries_.push_back({entry.Key.Copy(), entry.Value->Clone()});
+}
+
+void TkqPDFDictObject::Reserve(int count) {
+  if (count > 0) entries_.reserve(static_cast<std::size_t>(count));
 }
 
 std::size_t TkqPDFDictObject::Checked(int index) const {
@@ -81,7 +172,7 @@ std::size_t TkqPDFDictObject::Checked(int index) const {
 
 int TkqPDFDictObject::IndexOf(std::string_view key) const {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].Key.Value == key) return static_cast<int>(i);
+    if (entries_[i].Key.Name()->Value == key) return static_cast<int>(i);
   }
   return -1;
 }
@@ -91,19 +182,22 @@ TkqPDFObject* TkqPDFDictObject::GetValueByName(std::string_view key) const {
   return index < 0 ? nullptr : entries_[static_cast<std::size_t>(index)].Value.get();
 }
 
-const TkqPDFNameObject* TkqPDFDictObject::GetKey(int index) const { return &entries_[Checked(index)].Key; }
+const TkqPDFNameObject* TkqPDFDictObject::GetKey(int index) const { return entries_[Checked(index)].Key.Name(); }
 
 TkqPDFObject* TkqPDFDictObject::GetValue(int index) const { return entries_[Checked(index)].Value.get(); }
 
+void TkqPDFDictObject::Append(KeyRef key, std::unique_ptr<TkqPDFObject> value) {
+  entries_.push_back({std::move(key), OrNull(std::move(value))});
+}
+
 void TkqPDFDictObject::Add(std::unique_ptr<TkqPDFNameObject> key, std::unique_ptr<TkqPDFObject> value) {
   if (!key) throw EUnexpectedObjectError();
-  entries_.push_back({std::move(*key), OrNull(std::move(value))});
+  Append(KeyRef(std::move(key)), std::move(value));
 }
 
 void TkqPDFDictObject::AddObject(std::string key, std::unique_ptr<TkqPDFObject> value) {
-  entries_.push_back({TkqPDFNameObject(std::move(key)), OrNull(std::move(value))});
+  Append(KeyRef(key), std::move(value));
 }
-
 void TkqPDFDictObject::AddName(std::string key, std::string value) {
   if (value.empty()) return;
   AddObject(std::move(key), std::make_unique<TkqPDFNameObject>(std::move(value)));
@@ -124,7 +218,7 @@ void TkqPDFDictObject::AddReal(std::string key, double value) {
 void TkqPDFDictObject::SetValue(std::string_view key, std::unique_ptr<TkqPDFObject> value) {
   int index = IndexOf(key);
   if (index < 0) {
-    AddObject(std::string(key), std::move(value));
+    Append(KeyRef(key), std::move(value));
   } else {
     entries_[static_cast<std::size_t>(index)].Value = OrNull(std::move(value));
   }
@@ -160,7 +254,7 @@ void TkqPDFDictObject::Merge(const TkqPDFDictObject* source) {
   // Work on a copy: the source may be this dictionary or one of its values,
   // which the SetValue calls would change or free while they walk it.
   std::unique_ptr<TkqPDFDictObject> copy = source->Clone();
-  for (Entry& entry : copy->entries_) SetValue(entry.Key.Value, std::move(entry.Value));
+  for (Entry& entry : copy->entries_) SetValue(entry.Key.Name()->Value, std::move(entry.Value));
 }
 
 // --- Streams
@@ -202,8 +296,25 @@ TkqPDFIndirectObject::TkqPDFIndirectObject(const TkqPDFIndirectObject& other)
       ObjectNumber(other.ObjectNumber),
       Generation(other.Generation),
       RefCount(other.RefCount),
-      obj_(other.obj_->Clone()) {}
+      packedOffset_(other.packedOffset_),
+      obj_(other.source_ ? nullptr : other.obj_->Clone()),
+      source_(other.source_) {}
 
 std::unique_ptr<TkqPDFObject> TkqPDFIndirectObject::SetObj(std::unique_ptr<TkqPDFObject> obj) {
+  if (source_) Unpack();
   return std::exchange(obj_, OrNull(std::move(obj)));
+}
+
+void TkqPDFIndirectObject::Pack(std::shared_ptr<TkqPDFObjectSource> source, std::int64_t offset) {
+  if (!source || offset < 0 || offset > INT32_MAX) return;
+  packedOffset_ = static_cast<std::int32_t>(offset);
+  source_ = std::move(source);
+  obj_.reset();
+}
+
+void TkqPDFIndirectObject::Unpack() const {
+  // The source stays until the value is there: a failed read leaves the
+  // object packed.
+  obj_ = OrNull(source_->ReadObjectAt(packedOffset_));
+  source_.reset();
 }

@@ -159,6 +159,11 @@ class TkqPDFArrayObject final : public TkqPDFObject {
   // The item at `index`, nil outside 0..Count-1.
   TkqPDFObject* GetItem(int index) const;
 
+  // Makes room for `count` items in all, so that adding up to that many
+  // allocates nothing more (a reader that knows the count builds the array
+  // with no room to spare).
+  void Reserve(int count);
+
   void Add(std::unique_ptr<TkqPDFObject> obj);
   void AddInteger(std::int32_t value);
   // `index` in 0..Count (Count appends), else EInvalidIndex.
@@ -184,6 +189,8 @@ class TkqPDFDictObject final : public TkqPDFObject {
   std::unique_ptr<TkqPDFDictObject> Clone() const { return std::make_unique<TkqPDFDictObject>(*this); }
 
   int GetCount() const { return static_cast<int>(entries_.size()); }
+  // Makes room for `count` pairs in all (see TkqPDFArrayObject::Reserve).
+  void Reserve(int count);
   // Index of the first pair with this key, -1 when absent.
   int IndexOf(std::string_view key) const;
   // The value of the first pair with this key as stored (a reference is not
@@ -229,11 +236,36 @@ class TkqPDFDictObject final : public TkqPDFObject {
   std::unique_ptr<TkqPDFObject> CloneObject() const override { return Clone(); }
 
  private:
+  // A key as one pointer. Documents name the same few dozen keys hundreds of
+  // thousands of times, so most keys point to a name shared by every
+  // dictionary of the process, which is never freed; a key that is not
+  // shared (a long one, or one met after the shared names filled their
+  // table) is a name of the entry's own, marked in the pointer's lowest bit.
+  class KeyRef {
+   public:
+    explicit KeyRef(std::string_view text);
+    // Takes `name`, or frees it when the shared name serves.
+    explicit KeyRef(std::unique_ptr<TkqPDFNameObject> name);
+    KeyRef(KeyRef&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+    KeyRef& operator=(KeyRef&& other) noexcept;
+    ~KeyRef();
+    KeyRef Copy() const;
+
+    const TkqPDFNameObject* Name() const { return reinterpret_cast<const TkqPDFNameObject*>(bits_ & ~kOwned); }
+
+   private:
+    static constexpr std::uintptr_t kOwned = 1;
+    explicit KeyRef(std::uintptr_t bits) : bits_(bits) {}
+    void Free();
+
+    std::uintptr_t bits_;
+  };
   struct Entry {
-    TkqPDFNameObject Key;
+    KeyRef Key;
     std::unique_ptr<TkqPDFObject> Value;
   };
   std::size_t Checked(int index) const;
+  void Append(KeyRef key, std::unique_ptr<TkqPDFObject> value);
 
   std::vector<Entry> entries_;
 };
@@ -277,10 +309,26 @@ class TkqPDFIndirectReference final : public TkqPDFObject {
   std::uint16_t Generation;
 };
 
+// Bytes that objects can be parsed from again: the decoded data of an object
+// stream, whose members are kept packed until they are first asked for.
+class TkqPDFObjectSource {
+ public:
+  virtual ~TkqPDFObjectSource() = default;
+  // The object that starts at `offset`, parsed as it was the first time.
+  virtual std::unique_ptr<TkqPDFObject> ReadObjectAt(std::int64_t offset) = 0;
+};
+
 // "n g obj ... endobj": a numbered object of document DocNumber. RefCount
 // counts how often the document handed the object out; nothing frees the
 // object when it reaches 0. Outline items derive from it; a clone of one is a
 // plain indirect object.
+//
+// The value may be packed: held only as the place in a source where it is
+// written, and parsed from there when Obj() first asks for it. A document
+// names hundreds of thousands of objects (link annotations, destinations)
+// that a conversion never looks at; packed, they take the bytes of their
+// text instead of a tree of objects. Reading a packed value changes the
+// object, so one document is not read from two threads at once.
 class TkqPDFIndirectObject : public TkqPDFObject {
  public:
   // With addRef (the document's CreateReferenced) RefCount starts at 1.
@@ -290,9 +338,19 @@ class TkqPDFIndirectObject : public TkqPDFObject {
   TkqPDFIndirectObject(const TkqPDFIndirectObject& other);
   std::unique_ptr<TkqPDFIndirectObject> Clone() const { return std::make_unique<TkqPDFIndirectObject>(*this); }
 
-  TkqPDFObject* Obj() const { return obj_.get(); }
+  // The value; a packed one is parsed now and kept from then on.
+  TkqPDFObject* Obj() const {
+    if (source_) Unpack();
+    return obj_.get();
+  }
   // Replaces the value (nil gives a null object) and hands back the old one.
   std::unique_ptr<TkqPDFObject> SetObj(std::unique_ptr<TkqPDFObject> obj);
+
+  // Frees the value, which reads back from `source` at `offset` when it is
+  // next asked for. The caller vouches that the value is what parsing there
+  // gives. An offset beyond 32 bits keeps the value as it is.
+  void Pack(std::shared_ptr<TkqPDFObjectSource> source, std::int64_t offset);
+  bool IsPacked() const { return source_ != nullptr; }
 
   void IncRefCount() { ++RefCount; }
   void DecRefCount() { --RefCount; }
@@ -306,7 +364,14 @@ class TkqPDFIndirectObject : public TkqPDFObject {
   std::unique_ptr<TkqPDFObject> CloneObject() const override { return Clone(); }
 
  private:
-  std::unique_ptr<TkqPDFObject> obj_;
+  void Unpack() const;
+
+  // Declared first, so that it fills the room after RefCount.
+  std::int32_t packedOffset_ = 0;
+  // Nil while packed.
+  mutable std::unique_ptr<TkqPDFObject> obj_;
+  // Set while packed.
+  mutable std::shared_ptr<TkqPDFObjectSource> source_;
 };
 
 #undef KQ_PDF_OBJECT_CLONE

@@ -72,6 +72,21 @@ std::unique_ptr<TkqPDFObject> NumberObject(std::string_view token) {
   throw qf::EConvertError(qf::Format(qf::SInvalidInteger, {token}));
 }
 
+// Cuts a list of pending items back to `base` when the container that owns
+// them is done, whether it was made or its reading failed.
+template <class List>
+class PendingTail {
+ public:
+  PendingTail(List& list, std::size_t base) : list_(list), base_(base) {}
+  PendingTail(const PendingTail&) = delete;
+  PendingTail& operator=(const PendingTail&) = delete;
+  ~PendingTail() { list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(base_), list_.end()); }
+
+ private:
+  List& list_;
+  std::size_t base_;
+};
+
 }  // namespace
 
 // Loads the source's memory and position into the reader, and hands the
@@ -386,16 +401,20 @@ std::unique_ptr<TkqPDFArrayObject> TkqPDFStreamReader::ParseArray(int depth) {
   if (first != '[') throw EArrayReadError(Found(first));
   if (depth >= kqMaxObjectNesting) throw EArrayReadError(SkqFoundNestedTooDeeply);
   ++pos_;
-  auto array = std::make_unique<TkqPDFArrayObject>();
+  const std::size_t base = pendingItems_.size();
+  PendingTail pending(pendingItems_, base);
   for (;;) {
     std::unique_ptr<TkqPDFObject> item = ParseObject(depth + 1);
     if (!item) break;
-    array->Add(std::move(item));
+    pendingItems_.push_back(std::move(item));
     Skip();
     if (At() == ']') break;
   }
   // The closing character, whichever ended the items.
   if (More()) ++pos_;
+  auto array = std::make_unique<TkqPDFArrayObject>();
+  array->Reserve(static_cast<int>(pendingItems_.size() - base));
+  for (std::size_t i = base; i < pendingItems_.size(); ++i) array->Add(std::move(pendingItems_[i]));
   return array;
 }
 
@@ -406,18 +425,27 @@ std::unique_ptr<TkqPDFDictObject> TkqPDFStreamReader::ParseDictionary(int depth)
   }
   if (depth >= kqMaxObjectNesting) throw EDictionaryReadError(SkqFoundNestedTooDeeply);
   pos_ += 2;
-  auto dict = std::make_unique<TkqPDFDictObject>();
+  const std::size_t base = pendingEntries_.size();
+  PendingTail pending(pendingEntries_, base);
   for (;;) {
     Skip();
     if (At() == '>' && At(1) == '>') {
       pos_ += 2;
       break;
     }
-    std::string key(ParseNameText());
+    // The key is a view of the data, which stays in place while the
+    // dictionary is read.
+    const std::string_view key = ParseNameText();
     std::unique_ptr<TkqPDFObject> value = ParseObject(depth + 1);
     // A missing value reads as null, as PDF reads an absent one.
     if (!value) value = std::make_unique<TkqPDFNullObject>();
-    dict->AddObject(std::move(key), std::move(value));
+    pendingEntries_.emplace_back(key, std::move(value));
+  }
+  auto dict = std::make_unique<TkqPDFDictObject>();
+  dict->Reserve(static_cast<int>(pendingEntries_.size() - base));
+  for (std::size_t i = base; i < pendingEntries_.size(); ++i) {
+    auto& [key, value] = pendingEntries_[i];
+    dict->AddObject(std::string(key), std::move(value));
   }
   return dict;
 }

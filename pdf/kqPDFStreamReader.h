@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "pdf/kqClasses.h"
 #include "pdf/kqPDFObjects.h"
@@ -158,4 +160,9 @@ class TkqPDFStreamReader : public TkqRandomAccessFilter {
     std::string_view Text;
   };
   Lookahead lookahead_[2];
+  // The items of the arrays and the entries of the dictionaries being read,
+  // those of nested ones above their container's: a container is made once
+  // its end is found, with room for exactly what it holds.
+  std::vector<std::unique_ptr<TkqPDFObject>> pendingItems_;
+  std::vector<std::pair<std::string_view, std::unique_ptr<TkqPDFObject>>> pendingEntries_;
 };

@@ -45,10 +45,9 @@ TkqPDFIndirectObject* TkqPDFObjectStore::Add(std::unique_ptr<TkqPDFIndirectObjec
   // What can fail (allocation) comes first, so a failure changes nothing.
   if ((keyCount_ + 1) * 2 > slots_.size()) Grow();
   objects_.push_back(std::move(obj));
-  TkqPDFObjectKey key = KeyOf(*objects_.back());
-  Slot& slot = slots_[SlotOf(key)];
-  if (slot.Index < 0) {  // a later object under a stored key is kept, not found
-    slot = {key, static_cast<std::int32_t>(objects_.size() - 1)};
+  std::int32_t& slot = slots_[SlotOf(KeyOf(*objects_.back()))];
+  if (slot == kEmptySlot) {  // a later object under a stored key is kept, not found
+    slot = static_cast<std::int32_t>(objects_.size() - 1);
     ++keyCount_;
   }
   return objects_.back().get();
@@ -61,7 +60,7 @@ TkqPDFIndirectObject* TkqPDFObjectStore::GetObject(int index) const {
 
 int TkqPDFObjectStore::IndexOfKey(const TkqPDFObjectKey& key) const {
   if (slots_.empty()) return -1;
-  return slots_[SlotOf(key)].Index;
+  return slots_[SlotOf(key)];
 }
 
 TkqPDFIndirectObject* TkqPDFObjectStore::Find(const TkqPDFObject* ref) const {
@@ -79,16 +78,16 @@ TkqPDFIndirectObject* TkqPDFObjectStore::Find(const TkqPDFObject* ref) const {
 std::size_t TkqPDFObjectStore::SlotOf(const TkqPDFObjectKey& key) const {
   std::size_t mask = slots_.size() - 1;
   for (std::size_t i = HashKey(key) & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (slot.Index < 0 || slot.Key == key) return i;
+    const std::int32_t index = slots_[i];
+    if (index == kEmptySlot || KeyOf(*objects_[static_cast<std::size_t>(index)]) == key) return i;
   }
 }
 
 void TkqPDFObjectStore::Grow() {
-  std::vector<Slot> larger(std::max<std::size_t>(16, slots_.size() * 2), Slot{{0, 0, 0}, -1});
+  std::vector<std::int32_t> larger(std::max<std::size_t>(16, slots_.size() * 2), kEmptySlot);
   larger.swap(slots_);
-  for (const Slot& slot : larger) {
-    if (slot.Index >= 0) slots_[SlotOf(slot.Key)] = slot;
+  for (std::int32_t index : larger) {
+    if (index != kEmptySlot) slots_[SlotOf(KeyOf(*objects_[static_cast<std::size_t>(index)]))] = index;
   }
 }
 

@@ -3,10 +3,13 @@
 // object store (object identity -> indirect object), the trailer values, the
 // catalog values and the viewer preferences. The store only holds and finds
 // objects; reading the file belongs to the document.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pdf/kqPDFObjects.h"
@@ -35,6 +38,128 @@ struct TkqXRefStmItem {
   std::int32_t EntryType;  // 0 free, 1 at a byte offset, 2 inside an object stream
   std::int32_t Field2;     // the offset, or the object stream's number
   std::int32_t Field3;     // the generation, or the index inside the object stream
+};
+
+// Cross-reference entries of one kind (TkqXRefItem or TkqXRefStmItem) by
+// object number, in number order: find by number, iterate in order, store or
+// replace. The entries are kept by value in sorted blocks of at most
+// kBlockSize: a file's entries, which come in rising order, fill the blocks
+// one after the other with no room to spare, and an entry that comes out of
+// order costs at most one block's shift and, now and then, a split, however
+// many entries a damaged file names.
+template <class Item>
+class TkqXRefEntries {
+ public:
+  using value_type = std::pair<std::int32_t, Item>;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TkqXRefEntries::value_type;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const value_type*;
+    using reference = const value_type&;
+
+    const_iterator() = default;
+    reference operator*() const { return (*blocks_)[block_][index_]; }
+    pointer operator->() const { return &**this; }
+    const_iterator& operator++() {
+      if (++index_ == (*blocks_)[block_].size()) {
+        ++block_;
+        index_ = 0;
+      }
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const const_iterator& other) const { return block_ == other.block_ && index_ == other.index_; }
+
+   private:
+    friend class TkqXRefEntries;
+    const_iterator(const std::vector<std::vector<value_type>>* blocks, std::size_t block, std::size_t index)
+        : blocks_(blocks), block_(block), index_(index) {}
+
+    const std::vector<std::vector<value_type>>* blocks_ = nullptr;
+    std::size_t block_ = 0;
+    std::size_t index_ = 0;
+  };
+
+  static constexpr std::size_t kBlockSize = 512;
+
+  bool empty() const { return count_ == 0; }
+  std::size_t size() const { return count_; }
+  void clear() {
+    blocks_.clear();
+    count_ = 0;
+  }
+
+  const_iterator begin() const { return {&blocks_, 0, 0}; }
+  const_iterator end() const { return {&blocks_, blocks_.size(), 0}; }
+
+  // The entry of `number`, end() when there is none.
+  const_iterator find(std::int32_t number) const {
+    const std::size_t block = BlockFor(number);
+    if (block == blocks_.size()) return end();
+    const auto& entries = blocks_[block];
+    auto at = LowerBound(entries, number);
+    if (at == entries.end() || at->first != number) return end();
+    return {&blocks_, block, static_cast<std::size_t>(at - entries.begin())};
+  }
+
+  // Stores `item` under `number`, replacing the entry that is there.
+  void insert_or_assign(std::int32_t number, const Item& item) {
+    if (blocks_.empty() || number > blocks_.back().back().first) {
+      if (blocks_.empty() || blocks_.back().size() == kBlockSize) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(kBlockSize);
+      }
+      blocks_.back().emplace_back(number, item);
+      ++count_;
+      return;
+    }
+    const std::size_t block = BlockFor(number);
+    auto& entries = blocks_[block];
+    auto at = LowerBound(entries, number);
+    if (at != entries.end() && at->first == number) {
+      at->second = item;
+      return;
+    }
+    entries.emplace(at, number, item);
+    ++count_;
+    if (entries.size() > kBlockSize) {
+      // The upper half becomes a block of its own.
+      const auto half = entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2);
+      std::vector<value_type> upper(half, entries.end());
+      entries.erase(half, entries.end());
+      blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block) + 1, std::move(upper));
+    }
+  }
+
+ private:
+  static typename std::vector<value_type>::const_iterator LowerBound(const std::vector<value_type>& entries,
+                                                                      std::int32_t number) {
+    return std::lower_bound(entries.begin(), entries.end(), number,
+                            [](const value_type& entry, std::int32_t n) { return entry.first < n; });
+  }
+  static typename std::vector<value_type>::iterator LowerBound(std::vector<value_type>& entries, std::int32_t number) {
+    return std::lower_bound(entries.begin(), entries.end(), number,
+                            [](const value_type& entry, std::int32_t n) { return entry.first < n; });
+  }
+  // The block where `number` is or belongs: the last one that starts at or
+  // before it (the first block for a number below every entry); blocks_.size()
+  // when there are none.
+  std::size_t BlockFor(std::int32_t number) const {
+    if (blocks_.empty()) return 0;
+    auto after = std::upper_bound(blocks_.begin(), blocks_.end(), number,
+                                  [](std::int32_t n, const std::vector<value_type>& b) { return n < b.front().first; });
+    return after == blocks_.begin() ? 0 : static_cast<std::size_t>(after - blocks_.begin()) - 1;
+  }
+
+  std::vector<std::vector<value_type>> blocks_;  // each sorted and not empty; in order
+  std::size_t count_ = 0;
 };
 
 // The identity of a stored object.
@@ -101,11 +226,8 @@ class TkqPDFObjectStore {
   TkqMaybeOwned<TkqPDFArrayObject> GetArray(TkqPDFObject* obj) const;
 
  private:
-  // Open addressing over (key, adding-order index); the store never removes.
-  struct Slot {
-    TkqPDFObjectKey Key;
-    std::int32_t Index;  // -1: empty
-  };
+  static constexpr std::int32_t kEmptySlot = -1;
+  // The slot that holds the key's object, or the empty slot where it would go.
   std::size_t SlotOf(const TkqPDFObjectKey& key) const;
   void Grow();
   // Follows references (and, when asked, indirect objects to their values)
@@ -113,7 +235,11 @@ class TkqPDFObjectStore {
   TkqPDFObject* Follow(TkqPDFObject* obj, bool intoIndirectObjects) const;
 
   std::vector<std::unique_ptr<TkqPDFIndirectObject>> objects_;
-  std::vector<Slot> slots_;  // a power of two long, at most half full
+  // Open addressing over adding-order indexes into objects_, whose numbers
+  // are the keys (a stored object's numbers never change); the store never
+  // removes. A power of two long, at most half full. An index is a quarter of
+  // a copied key and index: documents hold hundreds of thousands of objects.
+  std::vector<std::int32_t> slots_;
   std::size_t keyCount_ = 0;
 };
 

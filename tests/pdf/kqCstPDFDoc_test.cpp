@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "pdf/kqPDFUtils.h"
 #include "tests/pdf/LoadedDocument.h"
+#include "tests/pdf/ObjectText.h"
 #include "tests/support/Deflate.h"
 
 namespace {
@@ -19,6 +21,7 @@ namespace {
 using qf::testutil::Deflate;
 using testpdf::Field;
 using testpdf::LoadedDocument;
+using testpdf::ObjectText;
 using testpdf::XRefLine;
 using testpdf::PdfBuilder;
 
@@ -280,6 +283,181 @@ TEST(ObjectLoading, ObjectStreamMembersUnderTheirOwnNumbers) {
   auto* five = dynamic_cast<TkqPDFStringObject*>(loaded.StoredValue(5));
   ASSERT_NE(five, nullptr);
   EXPECT_EQ(five->Value, "(current)");
+}
+
+// The same objects, once each written on its own and once as members of two
+// object streams, load to the same values. Members nothing asked for stay
+// packed until they are read, and read back once, in place, with their
+// counts unchanged.
+TEST(ObjectLoading, ObjectStreamMembersLoadAsTheSameObjectsAndStayPackedUntilRead) {
+  const std::vector<std::pair<int, std::string>> members = {
+      {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+      {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+      {3, "<< /Type /Page /MediaBox [0 0 612 792] /Contents 20 0 R /Annots [6 0 R 7 0 R] >>"},
+      // Link annotation that names an object of the second stream.
+      {6, "<< /Type /Annot /Subtype /Link /Rect [1 2.5 3 4] /Border [0 0 0] /A << /S /GoTo /D (sec.1) >> "
+          "/Extra 8 0 R >>"},
+      {7, "<< /T (a\\)b) /V <FEFF0041> /Flag true /None null /Big 12345678901 /N /Name#20X /Dup 1 /Dup 2 >>"},
+      {8, "[1 0 R 6 0 R [[]] << >> -0.5]"},
+      {9, "7"},
+  };
+  auto build = [&](bool objectStreams) {
+    PdfBuilder pdf("%PDF-1.5\n");
+    pdf.Object(20, "<< /Length 9 0 R >>\nstream\n0 0 m S\nendstream");
+    if (!objectStreams) {
+      for (const auto& [number, text] : members) pdf.Object(number, text);
+      pdf.XRefTable("/Size 21 /Root 1 0 R");
+      return pdf;
+    }
+    // Members 1 to 6 in stream 4, 7 to 9 in stream 5.
+    std::string rows = Field(0, 1) + Field(0, 2) + Field(255, 1);
+    std::vector<std::pair<int, int>> places(21, {0, 0});  // stream and index of each member
+    for (int stream : {4, 5}) {
+      std::string header, body;
+      int index = 0;
+      for (const auto& [number, text] : members) {
+        if ((number < 7) != (stream == 4)) continue;
+        header += std::to_string(number) + " " + std::to_string(body.size()) + " ";
+        body += text + "\n";
+        places[static_cast<std::size_t>(number)] = {stream, index++};
+      }
+      pdf.Stream(stream, "/Type /ObjStm /N " + std::to_string(index) + " /First " + std::to_string(header.size()) +
+                             " /Filter /FlateDecode",
+                 Deflate(header + body));
+    }
+    for (int number = 1; number <= 20; ++number) {
+      const auto [stream, index] = places[static_cast<std::size_t>(number)];
+      if (stream != 0) {
+        rows += Field(2, 1) + Field(stream, 2) + Field(index, 1);
+      } else if (number == 4 || number == 5 || number == 20) {
+        rows += Field(1, 1) + Field(pdf.Offset(number), 2) + Field(0, 1);
+      } else {
+        rows += Field(0, 1) + Field(0, 2) + Field(0, 1);
+      }
+    }
+    pdf.XRefStream(21, "/Size 22 /Root 1 0 R /W [1 2 1]", rows);
+    return pdf;
+  };
+
+  LoadedDocument plain, packed;
+  ASSERT_TRUE(plain.Load(build(false)));
+  ASSERT_TRUE(packed.Load(build(true)));
+  // Texts without the document numbers, which differ.
+  auto text = [](const LoadedDocument& loaded, const TkqPDFObject* obj) {
+    std::string t = ObjectText(obj);
+    const std::string doc = std::to_string(loaded.doc->DocNumber) + ":";
+    for (std::size_t at; (at = t.find(doc)) != std::string::npos;) t.erase(at, doc.size());
+    return t;
+  };
+  ASSERT_EQ(packed.doc->PageCount(), 1);
+  for (int number : {6, 7, 8}) {
+    ASSERT_NE(packed.Stored(number), nullptr) << number;
+    EXPECT_TRUE(packed.Stored(number)->IsPacked()) << number;
+  }
+  EXPECT_EQ(text(packed, packed.StoredValue(20)), text(plain, plain.StoredValue(20)));
+  for (const auto& [number, written] : members) {
+    TkqPDFIndirectObject* expected = plain.Stored(number);
+    TkqPDFIndirectObject* got = packed.Stored(number);
+    ASSERT_TRUE(expected && got) << number;
+    // A copy of a packed object reads the same, and leaves it packed.
+    const bool wasPacked = got->IsPacked();
+    EXPECT_EQ(text(packed, got->Clone()->Obj()), text(plain, expected->Obj())) << number;
+    EXPECT_EQ(got->IsPacked(), wasPacked) << number;
+    const int refCount = got->RefCount;
+    TkqPDFObject* value = got->Obj();
+    EXPECT_EQ(got->RefCount, refCount) << number;
+    EXPECT_FALSE(got->IsPacked()) << number;
+    EXPECT_EQ(got->Obj(), value) << number;
+    EXPECT_EQ(text(packed, value), text(plain, expected->Obj())) << number;
+  }
+}
+
+// A name tree whose destinations jump between more object streams than are
+// kept decoded at a time, each stream read again for every one of its
+// members: every destination still reads as written. Reading the tree
+// leaves its destination objects packed in the store.
+TEST(ObjectLoading, MembersReadInAnyOrderAcrossManyObjectStreams) {
+  constexpr int kStreams = 40, kPerStream = 24, kFirstStream = 100, kFirstMember = 1000;
+  PdfBuilder pdf("%PDF-1.5\n");
+  std::map<int, std::pair<int, int>> places;  // member -> (stream, index)
+  auto memberNumber = [](int stream, int index) { return kFirstMember + stream * kPerStream + index; };
+  // Destinations as arrays, as dictionaries with an array, and as
+  // dictionaries whose /D names an array two members before.
+  auto array = [](int number) { return "[3 0 R /XYZ " + std::to_string(number) + " 0 null]"; };
+  auto writtenAs = [&](int number, int index) {
+    switch (index % 3) {
+      case 0:
+        return array(number);
+      case 1:
+        return "<< /D " + array(number) + " >>";
+      default:
+        return "<< /D " + std::to_string(number - 2) + " 0 R >>";
+    }
+  };
+  std::string names;
+  for (int index = 0; index < kPerStream; ++index) {
+    for (int stream = 0; stream < kStreams; ++stream) {
+      const int number = memberNumber(stream, index);
+      names += "(n" + std::to_string(number) + ") " + std::to_string(number) + " 0 R ";
+    }
+  }
+  // The catalog, page tree, page and name tree live in the first stream.
+  const std::vector<std::pair<int, std::string>> fixed = {
+      {1, "<< /Type /Catalog /Pages 2 0 R /Names << /Dests 4 0 R >> >>"},
+      {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+      {3, "<< /Type /Page /MediaBox [0 0 612 792] >>"},
+      {4, "<< /Names [" + names + "] >>"},
+  };
+  for (int stream = 0; stream < kStreams; ++stream) {
+    std::string header, body;
+    int count = 0;
+    auto add = [&](int number, const std::string& text) {
+      header += std::to_string(number) + " " + std::to_string(body.size()) + " ";
+      body += text + "\n";
+      places[number] = {kFirstStream + stream, count++};
+    };
+    if (stream == 0) {
+      for (const auto& [number, text] : fixed) add(number, text);
+    }
+    for (int index = 0; index < kPerStream; ++index) {
+      const int number = memberNumber(stream, index);
+      add(number, writtenAs(number, index));
+    }
+    pdf.Stream(kFirstStream + stream,
+               "/Type /ObjStm /N " + std::to_string(count) + " /First " + std::to_string(header.size()) +
+                   " /Filter /FlateDecode",
+               Deflate(header + body));
+  }
+  const int size = memberNumber(kStreams, 0);
+  std::string rows;
+  for (int number = 0; number < size; ++number) {
+    if (auto place = places.find(number); place != places.end()) {
+      rows += Field(2, 1) + Field(place->second.first, 3) + Field(place->second.second, 2);
+    } else if (number >= kFirstStream && number < kFirstStream + kStreams) {
+      rows += Field(1, 1) + Field(pdf.Offset(number), 3) + Field(0, 2);
+    } else {
+      rows += Field(0, 1) + Field(0, 3) + Field(0, 2);
+    }
+  }
+  pdf.XRefStream(size, "/Size " + std::to_string(size + 1) + " /Root 1 0 R /W [1 3 2]", rows);
+
+  LoadedDocument loaded;
+  ASSERT_TRUE(loaded.Load(pdf));
+  ASSERT_EQ(loaded.doc->PageCount(), 1);
+  for (int stream = 0; stream < kStreams; ++stream) {
+    for (int index = 0; index < kPerStream; ++index) {
+      const int number = memberNumber(stream, index);
+      std::unique_ptr<TkqPDFObject> destination = loaded.doc->FindDestination("n" + std::to_string(number));
+      ASSERT_NE(destination, nullptr) << number;
+      const std::string doc = std::to_string(loaded.doc->DocNumber);
+      auto arrayText = [&](int n) { return "[" + doc + ":3 0 R /XYZ " + std::to_string(n) + " 0 null]"; };
+      EXPECT_TRUE(loaded.Stored(number)->IsPacked()) << number;
+      EXPECT_EQ(ObjectText(destination.get()), arrayText(index % 3 == 2 ? number - 2 : number)) << number;
+      const std::string stored[] = {arrayText(number), "<</D " + arrayText(number) + " >>",
+                                    "<</D " + doc + ":" + std::to_string(number - 2) + " 0 R >>"};
+      EXPECT_EQ(ObjectText(loaded.StoredValue(number)), stored[index % 3]) << number;
+    }
+  }
 }
 
 TEST(ObjectLoading, WarningsForBadReferences) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "pdf/kqPDFConsts.h"
 #include "pdf/kqPDFUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "tests/pdf/ObjectText.h"
 
 namespace {
@@ -191,6 +194,74 @@ TEST(PDFDictionary, KeysCompareByteForByteAndTheFirstWins) {
   EXPECT_EQ(dict.IndexOf("/A"), -1);
 }
 
+// Keys of every length and in any number, the same key in many
+// dictionaries, copies and freed originals: every key reads back as written.
+// (More distinct keys than the process shares, so that keys held by their
+// entries are among them.)
+TEST(PDFDictionary, KeysOfAnyLengthAndNumberReadBack) {
+  const std::string longKey = "/" + std::string(100, 'L');
+  std::vector<std::string> keys = {"/Type", longKey, "/" + std::string(40, 'x'), "/" + std::string(39, 'x'), "/"};
+  for (int i = 0; i < 5000; ++i) keys.push_back("/K" + std::to_string(i));
+
+  auto original = std::make_unique<TkqPDFDictObject>();
+  original->Reserve(static_cast<int>(keys.size()));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (i % 2) {
+      original->Add(Name(keys[i]), Int(static_cast<int>(i)));
+    } else {
+      original->AddInteger(keys[i], static_cast<int>(i));
+    }
+  }
+  TkqPDFDictObject other;
+  for (const std::string& key : keys) other.SetInteger(key, -1);
+
+  std::unique_ptr<TkqPDFDictObject> copy = original->Clone();
+  original.reset();
+  ASSERT_EQ(copy->GetCount(), static_cast<int>(keys.size()));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const int index = static_cast<int>(i);
+    EXPECT_EQ(copy->GetKey(index)->Value, keys[i]) << i;
+    EXPECT_EQ(copy->IndexOf(keys[i]), index) << keys[i];
+    EXPECT_EQ(other.GetKey(index)->Value, keys[i]) << i;
+  }
+  // Deleting, replacing and merging keep the others as they were.
+  copy->DeleteKey(longKey);
+  copy->Delete(0);
+  copy->SetValue(longKey, Int(7));
+  copy->Merge(&other);
+  EXPECT_EQ(copy->GetCount(), static_cast<int>(keys.size()));
+  EXPECT_EQ(copy->GetKey(copy->GetCount() - 1)->Value, "/Type");
+  EXPECT_EQ(copy->GetKey(copy->GetCount() - 2)->Value, longKey);
+  EXPECT_EQ(ObjectText(copy->GetValueByName(longKey)), "-1");
+}
+
+// Dictionaries made on several threads at once, with the same keys and keys
+// of their own, read back as written.
+TEST(PDFDictionary, KeysFromManyThreadsAtOnce) {
+  constexpr int kThreads = 8;
+  std::vector<std::string> failures(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failures] {
+      for (int round = 0; round < 50; ++round) {
+        TkqPDFDictObject dict;
+        for (int k = 0; k < 100; ++k) {
+          dict.AddInteger("/Shared" + std::to_string(k), k);
+          dict.AddInteger("/Own" + std::to_string(t) + "_" + std::to_string(k), k);
+        }
+        for (int k = 0; k < 100; ++k) {
+          if (dict.GetKey(2 * k)->Value != "/Shared" + std::to_string(k) ||
+              dict.GetKey(2 * k + 1)->Value != "/Own" + std::to_string(t) + "_" + std::to_string(k)) {
+            failures[static_cast<std::size_t>(t)] = "thread " + std::to_string(t) + " key " + std::to_string(k);
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& failure : failures) EXPECT_EQ(failure, "");
+}
+
 TEST(PDFDictionary, AddAndSetHelpers) {
   TkqPDFDictObject dict;
   dict.AddName("/Type", "/Font");
@@ -323,6 +394,72 @@ TEST(PDFIndirectObject, CountsAndValueReplacement) {
   std::unique_ptr<TkqPDFObject> old = plain.SetObj(Name("/New"));
   EXPECT_EQ(ObjectText(old.get()), "1");
   EXPECT_EQ(ObjectText(&plain), "101:5 2 obj /New endobj#0");
+}
+
+// A source that hands out a name per offset and counts its reads; it fails
+// while `failing` is set.
+class CountingSource : public TkqPDFObjectSource {
+ public:
+  int reads = 0;
+  bool failing = false;
+  std::unique_ptr<TkqPDFObject> ReadObjectAt(std::int64_t offset) override {
+    if (failing) throw qf::Exception("cannot read");
+    ++reads;
+    return Name("/At" + std::to_string(offset));
+  }
+};
+
+// A packed value is read once, when first asked for, and then stays put;
+// copies share the source without reading; replacing a packed value hands
+// back what was there; a failed read leaves the object packed.
+TEST(PDFIndirectObject, PackedValueIsReadOnceWhenAskedFor) {
+  auto source = std::make_shared<CountingSource>();
+  TkqPDFIndirectObject object(101, Int(1), 5, 0);
+  object.Pack(source, 7);
+  EXPECT_TRUE(object.IsPacked());
+  EXPECT_EQ(source->reads, 0);
+
+  std::unique_ptr<TkqPDFIndirectObject> copy = object.Clone();
+  EXPECT_TRUE(copy->IsPacked());
+  EXPECT_EQ(source->reads, 0);
+
+  TkqPDFObject* value = object.Obj();
+  EXPECT_FALSE(object.IsPacked());
+  EXPECT_EQ(object.Obj(), value);
+  EXPECT_EQ(ObjectText(value), "/At7");
+  EXPECT_EQ(source->reads, 1);
+  EXPECT_EQ(ObjectText(copy.get()), "101:5 0 obj /At7 endobj#0");
+  EXPECT_EQ(source->reads, 2);
+
+  TkqPDFIndirectObject replaced(101, Int(1), 6, 0);
+  replaced.Pack(source, 9);
+  EXPECT_EQ(ObjectText(replaced.SetObj(Int(2)).get()), "/At9");
+  EXPECT_FALSE(replaced.IsPacked());
+  EXPECT_EQ(ObjectText(replaced.Obj()), "2");
+
+  TkqPDFIndirectObject failed(101, Int(1), 7, 0);
+  failed.Pack(source, 3);
+  source->failing = true;
+  EXPECT_THROW(failed.Obj(), qf::Exception);
+  EXPECT_TRUE(failed.IsPacked());
+  source->failing = false;
+  EXPECT_EQ(ObjectText(failed.Obj()), "/At3");
+}
+
+// Packing without a source, or at an offset a packed object cannot hold,
+// keeps the value.
+TEST(PDFIndirectObject, PackingThatCannotBeReadBackKeepsTheValue) {
+  auto source = std::make_shared<CountingSource>();
+  for (std::int64_t offset : {std::int64_t{-1}, std::int64_t{1} << 31}) {
+    TkqPDFIndirectObject object(101, Int(4), 5, 0);
+    object.Pack(source, offset);
+    EXPECT_FALSE(object.IsPacked()) << offset;
+    EXPECT_EQ(ObjectText(object.Obj()), "4") << offset;
+  }
+  TkqPDFIndirectObject object(101, Int(4), 5, 0);
+  object.Pack(nullptr, 0);
+  EXPECT_FALSE(object.IsPacked());
+  EXPECT_EQ(source->reads, 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <limits>
+#include <map>
+#include <vector>
 
 #include "pdf/kqPDFConsts.h"
 #include "pdf/kqPDFUtils.h"
@@ -36,6 +38,67 @@ TEST(XRefItems, ConstructorArgumentOrder) {
   EXPECT_EQ(streamItem.EntryType, 2);
   EXPECT_EQ(streamItem.Field2, 15);
   EXPECT_EQ(streamItem.Field3, 7);
+}
+
+// Entries stored in rising order, replaced, and stored out of order across
+// many block splits read back like a map's, in number order.
+TEST(XRefEntries, BehaveLikeAnOrderedMap) {
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> numbers;  // stored in this order, each as (number, i)
+  } cases[] = {
+      {"rising", {}},
+      {"falling", {}},
+      {"shuffled with repeats", {}},
+  };
+  for (std::int32_t n = 0; n < 3000; ++n) cases[0].numbers.push_back(n * 2);
+  for (std::int32_t n = 3000; n > 0; --n) cases[1].numbers.push_back(n * 3);
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 6000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    cases[2].numbers.push_back(static_cast<std::int32_t>((seed >> 8) % 4000));
+  }
+  for (const Case& c : cases) {
+    TkqXRefEntries<TkqXRefStmItem> entries;
+    std::map<std::int32_t, std::int32_t> expected;
+    for (std::size_t i = 0; i < c.numbers.size(); ++i) {
+      entries.insert_or_assign(c.numbers[i], TkqXRefStmItem(2, static_cast<std::int32_t>(i), 7));
+      expected[c.numbers[i]] = static_cast<std::int32_t>(i);
+    }
+    ASSERT_EQ(entries.size(), expected.size()) << c.name;
+    auto it = entries.begin();
+    for (const auto& [number, index] : expected) {
+      ASSERT_NE(it, entries.end()) << c.name;
+      EXPECT_EQ(it->first, number) << c.name;
+      EXPECT_EQ(it->second.Field3, index) << c.name;
+      ++it;
+    }
+    EXPECT_EQ(it, entries.end()) << c.name;
+    for (std::int32_t n = -1; n <= 9001; ++n) {
+      auto found = entries.find(n);
+      auto want = expected.find(n);
+      if (want == expected.end()) {
+        EXPECT_EQ(found, entries.end()) << c.name << " " << n;
+      } else {
+        ASSERT_NE(found, entries.end()) << c.name << " " << n;
+        EXPECT_EQ(found->second.Field3, want->second) << c.name << " " << n;
+      }
+    }
+  }
+}
+
+TEST(XRefEntries, EmptyAndCleared) {
+  TkqXRefEntries<TkqXRefItem> entries;
+  EXPECT_TRUE(entries.empty());
+  EXPECT_EQ(entries.begin(), entries.end());
+  EXPECT_EQ(entries.find(0), entries.end());
+  entries.insert_or_assign(5, TkqXRefItem(100, 5, 'n', 0));
+  entries.insert_or_assign(5, TkqXRefItem(200, 5, 'n', 1));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries.find(5)->second.Offset, 200);
+  entries.clear();
+  EXPECT_TRUE(entries.empty());
+  EXPECT_EQ(entries.find(5), entries.end());
 }
 
 TEST(ObjectStore, FindsByDocumentObjectAndGeneration) {

@@ -53,6 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
       }
       doc.Info->Title();
+      // Every stored value, read again from its object stream where it was
+      // left packed, and every named destination.
+      for (int i = 0; i < doc.ObjectStore->Count(); ++i) doc.ObjectStore->GetObject(i)->Obj();
+      for (const auto& destination : doc.Destinations) doc.FindDestination(destination.Name);
     }
   } catch (const qf::Exception&) {
   }
