@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/PageRecording.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Graphics.h"
 #include "render/kqPDFDoc.h"
@@ -92,16 +93,7 @@ void BM_RenderEveryPage(benchmark::State& state) {
   for (auto _ : state) {
     for (int page = 1; page <= input.pages; ++page) {
       qf::TMetafile metafile;
-      metafile.SetMMWidth(21590);
-      metafile.SetMMHeight(27940);
-      {
-        qf::TMetafileCanvas canvas(metafile, screen);
-        try {
-          document.RenderPage(page, canvas, 1, 0);
-        } catch (const std::exception&) {
-          ++failed;
-        }
-      }
+      if (!qfbench::RecordPage(document, page, screen, metafile)) ++failed;
       benchmark::DoNotOptimize(metafile.Handle());
       ++rendered;
     }

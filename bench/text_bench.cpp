@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/PageRecording.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Graphics.h"
 #include "render/kqPDFDoc.h"
@@ -74,16 +75,7 @@ void BM_TextOfEveryPage(benchmark::State& state) {
   for (auto _ : state) {
     for (int page = 1; page <= input.pages; ++page) {
       qf::TMetafile metafile;
-      metafile.SetMMWidth(21590);
-      metafile.SetMMHeight(27940);
-      {
-        qf::TMetafileCanvas canvas(metafile, screen);
-        try {
-          document.RenderPage(page, canvas, 1, 0);
-        } catch (const std::exception&) {
-          ++failed;
-        }
-      }
+      if (!qfbench::RecordPage(document, page, screen, metafile)) ++failed;
       characters += CharactersOf(metafile.Handle());
       ++rendered;
     }
