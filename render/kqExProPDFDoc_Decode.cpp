@@ -138,7 +138,7 @@ std::u16string CodeText(const TkqPageFont* font, std::uint32_t code, bool single
   }
   if (!font->Collection.empty()) {
     std::u16string text = kqPDFTextMaps::CIDToUnicode(font->Collection, code);
-    if (text.empty() && code < 32) text = u"\u0001";
+    if (text.empty() && code < 32) text.push_back(u'\u0001');
     return text;
   }
   if (!font->ToUnicode.empty()) return {};
