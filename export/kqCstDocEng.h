@@ -1011,6 +1011,15 @@ class TkqCustomDocumentEngine : public TkqComponent {
   // picture's own with natural size and kqCapImageFitNatural); nil as for
   // ImageItemToBitmap.
   std::unique_ptr<qf::TMetafile> ImageItemToMetafile(TkqImageItem& Item);
+  // What both conversions start from: the item's picture (nil when it has
+  // none, it is empty or too large) and the item's size, as given and in
+  // whole pixels bounded by the page widened by the pen.
+  struct TkqImageItemSource {
+    qf::TGraphic* Graphic = nullptr;
+    double ItemWidth = 0, ItemHeight = 0;
+    int SizedWidth = 0, SizedHeight = 0;
+  };
+  TkqImageItemSource ImageItemSource(const TkqImageItem& Item) const;
 
   // Shapes with Pen, and Brush when filled (chords and pies always).
   virtual void Line(double X1, double Y1, double X2, double Y2);

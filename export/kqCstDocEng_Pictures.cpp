@@ -152,20 +152,30 @@ std::unique_ptr<qf::TMemoryStream> TkqCustomDocumentEngine::GraphicToJPEGStream(
 
 // --- Image items
 
-std::unique_ptr<qf::TBitmap> TkqCustomDocumentEngine::ImageItemToBitmap(TkqImageItem& Item) {
+TkqCustomDocumentEngine::TkqImageItemSource TkqCustomDocumentEngine::ImageItemSource(const TkqImageItem& Item) const {
+  TkqImageItemSource source;
   qf::TGraphic* graphic = imageList_ ? imageList_->Graphic(Item.ImageIndex) : nullptr;
-  if (!graphic || graphic->Empty()) return nullptr;
-  const int graphicWidth = graphic->Width(), graphicHeight = graphic->Height();
-  if (!WithinImageLimits(graphicWidth, graphicHeight)) return nullptr;
-
-  const TkqImageSettings& settings = Item.ImageSettings;
+  if (!graphic || graphic->Empty() || !WithinImageLimits(graphic->Width(), graphic->Height())) return source;
+  source.Graphic = graphic;
   // Sizes from the item: a negative one counts as 1, and none is larger than
   // the page widened by the pen.
   const double pen = std::max(0, Item.Pen.Width());
-  const double itemWidth = Item.Width < 0 ? 1.0 : Item.Width, itemHeight = Item.Height < 0 ? 1.0 : Item.Height;
+  source.ItemWidth = Item.Width < 0 ? 1.0 : Item.Width;
+  source.ItemHeight = Item.Height < 0 ? 1.0 : Item.Height;
   const TkqFloatRect page = PageRect();
-  const int sizedWidth = PixelSide(itemWidth, std::min<double>(page.Right + 2 * pen, kqMaxImageSide));
-  const int sizedHeight = PixelSide(itemHeight, std::min<double>(page.Bottom + 2 * pen, kqMaxImageSide));
+  source.SizedWidth = PixelSide(source.ItemWidth, std::min<double>(page.Right + 2 * pen, kqMaxImageSide));
+  source.SizedHeight = PixelSide(source.ItemHeight, std::min<double>(page.Bottom + 2 * pen, kqMaxImageSide));
+  return source;
+}
+
+std::unique_ptr<qf::TBitmap> TkqCustomDocumentEngine::ImageItemToBitmap(TkqImageItem& Item) {
+  const TkqImageItemSource source = ImageItemSource(Item);
+  qf::TGraphic* graphic = source.Graphic;
+  if (!graphic) return nullptr;
+  const int graphicWidth = graphic->Width(), graphicHeight = graphic->Height();
+  const TkqImageSettings& settings = Item.ImageSettings;
+  const double itemWidth = source.ItemWidth, itemHeight = source.ItemHeight;
+  const int sizedWidth = source.SizedWidth, sizedHeight = source.SizedHeight;
   const double shownWidth = Item.DisplayRect.Right - Item.DisplayRect.Left;
   const double shownHeight = Item.DisplayRect.Bottom - Item.DisplayRect.Top;
   const bool fitNatural = capabilities_ & kqCapImageFitNatural;
@@ -226,17 +236,12 @@ std::unique_ptr<qf::TBitmap> TkqCustomDocumentEngine::ImageItemToBitmap(TkqImage
 }
 
 std::unique_ptr<qf::TMetafile> TkqCustomDocumentEngine::ImageItemToMetafile(TkqImageItem& Item) {
-  qf::TGraphic* graphic = imageList_ ? imageList_->Graphic(Item.ImageIndex) : nullptr;
-  if (!graphic || graphic->Empty()) return nullptr;
+  const TkqImageItemSource source = ImageItemSource(Item);
+  qf::TGraphic* graphic = source.Graphic;
+  if (!graphic) return nullptr;
   const int graphicWidth = graphic->Width(), graphicHeight = graphic->Height();
-  if (!WithinImageLimits(graphicWidth, graphicHeight)) return nullptr;
-
   const TkqImageSettings& settings = Item.ImageSettings;
-  const double pen = std::max(0, Item.Pen.Width());
-  const double itemWidth = Item.Width < 0 ? 1.0 : Item.Width, itemHeight = Item.Height < 0 ? 1.0 : Item.Height;
-  const TkqFloatRect page = PageRect();
-  int width = PixelSide(itemWidth, std::min<double>(page.Right + 2 * pen, kqMaxImageSide));
-  int height = PixelSide(itemHeight, std::min<double>(page.Bottom + 2 * pen, kqMaxImageSide));
+  int width = source.SizedWidth, height = source.SizedHeight;
   if (settings.NaturalSize && (capabilities_ & kqCapImageFitNatural)) {
     width = graphicWidth;
     height = graphicHeight;
