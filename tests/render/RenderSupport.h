@@ -44,7 +44,8 @@ inline PageSpec BoxPage(std::string content, std::string mediaBox, int rotate = 
   return spec;
 }
 
-// A one-page PDF file of the spec: catalog 1, pages 2, page 3, content 4.
+// A one-page PDF file of the page description: catalog 1, pages 2, page 3,
+// content 4.
 inline std::string MakePdf(const PageSpec& spec) {
   testpdf::PdfBuilder pdf;
   pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
@@ -292,7 +293,7 @@ inline Scene SceneOf(qf::HENHMETAFILE emf) {
   return scene;
 }
 
-// Renders a one-page spec and reads its metafile.
+// Renders a one-page description and reads its metafile.
 inline Scene RenderScene(const PageSpec& spec, std::string* error = nullptr) {
   Document document;
   EXPECT_TRUE(document.Load(MakePdf(spec)));

@@ -25,7 +25,7 @@ class Writer {
   std::vector<std::uint8_t> bytes;
 };
 
-// Glyph 0 is .notdef, then the spec's glyphs in order.
+// Glyph 0 is .notdef, then the glyphs the FontSpec lists, in order.
 int GlyphCount(const FontSpec& spec) { return static_cast<int>(spec.glyphs.size()) + 1; }
 
 std::vector<std::uint8_t> Head(const FontSpec& spec) {
