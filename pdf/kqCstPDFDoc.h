@@ -209,6 +209,9 @@ inline constexpr std::uint8_t kqCheckBoxField = 2;
 inline constexpr std::uint8_t kqTextField = 3;
 inline constexpr std::uint8_t kqChoiceField = 4;
 inline constexpr std::uint8_t kqSignatureField = 5;
+// The kind of a field from its /FT (with its slash) and /Ff: buttons by the
+// push-button and radio bits, /Tx, /Sig, and choice for anything else.
+std::uint8_t kqFieldKindOf(std::string_view fieldType, std::int64_t ff);
 
 // One interactive form field, with what its kids (widgets) added to it.
 class TkqAcroFormField {

@@ -39,16 +39,6 @@ int RoundedSize(double size) {
       std::clamp<double>(std::nearbyint(size), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-std::uint8_t FieldTypeOf(std::string_view type, int ff) {
-  if (type == "/Btn") {
-    if (ff & kPushButtonBit) return kqPushButtonField;
-    if (ff & kRadioBit) return kqRadioButtonField;
-    return kqCheckBoxField;
-  }
-  if (type == "/Tx") return kqTextField;
-  if (type == "/Sig") return kqSignatureField;
-  return kqChoiceField;
-}
 
 // Up to `count` words before text[end], in their order in the text; fewer
 // when the text starts first.
@@ -64,6 +54,17 @@ std::vector<std::string> WordsBefore(std::string_view text, std::size_t end, int
 }
 
 }  // namespace
+
+std::uint8_t kqFieldKindOf(std::string_view fieldType, std::int64_t ff) {
+  if (fieldType == "/Btn") {
+    if (ff & kPushButtonBit) return kqPushButtonField;
+    if (ff & kRadioBit) return kqRadioButtonField;
+    return kqCheckBoxField;
+  }
+  if (fieldType == "/Tx") return kqTextField;
+  if (fieldType == "/Sig") return kqSignatureField;
+  return kqChoiceField;
+}
 
 // --- TkqFontInfo
 
@@ -196,7 +197,7 @@ void TkqCustomPDFDocument::ReadFieldNode(TkqAcroFormField* parent, const std::u1
   if (TkqMaybeOwned<TkqPDFNameObject> type = ResolveName(dict->GetValueByName("/FT"))) {
     auto made = std::make_unique<TkqAcroFormField>(ObjectStore.get(), object);
     made->Name = name;
-    made->FieldType = FieldTypeOf(type->Value, ff);
+    made->FieldType = kqFieldKindOf(type->Value, ff);
     made->Ff = ff;
     made->DefaultValue = defaultValue;
     if (hasFlags) made->AnnotFlags = annotFlags;

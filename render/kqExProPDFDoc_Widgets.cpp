@@ -21,10 +21,6 @@
 
 namespace {
 
-// /Ff bits (numbered from 1).
-constexpr std::int64_t kRadioBit = 1 << 15;
-constexpr std::int64_t kPushButtonBit = 1 << 16;
-
 // The text is set this far inside a text field's rectangle.
 constexpr double kTextInset = 3;
 // A check mark's em size, as a share of the shorter side of its rectangle.
@@ -479,15 +475,10 @@ void WidgetPainter::DrawText(const ShownText& shown, const WidgetRect& rect) {
 // --- Field kinds and fonts
 
 std::uint8_t GetFieldKind(std::string_view fieldType, std::int64_t ff) {
-  if (fieldType == "/Btn") {
-    if (ff == 0xFFFFFFFF || ff == -1) return kqCheckBoxField;
-    if (ff & kPushButtonBit) return kqPushButtonField;
-    if (ff & kRadioBit) return kqRadioButtonField;
-    return kqCheckBoxField;
-  }
-  if (fieldType == "/Tx") return kqTextField;
-  if (fieldType == "/Sig") return kqSignatureField;
-  return kqChoiceField;
+  // An /Ff of all ones (as 32 bits or as -1) is a button written without its
+  // flags: a check box, not the push button its bits would say.
+  if (fieldType == "/Btn" && (ff == 0xFFFFFFFF || ff == -1)) return kqCheckBoxField;
+  return kqFieldKindOf(fieldType, ff);
 }
 
 std::string MapAppearanceFontName(std::string_view baseName) {
