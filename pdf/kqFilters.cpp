@@ -6,6 +6,7 @@
 
 #include "pdf/kqPDFTypes.h"
 #include "pdf/kqPDFUtils.h"
+#include "pdf/kqUtils.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -25,13 +26,6 @@ std::string StreamToString(qf::TStream& source) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 [[noreturn]] void Fail(const char* message) { throw qf::Exception(message); }
 
@@ -90,7 +84,7 @@ std::string TkqAsciiHexFilter::DecodeString(std::string_view s) {
   for (char c : s) {
     if (c == '>') break;
     if (IsBlank(c)) continue;
-    int digit = HexDigitValue(c);
+    int digit = kqHexDigitValue(c);
     if (digit < 0) Fail(SkqIllegalCharacter);
     if (high < 0) {
       high = digit;

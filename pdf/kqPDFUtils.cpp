@@ -46,20 +46,12 @@ std::uint64_t PowerOfTen(int exponent) {
   return result;
 }
 
-bool IsPDFWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0'; }
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // Four hex digits as one UTF-16 code unit, -1 when one is not a digit.
 int ReadHexGroup(std::string_view group) {
   int value = 0;
   for (char c : group) {
-    int digit = HexDigitValue(c);
+    int digit = kqHexDigitValue(c);
     if (digit < 0) return -1;
     value = value * 16 + digit;
   }
@@ -72,9 +64,9 @@ std::vector<std::string_view> SplitOnWhiteSpace(std::string_view s) {
   std::vector<std::string_view> tokens;
   std::size_t i = 0;
   while (i < s.size()) {
-    while (i < s.size() && IsPDFWhiteSpace(s[i])) ++i;
+    while (i < s.size() && kqIsPDFWhiteSpace(s[i])) ++i;
     std::size_t start = i;
-    while (i < s.size() && !IsPDFWhiteSpace(s[i])) ++i;
+    while (i < s.size() && !kqIsPDFWhiteSpace(s[i])) ++i;
     if (i > start) tokens.push_back(s.substr(start, i - start));
   }
   return tokens;
@@ -150,7 +142,7 @@ std::u16string HexStrToText(std::string_view hex) {
   std::string digits;
   digits.reserve(hex.size());
   for (char c : hex) {
-    if (!IsPDFWhiteSpace(c)) digits.push_back(c);
+    if (!kqIsPDFWhiteSpace(c)) digits.push_back(c);
   }
   if (digits.size() < 4 || ReadHexGroup(std::string_view(digits).substr(0, 4)) != 0xFEFF) {
     return qf::AnsiToWide(kqHexToStr(hex));

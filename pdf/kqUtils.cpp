@@ -121,19 +121,12 @@ void Unescape(std::string_view s, bool controlEscapes, Emit emit) {
   }
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 template <class Emit>
 void HexDecode(std::string_view s, Emit emit) {
   std::size_t i = 0;
   auto nextDigit = [&]() -> int {
-    while (i < s.size() && HexValue(s[i]) < 0) ++i;
-    return i < s.size() ? HexValue(s[i++]) : -1;
+    while (i < s.size() && kqHexDigitValue(s[i]) < 0) ++i;
+    return i < s.size() ? kqHexDigitValue(s[i++]) : -1;
   };
   while (true) {
     int high = nextDigit();
@@ -200,13 +193,13 @@ int kqHexToByte(std::string_view s, std::uint8_t& b) {
   b = 0;
   if (s.empty() || s.size() > 2 || !kqIsHexString(s)) return -1;
   int value = 0;
-  for (char c : s) value = value * 16 + HexValue(c);
+  for (char c : s) value = value * 16 + kqHexDigitValue(c);
   b = static_cast<std::uint8_t>(value);
   return 0;
 }
 
 bool kqIsHexString(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return HexValue(c) >= 0; });
+  return std::all_of(s.begin(), s.end(), [](char c) { return kqHexDigitValue(c) >= 0; });
 }
 
 void kqOctToByte(std::string_view s, std::uint8_t& b) {

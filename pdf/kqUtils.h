@@ -62,6 +62,18 @@ std::size_t kqUnescapePDFStringToBytes(std::string_view s, std::span<std::uint8_
 
 // --- Hexadecimal and octal
 
+// The value of one hexadecimal digit of either case; -1 for anything else.
+constexpr int kqHexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+// The six white-space characters of PDF: NUL, TAB, LF, FF, CR and blank.
+constexpr bool kqIsPDFWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
+}
+
 // 2 * count upper-case digits, high nibble first, into `text`.
 void kqBinToHex(const void* buffer, char* text, std::size_t count);
 std::string kqStrToHex(std::string_view s);

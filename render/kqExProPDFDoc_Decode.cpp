@@ -5,20 +5,13 @@
 #include <cstdlib>
 
 #include "pdf/kqPDFConsts.h"
+#include "pdf/kqUtils.h"
 #include "render/kqExProPDFDoc.h"
 #include "render/kqPDFTextMaps.h"
 #include "render/kqRenderConsts.h"
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool IsWhite(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
 
 // A code point appended as UTF-16.
 void AppendCodePoint(std::u16string& out, std::uint32_t cp) {
@@ -86,7 +79,7 @@ std::string ReadHex(std::string_view s, std::size_t& at) {
   while (at < s.size()) {
     const char c = s[at++];
     if (c == '>') break;
-    const int d = HexDigit(c);
+    const int d = kqHexDigitValue(c);
     if (d < 0) continue;
     if (high < 0) {
       high = d;
@@ -174,7 +167,7 @@ std::u16string TkqDecodedString::Text() const {
 TkqDecodedString kqDecodeString(std::string_view operand, const TkqPageFont* font) {
   TkqDecodedString out;
   std::size_t at = 0;
-  while (at < operand.size() && IsWhite(operand[at])) ++at;
+  while (at < operand.size() && kqIsPDFWhiteSpace(operand[at])) ++at;
   if (at >= operand.size()) return out;
   if (operand[at] == '(') {
     AppendCodes(ReadLiteral(operand, at), font, 0, out);
@@ -239,7 +232,7 @@ std::u16string kqGlyphNameToUnicode(std::string_view name) {
       for (std::size_t i = 0; i < digits.size(); i += width) {
         std::uint32_t value = 0;
         for (std::size_t k = 0; k < width; ++k) {
-          const int d = HexDigit(digits[i + k]);
+          const int d = kqHexDigitValue(digits[i + k]);
           // Lower-case digits are not the list's form.
           if (d < 0 || (digits[i + k] >= 'a' && digits[i + k] <= 'f')) return false;
           value = value * 16 + static_cast<std::uint32_t>(d);
@@ -274,7 +267,7 @@ class CMapReader {
     CMapToken token;
     while (at_ < s_.size()) {
       const char c = s_[at_];
-      if (IsWhite(c)) {
+      if (kqIsPDFWhiteSpace(c)) {
         ++at_;
       } else if (c == '%') {
         while (at_ < s_.size() && s_[at_] != '\n' && s_[at_] != '\r') ++at_;
@@ -294,7 +287,7 @@ class CMapReader {
       ++at_;
       token.kind = CMapToken::Hex;
       while (at_ < s_.size() && s_[at_] != '>') {
-        if (HexDigit(s_[at_]) >= 0) token.text += s_[at_];
+        if (kqHexDigitValue(s_[at_]) >= 0) token.text += s_[at_];
         ++at_;
       }
       if (at_ < s_.size()) ++at_;
@@ -323,7 +316,7 @@ class CMapReader {
     token.kind = (c >= '0' && c <= '9') ? CMapToken::Number : CMapToken::Word;
     token.text += c;
     ++at_;
-    while (at_ < s_.size() && !IsWhite(s_[at_]) && s_[at_] != '<' && s_[at_] != '[' && s_[at_] != ']' &&
+    while (at_ < s_.size() && !kqIsPDFWhiteSpace(s_[at_]) && s_[at_] != '<' && s_[at_] != '[' && s_[at_] != ']' &&
            s_[at_] != '(' && s_[at_] != '/' && s_[at_] != '%')
       token.text += s_[at_++];
     return token;
@@ -338,7 +331,7 @@ class CMapReader {
 std::int64_t SourceCode(const CMapToken& token) {
   if (token.kind != CMapToken::Hex || token.text.empty() || token.text.size() > 8) return -1;
   std::int64_t value = 0;
-  for (char c : token.text) value = value * 16 + HexDigit(c);
+  for (char c : token.text) value = value * 16 + kqHexDigitValue(c);
   return value;
 }
 
@@ -355,13 +348,13 @@ std::u16string Destination(const CMapToken& token) {
   const std::string& t = token.text;
   if (t.size() < 4) {
     unsigned value = 0;
-    for (char c : t) value = value * 16 + static_cast<unsigned>(HexDigit(c));
+    for (char c : t) value = value * 16 + static_cast<unsigned>(kqHexDigitValue(c));
     out += static_cast<char16_t>(value);
     return out;
   }
   for (std::size_t i = 0; i + 4 <= t.size() && out.size() < kqMaxToUnicodeDestination; i += 4) {
     unsigned value = 0;
-    for (std::size_t k = 0; k < 4; ++k) value = value * 16 + static_cast<unsigned>(HexDigit(t[i + k]));
+    for (std::size_t k = 0; k < 4; ++k) value = value * 16 + static_cast<unsigned>(kqHexDigitValue(t[i + k]));
     out += static_cast<char16_t>(value);
   }
   return out;

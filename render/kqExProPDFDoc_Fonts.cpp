@@ -7,6 +7,7 @@
 
 #include "pdf/kqFilters.h"
 #include "pdf/kqPDFConsts.h"
+#include "pdf/kqUtils.h"
 #include "platform/fonts/FontService.h"
 #include "render/kqExProPDFDoc.h"
 #include "render/kqPDFTextMaps.h"
@@ -44,16 +45,10 @@ std::string NameOf(const TkqPDFObject* value) {
 
 // A name with its #xx escapes read.
 std::string UnescapeName(std::string_view name) {
-  auto hex = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
   std::string out;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '#' && i + 2 < name.size() && hex(name[i + 1]) >= 0 && hex(name[i + 2]) >= 0) {
-      out += static_cast<char>(hex(name[i + 1]) * 16 + hex(name[i + 2]));
+    if (name[i] == '#' && i + 2 < name.size() && kqHexDigitValue(name[i + 1]) >= 0 && kqHexDigitValue(name[i + 2]) >= 0) {
+      out += static_cast<char>(kqHexDigitValue(name[i + 1]) * 16 + kqHexDigitValue(name[i + 2]));
       i += 2;
     } else {
       out += name[i];

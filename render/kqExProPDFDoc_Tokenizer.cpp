@@ -1,14 +1,12 @@
 // Reading the content into tokens. Every token takes at least one byte, so
 // that the interpreter always moves on, whatever the content holds.
+#include "pdf/kqUtils.h"
 #include "render/kqExProPDFDoc.h"
 
 namespace {
 
-// The PDF white-space characters (NUL, TAB, LF, FF, CR and blank).
-bool IsWhite(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\0' || c == '\t' || c == '\f'; }
-
 // Characters before which a word ends.
-bool EndsWord(char c) { return IsWhite(c) || c == '(' || c == '[' || c == '/' || c == '<'; }
+bool EndsWord(char c) { return kqIsPDFWhiteSpace(c) || c == '(' || c == '[' || c == '/' || c == '<'; }
 
 }  // namespace
 
@@ -16,7 +14,7 @@ bool TkqPDFContentStreamParser::NextToken(std::string& token) {
   const std::size_t size = content_.size();
   const char* data = content_.data();
   token.clear();
-  while (pos_ < size && IsWhite(data[pos_])) ++pos_;
+  while (pos_ < size && kqIsPDFWhiteSpace(data[pos_])) ++pos_;
   if (pos_ >= size) return false;
 
   // A backslash escape inside a literal string: a line end after it is a
@@ -117,7 +115,7 @@ bool TkqPDFContentStreamParser::NextToken(std::string& token) {
       token += c;
       if (c == ']') break;
     }
-    while (pos_ < size && IsWhite(data[pos_])) ++pos_;
+    while (pos_ < size && kqIsPDFWhiteSpace(data[pos_])) ++pos_;
     if (pos_ < size) {
       token += data[pos_++];
       while (pos_ < size && !EndsWord(data[pos_])) token += data[pos_++];
@@ -150,8 +148,8 @@ void TkqPDFContentStreamParser::SkipInlineImage() {
   const char* data = content_.data();
   std::size_t at = pos_;
   while (at + 1 < size) {
-    if (data[at] == 'E' && data[at + 1] == 'I' && at > 0 && IsWhite(data[at - 1]) &&
-        (at + 2 >= size || IsWhite(data[at + 2]))) {
+    if (data[at] == 'E' && data[at + 1] == 'I' && at > 0 && kqIsPDFWhiteSpace(data[at - 1]) &&
+        (at + 2 >= size || kqIsPDFWhiteSpace(data[at + 2]))) {
       pos_ = at + 2;
       ClearOperands();
       return;

@@ -1,3 +1,4 @@
+#include "pdf/kqUtils.h"
 #include "render/kqPDFTextMaps.h"
 
 #include <algorithm>
@@ -56,11 +57,8 @@ bool ReadHex(std::string_view digits, std::uint32_t& value) {
   if (digits.empty() || digits.size() > 8) return false;
   value = 0;
   for (char c : digits) {
-    int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else return false;
+    const int digit = kqHexDigitValue(c);
+    if (digit < 0) return false;
     value = value * 16 + static_cast<std::uint32_t>(digit);
   }
   return true;
