@@ -13,6 +13,7 @@
 #include "tests/platform/gdiplus/GdiplusTestSupport.h"
 #include "tests/render/ImageFixtures.h"
 #include "tests/render/ImageSupport.h"
+#include "tests/render/PopplerPicture.h"
 
 namespace {
 
@@ -164,40 +165,6 @@ TEST_F(ImageOracle, CMYKSamplesDecodeExactlyAndTurnAsTheKOperatorDoes) {
 
 // --- Placement against poppler
 
-// The correlation of the page's metafile, played onto a raster, with
-// poppler's picture of the page at 96 dpi (gray).
-double CorrelationWithPoppler(rendertest::Document& d) {
-  const auto size = d.PageSize(1);
-  auto metafile = d.Render(1);
-  qf::test::RasterPage raster(size.width, size.height);
-  qf::RECT rect{0, 0, size.width, size.height};
-  qf::PlayEnhMetaFile(raster.Dc(), metafile->Handle(), &rect);
-  const std::string stem = d.folder.File("poppler");
-  if (qf::testutil::Run("pdftoppm -r 96 -gray -singlefile " + Quote(d.path) + " " + Quote(stem)) != 0) return 0;
-  std::ifstream in(stem + ".pgm", std::ios::binary);
-  std::string magic;
-  int width = 0, height = 0, max = 0;
-  in >> magic >> width >> height >> max;
-  in.get();
-  if (magic != "P5" || width <= 0 || height <= 0 || max != 255) return 0;
-  std::vector<unsigned char> theirs(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  in.read(reinterpret_cast<char*>(theirs.data()), static_cast<std::streamsize>(theirs.size()));
-  const int w = std::min(width, size.width), h = std::min(height, size.height);
-  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-  const double n = static_cast<double>(w) * h;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t rgb = raster.Pixel(x, y);
-      const double a = 0.299 * (rgb >> 16 & 0xFF) + 0.587 * (rgb >> 8 & 0xFF) + 0.114 * (rgb & 0xFF);
-      const double b =
-          theirs[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-      sa += a, sb += b, saa += a * a, sbb += b * b, sab += a * b;
-    }
-  const double cov = sab / n - (sa / n) * (sb / n);
-  const double va = saa / n - (sa / n) * (sa / n), vb = sbb / n - (sb / n) * (sb / n);
-  return va > 0 && vb > 0 ? cov / std::sqrt(va * vb) : 0;
-}
-
 TEST_F(ImageOracle, PlacedImagesLookAsPopplerDrawsThem) {
   if (!qf::testutil::HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm missing (tools/install-deps)";
   auto strip = imagetest::Compress(folder_, "rgb.png", "zip", "-type TrueColor");
@@ -223,7 +190,7 @@ TEST_F(ImageOracle, PlacedImagesLookAsPopplerDrawsThem) {
                                    "q 0 120 -60 0 100 20 cm /Im1 Do Q")});
     rendertest::Document document;
     ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
-    const double r = CorrelationWithPoppler(document);
+    const double r = rendertest::CorrelationWithPoppler(document);
     std::printf("[ picture  ] %s: correlation %.4f\n", c.name, r);
     EXPECT_GT(r, 0.9) << c.name;
   }
@@ -235,7 +202,7 @@ TEST_F(ImageOracle, PlacedImagesLookAsPopplerDrawsThem) {
                     "tiff2pdf -z -o whole.pdf smooth.tif"));
   rendertest::Document whole;
   ASSERT_TRUE(whole.LoadFile(folder_.File("whole.pdf")));
-  const double r = CorrelationWithPoppler(whole);
+  const double r = rendertest::CorrelationWithPoppler(whole);
   std::printf("[ picture  ] tiff2pdf page: correlation %.4f\n", r);
   EXPECT_GT(r, 0.9);
 }

@@ -14,6 +14,7 @@
 
 #include "tests/platform/gdiplus/GdiplusTestSupport.h"
 #include "tests/render/MupdfTrace.h"
+#include "tests/render/PopplerPicture.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/Shell.h"
 
@@ -313,57 +314,12 @@ TEST(OracleTest, RealFilesMatchMupdfsGeometryWhereTheyDrawPaths) {
 
 // --- Pictures
 
-// A grey raster of the page as pdftoppm draws it at 96 dpi.
-bool ReadPgm(const std::string& path, int& width, int& height, std::vector<int>& pixels) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int max = 0;
-  in >> magic >> width >> height >> max;
-  in.get();
-  if (magic != "P5" || width <= 0 || height <= 0 || max != 255) return false;
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  pixels.assign(bytes.begin(), bytes.end());
-  return static_cast<bool>(in);
-}
-
-// The correlation of the recorded page played onto a raster with pdftoppm's
-// picture of it.
-double Correlation(Document& d, int pageNo) {
-  const auto size = d.PageSize(pageNo);
-  auto metafile = d.Render(pageNo);
-  qf::test::RasterPage raster(size.width, size.height);
-  qf::RECT rect{0, 0, size.width, size.height};
-  qf::PlayEnhMetaFile(raster.Dc(), metafile->Handle(), &rect);
-  const std::string stem = d.folder.File("poppler");
-  EXPECT_EQ(qf::testutil::Run("pdftoppm -r 96 -gray -f " + std::to_string(pageNo) + " -l " + std::to_string(pageNo) +
-                              " -singlefile " + Quote(d.path) + " " + Quote(stem)),
-            0);
-  int width = 0, height = 0;
-  std::vector<int> theirs;
-  if (!ReadPgm(stem + ".pgm", width, height, theirs)) return 0;
-  const int w = std::min(width, size.width), h = std::min(height, size.height);
-  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-  const double n = static_cast<double>(w) * h;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t rgb = raster.Pixel(x, y);
-      const double a = 0.299 * ((rgb >> 16) & 0xFF) + 0.587 * ((rgb >> 8) & 0xFF) + 0.114 * (rgb & 0xFF);
-      const double b = theirs[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-      sa += a, sb += b, saa += a * a, sbb += b * b, sab += a * b;
-    }
-  }
-  const double cov = sab / n - (sa / n) * (sb / n);
-  const double va = saa / n - (sa / n) * (sa / n), vb = sbb / n - (sb / n) * (sb / n);
-  return va > 0 && vb > 0 ? cov / std::sqrt(va * vb) : 0;
-}
-
 TEST(OracleTest, RecordedPagesLookLikePopplersPictures) {
   if (!HaveOracles()) GTEST_SKIP() << "mutool or pdftoppm missing (tools/install-deps installs them)";
   for (const auto& [name, spec] : Fixtures()) {
     Document d;
     ASSERT_TRUE(d.Load(rendertest::MakePdf(spec))) << name;
-    const double r = Correlation(d, 1);
+    const double r = rendertest::CorrelationWithPoppler(d, 1);
     std::printf("[ picture  ] %s: correlation %.4f\n", name.c_str(), r);
     // Thin dashes and alpha laid on white (the metafile has no alpha) cost
     // some of it; a misplaced or missing shape costs far more.
@@ -372,8 +328,9 @@ TEST(OracleTest, RecordedPagesLookLikePopplersPictures) {
   for (const char* file : {"ghostscript.pdf", "pdftex.pdf", "reportlab.pdf", "libreoffice.pdf", "cairo.pdf"}) {
     Document d;
     ASSERT_TRUE(d.LoadFile(std::string(QF_FIXTURES_DIR) + "/pdf/" + file)) << file;
-    // Text and pictures are not drawn yet: the number is printed, not held to a bar.
-    std::printf("[ picture  ] %s page 1: correlation %.4f (text and images not drawn yet)\n", file, Correlation(d, 1));
+    // Text drawn in stand-in faces, inline images and soft masks keep real
+    // pages apart from poppler's: the number is printed, not held to a bar.
+    std::printf("[ picture  ] %s page 1: correlation %.4f\n", file, rendertest::CorrelationWithPoppler(d, 1));
   }
 }
 
