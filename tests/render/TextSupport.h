@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/fonts/FontService.h"
@@ -25,6 +27,7 @@ struct TextRun {
   double ascent = 0;  // pixels from the top of the cell to the baseline
   qf::DPoint origin;  // the baseline origin of the first character
   qf::DPoint direction{1, 0};  // along the baseline
+  qf::COLORREF colour = 0;     // the text colour in force
   double Height() const { return std::fabs(static_cast<double>(font.lfHeight)); }
   std::u16string Face() const {
     std::u16string face;
@@ -37,18 +40,22 @@ inline std::vector<TextRun> TextRunsOf(qf::HENHMETAFILE emf) {
   std::vector<TextRun> runs;
   std::map<qf::DWORD, qf::LOGFONTW> fonts;
   qf::LOGFONTW selected{};
-  std::vector<qf::LOGFONTW> saved;  // RESTOREDC brings back the font selected at SAVEDC
+  qf::COLORREF colour = 0;
+  // RESTOREDC brings back the font and text colour in force at SAVEDC.
+  std::vector<std::pair<qf::LOGFONTW, qf::COLORREF>> saved;
   qf::EnumEnhMetaFile(
       nullptr, emf,
       [&](qf::HDC, qf::HANDLETABLE*, const qf::ENHMETARECORD* r, int, qf::LPARAM) {
         const auto* b = reinterpret_cast<const std::uint8_t*>(r);
         if (r->iType == qf::EMR_SAVEDC) {
-          saved.push_back(selected);
+          saved.emplace_back(selected, colour);
         } else if (r->iType == qf::EMR_RESTOREDC) {
           if (!saved.empty()) {
-            selected = saved.back();
+            std::tie(selected, colour) = saved.back();
             saved.pop_back();
           }
+        } else if (r->iType == qf::EMR_SETTEXTCOLOR) {
+          std::memcpy(&colour, b + 8, 4);
         } else if (r->iType == qf::EMR_DELETEOBJECT) {
           qf::DWORD handle;
           std::memcpy(&handle, b + 8, 4);
@@ -68,6 +75,7 @@ inline std::vector<TextRun> TextRunsOf(qf::HENHMETAFILE emf) {
           std::memcpy(&rec, b, sizeof rec);
           TextRun run;
           run.font = selected;
+          run.colour = colour;
           run.reference = {rec.emrtext.ptlReference.x, rec.emrtext.ptlReference.y};
           for (qf::DWORD i = 0; i < rec.emrtext.nChars; ++i) {
             char16_t c;

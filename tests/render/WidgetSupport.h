@@ -1,7 +1,6 @@
 #pragma once
-// Helpers of the widget tests: one-page PDF files with an interactive form,
-// and the texts a page metafile shows, read back with their place, font and
-// colour.
+// Helpers of the widget tests: one-page PDF files with an interactive form.
+// The texts a page shows are read back with TextRunsOf (TextSupport.h).
 #include <cstring>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "platform/gdi/Gdi.h"
 #include "tests/pdf/PdfBuilder.h"
 #include "tests/render/RenderSupport.h"
+#include "tests/render/TextSupport.h"
 
 namespace rendertest {
 
@@ -53,68 +53,6 @@ inline std::string MakeFormPdf(const FormSpec& spec) {
   }
   pdf.XRefTable("/Size 400 /Root 1 0 R");
   return pdf.str();
-}
-
-// One string drawn, as the metafile records it.
-struct DrawnText {
-  std::u16string text;
-  qf::POINT reference{};  // device pixels, the top-left of the text cell
-  std::u16string face;    // of the selected font
-  int height = 0;         // lfHeight of the selected font (negative: em height)
-  qf::COLORREF colour = 0;
-};
-
-inline std::vector<DrawnText> DrawnTextsOf(qf::HENHMETAFILE emf) {
-  struct Font {
-    std::u16string face;
-    int height = 0;
-  };
-  std::map<qf::DWORD, Font> fonts;
-  Font selected;
-  qf::COLORREF colour = 0;
-  std::vector<DrawnText> runs;
-  qf::EnumEnhMetaFile(
-      nullptr, emf,
-      [&](qf::HDC, qf::HANDLETABLE*, const qf::ENHMETARECORD* r, int, qf::LPARAM) {
-        using namespace qf;
-        const auto* b = reinterpret_cast<const std::uint8_t*>(r);
-        switch (r->iType) {
-          case EMR_EXTCREATEFONTINDIRECTW: {
-            Font f;
-            f.height = detail::Read<std::int32_t>(b, 12);
-            for (int i = 0; i < 32; ++i) {
-              const auto c = detail::Read<char16_t>(b, 12 + 28 + static_cast<std::size_t>(i) * 2);
-              if (c == 0) break;
-              f.face += c;
-            }
-            fonts[detail::Read<DWORD>(b, 8)] = f;
-            break;
-          }
-          case EMR_SELECTOBJECT: {
-            auto found = fonts.find(detail::Read<DWORD>(b, 8));
-            if (found != fonts.end()) selected = found->second;
-            break;
-          }
-          case EMR_SETTEXTCOLOR: colour = detail::Read<COLORREF>(b, 8); break;
-          case EMR_EXTTEXTOUTW: {
-            const auto rec = detail::Read<EMREXTTEXTOUTW>(b, 0);
-            DrawnText run;
-            run.reference = {rec.emrtext.ptlReference.x, rec.emrtext.ptlReference.y};
-            for (DWORD i = 0; i < rec.emrtext.nChars; ++i) {
-              run.text += detail::Read<char16_t>(b, rec.emrtext.offString + i * 2);
-            }
-            run.face = selected.face;
-            run.height = selected.height;
-            run.colour = colour;
-            runs.push_back(std::move(run));
-            break;
-          }
-          default: break;
-        }
-        return 1;
-      },
-      0, nullptr);
-  return runs;
 }
 
 // Points to device pixels at 96 dpi.

@@ -24,7 +24,7 @@ namespace {
 
 using rendertest::DrawOp;
 using rendertest::Px;
-using rendertest::DrawnText;
+using rendertest::TextRun;
 using qf::testutil::Quote;
 
 struct DeviceRect {
@@ -77,9 +77,9 @@ std::vector<QpdfField> QpdfFields(const std::string& path, double pageHeight) {
   return fields;
 }
 
-std::vector<const DrawnText*> RunsIn(const std::vector<DrawnText>& runs, const DeviceRect& rect) {
-  std::vector<const DrawnText*> inside;
-  for (const DrawnText& run : runs) {
+std::vector<const TextRun*> RunsIn(const std::vector<TextRun>& runs, const DeviceRect& rect) {
+  std::vector<const TextRun*> inside;
+  for (const TextRun& run : runs) {
     if (rect.Holds(run.reference.x, run.reference.y, 1)) inside.push_back(&run);
   }
   return inside;
@@ -91,13 +91,13 @@ TEST(WidgetsOracleTest, LibreOfficeFormShowsQpdfsValuesAtTheWidgetRectangles) {
   ASSERT_TRUE(d.LoadFile(std::string(QF_FIXTURES_DIR) + "/pdf/libreoffice_form.pdf"));
   const TkqPageRect box = d.doc->GetPageMediaBox(muPoints, 1);
   const auto metafile = d.Render(1);
-  const std::vector<DrawnText> runs = rendertest::DrawnTextsOf(metafile->Handle());
+  const std::vector<TextRun> runs = rendertest::TextRunsOf(metafile->Handle());
   const rendertest::Scene scene = rendertest::SceneOf(metafile->Handle());
 
   const std::vector<QpdfField> fields = QpdfFields(d.path, std::fabs(box.Top - box.Bottom));
   int texts = 0, marks = 0, states = 0;
   for (const QpdfField& field : fields) {
-    const std::vector<const DrawnText*> inside = RunsIn(runs, field.rect);
+    const std::vector<const TextRun*> inside = RunsIn(runs, field.rect);
     if (field.text || field.choice) {
       ++texts;
       ASSERT_EQ(inside.size(), 1u) << field.name;
@@ -135,11 +135,11 @@ TEST(WidgetsOracleTest, TextFieldsShowQpdfsValuesThroughAppearancesAndDirectly) 
     int checked = 0;
     for (int page = 1; page <= d.doc->PageCount(); ++page) {
       const TkqPageRect box = d.doc->GetPageMediaBox(muPoints, page);
-      const std::vector<DrawnText> runs = rendertest::DrawnTextsOf(d.Render(page)->Handle());
+      const std::vector<TextRun> runs = rendertest::TextRunsOf(d.Render(page)->Handle());
       for (const QpdfField& field : QpdfFields(d.path, std::fabs(box.Top - box.Bottom))) {
         if (field.page != page || (!field.text && !field.choice)) continue;
         std::string shown;
-        for (const DrawnText* run : RunsIn(runs, field.rect)) shown += qf::WideToAnsi(run->text);
+        for (const TextRun* run : RunsIn(runs, field.rect)) shown += qf::WideToAnsi(run->text);
         EXPECT_EQ(shown, field.value) << file << ": " << field.name;
         ++checked;
       }

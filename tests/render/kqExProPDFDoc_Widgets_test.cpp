@@ -18,11 +18,11 @@ using rendertest::FormObject;
 using rendertest::FormSpec;
 using rendertest::Px;
 using rendertest::Scene;
-using rendertest::DrawnText;
+using rendertest::TextRun;
 
 struct Rendered {
   Scene scene;
-  std::vector<DrawnText> texts;
+  std::vector<TextRun> texts;
   std::string error;
 };
 
@@ -32,7 +32,7 @@ Rendered RenderForm(const FormSpec& spec) {
   EXPECT_TRUE(document.Load(rendertest::MakeFormPdf(spec)));
   auto metafile = document.Render(1, &out.error);
   out.scene = rendertest::SceneOf(metafile->Handle());
-  out.texts = rendertest::DrawnTextsOf(metafile->Handle());
+  out.texts = rendertest::TextRunsOf(metafile->Handle());
   return out;
 }
 
@@ -345,10 +345,10 @@ FormSpec ValueForm(const std::string& entries, const std::string& rect = "[50 10
 TEST(WidgetsTest, TextFieldWithoutAppearanceDrawsItsValue) {
   const auto out = RenderForm(ValueForm("/FT /Tx /T (name) /V (Hello) /DA (/Helv 12 Tf 0 0 1 rg)"));
   ASSERT_EQ(out.texts.size(), 1u);
-  const DrawnText& run = out.texts[0];
+  const TextRun& run = out.texts[0];
   EXPECT_EQ(run.text, u"Hello");
-  EXPECT_EQ(run.face, u"Arial");
-  EXPECT_EQ(run.height, -16);  // 12 points at 96 dpi
+  EXPECT_EQ(run.Face(), u"Arial");
+  EXPECT_EQ(run.font.lfHeight, -16);  // 12 points at 96 dpi
   EXPECT_EQ(run.colour, kBlue);
   // Left-aligned, 3 points inside the rectangle's upper-left corner (the
   // string format's own padding of a sixth of the em comes on top).
@@ -403,8 +403,8 @@ TEST(WidgetsTest, DefaultAppearanceSetsFontSizeAndColour) {
     spec.objects.push_back({20, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"});
     const auto out = RenderForm(spec);
     ASSERT_EQ(out.texts.size(), 1u) << c.da;
-    EXPECT_EQ(out.texts[0].face, c.face) << c.da;
-    EXPECT_EQ(out.texts[0].height, c.height) << c.da;
+    EXPECT_EQ(out.texts[0].Face(), c.face) << c.da;
+    EXPECT_EQ(out.texts[0].font.lfHeight, c.height) << c.da;
     EXPECT_EQ(out.texts[0].colour, c.colour) << c.da;
   }
 }
@@ -499,8 +499,8 @@ TEST(WidgetsTest, CheckedBoxesWithoutAppearanceDrawTheirStyleCentred) {
     }
     ASSERT_EQ(out.texts.size(), 1u) << c.entries;
     EXPECT_EQ(out.texts[0].text, std::u16string(1, c.mark)) << c.entries;
-    EXPECT_EQ(out.texts[0].face, u"Wingdings 2") << c.entries;
-    EXPECT_EQ(out.texts[0].height, -32) << c.entries;  // 80 % of 30 points
+    EXPECT_EQ(out.texts[0].Face(), u"Wingdings 2") << c.entries;
+    EXPECT_EQ(out.texts[0].font.lfHeight, -32) << c.entries;  // 80 % of 30 points
   }
 }
 
@@ -518,7 +518,7 @@ TEST(WidgetsTest, NeedAppearancesDrawsValuesOverStaleAppearances) {
                     {12, "/Type /XObject /Subtype /Form /BBox [0 0 10 10]", std::string("/Tx BMC EMC")}};
     const auto out = RenderForm(spec);
     std::vector<std::u16string> texts;
-    for (const DrawnText& run : out.texts) texts.push_back(run.text);
+    for (const TextRun& run : out.texts) texts.push_back(run.text);
     if (need) {
       EXPECT_EQ(texts, (std::vector<std::u16string>{u"Typed", u"\uF050"}));
     } else {
