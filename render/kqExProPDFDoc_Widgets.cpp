@@ -67,7 +67,10 @@ bool NumberOf(const TkqPDFObject* obj, double& value) {
 // The text of a PDF text string: escapes undone, UTF-16 when marked.
 std::u16string TextOf(const TkqCustomPDFDocument& document, const TkqPDFStringObject& s) {
   if (s.IsHex) return PDFTextToWideString(document, s.Value);
-  return PDFTextToWideString(document, "(" + kqUnescapePDFString(s.GetContent()) + ")");
+  std::string literal = "(";
+  literal += kqUnescapePDFString(s.GetContent());
+  literal += ')';
+  return PDFTextToWideString(document, literal);
 }
 
 // A colour array of /MK (/BG, /BC) as an opaque ARGB colour: one component
