@@ -24,8 +24,8 @@ const std::string& ContentStream() {
     unsigned x = 12345;
     while (s.size() < 4 * 1024 * 1024) {
       x = x * 1103515245 + 12345;
-      s += "BT /F" + std::to_string(x % 7) + " " + std::to_string(8 + x % 5) + " Tf " + std::to_string(x % 600) +
-           " " + std::to_string((x >> 8) % 800) + " Td (Word" + std::to_string((x >> 4) % 1000) + " text) Tj ET\n";
+      s += "BT /F" + std::to_string(x % 7) + " " + std::to_string(8 + x % 5) + " Tf " + std::to_string(x % 600) + " " +
+           std::to_string((x >> 8) % 800) + " Td (Word" + std::to_string((x >> 4) % 1000) + " text) Tj ET\n";
       if (x % 3 == 0) s += std::to_string(x % 97) + ".5 0 0 1 0 0 cm 0.2 0.4 0.6 rg\n";
     }
     return s;

@@ -26,8 +26,8 @@ void BM_RecordPolygons(benchmark::State& state) {
     qf::DeleteEnhMetaFile(emf);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) * state.iterations() / 1e6,
-                                              benchmark::Counter::kIsRate);
+  state.counters["MB/s"] =
+      benchmark::Counter(static_cast<double>(bytes) * state.iterations() / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RecordPolygons)->Unit(benchmark::kMillisecond);
 
@@ -36,17 +36,18 @@ void BM_EnumeratePolygons(benchmark::State& state) {
   std::size_t bytes = qf::GetEnhMetaFileBits(emf, 0, nullptr);
   for (auto _ : state) {
     long long points = 0;
-    qf::EnumEnhMetaFile(nullptr, emf,
-                        [&](qf::HDC, qf::HANDLETABLE*, const qf::ENHMETARECORD* r, int, qf::LPARAM) {
-                          if (r->iType == qf::EMR_POLYGON16) points += reinterpret_cast<const qf::EMRPOLY*>(r)->cpts;
-                          return 1;
-                        },
-                        0, nullptr);
+    qf::EnumEnhMetaFile(
+        nullptr, emf,
+        [&](qf::HDC, qf::HANDLETABLE*, const qf::ENHMETARECORD* r, int, qf::LPARAM) {
+          if (r->iType == qf::EMR_POLYGON16) points += reinterpret_cast<const qf::EMRPOLY*>(r)->cpts;
+          return 1;
+        },
+        0, nullptr);
     benchmark::DoNotOptimize(points);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) * state.iterations() / 1e6,
-                                              benchmark::Counter::kIsRate);
+  state.counters["MB/s"] =
+      benchmark::Counter(static_cast<double>(bytes) * state.iterations() / 1e6, benchmark::Counter::kIsRate);
   qf::DeleteEnhMetaFile(emf);
 }
 BENCHMARK(BM_EnumeratePolygons)->Unit(benchmark::kMillisecond);

@@ -36,10 +36,11 @@ void BM_RecordBezierPaths(benchmark::State& state) {
       for (int k = 0; k < kCurves; ++k) {
         const double a0 = k * 2 * M_PI / kCurves, a1 = (k + 1) * 2 * M_PI / kCurves, am = (a0 + a1) / 2;
         const float r = 20, rc = 35;
-        qf::GdipAddPathBezier(path, cx + r * static_cast<float>(std::cos(a0)), cy + r * static_cast<float>(std::sin(a0)),
-                              cx + rc * static_cast<float>(std::cos(am - 0.2)), cy + rc * static_cast<float>(std::sin(am - 0.2)),
-                              cx + rc * static_cast<float>(std::cos(am + 0.2)), cy + rc * static_cast<float>(std::sin(am + 0.2)),
-                              cx + r * static_cast<float>(std::cos(a1)), cy + r * static_cast<float>(std::sin(a1)));
+        qf::GdipAddPathBezier(
+            path, cx + r * static_cast<float>(std::cos(a0)), cy + r * static_cast<float>(std::sin(a0)),
+            cx + rc * static_cast<float>(std::cos(am - 0.2)), cy + rc * static_cast<float>(std::sin(am - 0.2)),
+            cx + rc * static_cast<float>(std::cos(am + 0.2)), cy + rc * static_cast<float>(std::sin(am + 0.2)),
+            cx + r * static_cast<float>(std::cos(a1)), cy + r * static_cast<float>(std::sin(a1)));
       }
       qf::GdipClosePathFigure(path);
       qf::GdipFillPath(graphics, brush, path);
@@ -49,8 +50,8 @@ void BM_RecordBezierPaths(benchmark::State& state) {
     bytes = qf::GetEnhMetaFileBits(emf, 0, nullptr);
     qf::DeleteEnhMetaFile(emf);
   }
-  state.counters["paths/s"] = benchmark::Counter(static_cast<double>(kPaths) * state.iterations(),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["paths/s"] =
+      benchmark::Counter(static_cast<double>(kPaths) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["EMF MB"] = static_cast<double>(bytes) / 1e6;
   qf::GdipDeleteBrush(brush);
   qf::GdipDeletePath(path);

@@ -28,7 +28,8 @@ struct Document {
     }
     std::mt19937 random(42);
     std::uniform_int_distribution<int> number(1, kObjects);
-    for (int i = 0; i < 4096; ++i) queries.push_back(std::make_unique<TkqPDFIndirectReference>(kDoc, number(random), 0));
+    for (int i = 0; i < 4096; ++i)
+      queries.push_back(std::make_unique<TkqPDFIndirectReference>(kDoc, number(random), 0));
   }
 };
 

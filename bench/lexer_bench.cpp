@@ -21,29 +21,31 @@ const std::string& Body() {
     unsigned x = 2024;
     auto next = [&] { return x = x * 1103515245 + 12345, (x >> 8) & 0xFFFF; };
     int number = 1;
-    auto object = [&](const std::string& text) {
-      s += std::to_string(number++) + " 0 obj\n" + text + "\nendobj\n";
-    };
+    auto object = [&](const std::string& text) { s += std::to_string(number++) + " 0 obj\n" + text + "\nendobj\n"; };
     while (s.size() < 8 * 1024 * 1024) {
       switch (next() % 5) {
         case 0:
           object("<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 " +
                  std::to_string(next() % 900) + " 0 R /F2 " + std::to_string(next() % 900) +
-                 " 0 R >> /ProcSet [/PDF /Text /ImageB] >> /Contents " + std::to_string(number + 1) +
-                 " 0 R /Annots [" + std::to_string(next() % 900) + " 0 R] /Rotate 0 >>");
+                 " 0 R >> /ProcSet [/PDF /Text /ImageB] >> /Contents " + std::to_string(number + 1) + " 0 R /Annots [" +
+                 std::to_string(next() % 900) + " 0 R] /Rotate 0 >>");
           break;
         case 1: {
           std::string widths;
           for (int i = 0; i < 224; ++i) widths += std::to_string(250 + next() % 750) + (i % 16 == 15 ? "\n" : " ");
-          object("<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSerif-Bold /FirstChar 32 "
-                 "/LastChar 255 /Widths [" + widths + "] /Encoding /WinAnsiEncoding /FontDescriptor " +
-                 std::to_string(next() % 900) + " 0 R >>");
+          object(
+              "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSerif-Bold /FirstChar 32 "
+              "/LastChar 255 /Widths [" +
+              widths + "] /Encoding /WinAnsiEncoding /FontDescriptor " + std::to_string(next() % 900) + " 0 R >>");
           break;
         }
         case 2:
           object("<< /Type /Annot /Subtype /Link /Rect [" + std::to_string(next() % 600) + ".25 " +
-                 std::to_string(next() % 800) + ".5 " + std::to_string(next() % 600) + " 720.125] /Border [0 0 0] "
-                 "/A << /S /URI /URI (http://example.com/page\\(" + std::to_string(next()) + "\\).html) >> "
+                 std::to_string(next() % 800) + ".5 " + std::to_string(next() % 600) +
+                 " 720.125] /Border [0 0 0] "
+                 "/A << /S /URI /URI (http://example.com/page\\(" +
+                 std::to_string(next()) +
+                 "\\).html) >> "
                  "/T <FEFF00410042> /F 4 >>");
           break;
         case 3: {
@@ -56,9 +58,10 @@ const std::string& Body() {
           break;
         }
         default:
-          object("<< /Type /FontDescriptor /FontName /ABCDEF+LiberationSerif-Bold /Flags 32 /FontBBox [-182 -303 "
-                 "1084 1007] /ItalicAngle 0 /Ascent 891 /Descent -216 /CapHeight 1000 /StemV 80 /FontFile2 " +
-                 std::to_string(next() % 900) + " 0 R >>");
+          object(
+              "<< /Type /FontDescriptor /FontName /ABCDEF+LiberationSerif-Bold /Flags 32 /FontBBox [-182 -303 "
+              "1084 1007] /ItalicAngle 0 /Ascent 891 /Descent -216 /CapHeight 1000 /StemV 80 /FontFile2 " +
+              std::to_string(next() % 900) + " 0 R >>");
           break;
       }
     }

@@ -44,8 +44,8 @@ bool RunQpdf(const std::string& arguments) {
 
 struct BigFiles {
   std::unique_ptr<qf::testutil::TempFolder> folder;  // removed when the program ends
-  std::string classic;                                // classic cross-reference tables
-  std::string objectStreams;                          // object streams and cross-reference streams
+  std::string classic;                               // classic cross-reference tables
+  std::string objectStreams;                         // object streams and cross-reference streams
   std::string error;
 };
 
@@ -95,11 +95,8 @@ void ResolveReferences(const TkqPDFObjectStore& store, TkqPDFObject* obj, int& r
       for (int i = 0; i < dict->GetCount(); ++i) ResolveReferences(store, dict->GetValue(i), resolved);
       break;
     }
-    case otStream:
-      ResolveReferences(store, static_cast<TkqPDFStreamObject*>(obj)->Dict(), resolved);
-      break;
-    default:
-      break;
+    case otStream: ResolveReferences(store, static_cast<TkqPDFStreamObject*>(obj)->Dict(), resolved); break;
+    default: break;
   }
 }
 

@@ -82,9 +82,9 @@ qf::HENHMETAFILE RecordPage(int page) {
   qf::StretchDIBits(dc, 600, 1000, 64, 32, 0, 0, 32, 16, bits.data(), &info, qf::DIB_RGB_COLORS, qf::SRCCOPY);
 
   qf::HENHMETAFILE emf = qf::CloseEnhMetaFile(dc);
-  for (qf::HGDIOBJ object : {static_cast<qf::HGDIOBJ>(shade), static_cast<qf::HGDIOBJ>(none),
-                             static_cast<qf::HGDIOBJ>(rule), static_cast<qf::HGDIOBJ>(bodyFont),
-                             static_cast<qf::HGDIOBJ>(headingFont)})
+  for (qf::HGDIOBJ object :
+       {static_cast<qf::HGDIOBJ>(shade), static_cast<qf::HGDIOBJ>(none), static_cast<qf::HGDIOBJ>(rule),
+        static_cast<qf::HGDIOBJ>(bodyFont), static_cast<qf::HGDIOBJ>(headingFont)})
     qf::DeleteObject(object);
   return emf;
 }
@@ -125,9 +125,8 @@ void BM_ProcessThousandPages(benchmark::State& state) {
     }
   }
   engine.EndDoc();
-  state.counters["records/s"] =
-      benchmark::Counter(static_cast<double>(records) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate);
+  state.counters["records/s"] = benchmark::Counter(
+      static_cast<double>(records) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(kPages) * static_cast<double>(state.iterations()),
                                                  benchmark::Counter::kIsRate);
   state.counters["records/page"] = static_cast<double>(records) / kPages;

@@ -23,11 +23,11 @@ using qf::testutil::Deflate;
 // page, and compressed XMP metadata that carries the page count.
 std::string MakeDocument(int pageCount) {
   testpdf::PdfBuilder pdf;
-  const std::string xmp = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d' bytes='0000'?><x:xmpmeta><rdf:RDF>"
-                          "<rdf:Description xmlns:xmpTPg='http://ns.adobe.com/xap/1.0/t/pg/'><xmpTPg:NPages>" +
-                          std::to_string(pageCount) +
-                          "</xmpTPg:NPages></rdf:Description></rdf:RDF></x:xmpmeta>" + std::string(2000, ' ') +
-                          "<?xpacket end='w'?>";
+  const std::string xmp =
+      "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d' bytes='0000'?><x:xmpmeta><rdf:RDF>"
+      "<rdf:Description xmlns:xmpTPg='http://ns.adobe.com/xap/1.0/t/pg/'><xmpTPg:NPages>" +
+      std::to_string(pageCount) + "</xmpTPg:NPages></rdf:Description></rdf:RDF></x:xmpmeta>" + std::string(2000, ' ') +
+      "<?xpacket end='w'?>";
   pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Metadata 3 0 R >>");
   pdf.Stream(3, "/Type /Metadata /Subtype /XML /Filter /FlateDecode", Deflate(xmp));
   pdf.Object(4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");

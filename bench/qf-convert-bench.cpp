@@ -110,8 +110,8 @@ double PeakMemoryMiB() {
 // another text leaves the engine's paper as it is.
 void SetPaper(TkqRTFEngine& engine, const std::string& text) {
   static const std::pair<const char*, TkqPaperSize> kPapers[] = {
-      {"A3", TkqPaperSize::A3}, {"A4", TkqPaperSize::A4}, {"A5", TkqPaperSize::A5},
-      {"B4", TkqPaperSize::B4}, {"B5", TkqPaperSize::B5}, {"ISO-B4", TkqPaperSize::ISOB4},
+      {"A3", TkqPaperSize::A3},        {"A4", TkqPaperSize::A4}, {"A5", TkqPaperSize::A5},
+      {"B4", TkqPaperSize::B4},        {"B5", TkqPaperSize::B5}, {"ISO-B4", TkqPaperSize::ISOB4},
       {"Letter", TkqPaperSize::Letter}};
   for (const auto& [name, size] : kPapers) {
     if (text == name) {

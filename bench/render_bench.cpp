@@ -34,8 +34,8 @@ std::string PageContent(int page) {
                   "%.2f w [%d %d] 0 d 0 0 1 RG %.1f %.1f m %.1f %.1f %.1f %.1f %.1f %.1f c S "
                   "1 0 0 1 %.1f %.1f cm 0 0 20 20 re W n 0.5 g -5 -5 30 30 re f Q "
                   "%.1f %.1f m %.1f %.1f l %.1f %.1f l h B* ",
-                  (i % 7) / 7.0, (i % 5) / 5.0, (i % 3) / 3.0, x, y, 0.5 + (i % 4), 1 + i % 5, 2 + i % 3, x, y,
-                  x + 40, y + 60, x + 80, y - 30, x + 120, y + 10, x, y, x, y, x + 25, y + 5, x + 10, y + 30);
+                  (i % 7) / 7.0, (i % 5) / 5.0, (i % 3) / 3.0, x, y, 0.5 + (i % 4), 1 + i % 5, 2 + i % 3, x, y, x + 40,
+                  y + 60, x + 80, y - 30, x + 120, y + 10, x, y, x, y, x + 25, y + 5, x + 10, y + 30);
     s += buffer;
   }
   return s;
@@ -68,8 +68,9 @@ struct Input {
     if (document.LoadFromFile(path)) pages = document.PageCount();
     if (pages > 0 && qf::testutil::HaveCommand("mutool")) {
       const auto start = std::chrono::steady_clock::now();
-      const int status = qf::testutil::Run("mutool convert -F svg -o " + qf::testutil::Quote(folder.File("page%d.svg")) +
-                                           " " + qf::testutil::Quote(path) + " >/dev/null 2>&1");
+      const int status =
+          qf::testutil::Run("mutool convert -F svg -o " + qf::testutil::Quote(folder.File("page%d.svg")) + " " +
+                            qf::testutil::Quote(path) + " >/dev/null 2>&1");
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       if (status == 0 && seconds > 0) mutoolPagesPerSecond = pages / seconds;
     }

@@ -37,8 +37,8 @@ void WriteDocument(benchmark::State& state, TkqRTFEncodingType mode) {
     engine.EndDoc();
   }
   state.SetItemsProcessed(state.iterations() * kPages * kLines * kRunsPerLine);
-  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kPages),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["pages/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kPages), benchmark::Counter::kIsRate);
 }
 
 void BM_PositionedFrames(benchmark::State& state) { WriteDocument(state, etPositionalAccuracy); }

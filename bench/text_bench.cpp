@@ -52,7 +52,8 @@ int CharactersOf(qf::HENHMETAFILE emf) {
   qf::EnumEnhMetaFile(
       nullptr, emf,
       [&](qf::HDC, qf::HANDLETABLE*, const qf::ENHMETARECORD* r, int, qf::LPARAM) {
-        if (r->iType == qf::EMR_EXTTEXTOUTW) characters += static_cast<int>(reinterpret_cast<const qf::EMREXTTEXTOUTW*>(r)->emrtext.nChars);
+        if (r->iType == qf::EMR_EXTTEXTOUTW)
+          characters += static_cast<int>(reinterpret_cast<const qf::EMREXTTEXTOUTW*>(r)->emrtext.nChars);
         return 1;
       },
       0, nullptr);

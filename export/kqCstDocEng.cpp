@@ -99,9 +99,7 @@ qf::TModalResult TkqCustomDocumentEngine::ExecuteSetupDialog() { return qf::mrOk
 
 qf::TModalResult TkqCustomDocumentEngine::ShowSetupDialogModal(qf::TComponent&) { return qf::mrOk; }
 
-TkqPreferencesClass TkqCustomDocumentEngine::GetPreferencesClass() const {
-  return &kqMakePreferences<TkqPreferences>;
-}
+TkqPreferencesClass TkqCustomDocumentEngine::GetPreferencesClass() const { return &kqMakePreferences<TkqPreferences>; }
 
 void TkqCustomDocumentEngine::Fire(const TkqNotifyEvent& event) {
   if (!event) return;
@@ -122,8 +120,7 @@ TkqBandItem* TkqCustomDocumentEngine::Band(TkqBandKind Kind) const {
 
 TkqDocumentItem* TkqCustomDocumentEngine::AddItem(std::unique_ptr<TkqDocumentItem> Item) {
   if (!documentOpen_ || !currentItems_ || !Item) return nullptr;
-  const bool plainText =
-      dynamic_cast<TkqTextItem*>(Item.get()) && !dynamic_cast<TkqTextBoxItem*>(Item.get());
+  const bool plainText = dynamic_cast<TkqTextItem*>(Item.get()) && !dynamic_cast<TkqTextBoxItem*>(Item.get());
   TkqItemList& list = SeparateTextLists && plainText ? *currentTextItems_ : *currentItems_;
   return list.Add(std::move(Item));
 }
@@ -145,14 +142,11 @@ void TkqCustomDocumentEngine::UpdateDrawArea() {
   const TkqPageSettings& page = item->Page;
   const double width = page.Width(), height = page.Height();
   switch (referencePoint_) {
-    case rpPage:
-      drawArea_ = {0, 0, width, height};
-      return;
+    case rpPage: drawArea_ = {0, 0, width, height}; return;
     case rpMargin:
       drawArea_ = {page.LeftMargin(), page.TopMargin(), width - page.RightMargin(), height - page.BottomMargin()};
       return;
-    case rpBand:
-      break;
+    case rpBand: break;
   }
   drawArea_.Left = page.LeftMargin();
   drawArea_.Right = width - page.RightMargin();

@@ -1079,7 +1079,6 @@ class TkqCustomDocumentEngine : public TkqComponent {
   std::unique_ptr<TkqTableItem> table_;
 
  public:
-
   // --- Extension points
   virtual bool IsImageFormatSupported(TkqOutputImageFormat Format, std::string& Message);
   virtual qf::TModalResult ExecuteSetupDialog();
@@ -1120,13 +1119,12 @@ class TkqCustomDocumentEngine : public TkqComponent {
   virtual void RenderRoundRect(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2,
                                double CornerWidth, double CornerHeight);
   virtual void RenderEllipse(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2);
-  virtual void RenderPolygon(const std::vector<TkqFloatPoint>& Points, qf::TBrush* Brush, qf::TPen& Pen,
-                             bool Closed);
+  virtual void RenderPolygon(const std::vector<TkqFloatPoint>& Points, qf::TBrush* Brush, qf::TPen& Pen, bool Closed);
   virtual void RenderPolyShapeItem(TkqPolyShapeItem& Item, bool Closed);
-  virtual void RenderArc(qf::TPen& Pen, double X1, double Y1, double X2, double Y2, double X3, double Y3,
-                         double X4, double Y4);
-  virtual void RenderChord(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2,
-                           double X3, double Y3, double X4, double Y4);
+  virtual void RenderArc(qf::TPen& Pen, double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4,
+                         double Y4);
+  virtual void RenderChord(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2, double X3,
+                           double Y3, double X4, double Y4);
   virtual void RenderPie(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2, double X3,
                          double Y3, double X4, double Y4);
   virtual void RenderPolyBezier(const std::vector<TkqFloatPoint>& Points, qf::TPen& Pen);

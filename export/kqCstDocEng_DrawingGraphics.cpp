@@ -150,8 +150,7 @@ void TkqCustomDocumentEngine::RoundRect(bool Filled, double X1, double Y1, doubl
                                         double CornerHeight) {
   // The corner size is a size, not a place: converted, never moved.
   AddShape(kqShapeRoundRect, Filled,
-           {ToDrawAreaClamped(X1, Y1), ToDrawAreaClamped(X2, Y2),
-            {ToPixelsX(CornerWidth), ToPixelsY(CornerHeight)}});
+           {ToDrawAreaClamped(X1, Y1), ToDrawAreaClamped(X2, Y2), {ToPixelsX(CornerWidth), ToPixelsY(CornerHeight)}});
 }
 
 void TkqCustomDocumentEngine::Ellipse(bool Filled, double X1, double Y1, double X2, double Y2) {
@@ -178,21 +177,21 @@ void TkqCustomDocumentEngine::PolyBezier(std::span<const TkqFloatPoint> Points) 
 
 void TkqCustomDocumentEngine::Arc(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4,
                                   double Y4) {
-  AddShape(kqShapeArc, false,
-           {ToDrawAreaClamped(X1, Y1), ToDrawAreaClamped(X2, Y2), ToDrawAreaClamped(X3, Y3),
-            ToDrawAreaClamped(X4, Y4)});
+  AddShape(
+      kqShapeArc, false,
+      {ToDrawAreaClamped(X1, Y1), ToDrawAreaClamped(X2, Y2), ToDrawAreaClamped(X3, Y3), ToDrawAreaClamped(X4, Y4)});
 }
 
 void TkqCustomDocumentEngine::Chord(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4,
                                     double Y4) {
-  AddShape(kqShapeChord, true,
-           {ToDrawAreaClamped(X1, Y1), ToDrawAreaClamped(X2, Y2), ToDrawAreaClamped(X3, Y3),
-            ToDrawAreaClamped(X4, Y4)});
+  AddShape(
+      kqShapeChord, true,
+      {ToDrawAreaClamped(X1, Y1), ToDrawAreaClamped(X2, Y2), ToDrawAreaClamped(X3, Y3), ToDrawAreaClamped(X4, Y4)});
 }
 
 void TkqCustomDocumentEngine::Pie(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4,
                                   double Y4) {
-  AddShape(kqShapePie, true,
-           {ToDrawAreaClamped(X1, Y1), ToDrawAreaClamped(X2, Y2), ToDrawAreaClamped(X3, Y3),
-            ToDrawAreaClamped(X4, Y4)});
+  AddShape(
+      kqShapePie, true,
+      {ToDrawAreaClamped(X1, Y1), ToDrawAreaClamped(X2, Y2), ToDrawAreaClamped(X3, Y3), ToDrawAreaClamped(X4, Y4)});
 }

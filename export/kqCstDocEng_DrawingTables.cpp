@@ -84,9 +84,7 @@ TkqColumnList* TkqCustomDocumentEngine::BeginTable(int Columns, double X, double
   return &table.Columns;
 }
 
-double TkqCustomDocumentEngine::NewRow() {
-  return AddRow(tableSettings_.RowHeight() * tableSettings_.UnitFactor());
-}
+double TkqCustomDocumentEngine::NewRow() { return AddRow(tableSettings_.RowHeight() * tableSettings_.UnitFactor()); }
 
 double TkqCustomDocumentEngine::NewRowHeight(double Height) { return AddRow(ToPixelsY(Height)); }
 
@@ -94,9 +92,9 @@ double TkqCustomDocumentEngine::AddRow(double Height) {
   if (!table_) return -1.0;
   TkqTableItem& table = *table_;
   using Length = TkqPageSettings::Length;
-  const double body = PagePixels(Length::Height) - PagePixels(Length::BottomMargin) -
-                      PagePixels(Length::FooterHeight) - PagePixels(Length::TopMargin) -
-                      PagePixels(Length::HeaderHeight) - table.TableSettings.ExtraHeight();
+  const double body = PagePixels(Length::Height) - PagePixels(Length::BottomMargin) - PagePixels(Length::FooterHeight) -
+                      PagePixels(Length::TopMargin) - PagePixels(Length::HeaderHeight) -
+                      table.TableSettings.ExtraHeight();
   if (Height > body) Height = body - 1;
   table.RowHeights.push_back(RowPixels(Height));
   table.Rows.push_back(std::make_unique<TkqItemList>());

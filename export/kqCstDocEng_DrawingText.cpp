@@ -372,8 +372,8 @@ std::u16string TkqCustomDocumentEngine::ReorderRTLText(const std::u16string& Tex
         continue;
       }
       std::size_t m = k + 1;
-      while (m < end && (IsDigit(out[m]) || ((out[m] == u'.' || out[m] == u',' || out[m] == u':') && m + 1 < end &&
-                                              IsDigit(out[m + 1]))))
+      while (m < end && (IsDigit(out[m]) ||
+                         ((out[m] == u'.' || out[m] == u',' || out[m] == u':') && m + 1 < end && IsDigit(out[m + 1]))))
         ++m;
       std::reverse(out.begin() + static_cast<std::ptrdiff_t>(k), out.begin() + static_cast<std::ptrdiff_t>(m));
       k = m;

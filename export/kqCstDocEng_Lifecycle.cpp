@@ -360,6 +360,5 @@ void TkqCustomDocumentEngine::CanvasStretchDraw(const TkqFloatRect& Rect, qf::TG
     double p = v * unitFactor_;
     return std::isfinite(p) ? static_cast<int>(std::nearbyint(std::clamp(p, -1e9, 1e9))) : 0;
   };
-  canvas_->StretchDraw(qf::Rect(pixel(Rect.Left), pixel(Rect.Top), pixel(Rect.Right), pixel(Rect.Bottom)),
-                       &Graphic);
+  canvas_->StretchDraw(qf::Rect(pixel(Rect.Left), pixel(Rect.Top), pixel(Rect.Right), pixel(Rect.Bottom)), &Graphic);
 }

@@ -108,8 +108,7 @@ std::unique_ptr<TkqExtMemStream> TkqCustomDocumentEngine::BitmapToPNG(qf::TBitma
     }
   }
   raw.SetPosition(0);
-  std::unique_ptr<qf::TMemoryStream> compressed =
-      TkqFlateFilter().EncodeStream(raw, qf::TCompressionLevel::clMax);
+  std::unique_ptr<qf::TMemoryStream> compressed = TkqFlateFilter().EncodeStream(raw, qf::TCompressionLevel::clMax);
   const std::int64_t size = compressed->Size();
   const auto* data = static_cast<const std::uint8_t*>(compressed->Memory());
   // S div 10240 full chunks and one with the rest, empty when nothing is
@@ -132,8 +131,7 @@ std::unique_ptr<TkqExtMemStream> TkqCustomDocumentEngine::BitmapToPNG(qf::TBitma
 std::unique_ptr<qf::TMemoryStream> TkqCustomDocumentEngine::GraphicToJPEGStream(qf::TGraphic& Graphic, int Quality) {
   if (Graphic.Empty() || Graphic.Width() < 1 || Graphic.Height() < 1)
     throw qf::EInvalidGraphic("Cannot write an empty picture as JPEG");
-  if (!WithinImageLimits(Graphic.Width(), Graphic.Height()))
-    throw qf::EInvalidGraphic("Picture too large for JPEG");
+  if (!WithinImageLimits(Graphic.Width(), Graphic.Height())) throw qf::EInvalidGraphic("Picture too large for JPEG");
   qf::TBitmap bitmap;
   bitmap.SetPixelFormat(qf::pf24bit);
   bitmap.SetSize(Graphic.Width(), std::max(2, Graphic.Height()));

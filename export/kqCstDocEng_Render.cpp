@@ -164,9 +164,7 @@ void TkqCustomDocumentEngine::RenderShapeItem(TkqShapeItem& Item) {
   switch (Item.Kind) {
     case kqShapeLine: RenderLine(Item.Pen, p[0].X, p[0].Y, p[1].X, p[1].Y); break;
     case kqShapeRectangle: RenderRectangle(Item.Pen, brush, p[0].X, p[0].Y, p[1].X, p[1].Y); break;
-    case kqShapeRoundRect:
-      RenderRoundRect(Item.Pen, brush, p[0].X, p[0].Y, p[1].X, p[1].Y, p[2].X, p[2].Y);
-      break;
+    case kqShapeRoundRect: RenderRoundRect(Item.Pen, brush, p[0].X, p[0].Y, p[1].X, p[1].Y, p[2].X, p[2].Y); break;
     case kqShapeEllipse: RenderEllipse(Item.Pen, brush, p[0].X, p[0].Y, p[1].X, p[1].Y); break;
     case kqShapePolygon: RenderPolygon(p, brush, Item.Pen, true); break;
     case kqShapePolyline: RenderPolygon(p, brush, Item.Pen, false); break;
@@ -174,9 +172,7 @@ void TkqCustomDocumentEngine::RenderShapeItem(TkqShapeItem& Item) {
     case kqShapeChord:
       RenderChord(Item.Pen, brush, p[0].X, p[0].Y, p[1].X, p[1].Y, p[2].X, p[2].Y, p[3].X, p[3].Y);
       break;
-    case kqShapePie:
-      RenderPie(Item.Pen, brush, p[0].X, p[0].Y, p[1].X, p[1].Y, p[2].X, p[2].Y, p[3].X, p[3].Y);
-      break;
+    case kqShapePie: RenderPie(Item.Pen, brush, p[0].X, p[0].Y, p[1].X, p[1].Y, p[2].X, p[2].Y, p[3].X, p[3].Y); break;
     case kqShapePolyBezier: RenderPolyBezier(p, Item.Pen); break;
   }
 }
@@ -209,8 +205,9 @@ void TkqCustomDocumentEngine::RenderRoundRect(qf::TPen& Pen, qf::TBrush* Brush, 
                                               double Y2, double CornerWidth, double CornerHeight) {
   ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), PageRect());
   if (!picture.Valid()) return;
-  picture.Canvas(Pen, Brush).RoundRect(picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2),
-                                       DeviceCoordinate(CornerWidth), DeviceCoordinate(CornerHeight));
+  picture.Canvas(Pen, Brush)
+      .RoundRect(picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2), DeviceCoordinate(CornerWidth),
+                 DeviceCoordinate(CornerHeight));
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
 
@@ -222,8 +219,8 @@ void TkqCustomDocumentEngine::RenderEllipse(qf::TPen& Pen, qf::TBrush* Brush, do
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
 
-void TkqCustomDocumentEngine::RenderPolygon(const std::vector<TkqFloatPoint>& Points, qf::TBrush* Brush,
-                                            qf::TPen& Pen, bool Closed) {
+void TkqCustomDocumentEngine::RenderPolygon(const std::vector<TkqFloatPoint>& Points, qf::TBrush* Brush, qf::TPen& Pen,
+                                            bool Closed) {
   if (Points.empty()) return;
   ShapePicture picture(BoundsOf(Points.data(), Points.size()), Pen.Width(), PageRect());
   if (!picture.Valid()) return;
@@ -285,33 +282,33 @@ void TkqCustomDocumentEngine::RenderPolyPolygonItem(TkqPolyPolygonItem& Item) {
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
 
-void TkqCustomDocumentEngine::RenderArc(qf::TPen& Pen, double X1, double Y1, double X2, double Y2, double X3,
-                                        double Y3, double X4, double Y4) {
+void TkqCustomDocumentEngine::RenderArc(qf::TPen& Pen, double X1, double Y1, double X2, double Y2, double X3, double Y3,
+                                        double X4, double Y4) {
   ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), PageRect());
   if (!picture.Valid()) return;
   picture.Canvas(Pen, nullptr)
-      .Arc(picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2), picture.X(X3), picture.Y(Y3),
-           picture.X(X4), picture.Y(Y4));
+      .Arc(picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2), picture.X(X3), picture.Y(Y3), picture.X(X4),
+           picture.Y(Y4));
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
 
-void TkqCustomDocumentEngine::RenderChord(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2,
-                                          double Y2, double X3, double Y3, double X4, double Y4) {
+void TkqCustomDocumentEngine::RenderChord(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2,
+                                          double X3, double Y3, double X4, double Y4) {
   ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), PageRect());
   if (!picture.Valid()) return;
   picture.Canvas(Pen, Brush)
-      .Chord(picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2), picture.X(X3), picture.Y(Y3),
-             picture.X(X4), picture.Y(Y4));
+      .Chord(picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2), picture.X(X3), picture.Y(Y3), picture.X(X4),
+             picture.Y(Y4));
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
 
-void TkqCustomDocumentEngine::RenderPie(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2,
-                                        double Y2, double X3, double Y3, double X4, double Y4) {
+void TkqCustomDocumentEngine::RenderPie(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2,
+                                        double X3, double Y3, double X4, double Y4) {
   ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), PageRect());
   if (!picture.Valid()) return;
   picture.Canvas(Pen, Brush)
-      .Pie(picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2), picture.X(X3), picture.Y(Y3),
-           picture.X(X4), picture.Y(Y4));
+      .Pie(picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2), picture.X(X3), picture.Y(Y3), picture.X(X4),
+           picture.Y(Y4));
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
 
@@ -527,6 +524,5 @@ void TkqCustomDocumentEngine::RenderTableItem(TkqTableItem& Item) {
     y += height;
   }
   ++Item.PartsRendered;
-  if (Item.PartsRendered >= static_cast<int>(std::max<std::size_t>(Item.PartRowCounts.size(), 1)))
-    Item.Finished = true;
+  if (Item.PartsRendered >= static_cast<int>(std::max<std::size_t>(Item.PartRowCounts.size(), 1))) Item.Finished = true;
 }

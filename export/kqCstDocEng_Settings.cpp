@@ -85,8 +85,7 @@ void TkqPageSettings::Set(Length which, double value) {
 
 // --- TkqImageSettings
 
-TkqImageSettings::TkqImageSettings(qf::TComponent* owner)
-    : TkqOwnedSettings(owner), sourceDPI_(kqScreenResolution) {}
+TkqImageSettings::TkqImageSettings(qf::TComponent* owner) : TkqOwnedSettings(owner), sourceDPI_(kqScreenResolution) {}
 
 void TkqImageSettings::Assign(const qf::TPersistent* source) {
   auto* other = dynamic_cast<const TkqImageSettings*>(source);

@@ -1,6 +1,5 @@
 #include "export/kqCstPlnEng.h"
 
-
 // --- Preferences
 
 void TkqPlainSheetPreferences::Assign(const qf::TPersistent* source) {
@@ -96,10 +95,18 @@ template <class Char>
 bool IsLinkChar(Char c) {
   if (IsLetter(c) || IsDigit(c)) return true;
   switch (c) {
-    case '%': case '&': case '+': case '-': case '.': case '/': case ':': case '=': case '?': case '@': case '_':
-      return true;
-    default:
-      return false;
+    case '%':
+    case '&':
+    case '+':
+    case '-':
+    case '.':
+    case '/':
+    case ':':
+    case '=':
+    case '?':
+    case '@':
+    case '_': return true;
+    default: return false;
   }
 }
 

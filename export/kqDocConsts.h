@@ -14,10 +14,47 @@ enum class TkqUnitType : std::uint8_t { muPixels, muInches, muMM, muPoints, muTw
 // Paper sizes in the order of the paper table below. Scoped: names such as
 // A4 or Letter are too plain for the global namespace.
 enum class TkqPaperSize : std::uint8_t {
-  Letter, LetterSmall, Tabloid, Ledger, Legal, Statement, Executive, A3, A4, A4Small, A5, B4, B5, Folio,
-  Quarto, ps10X14, ps11X17, Note, Env10, Env11, Env12, Env14, CSheet, DSheet, ESheet, EnvDL, EnvC5, EnvC3,
-  EnvC4, EnvC6, EnvC65, EnvB4, EnvB5, EnvB6, EnvItaly, EnvMonarch, EnvPersonal, FanfoldUS,
-  FanfoldStdGerman, ISOB4, Custom
+  Letter,
+  LetterSmall,
+  Tabloid,
+  Ledger,
+  Legal,
+  Statement,
+  Executive,
+  A3,
+  A4,
+  A4Small,
+  A5,
+  B4,
+  B5,
+  Folio,
+  Quarto,
+  ps10X14,
+  ps11X17,
+  Note,
+  Env10,
+  Env11,
+  Env12,
+  Env14,
+  CSheet,
+  DSheet,
+  ESheet,
+  EnvDL,
+  EnvC5,
+  EnvC3,
+  EnvC4,
+  EnvC6,
+  EnvC65,
+  EnvB4,
+  EnvB5,
+  EnvB6,
+  EnvItaly,
+  EnvMonarch,
+  EnvPersonal,
+  FanfoldUS,
+  FanfoldStdGerman,
+  ISOB4,
+  Custom
 };
 inline constexpr int kqPaperSizeCount = static_cast<int>(TkqPaperSize::Custom) + 1;
 
@@ -28,8 +65,16 @@ enum TkqReferencePoint { rpPage, rpMargin, rpBand };
 enum TkqItemsToRenderKind { irText, irImage, irShape };
 using TkqItemsToRender = qf::TSet<TkqItemsToRenderKind, 8>;
 enum TkqBackgroundDisplayType {
-  dtTile, dtTopLeft, dtTopCenter, dtTopRight, dtCenterLeft, dtCenter, dtCenterRight, dtBottomLeft,
-  dtBottomCenter, dtBottomRight
+  dtTile,
+  dtTopLeft,
+  dtTopCenter,
+  dtTopRight,
+  dtCenterLeft,
+  dtCenter,
+  dtCenterRight,
+  dtBottomLeft,
+  dtBottomCenter,
+  dtBottomRight
 };
 enum TkqTextRenderMode { trmFill, trmStroke, trmFillStroke };
 enum TkqTextRise { trNormal, trSuperscript, trSubscript };
@@ -62,25 +107,32 @@ enum : std::uint16_t {
 
 // Shape kinds of a shape item.
 enum : std::uint8_t {
-  kqShapeLine, kqShapeRectangle, kqShapeRoundRect, kqShapeEllipse, kqShapePolygon, kqShapePolyline,
-  kqShapeArc, kqShapeChord, kqShapePie, kqShapePolyBezier
+  kqShapeLine,
+  kqShapeRectangle,
+  kqShapeRoundRect,
+  kqShapeEllipse,
+  kqShapePolygon,
+  kqShapePolyline,
+  kqShapeArc,
+  kqShapeChord,
+  kqShapePie,
+  kqShapePolyBezier
 };
 
 // Portrait width and height in inches, indexed by TkqPaperSize (Custom has none).
 inline constexpr std::array<std::pair<double, double>, kqPaperSizeCount - 1> kqPaperInches = {{
-    {8.5, 11},          {8.5, 11},          {11, 17},           {17, 11},          {8.5, 14},
-    {5.5, 8.5},         {7.25, 10.5},       {11.6929, 16.5354}, {8.2677, 11.6929}, {8.2677, 11.6929},
-    {5.8267, 8.2677},   {9.8425, 13.8976},  {6.9291, 9.8425},   {8.5, 13},         {8.4645, 10.8267},
-    {10, 14},           {10, 17},           {8.5, 11},          {4.125, 9.5},      {4.5, 10.375},
-    {4.75, 11},         {5, 11.5},          {17, 22},           {22, 34},          {34, 44},
-    {4.3307, 8.6614},   {6.3779, 9.0157},   {12.7559, 18.0314}, {9.1057, 12.7559}, {4.4881, 6.3779},
-    {4.4881, 9.0157},   {9.8425, 13.8976},  {6.9291, 9.8425},   {6.9291, 4.9212},  {4.3307, 9.0551},
-    {3.875, 7.5},       {3.625, 6.5},       {14.875, 11},       {8.5, 12},         {9.8425, 13.8976},
+    {8.5, 11},        {8.5, 11},          {11, 17},          {17, 11},           {8.5, 14},         {5.5, 8.5},
+    {7.25, 10.5},     {11.6929, 16.5354}, {8.2677, 11.6929}, {8.2677, 11.6929},  {5.8267, 8.2677},  {9.8425, 13.8976},
+    {6.9291, 9.8425}, {8.5, 13},          {8.4645, 10.8267}, {10, 14},           {10, 17},          {8.5, 11},
+    {4.125, 9.5},     {4.5, 10.375},      {4.75, 11},        {5, 11.5},          {17, 22},          {22, 34},
+    {34, 44},         {4.3307, 8.6614},   {6.3779, 9.0157},  {12.7559, 18.0314}, {9.1057, 12.7559}, {4.4881, 6.3779},
+    {4.4881, 9.0157}, {9.8425, 13.8976},  {6.9291, 9.8425},  {6.9291, 4.9212},   {4.3307, 9.0551},  {3.875, 7.5},
+    {3.625, 6.5},     {14.875, 11},       {8.5, 12},         {9.8425, 13.8976},
 }};
 
 // RTF-style border names by TPenStyle ordinal.
-inline constexpr std::array<std::string_view, 7> kqBorderStyleNames = {
-    "solid", "dashed", "dotted", "dashed", "dashed", "dashed", "dashed"};
+inline constexpr std::array<std::string_view, 7> kqBorderStyleNames = {"solid",  "dashed", "dotted", "dashed",
+                                                                       "dashed", "dashed", "dashed"};
 
 // Character-set names with their Windows code pages.
 struct TkqCharsetName {
@@ -88,12 +140,21 @@ struct TkqCharsetName {
   int CodePage;
 };
 inline constexpr std::array<TkqCharsetName, 14> kqCharsetNames = {{
-    {"ISO-8859-11", 874}, {"Windows-932", 932}, {"gb2312-80", 936},   {"Windows-949", 949},
-    {"csbig5", 950},      {"ISO-10646", 1200},  {"ISO-8859-2", 1250}, {"ISO-8859-5", 1251},
-    {"ISO-8859-1", 1252}, {"ISO-8859-7", 1253}, {"ISO-8859-9", 1254}, {"ISO-8859-8", 1255},
-    {"ISO-8859-6", 1256}, {"ISO-8859-13", 1257},
+    {"ISO-8859-11", 874},
+    {"Windows-932", 932},
+    {"gb2312-80", 936},
+    {"Windows-949", 949},
+    {"csbig5", 950},
+    {"ISO-10646", 1200},
+    {"ISO-8859-2", 1250},
+    {"ISO-8859-5", 1251},
+    {"ISO-8859-1", 1252},
+    {"ISO-8859-7", 1253},
+    {"ISO-8859-9", 1254},
+    {"ISO-8859-8", 1255},
+    {"ISO-8859-6", 1256},
+    {"ISO-8859-13", 1257},
 }};
-
 
 // Limits of the metafile processor. Object handles: a metafile counts them
 // in 16 bits. Saved states: SAVEDC levels deeper than this are counted, so

@@ -21,13 +21,20 @@ inline constexpr const char* SkqWwwPrefix = "www.";
 
 // Display names of the paper sizes, indexed by TkqPaperSize.
 inline constexpr std::array<std::string_view, kqPaperSizeCount> kqPaperSizeNames = {
-    "Letter",       "Letter Small", "Tabloid",      "Ledger",      "Legal",       "Statement",
-    "Executive",    "A3",           "A4",           "A4 Small",    "A5",          "B4",
-    "B5",           "Folio",        "Quarto",       "10 X 14",     "11 X 17",     "Note",
-    "Env 10",       "Env 11",       "Env 12",       "Env 14",      "C Sheet",     "D Sheet",
-    "E Sheet",      "Env DL",       "Env C5",       "Env C3",      "Env C4",      "Env C6",
-    "Env C65",      "Env B4",       "Env B5",       "Env B6",      "Env Italy",   "Env Monarch",
-    "Env Personal", "Fanfold US",   "Fanfold Std German", "ISO B4", "Custom"};
+    "Letter",       "Letter Small", "Tabloid",
+    "Ledger",       "Legal",        "Statement",
+    "Executive",    "A3",           "A4",
+    "A4 Small",     "A5",           "B4",
+    "B5",           "Folio",        "Quarto",
+    "10 X 14",      "11 X 17",      "Note",
+    "Env 10",       "Env 11",       "Env 12",
+    "Env 14",       "C Sheet",      "D Sheet",
+    "E Sheet",      "Env DL",       "Env C5",
+    "Env C3",       "Env C4",       "Env C6",
+    "Env C65",      "Env B4",       "Env B5",
+    "Env B6",       "Env Italy",    "Env Monarch",
+    "Env Personal", "Fanfold US",   "Fanfold Std German",
+    "ISO B4",       "Custom"};
 
 // Display names of the page orientations, indexed by TPrinterOrientation.
 inline constexpr std::array<std::string_view, 2> kqOrientationNames = {"Portrait", "LandScape"};

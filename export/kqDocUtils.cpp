@@ -172,8 +172,7 @@ bool DrawRotatedText(const std::u16string& S, int Angle, qf::TBitmap& Bitmap, do
   qf::TCanvas& canvas = Bitmap.Canvas();
   std::array<int, 8> e = RotatedTextExtents(canvas, Angle, S);
   if (e[4] <= 0 || e[5] <= 0) return false;
-  if (e[4] > kqMaxImageSide || e[5] > kqMaxImageSide ||
-      static_cast<std::int64_t>(e[4]) * e[5] > kqMaxImagePixels)
+  if (e[4] > kqMaxImageSide || e[5] > kqMaxImageSide || static_cast<std::int64_t>(e[4]) * e[5] > kqMaxImagePixels)
     return false;
   Bitmap.SetSize(e[4], e[5]);
   Bitmap.SetTransparent(true);

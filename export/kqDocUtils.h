@@ -11,10 +11,10 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Graphics.h"
 
-#define KQ_ENGINE_EXCEPTION(Name)      \
-  class Name : public qf::Exception {  \
-   public:                             \
-    using qf::Exception::Exception;    \
+#define KQ_ENGINE_EXCEPTION(Name)     \
+  class Name : public qf::Exception { \
+   public:                            \
+    using qf::Exception::Exception;   \
   }
 
 KQ_ENGINE_EXCEPTION(EInvalidPageNumber);

@@ -200,19 +200,24 @@ void TkqMetafileProcessor::ProcessRecord(const qf::ENHMETARECORD& Record) {
       case qf::EMR_PIE: ArcShape(r, kqShapePie); break;
       case qf::EMR_CREATEPALETTE: CreatePalette(r); break;
       case qf::EMR_LINETO: LineTo(r); break;
-      case qf::EMR_BEGINPATH: case qf::EMR_ENDPATH: case qf::EMR_CLOSEFIGURE: case qf::EMR_FILLPATH:
-      case qf::EMR_STROKEANDFILLPATH: case qf::EMR_STROKEPATH: case qf::EMR_SELECTCLIPPATH:
-      case qf::EMR_ABORTPATH:
-        PathRecord(r);
-        break;
+      case qf::EMR_BEGINPATH:
+      case qf::EMR_ENDPATH:
+      case qf::EMR_CLOSEFIGURE:
+      case qf::EMR_FILLPATH:
+      case qf::EMR_STROKEANDFILLPATH:
+      case qf::EMR_STROKEPATH:
+      case qf::EMR_SELECTCLIPPATH:
+      case qf::EMR_ABORTPATH: PathRecord(r); break;
       case qf::EMR_FILLRGN: FillRegion(r); break;
       case qf::EMR_EXTSELECTCLIPRGN: SelectClipRegion(r); break;
-      case qf::EMR_BITBLT: case qf::EMR_STRETCHBLT: case qf::EMR_MASKBLT: case qf::EMR_SETDIBITSTODEVICE:
-      case qf::EMR_STRETCHDIBITS:
-        ImageRecord(r);
-        break;
+      case qf::EMR_BITBLT:
+      case qf::EMR_STRETCHBLT:
+      case qf::EMR_MASKBLT:
+      case qf::EMR_SETDIBITSTODEVICE:
+      case qf::EMR_STRETCHDIBITS: ImageRecord(r); break;
       case qf::EMR_EXTCREATEFONTINDIRECTW: CreateFont(r); break;
-      case qf::EMR_EXTTEXTOUTA: case qf::EMR_EXTTEXTOUTW: TextOut(r); break;
+      case qf::EMR_EXTTEXTOUTA:
+      case qf::EMR_EXTTEXTOUTW: TextOut(r); break;
       case qf::EMR_POLYBEZIER16: PolyShape(r, kqShapePolyBezier, true, false); break;
       case qf::EMR_POLYGON16: PolyShape(r, kqShapePolygon, true, false); break;
       case qf::EMR_POLYLINE16: PolyShape(r, kqShapePolyline, true, false); break;
@@ -223,7 +228,8 @@ void TkqMetafileProcessor::ProcessRecord(const qf::ENHMETARECORD& Record) {
       case qf::EMR_POLYDRAW16: PolyDraw16(r); break;
       // Pattern brushes are not kept; their handle must still not lend its
       // number to the next object.
-      case qf::EMR_CREATEMONOBRUSH: case qf::EMR_CREATEDIBPATTERNBRUSHPT: SkipObject(r); break;
+      case qf::EMR_CREATEMONOBRUSH:
+      case qf::EMR_CREATEDIBPATTERNBRUSHPT: SkipObject(r); break;
       case qf::EMR_EXTCREATEPEN: CreateExtPen(r); break;
       default: break;  // the header, state the items do not need, and types past 98
     }
@@ -391,16 +397,23 @@ void TkqMetafileProcessor::SelectStockObject(qf::DWORD Stock) {
     dc_.LineJoin = dc_.EndCap = 0;
   };
   switch (Stock) {
-    case qf::WHITE_BRUSH: case qf::DC_BRUSH: brush(qf::clWhite, qf::bsSolid); break;
+    case qf::WHITE_BRUSH:
+    case qf::DC_BRUSH: brush(qf::clWhite, qf::bsSolid); break;
     case qf::LTGRAY_BRUSH: brush(0xC0C0C0, qf::bsSolid); break;
-    case qf::GRAY_BRUSH: case qf::DKGRAY_BRUSH: brush(0x808080, qf::bsSolid); break;
+    case qf::GRAY_BRUSH:
+    case qf::DKGRAY_BRUSH: brush(0x808080, qf::bsSolid); break;
     case qf::BLACK_BRUSH: brush(qf::clBlack, qf::bsSolid); break;
     case qf::NULL_BRUSH: brush(qf::clWhite, qf::bsClear); break;
     case qf::WHITE_PEN: pen(qf::clWhite, qf::psSolid); break;
-    case qf::BLACK_PEN: case qf::DC_PEN: pen(qf::clBlack, qf::psSolid); break;
+    case qf::BLACK_PEN:
+    case qf::DC_PEN: pen(qf::clBlack, qf::psSolid); break;
     case qf::NULL_PEN: pen(qf::clBlack, qf::psClear); break;
-    case qf::OEM_FIXED_FONT: case qf::ANSI_FIXED_FONT: case qf::ANSI_VAR_FONT: case qf::SYSTEM_FONT:
-    case qf::DEVICE_DEFAULT_FONT: case qf::SYSTEM_FIXED_FONT: {
+    case qf::OEM_FIXED_FONT:
+    case qf::ANSI_FIXED_FONT:
+    case qf::ANSI_VAR_FONT:
+    case qf::SYSTEM_FONT:
+    case qf::DEVICE_DEFAULT_FONT:
+    case qf::SYSTEM_FIXED_FONT: {
       TkqFont fresh;
       dc_.Font.Assign(&fresh);
       break;

@@ -290,8 +290,8 @@ class TkqMetafileProcessor {
   void PendingFillRecord(const qf::RECTL& Bounds);
   void FlushPendingFill();
   void AddImage(const RecordView& Record, const qf::RECTL& Bounds, qf::LONG XDest, qf::LONG YDest, double ExtentX,
-                double ExtentY, bool ConvertExtent, qf::DWORD Rop, qf::DWORD OffBmi, qf::DWORD CbBmi,
-                qf::DWORD OffBits, qf::DWORD CbBits, qf::DWORD StartScan, qf::DWORD Scans);
+                double ExtentY, bool ConvertExtent, qf::DWORD Rop, qf::DWORD OffBmi, qf::DWORD CbBmi, qf::DWORD OffBits,
+                qf::DWORD CbBits, qf::DWORD StartScan, qf::DWORD Scans);
   // Points of a record, in logical units; false when the record does not
   // hold them.
   bool ReadPoints(const RecordView& Record, std::size_t Offset, std::uint64_t Count, bool Points16,

@@ -14,12 +14,22 @@ namespace {
 
 bool NamedRop(qf::DWORD rop) {
   switch (rop) {
-    case qf::BLACKNESS: case qf::NOTSRCERASE: case qf::NOTSRCCOPY: case qf::SRCERASE: case qf::DSTINVERT:
-    case qf::PATINVERT: case qf::SRCINVERT: case qf::SRCAND: case qf::MERGEPAINT: case qf::MERGECOPY:
-    case qf::SRCCOPY: case qf::SRCPAINT: case qf::PATCOPY: case qf::PATPAINT: case qf::WHITENESS:
-      return true;
-    default:
-      return false;
+    case qf::BLACKNESS:
+    case qf::NOTSRCERASE:
+    case qf::NOTSRCCOPY:
+    case qf::SRCERASE:
+    case qf::DSTINVERT:
+    case qf::PATINVERT:
+    case qf::SRCINVERT:
+    case qf::SRCAND:
+    case qf::MERGEPAINT:
+    case qf::MERGECOPY:
+    case qf::SRCCOPY:
+    case qf::SRCPAINT:
+    case qf::PATCOPY:
+    case qf::PATPAINT:
+    case qf::WHITENESS: return true;
+    default: return false;
   }
 }
 
@@ -116,8 +126,8 @@ std::unique_ptr<TkqShapeItem> TkqMetafileProcessor::NewShape(std::uint8_t Kind) 
 
 void TkqMetafileProcessor::AddShape(std::unique_ptr<TkqShapeItem> Shape) { PageList().Add(std::move(Shape)); }
 
-bool TkqMetafileProcessor::ReadPoints(const RecordView& Record, std::size_t Offset, std::uint64_t Count,
-                                      bool Points16, std::vector<qf::POINT>& Points) const {
+bool TkqMetafileProcessor::ReadPoints(const RecordView& Record, std::size_t Offset, std::uint64_t Count, bool Points16,
+                                      std::vector<qf::POINT>& Points) const {
   const std::size_t unit = Points16 ? 4 : 8;
   if (!Record.Holds(Offset, Count, unit)) return false;
   Points.resize(static_cast<std::size_t>(Count));
@@ -132,8 +142,7 @@ bool TkqMetafileProcessor::ReadPoints(const RecordView& Record, std::size_t Offs
   return true;
 }
 
-void TkqMetafileProcessor::PolyShape(const RecordView& Record, std::uint8_t Kind, bool Points16,
-                                     bool FromCurrent) {
+void TkqMetafileProcessor::PolyShape(const RecordView& Record, std::uint8_t Kind, bool Points16, bool FromCurrent) {
   qf::EMRPOLY poly;
   std::vector<qf::POINT> points;
   if (!Record.Read(poly) || !ReadPoints(Record, sizeof poly, poly.cpts, Points16, points)) return;
@@ -285,7 +294,8 @@ void TkqMetafileProcessor::PathRecord(const RecordView& Record) {
     case qf::EMR_ENDPATH: path->SetOperation(1); break;
     case qf::EMR_CLOSEFIGURE: path->SetOperation(2); break;
     case qf::EMR_ABORTPATH: path->SetOperation(3); break;
-    case qf::EMR_FILLPATH: case qf::EMR_STROKEANDFILLPATH:
+    case qf::EMR_FILLPATH:
+    case qf::EMR_STROKEANDFILLPATH:
       path->SetOperation(Record.Type() == qf::EMR_FILLPATH ? 4 : 5);
       path->AlternateFill = alternate;
       path->SetPen(dc_.Pen);
@@ -361,8 +371,8 @@ void TkqMetafileProcessor::BlitFill(const qf::EMRBITBLT& Blit) {
     shape->Brush->SetColor(Blit.dwRop == qf::BLACKNESS ? qf::clBlack : qf::clWhite);
     shape->Brush->SetStyle(qf::bsSolid);
   }
-  shape->Points = {ToEngine(Blit.xDest, Blit.yDest),
-                   ToEngine(static_cast<double>(Blit.xDest) + Blit.cxDest, static_cast<double>(Blit.yDest) + Blit.cyDest)};
+  shape->Points = {ToEngine(Blit.xDest, Blit.yDest), ToEngine(static_cast<double>(Blit.xDest) + Blit.cxDest,
+                                                              static_cast<double>(Blit.yDest) + Blit.cyDest)};
   AddShape(std::move(shape));
 }
 
@@ -414,8 +424,8 @@ void TkqMetafileProcessor::ImageRecord(const RecordView& Record) {
     qf::EMRSETDIBITSTODEVICE d;
     if (!Record.Read(d)) return;
     if (!d.cbBmiSrc || !d.cbBitsSrc) return PendingFillRecord(d.rclBounds);
-    return AddImage(Record, d.rclBounds, d.xDest, d.yDest, d.cxSrc, d.cySrc, true, qf::SRCCOPY, d.offBmiSrc,
-                    d.cbBmiSrc, d.offBitsSrc, d.cbBitsSrc, d.iStartScan, d.cScans);
+    return AddImage(Record, d.rclBounds, d.xDest, d.yDest, d.cxSrc, d.cySrc, true, qf::SRCCOPY, d.offBmiSrc, d.cbBmiSrc,
+                    d.offBitsSrc, d.cbBitsSrc, d.iStartScan, d.cScans);
   }
   if (type == qf::EMR_STRETCHDIBITS) {
     qf::EMRSTRETCHDIBITS s;
@@ -437,25 +447,26 @@ void TkqMetafileProcessor::ImageRecord(const RecordView& Record) {
   // A mask blit's operation is two: the low three bytes are the one for the
   // foreground.
   const qf::DWORD rop = type == qf::EMR_MASKBLT ? (b.dwRop & 0x00FFFFFF) : b.dwRop;
-  AddImage(Record, b.rclBounds, b.xDest, b.yDest, b.cxDest, b.cyDest, true, rop, b.offBmiSrc, b.cbBmiSrc,
-           b.offBitsSrc, b.cbBitsSrc, 0, 0);
+  AddImage(Record, b.rclBounds, b.xDest, b.yDest, b.cxDest, b.cyDest, true, rop, b.offBmiSrc, b.cbBmiSrc, b.offBitsSrc,
+           b.cbBitsSrc, 0, 0);
 }
 
-void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& Bounds, qf::LONG XDest,
-                                    qf::LONG YDest, double ExtentX, double ExtentY, bool ConvertExtent,
-                                    qf::DWORD Rop, qf::DWORD OffBmi, qf::DWORD CbBmi, qf::DWORD OffBits,
-                                    qf::DWORD CbBits, qf::DWORD StartScan, qf::DWORD Scans) {
+void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& Bounds, qf::LONG XDest, qf::LONG YDest,
+                                    double ExtentX, double ExtentY, bool ConvertExtent, qf::DWORD Rop, qf::DWORD OffBmi,
+                                    qf::DWORD CbBmi, qf::DWORD OffBits, qf::DWORD CbBits, qf::DWORD StartScan,
+                                    qf::DWORD Scans) {
   TkqImageList* images = engine_.ImageList();
   if (!imageAllowed_ || !images) return;
   const bool band = Record.Type() == qf::EMR_SETDIBITSTODEVICE;
-  std::unique_ptr<qf::TBitmap> bitmap = LoadRecordBitmap(Record, OffBmi, CbBmi, OffBits, CbBits, band, StartScan, Scans);
+  std::unique_ptr<qf::TBitmap> bitmap =
+      LoadRecordBitmap(Record, OffBmi, CbBmi, OffBits, CbBits, band, StartScan, Scans);
   if (!bitmap) return;
 
   // Both corners are converted, so that a mirrored drawing gives a positive
   // size and mirrored pixels.
   const TkqFloatPoint a = ToEngine(XDest, YDest);
-  const TkqFloatPoint b = ConvertExtent ? ToEngine(XDest + ExtentX, YDest + ExtentY)
-                                        : TkqFloatPoint{a.X + ExtentX, a.Y + ExtentY};
+  const TkqFloatPoint b =
+      ConvertExtent ? ToEngine(XDest + ExtentX, YDest + ExtentY) : TkqFloatPoint{a.X + ExtentX, a.Y + ExtentY};
   if (b.X < a.X || b.Y < a.Y) bitmap = Mirrored(*bitmap, b.X < a.X, b.Y < a.Y);
   auto item = std::make_unique<TkqImageItem>(
       TkqFloatRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)});
@@ -473,8 +484,8 @@ void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& B
   // A picture drawn in parts at one place (a mask, then the image; or the
   // bands of one bitmap) becomes one picture.
   auto* last = dynamic_cast<TkqImageItem*>(PageList().Last());
-  const bool samePlace = last && last->X == item->X && last->Y == item->Y && last->Width == item->Width &&
-                         last->Height == item->Height;
+  const bool samePlace =
+      last && last->X == item->X && last->Y == item->Y && last->Width == item->Width && last->Height == item->Height;
   auto* earlier = samePlace ? dynamic_cast<qf::TBitmap*>(images->Graphic(last->ImageIndex)) : nullptr;
   if (earlier && band && last == bandItem_) {
     const int width = earlier->Width();

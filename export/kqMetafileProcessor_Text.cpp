@@ -133,9 +133,8 @@ void TkqMetafileProcessor::CreateFont(const RecordView& Record) {
       const double k = RatioX();
       const double t = std::nearbyint(dc_.ViewportExt.cx / k);
       const double height = font.Height();
-      SetCharacterHeight(font, t == 0 || dc_.WindowExt.cx == 0
-                                   ? RoundToInt(height * vScale)
-                                   : RoundToInt(height / (dc_.WindowExt.cx / t) * k));
+      SetCharacterHeight(font, t == 0 || dc_.WindowExt.cx == 0 ? RoundToInt(height * vScale)
+                                                               : RoundToInt(height / (dc_.WindowExt.cx / t) * k));
       break;
     }
     default: SetCharacterHeight(font, RoundToInt(lf.lfHeight * vScale)); break;

@@ -24,8 +24,8 @@ std::string Num(long long value) { return qf::IntToStr(value); }
 // The \fcharset of the fonts when the system code page is not 1252.
 int CharsetOfCodePage(unsigned codePage) {
   static constexpr std::pair<unsigned, int> kTable[] = {
-      {1252, 0},   {932, 128},  {949, 129},  {1361, 130}, {936, 134},  {950, 136},  {1253, 161}, {1254, 162},
-      {1258, 163}, {1255, 177}, {1256, 178}, {1257, 186}, {1251, 204}, {874, 222},  {1250, 238}, {1200, 0}};
+      {1252, 0},   {932, 128},  {949, 129},  {1361, 130}, {936, 134},  {950, 136}, {1253, 161}, {1254, 162},
+      {1258, 163}, {1255, 177}, {1256, 178}, {1257, 186}, {1251, 204}, {874, 222}, {1250, 238}, {1200, 0}};
   for (const auto& [page, charset] : kTable) {
     if (page == codePage) return charset;
   }
@@ -318,13 +318,21 @@ void TkqRTFEngine::PlaceBackgroundImage() {
   const double roomX = page.Pixels(Length::Width) - width, roomY = page.Pixels(Length::Height) - height;
   double x = 0, y = 0;
   switch (BackgroundImageDisplayType()) {
-    case dtTopCenter: case dtCenter: case dtBottomCenter: x = roomX / 2; break;
-    case dtTopRight: case dtCenterRight: case dtBottomRight: x = roomX; break;
+    case dtTopCenter:
+    case dtCenter:
+    case dtBottomCenter: x = roomX / 2; break;
+    case dtTopRight:
+    case dtCenterRight:
+    case dtBottomRight: x = roomX; break;
     default: break;
   }
   switch (BackgroundImageDisplayType()) {
-    case dtCenterLeft: case dtCenter: case dtCenterRight: y = roomY / 2; break;
-    case dtBottomLeft: case dtBottomCenter: case dtBottomRight: y = roomY; break;
+    case dtCenterLeft:
+    case dtCenter:
+    case dtCenterRight: y = roomY / 2; break;
+    case dtBottomLeft:
+    case dtBottomCenter:
+    case dtBottomRight: y = roomY; break;
     default: break;
   }
   qf::TBitmap bitmap;
@@ -386,15 +394,15 @@ std::string TkqRTFEngine::PageBorderKeywords() {
   if (!border.DrawLeft && !border.DrawRight && !border.DrawTop && !border.DrawBottom) return result;
   std::string style;
   switch (border.Style) {
-    case qf::psSolid: case qf::psInsideFrame: style = "\\brdrs"; break;
+    case qf::psSolid:
+    case qf::psInsideFrame: style = "\\brdrs"; break;
     case qf::psDash: style = "\\brdrdash"; break;
     case qf::psDot: style = "\\brdrdot"; break;
     case qf::psDashDot: style = "\\brdrdashd"; break;
     case qf::psDashDotDot: style = "\\brdrdashdd"; break;
     default: break;
   }
-  const std::string text =
-      style + "\\brdrw" + Num(ToTwips(border.Width)) + "\\brdrcf" + Num(ColorIndex(border.Color));
+  const std::string text = style + "\\brdrw" + Num(ToTwips(border.Width)) + "\\brdrcf" + Num(ColorIndex(border.Color));
   if (border.DrawLeft) result += "\\pgbrdrl" + text;
   if (border.DrawRight) result += "\\pgbrdrr" + text;
   if (border.DrawTop) result += "\\pgbrdrt" + text;

@@ -97,11 +97,10 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   void RenderGraphic(qf::TGraphic& Graphic, double X, double Y) override;
   void RenderLine(qf::TPen& Pen, double X1, double Y1, double X2, double Y2) override;
   void RenderRectangle(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2) override;
-  void RenderRoundRect(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2,
-                       double CornerWidth, double CornerHeight) override;
+  void RenderRoundRect(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2, double CornerWidth,
+                       double CornerHeight) override;
   void RenderEllipse(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2) override;
-  void RenderPolygon(const std::vector<TkqFloatPoint>& Points, qf::TBrush* Brush, qf::TPen& Pen,
-                     bool Closed) override;
+  void RenderPolygon(const std::vector<TkqFloatPoint>& Points, qf::TBrush* Brush, qf::TPen& Pen, bool Closed) override;
 
   // --- For the item writers
   // Text of the current band: the page header for header and underlay

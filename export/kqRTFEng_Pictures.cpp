@@ -77,8 +77,8 @@ std::string WrapBitmapInMetafile(qf::TBitmap& Bitmap, qf::TMemoryStream& Data) {
   const std::string width = LittleEndianHex(static_cast<std::uint32_t>(Bitmap.Width()), 2);
   return "010009000003" + LittleEndianHex(words + 36, 4) + "0000" + LittleEndianHex(words, 4) + "0000" +
          "050000000b0200000000" + "050000000c02" + height + width +
-         "05000000090200000000050000000102ffffff000400000007010300" + LittleEndianHex(words, 4) +
-         "430f2000cc000000" + height + width + "00000000" + height + width + "00000000" + "\r\n";
+         "05000000090200000000050000000102ffffff000400000007010300" + LittleEndianHex(words, 4) + "430f2000cc000000" +
+         height + width + "00000000" + height + width + "00000000" + "\r\n";
 }
 
 // Any picture as a bitmap: a bitmap as it is, another drawn onto one.
@@ -253,9 +253,9 @@ void TkqRTFEngine::RenderImageItem(TkqImageItem& Item) {
   // words.
   const std::string border = FrameBorder(Item.Pen, &Item.Frame);
   const std::string shading = ParaShading(Item.Brush);
-  WriteText("{\\pard\\pvpg\\phpg\\absw" + Num(ToTwips(Item.Width)) + "\\absh" + Num(ToTwips(Item.Height)) +
-            "\\posx" + Num(ToTwips(Item.X)) + "\\posy" + Num(ToTwips(Item.Y)) + "\\overlay" + border + shading +
-            "{\\pict" + *picture + "}\\par}");
+  WriteText("{\\pard\\pvpg\\phpg\\absw" + Num(ToTwips(Item.Width)) + "\\absh" + Num(ToTwips(Item.Height)) + "\\posx" +
+            Num(ToTwips(Item.X)) + "\\posy" + Num(ToTwips(Item.Y)) + "\\overlay" + border + shading + "{\\pict" +
+            *picture + "}\\par}");
 }
 
 void TkqRTFEngine::RenderGraphic(qf::TGraphic& Graphic, double X, double Y) {
@@ -277,8 +277,7 @@ void TkqRTFEngine::RenderGraphic(qf::TGraphic& Graphic, double X, double Y) {
 
 // --- Drawing objects
 
-std::string TkqRTFEngine::DrawingObject(const std::string& Shape, qf::TPen& Pen, const qf::TBrush* Brush,
-                                        bool Filled) {
+std::string TkqRTFEngine::DrawingObject(const std::string& Shape, qf::TPen& Pen, const qf::TBrush* Brush, bool Filled) {
   std::uint8_t r, g, b;
   SplitColor(qf::ColorToRGB(Pen.Color()), r, g, b);
   std::string object = "{\\lang1024 {\\*\\do\\dobxpage\\dobypage" + Shape + LineStyle(Pen.Style()) + "\\dplinecor" +
@@ -301,8 +300,8 @@ void TkqRTFEngine::RenderRectangle(qf::TPen& Pen, qf::TBrush* Brush, double X1, 
   WriteText(DrawingObject("\\dprect" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true));
 }
 
-void TkqRTFEngine::RenderRoundRect(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2,
-                                   double, double) {
+void TkqRTFEngine::RenderRoundRect(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2, double,
+                                   double) {
   WriteBody(DrawingObject("\\dprect\\dproundr" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true));
 }
 

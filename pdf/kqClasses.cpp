@@ -31,9 +31,7 @@ std::string TkqExtMemStream::ReadString(std::int64_t count) {
   return s;
 }
 
-void TkqExtMemStream::Skip(std::int64_t count) {
-  SetPosition(std::clamp<std::int64_t>(Position() + count, 0, Size()));
-}
+void TkqExtMemStream::Skip(std::int64_t count) { SetPosition(std::clamp<std::int64_t>(Position() + count, 0, Size())); }
 
 void TkqExtMemStream::WriteByte(std::uint8_t value) { WriteBuffer(&value, 1); }
 

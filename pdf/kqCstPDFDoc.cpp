@@ -80,14 +80,14 @@ std::u16string PDFTextToWideString(const TkqCustomPDFDocument&, std::string_view
       ++i;
       continue;
     }
-    result += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]));
+    result +=
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]));
     i += 2;
   }
   return result;
 }
 
-std::string WideStringToPDFText(TkqCustomPDFDocument& document, const std::u16string& text,
-                                std::int32_t objectNumber) {
+std::string WideStringToPDFText(TkqCustomPDFDocument& document, const std::u16string& text, std::int32_t objectNumber) {
   std::string bytes = "\xFE\xFF";
   for (char16_t unit : text) {
     bytes += static_cast<char>(unit >> 8);
@@ -154,7 +154,9 @@ void TkqPDFInfo::SetText(std::string_view key, int field, const std::u16string& 
 }
 
 std::string TkqPDFInfo::CreationDate() const { return qf::WideToAnsi(GetText("/CreationDate", kCreationDateField)); }
-void TkqPDFInfo::SetCreationDate(const std::string& v) { SetText("/CreationDate", kCreationDateField, qf::AnsiToWide(v)); }
+void TkqPDFInfo::SetCreationDate(const std::string& v) {
+  SetText("/CreationDate", kCreationDateField, qf::AnsiToWide(v));
+}
 std::string TkqPDFInfo::ModDate() const { return qf::WideToAnsi(GetText("/ModDate", kModDateField)); }
 void TkqPDFInfo::SetModDate(const std::string& v) { SetText("/ModDate", kModDateField, qf::AnsiToWide(v)); }
 

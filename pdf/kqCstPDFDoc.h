@@ -63,9 +63,9 @@ class EPDFException : public qf::Exception {
   using qf::Exception::Exception;
 };
 
-#define KQ_DOCUMENT_EXCEPTION(Name) \
-  class Name : public EPDFException { \
-   public:                            \
+#define KQ_DOCUMENT_EXCEPTION(Name)     \
+  class Name : public EPDFException {   \
+   public:                              \
     using EPDFException::EPDFException; \
   }
 
@@ -197,9 +197,9 @@ class TkqFontInfo {
 
   std::string ResourceName;                      // the key in the resource fonts, with its slash
   std::unique_ptr<TkqPDFIndirectReference> Ref;  // the font dictionary; nil for a direct one
-  qf::TFont Font;         // name, size (rounded) and style from the font's /BaseFont
-  double Size = 0;        // as written in the appearance text
-  std::string ColorText;  // "0 0 1 rg", "0 g"
+  qf::TFont Font;                                // name, size (rounded) and style from the font's /BaseFont
+  double Size = 0;                               // as written in the appearance text
+  std::string ColorText;                         // "0 0 1 rg", "0 g"
 };
 
 // Kinds of form field (TkqAcroFormField::FieldType).
@@ -226,8 +226,8 @@ class TkqAcroFormField {
   std::string DefaultValue;           // /DV as text
   std::uint8_t FieldType = kqPushButtonField;
   std::unique_ptr<TkqFontInfo> FontInfo;
-  bool ReadOnly = false;  // /Ff bit 1
-  int AnnotFlags = 0;     // the widget's /F
+  bool ReadOnly = false;   // /Ff bit 1
+  int AnnotFlags = 0;      // the widget's /F
   bool Multiline = false;  // /Ff bit 13
   int MaxLen = 0;
   qf::TStringList Options;  // option or appearance-state names
@@ -332,8 +332,7 @@ class TkqCustomPDFDocument : public TkqComponent {
   std::function<void(TkqCustomPDFDocument* sender, TkqOperation operation, int currentCount, int totalCount)>
       OnOperationProgress;
   std::function<void(qf::TObject* sender, std::string& password, bool& continueAsking, int tries)> OnPassword;
-  std::function<void(TkqCustomPDFDocument* sender, const std::u16string& variable, std::u16string& value,
-                     int pageNo)>
+  std::function<void(TkqCustomPDFDocument* sender, const std::u16string& variable, std::u16string& value, int pageNo)>
       OnCalcVariables;
   std::function<void(TkqCustomPDFDocument* sender, const std::string& oldFieldName, std::string& newFieldName,
                      int pageNumber, bool& rename)>
@@ -407,8 +406,7 @@ class TkqCustomPDFDocument : public TkqComponent {
   void ProcessAction(TkqPDFDictObject& action);
   // The outline item `objectNumber` (generation 0) with its children and the
   // siblings after it; nil when it cannot be read.
-  std::unique_ptr<TkqPDFOutline> ReadOutlineItem(std::int32_t objectNumber, TkqPDFOutline* parent,
-                                                 TkqPDFOutline* prev);
+  std::unique_ptr<TkqPDFOutline> ReadOutlineItem(std::int32_t objectNumber, TkqPDFOutline* parent, TkqPDFOutline* prev);
   // Reads the field `ref` and its kids into AcroFields (which must exist).
   void ReadFieldTree(TkqAcroFormField* parent, const std::u16string& parentName, const std::string& parentDA,
                      const TkqPDFDictObject* parentFonts, const TkqPDFIndirectReference& ref);
@@ -443,7 +441,7 @@ class TkqCustomPDFDocument : public TkqComponent {
   // lookup: a document may name tens of thousands of destinations.
   struct NamedDestination {
     std::string Name;
-    std::unique_ptr<TkqPDFObject> Destination;     // nil when PackedIn holds it
+    std::unique_ptr<TkqPDFObject> Destination;  // nil when PackedIn holds it
     std::unique_ptr<TkqPDFIndirectObject> PackedIn;
     bool InD = false;  // the array is the /D of PackedIn's value
   };
@@ -583,5 +581,4 @@ class TkqCustomPDFDocument : public TkqComponent {
 std::u16string PDFTextToWideString(const TkqCustomPDFDocument& document, std::string_view text);
 // FE FF and the UTF-16 code units, encrypted when the document's Encryption is
 // enabled (for the indirect object `objectNumber`), escaped as a binary string.
-std::string WideStringToPDFText(TkqCustomPDFDocument& document, const std::u16string& text,
-                                std::int32_t objectNumber);
+std::string WideStringToPDFText(TkqCustomPDFDocument& document, const std::u16string& text, std::int32_t objectNumber);

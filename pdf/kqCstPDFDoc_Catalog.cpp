@@ -4,7 +4,6 @@
 #include "pdf/kqPDFConsts.h"
 #include "pdf/kqPDFResStrs.h"
 #include "pdf/kqPDFStreamReader.h"
-#include "pdf/kqPDFResStrs.h"
 #include "pdf/kqPDFUtils.h"
 
 namespace {

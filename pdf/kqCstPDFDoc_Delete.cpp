@@ -13,9 +13,7 @@
 TkqPageNumbers TkqCustomPDFDocument::ParsePageRange(const std::string& range, int pageCount) {
   std::string text = range;
   if (text.empty()) text.append("1-").append(qf::IntToStr(pageCount));
-  auto invalidRange = [](const std::string& what) {
-    throw EInvalidPageError(qf::Format(SkqInvalidPageRange, {what}));
-  };
+  auto invalidRange = [](const std::string& what) { throw EInvalidPageError(qf::Format(SkqInvalidPageRange, {what})); };
 
   qf::TStringList items;
   items.SetCommaText(text);
@@ -83,9 +81,7 @@ void TkqCustomPDFDocument::ReleaseReferences(TkqPDFObject* obj) {
         for (int i = 0; i < dict->GetCount(); ++i) pending.push_back(dict->GetValue(i));
         break;
       }
-      case otStream:
-        pending.push_back(static_cast<TkqPDFStreamObject*>(next)->Dict());
-        break;
+      case otStream: pending.push_back(static_cast<TkqPDFStreamObject*>(next)->Dict()); break;
       case otIndirectReference:
         if (TkqPDFIndirectObject* stored = ObjectStore->Find(next)) stored->DecRefCount();
         break;
@@ -96,8 +92,7 @@ void TkqCustomPDFDocument::ReleaseReferences(TkqPDFObject* obj) {
         if (object->RefCount == 0 && released.insert(object).second) pending.push_back(object->Obj());
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -155,8 +150,8 @@ std::string TkqCustomPDFDocument::GetMetadataText() const {
   const TkqPDFStreamObject* stream = MetadataStream();
   if (stream == nullptr) return {};
   // Image filters would hand back their data still encoded: that is no text.
-  if (HasImageFilter(GetDecodeFilters(ObjectStore->Dereference(stream->Dict()->GetValueByName("/Filter")),
-                                      ObjectStore.get()))) {
+  if (HasImageFilter(
+          GetDecodeFilters(ObjectStore->Dereference(stream->Dict()->GetValueByName("/Filter")), ObjectStore.get()))) {
     return {};
   }
   std::unique_ptr<qf::TMemoryStream> data = DecodeStream(*stream, ObjectStore.get());

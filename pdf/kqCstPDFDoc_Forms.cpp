@@ -26,8 +26,7 @@ int IntegerOr(const TkqPDFObject* value, int fallback) {
   if (value->IsInteger()) return static_cast<const TkqPDFIntegerObject*>(value)->Value;
   if (value->IsInt64()) {
     return static_cast<int>(std::clamp<std::int64_t>(static_cast<const TkqPDFInt64Object*>(value)->Value,
-                                                     std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+                                                     std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   }
   return fallback;
 }
@@ -38,7 +37,6 @@ int RoundedSize(double size) {
   return static_cast<int>(
       std::clamp<double>(std::nearbyint(size), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
-
 
 // Up to `count` words before text[end], in their order in the text; fewer
 // when the text starts first.

@@ -104,8 +104,8 @@ std::unique_ptr<TkqPDFIndirectObject> TkqCustomPDFDocument::ReadIndirectObject()
 }
 
 TkqPDFIndirectObject* TkqCustomPDFDocument::LoadObject(std::int32_t objectNumber, std::uint16_t generation,
-                                                      bool addToStore,
-                                                      std::unique_ptr<TkqPDFIndirectObject>* unstored) {
+                                                       bool addToStore,
+                                                       std::unique_ptr<TkqPDFIndirectObject>* unstored) {
   if (objectNumber <= 0 || objectNumber > kqMaxObjectNumber) return nullptr;
   if (int index = ObjectStore->IndexOf(DocNumber, objectNumber, generation); index >= 0) {
     return ObjectStore->GetObject(index);
@@ -198,14 +198,9 @@ void TkqCustomPDFDocument::WalkObject(TkqPDFObject* obj, int depth) {
       if (!HasType(stream->Dict(), "/XRef")) WalkObject(stream->Dict(), depth + 1);
       break;
     }
-    case otIndirectReference:
-      LoadReference(*static_cast<TkqPDFIndirectReference*>(obj));
-      break;
-    case otIndirectObject:
-      WalkObject(static_cast<TkqPDFIndirectObject*>(obj)->Obj(), depth + 1);
-      break;
-    default:
-      break;
+    case otIndirectReference: LoadReference(*static_cast<TkqPDFIndirectReference*>(obj)); break;
+    case otIndirectObject: WalkObject(static_cast<TkqPDFIndirectObject*>(obj)->Obj(), depth + 1); break;
+    default: break;
   }
 }
 
@@ -486,10 +481,9 @@ void TkqCustomPDFDocument::UnpackObjectStream(std::int32_t streamNumber,
   const std::int64_t count = IntegerOf(ObjectStore->Dereference(dict->GetValueByName("/N")), 0);
   const std::int64_t first = IntegerOf(ObjectStore->Dereference(dict->GetValueByName("/First")), -1);
   const std::int64_t size = data->Size();
-  const std::int32_t infoNumber =
-      Trailer->Info && Trailer->Info->IsIndirectReference()
-          ? static_cast<const TkqPDFIndirectReference*>(Trailer->Info.get())->ObjectNumber
-          : -1;
+  const std::int32_t infoNumber = Trailer->Info && Trailer->Info->IsIndirectReference()
+                                      ? static_cast<const TkqPDFIndirectReference*>(Trailer->Info.get())->ObjectNumber
+                                      : -1;
   if (first < 0 || first > size) {
     ObjectStreamReader.reset();
     return;

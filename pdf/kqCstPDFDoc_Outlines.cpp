@@ -173,8 +173,7 @@ void TkqCustomPDFDocument::ReadNameTreeNode(const TkqPDFDictObject& node, int de
   }
 
   std::unique_ptr<TkqPDFIndirectObject> pairsCopy;
-  const auto* pairs =
-      dynamic_cast<const TkqPDFArrayObject*>(ReadStoredValue(node.GetValueByName("/Names"), pairsCopy));
+  const auto* pairs = dynamic_cast<const TkqPDFArrayObject*>(ReadStoredValue(node.GetValueByName("/Names"), pairsCopy));
   if (pairs == nullptr) return;
   // Pairs of (key string, destination); a dangling key and keys that are
   // not strings are passed over.
@@ -278,16 +277,16 @@ void TkqCustomPDFDocument::ReadOutlines(TkqPDFObject* outlines) {
   Outlines = ReadOutlineChain(ref->ObjectNumber, ref->Generation, nullptr, nullptr, 0, visited);
 }
 
-std::unique_ptr<TkqPDFOutline> TkqCustomPDFDocument::ReadOutlineItem(std::int32_t objectNumber,
-                                                                     TkqPDFOutline* parent, TkqPDFOutline* prev) {
+std::unique_ptr<TkqPDFOutline> TkqCustomPDFDocument::ReadOutlineItem(std::int32_t objectNumber, TkqPDFOutline* parent,
+                                                                     TkqPDFOutline* prev) {
   VisitedObjects visited;
   return ReadOutlineChain(objectNumber, 0, parent, prev, 0, visited);
 }
 
 std::unique_ptr<TkqPDFOutline> TkqCustomPDFDocument::ReadOutlineChain(std::int32_t objectNumber,
-                                                                      std::uint16_t generation,
-                                                                      TkqPDFOutline* parent, TkqPDFOutline* prev,
-                                                                      int depth, VisitedObjects& visited) {
+                                                                      std::uint16_t generation, TkqPDFOutline* parent,
+                                                                      TkqPDFOutline* prev, int depth,
+                                                                      VisitedObjects& visited) {
   // Siblings are followed in a loop and children one level deeper, up to
   // the tree-depth limit; an item met again ends its chain.
   std::unique_ptr<TkqPDFOutline> head;

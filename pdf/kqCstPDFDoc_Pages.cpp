@@ -197,9 +197,7 @@ void TkqCustomPDFDocument::CollectReferences(TkqPageObjectList& list, const TkqP
         for (int i = dict->GetCount(); i-- > 0;) pending.push_back(dict->GetValue(i));
         break;
       }
-      case otStream:
-        pending.push_back(static_cast<const TkqPDFStreamObject*>(next)->Dict());
-        break;
+      case otStream: pending.push_back(static_cast<const TkqPDFStreamObject*>(next)->Dict()); break;
       case otIndirectReference: {
         const TkqPDFIndirectObject* stored = ObjectStore->Find(next);
         if (stored == nullptr || list.Holds(stored->DocNumber, stored->ObjectNumber, stored->Generation)) break;
@@ -207,8 +205,7 @@ void TkqCustomPDFDocument::CollectReferences(TkqPageObjectList& list, const TkqP
         pending.push_back(list.Take(stored->Clone())->Obj());
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -130,7 +130,8 @@ void TkqCustomPDFDocument::TakeTrailerValues(const TkqPDFDictObject& trailer) {
     if (const TkqPDFObject* info = trailer.GetValueByName("/Info")) Trailer->Info = info->Clone();
   }
   std::int64_t size = IntegerValue(trailer.GetValueByName("/Size"), 0);
-  sizeFromTrailer_ = std::max<std::int32_t>(sizeFromTrailer_, static_cast<std::int32_t>(std::clamp<std::int64_t>(size, 0, kqMaxObjectNumber + 1)));
+  sizeFromTrailer_ = std::max<std::int32_t>(
+      sizeFromTrailer_, static_cast<std::int32_t>(std::clamp<std::int64_t>(size, 0, kqMaxObjectNumber + 1)));
 }
 
 bool TkqCustomPDFDocument::BeginSection(std::int64_t offset) {
@@ -284,8 +285,8 @@ void TkqCustomPDFDocument::ReadXRefStream(std::int64_t offset) {
 }
 
 const TkqPDFDictObject* TkqCustomPDFDocument::DecodeParmsFor(const TkqPDFDictObject& dict,
-                                                              const TkqDecodeFilters& filters,
-                                                              TkqDecodeFilter filter) const {
+                                                             const TkqDecodeFilters& filters,
+                                                             TkqDecodeFilter filter) const {
   TkqPDFObject* parms = ObjectStore->Dereference(dict.GetValueByName("/DecodeParms"));
   if (parms == nullptr) return nullptr;
   if (parms->IsDict()) return static_cast<TkqPDFDictObject*>(parms);
@@ -326,7 +327,8 @@ std::unique_ptr<TkqPDFObject> TkqCustomPDFDocument::ResolveEncryptDict(const Tkq
     }
     if (const auto* dict = dynamic_cast<const TkqPDFDictObject*>(obj)) {
       auto copy = std::make_unique<TkqPDFDictObject>();
-      for (int i = 0; i < dict->GetCount(); ++i) copy->AddObject(dict->GetKey(i)->Value, resolve(dict->GetValue(i), depth + 1));
+      for (int i = 0; i < dict->GetCount(); ++i)
+        copy->AddObject(dict->GetKey(i)->Value, resolve(dict->GetValue(i), depth + 1));
       return copy;
     }
     return obj->Clone();

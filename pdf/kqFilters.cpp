@@ -357,8 +357,8 @@ std::string TkqLZWFilter::DecodeString(std::string_view s) {
     if (size < kMaxTableSize) {
       if (previous >= 0) {
         const Entry& before = table_[static_cast<std::size_t>(previous)];
-        table_.push_back({static_cast<std::uint16_t>(previous), first, before.first,
-                          static_cast<std::uint16_t>(before.length + 1)});
+        table_.push_back(
+            {static_cast<std::uint16_t>(previous), first, before.first, static_cast<std::uint16_t>(before.length + 1)});
       } else {
         // The first code after a clear fills place 257, so that the next
         // entry lands on 258 as in the encoder's table.
@@ -397,8 +397,8 @@ bool HasPredictor(const TkqDecodeParams& params) {
 }
 
 void CheckSampleLayout(int colors, int bitsPerComponent) {
-  bool bitsValid = bitsPerComponent == 1 || bitsPerComponent == 2 || bitsPerComponent == 4 ||
-                   bitsPerComponent == 8 || bitsPerComponent == 16;
+  bool bitsValid = bitsPerComponent == 1 || bitsPerComponent == 2 || bitsPerComponent == 4 || bitsPerComponent == 8 ||
+                   bitsPerComponent == 16;
   if (colors < 1 || colors > 32 || !bitsValid) {
     throw qf::Exception(qf::Format(SkqInvalidPredictorParams, {colors, bitsPerComponent}));
   }
@@ -583,10 +583,14 @@ TkqDecodeParams ReadDecodeParams(const TkqPDFDictObject& dict, const TkqPDFObjec
 }  // namespace
 
 TkqDecodeFilter StrToDecodeFilter(std::string_view name) {
-  static constexpr std::pair<std::string_view, TkqDecodeFilter> kNames[] = {
-      {"/ASCIIHexDecode", ftASCIIHexDecode}, {"/ASCII85Decode", ftASCII85Decode}, {"/A85", ftASCII85Decode},
-      {"/LZWDecode", ftLZWDecode},           {"/FlateDecode", ftFlateDecode},     {"/RunLengthDecode", ftRunLengthDecode},
-      {"/DCTDecode", ftDCTDecode},           {"/CCITTFaxDecode", ftCCITTFaxDecode}};
+  static constexpr std::pair<std::string_view, TkqDecodeFilter> kNames[] = {{"/ASCIIHexDecode", ftASCIIHexDecode},
+                                                                            {"/ASCII85Decode", ftASCII85Decode},
+                                                                            {"/A85", ftASCII85Decode},
+                                                                            {"/LZWDecode", ftLZWDecode},
+                                                                            {"/FlateDecode", ftFlateDecode},
+                                                                            {"/RunLengthDecode", ftRunLengthDecode},
+                                                                            {"/DCTDecode", ftDCTDecode},
+                                                                            {"/CCITTFaxDecode", ftCCITTFaxDecode}};
   for (const auto& [text, filter] : kNames) {
     if (text == name) return filter;
   }

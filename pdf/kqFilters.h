@@ -166,8 +166,7 @@ std::unique_ptr<qf::TMemoryStream> DecodeStream(qf::TStream& stream, const TkqDe
 // SkqInvalidPredictorColumns for a row length outside 1..kqMaxPredictorColumns
 // or a pixel size outside 1..32 bytes.
 inline constexpr std::int64_t kqMaxPredictorColumns = std::int64_t{1} << 24;
-std::unique_ptr<qf::TMemoryStream> UndoPNGPredictors(qf::TStream& data, std::int64_t columns,
-                                                     int bytesPerPixel = 1);
+std::unique_ptr<qf::TMemoryStream> UndoPNGPredictors(qf::TStream& data, std::int64_t columns, int bytesPerPixel = 1);
 std::string UndoPNGPredictors(std::string_view data, std::int64_t columns, int bytesPerPixel = 1);
 std::uint8_t PaethPredictor(std::uint8_t left, std::uint8_t above, std::uint8_t aboveLeft);
 

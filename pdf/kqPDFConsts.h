@@ -10,26 +10,34 @@
 // Display names of the object kinds, indexed by TkqPDFObjectType
 // (kqPDFObjects.h). The 64-bit integer kind has a name of its own so that the
 // names of the later kinds do not shift.
-inline constexpr std::array<std::string_view, 12> kqObjectTypeNames = {
-    "Boolean Object", "Integer Object",    "Int64 Object",  "Real Object",
-    "String Object",  "Name Object",       "Array Object",  "Dictionary Object",
-    "Stream Object",  "Null Object",       "IndirectReference Object", "Indirect Object"};
+inline constexpr std::array<std::string_view, 12> kqObjectTypeNames = {"Boolean Object",
+                                                                       "Integer Object",
+                                                                       "Int64 Object",
+                                                                       "Real Object",
+                                                                       "String Object",
+                                                                       "Name Object",
+                                                                       "Array Object",
+                                                                       "Dictionary Object",
+                                                                       "Stream Object",
+                                                                       "Null Object",
+                                                                       "IndirectReference Object",
+                                                                       "Indirect Object"};
 
 // Catalog /PageMode values, in the order of TkqPageMode.
-inline constexpr std::array<std::string_view, 5> kqPageModeNames = {
-    "/UseNone", "/UseOutlines", "/UseThumbs", "/FullScreen", "/UseAttachments"};
+inline constexpr std::array<std::string_view, 5> kqPageModeNames = {"/UseNone", "/UseOutlines", "/UseThumbs",
+                                                                    "/FullScreen", "/UseAttachments"};
 
 // Catalog /PageLayout values, in the order of TkqPageLayout.
-inline constexpr std::array<std::string_view, 5> kqPageLayoutNames = {
-    "/None", "/SinglePage", "/OneColumn", "/TwoColumnLeft", "/TwoColumnRight"};
+inline constexpr std::array<std::string_view, 5> kqPageLayoutNames = {"/None", "/SinglePage", "/OneColumn",
+                                                                      "/TwoColumnLeft", "/TwoColumnRight"};
 
 // Categories of a /Resources dictionary.
 inline constexpr std::array<std::string_view, 8> kqResourceCategoryNames = {
     "/Font", "/XObject", "/ExtGState", "/ColorSpace", "/Pattern", "/Shading", "/ProcSet", "/Properties"};
 
 // Fit types of an explicit destination.
-inline constexpr std::array<std::string_view, 8> kqDestinationFitNames = {
-    "/XYZ", "/Fit", "/FitH", "/FitV", "/FitR", "/FitB", "/FitBH", "/FitBV"};
+inline constexpr std::array<std::string_view, 8> kqDestinationFitNames = {"/XYZ",  "/Fit",  "/FitH",  "/FitV",
+                                                                          "/FitR", "/FitB", "/FitBH", "/FitBV"};
 
 // --- Limits on data from files, for the whole toolkit and the renderer
 

@@ -54,10 +54,22 @@ void TkqMD5::Transform(const std::uint8_t block[64]) {
     std::uint32_t f;
     int g;
     switch (i / 16) {
-      case 0: f = (b & c) | (~b & d); g = i; break;
-      case 1: f = (d & b) | (~d & c); g = (5 * i + 1) % 16; break;
-      case 2: f = b ^ c ^ d; g = (3 * i + 5) % 16; break;
-      default: f = c ^ (b | ~d); g = (7 * i) % 16; break;
+      case 0:
+        f = (b & c) | (~b & d);
+        g = i;
+        break;
+      case 1:
+        f = (d & b) | (~d & c);
+        g = (5 * i + 1) % 16;
+        break;
+      case 2:
+        f = b ^ c ^ d;
+        g = (3 * i + 5) % 16;
+        break;
+      default:
+        f = c ^ (b | ~d);
+        g = (7 * i) % 16;
+        break;
     }
     std::uint32_t next = b + RotateLeft(a + f + kSine[i] + m[g], kShift[i / 16][i % 4]);
     a = d;
@@ -97,7 +109,8 @@ TkqMD5Digest TkqMD5::Final() {
   for (int i = 0; i < 8; ++i) size[i] = static_cast<std::uint8_t>(bits >> (8 * i));
   Update(size, 8);
   TkqMD5Digest digest;
-  for (int i = 0; i < 16; ++i) digest[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(state_[i / 4] >> (8 * (i % 4)));
+  for (int i = 0; i < 16; ++i)
+    digest[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(state_[i / 4] >> (8 * (i % 4)));
   *this = TkqMD5();
   return digest;
 }
@@ -132,8 +145,8 @@ void TkqRC4::Crypt(const std::uint8_t* source, std::uint8_t* dest, std::size_t l
 // --- Settings
 
 TkqUserPermissions kqAllPermissions() {
-  return {AllowCopy, AllowModify, AllowPrint, AllowAnnotation, AllowFormFill, AllowAccessibility, AllowDocAssembly,
-          AllowHighResPrint};
+  return {AllowCopy,     AllowModify,        AllowPrint,       AllowAnnotation,
+          AllowFormFill, AllowAccessibility, AllowDocAssembly, AllowHighResPrint};
 }
 
 void TkqPDFEncryptionSettings::CheckCanChange() const {
@@ -238,7 +251,8 @@ std::vector<std::uint8_t> TkqBasePDFCrypt::ObjectKey(const std::uint8_t* fileKey
                              static_cast<std::uint8_t>(generation >> 8)};
   md5.Update(numbers, 5);
   TkqMD5Digest digest = md5.Final();
-  return std::vector<std::uint8_t>(digest.begin(), digest.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(n + 5, 16)));
+  return std::vector<std::uint8_t>(digest.begin(),
+                                   digest.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(n + 5, 16)));
 }
 
 // --- TkqPDFDecrypt
@@ -328,8 +342,8 @@ void TkqPDFDecrypt::ReducePermissions() {
   const std::uint32_t p = static_cast<std::uint32_t>(P());
   auto bit = [p](int n) { return (p >> (n - 1) & 1) != 0; };
   const std::pair<int, TkqUserPermissionsType> rules[] = {
-      {3, AllowPrint},     {4, AllowModify},         {5, AllowCopy},         {6, AllowAnnotation},
-      {9, AllowFormFill},  {10, AllowAccessibility}, {11, AllowDocAssembly}, {12, AllowHighResPrint}};
+      {3, AllowPrint},    {4, AllowModify},         {5, AllowCopy},         {6, AllowAnnotation},
+      {9, AllowFormFill}, {10, AllowAccessibility}, {11, AllowDocAssembly}, {12, AllowHighResPrint}};
   for (auto [n, permission] : rules) {
     if (n > 6 && Revision < 3) continue;
     if (!bit(n)) Permissions.Exclude(permission);
@@ -429,7 +443,8 @@ TkqPDFEncryption::TkqPDFEncryption(const TkqPDFEncryptionSettings& settings, std
     grant(AllowDocAssembly, 11);
     if (Permissions.Contains(AllowPrint)) grant(AllowHighResPrint, 12);
   }
-  for (int i = 0; i < 4; ++i) PermissionValue[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(p) >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    PermissionValue[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(p) >> (8 * i));
 
   // Algorithm 2: the file key; then algorithm 4 or 5: /U.
   std::vector<std::uint8_t> key = ComputeFileKey(PaddedUserPassword);
@@ -454,7 +469,8 @@ void TkqPDFEncryption::EncryptString(const void* source, void* dest, std::int64_
   if (length <= 0) return;
   std::vector<std::uint8_t> key = ObjectKey(Key.data(), objectNumber, generation);
   TkqRC4(key.data(), key.size())
-      .Crypt(static_cast<const std::uint8_t*>(source), static_cast<std::uint8_t*>(dest), static_cast<std::size_t>(length));
+      .Crypt(static_cast<const std::uint8_t*>(source), static_cast<std::uint8_t*>(dest),
+             static_cast<std::size_t>(length));
 }
 
 // --- Served dictionaries

@@ -120,10 +120,10 @@ class TkqBasePDFCrypt {
   int Revision = 3;
   int KeyLength = 16;  // bytes
 
-  std::vector<std::uint8_t> FileID;  // first /ID string; empty when the file has none
-  TkqKey32 OwnerKey{};               // /O
-  TkqKey32 UserKey{};                // /U
-  std::array<std::uint8_t, 16> Key{};      // the writing side's file key
+  std::vector<std::uint8_t> FileID;    // first /ID string; empty when the file has none
+  TkqKey32 OwnerKey{};                 // /O
+  TkqKey32 UserKey{};                  // /U
+  std::array<std::uint8_t, 16> Key{};  // the writing side's file key
   TkqUserPermissions Permissions = kqAllPermissions();
   std::array<std::uint8_t, 4> PermissionValue{};  // /P, least significant byte first
   bool OwnerAccess = false;
@@ -213,8 +213,8 @@ struct TkqEncryptDictInfo {
   std::string Filter;  // "/Standard"
   int V = 0;           // 0 when absent
   int R = 0;
-  int Length = 0;      // bits; 0 when absent
-  std::string CFM;     // /CFM of the crypt filter that /StmF names, "" when none
+  int Length = 0;   // bits; 0 when absent
+  std::string CFM;  // /CFM of the crypt filter that /StmF names, "" when none
 };
 
 // "" when the dictionary is /Standard with /V 1 or 2, /R 2 or 3 and a key

@@ -107,7 +107,9 @@ void TkqPDFArrayObject::Reserve(int count) {
 
 void TkqPDFArrayObject::Add(std::unique_ptr<TkqPDFObject> obj) { items_.push_back(OrNull(std::move(obj))); }
 
-void TkqPDFArrayObject::AddInteger(std::int32_t value) { items_.push_back(std::make_unique<TkqPDFIntegerObject>(value)); }
+void TkqPDFArrayObject::AddInteger(std::int32_t value) {
+  items_.push_back(std::make_unique<TkqPDFIntegerObject>(value));
+}
 
 void TkqPDFArrayObject::Insert(int index, std::unique_ptr<TkqPDFObject> obj) {
   if (index < 0 || index > GetCount()) throw EInvalidIndex();
@@ -262,8 +264,7 @@ void TkqPDFDictObject::Merge(const TkqPDFDictObject* source) {
 TkqPDFStreamObject::TkqPDFStreamObject(std::unique_ptr<TkqPDFDictObject> dict)
     : TkqPDFStreamObject(std::move(dict), nullptr) {}
 
-TkqPDFStreamObject::TkqPDFStreamObject(std::unique_ptr<TkqPDFDictObject> dict,
-                                       std::unique_ptr<qf::TMemoryStream> data)
+TkqPDFStreamObject::TkqPDFStreamObject(std::unique_ptr<TkqPDFDictObject> dict, std::unique_ptr<qf::TMemoryStream> data)
     : TkqPDFObject(otStream),
       dict_(dict ? std::move(dict) : std::make_unique<TkqPDFDictObject>()),
       data_(data ? std::move(data) : std::make_unique<qf::TMemoryStream>()) {}

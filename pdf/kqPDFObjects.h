@@ -75,12 +75,12 @@ class TkqPDFObject {
 
 // Each concrete class has Clone() returning its own type and forwards the
 // polymorphic copy to it.
-#define KQ_PDF_OBJECT_CLONE(Class)                                        \
+#define KQ_PDF_OBJECT_CLONE(Class)                                                \
   std::unique_ptr<Class> Clone() const { return std::make_unique<Class>(*this); } \
-                                                                          \
- protected:                                                               \
-  std::unique_ptr<TkqPDFObject> CloneObject() const override { return Clone(); } \
-                                                                          \
+                                                                                  \
+ protected:                                                                       \
+  std::unique_ptr<TkqPDFObject> CloneObject() const override { return Clone(); }  \
+                                                                                  \
  public:
 
 class TkqPDFBooleanObject final : public TkqPDFObject {
@@ -298,10 +298,7 @@ class TkqPDFStreamObject final : public TkqPDFObject {
 class TkqPDFIndirectReference final : public TkqPDFObject {
  public:
   TkqPDFIndirectReference(std::int32_t docNumber, std::int32_t objectNumber, std::uint16_t generation)
-      : TkqPDFObject(otIndirectReference),
-        DocNumber(docNumber),
-        ObjectNumber(objectNumber),
-        Generation(generation) {}
+      : TkqPDFObject(otIndirectReference), DocNumber(docNumber), ObjectNumber(objectNumber), Generation(generation) {}
   KQ_PDF_OBJECT_CLONE(TkqPDFIndirectReference)
 
   std::int32_t DocNumber;

@@ -260,10 +260,8 @@ std::unique_ptr<TkqPDFObject> TkqPDFStreamReader::ParseObject(int depth) {
     case ')':
     case '>':
     case ']':
-    case '}':
-      return nullptr;
-    default:
-      return ParseNumberOrObject(depth);
+    case '}': return nullptr;
+    default: return ParseNumberOrObject(depth);
   }
 }
 

@@ -140,7 +140,7 @@ class TkqXRefEntries {
 
  private:
   static typename std::vector<value_type>::const_iterator LowerBound(const std::vector<value_type>& entries,
-                                                                      std::int32_t number) {
+                                                                     std::int32_t number) {
     return std::lower_bound(entries.begin(), entries.end(), number,
                             [](const value_type& entry, std::int32_t n) { return entry.first < n; });
   }

@@ -14,8 +14,7 @@
 
 EUnexpectedError::EUnexpectedError() : qf::Exception(SkqUnexpectedError) {}
 ETrailerError::ETrailerError() : qf::Exception(SkqTrailerError) {}
-EStringReadError::EStringReadError(std::string_view found)
-    : qf::Exception(qf::Format(SkqStringReadError, {found})) {}
+EStringReadError::EStringReadError(std::string_view found) : qf::Exception(qf::Format(SkqStringReadError, {found})) {}
 EArrayReadError::EArrayReadError(std::string_view found) : qf::Exception(qf::Format(SkqArrayReadError, {found})) {}
 ENameReadError::ENameReadError(std::string_view found) : qf::Exception(qf::Format(SkqNameReadError, {found})) {}
 EDictionaryReadError::EDictionaryReadError(std::string_view found)
@@ -45,7 +44,6 @@ std::uint64_t PowerOfTen(int exponent) {
   while (exponent-- > 0) result *= 10;
   return result;
 }
-
 
 // Four hex digits as one UTF-16 code unit, -1 when one is not a digit.
 int ReadHexGroup(std::string_view group) {
@@ -102,7 +100,8 @@ int DigitCount(std::int64_t n) {
 std::int32_t MakeObjectKey(std::int32_t docNumber, std::int32_t objectNumber, std::int32_t generation) {
   // Unsigned arithmetic wraps; its low 32 bits are the 32-bit result.
   std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::int64_t>(docNumber));
-  key = key * PowerOfTen(DigitCount(objectNumber)) + static_cast<std::uint64_t>(static_cast<std::int64_t>(objectNumber));
+  key =
+      key * PowerOfTen(DigitCount(objectNumber)) + static_cast<std::uint64_t>(static_cast<std::int64_t>(objectNumber));
   key = key * PowerOfTen(DigitCount(generation)) + static_cast<std::uint64_t>(static_cast<std::int64_t>(generation));
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(key));
 }
@@ -114,14 +113,10 @@ std::unique_ptr<TkqPDFIndirectReference> IndirectObjectToReference(const TkqPDFI
 double NumberObjectToFloat(const TkqPDFObject* obj) {
   if (obj) {
     switch (obj->ObjectType()) {
-      case otInteger:
-        return static_cast<const TkqPDFIntegerObject*>(obj)->Value;
-      case otInt64:
-        return static_cast<double>(static_cast<const TkqPDFInt64Object*>(obj)->Value);
-      case otReal:
-        return static_cast<const TkqPDFRealObject*>(obj)->Value;
-      default:
-        break;
+      case otInteger: return static_cast<const TkqPDFIntegerObject*>(obj)->Value;
+      case otInt64: return static_cast<double>(static_cast<const TkqPDFInt64Object*>(obj)->Value);
+      case otReal: return static_cast<const TkqPDFRealObject*>(obj)->Value;
+      default: break;
     }
   }
   throw EUnexpectedObjectError();

@@ -96,8 +96,14 @@ void Unescape(std::string_view s, bool controlEscapes, Emit emit) {
       case 'n': decoded = '\n'; break;
       case 'r': decoded = '\r'; break;
       case 't': decoded = '\t'; break;
-      case 'b': decoded = '\b'; known = controlEscapes; break;
-      case 'f': decoded = '\f'; known = controlEscapes; break;
+      case 'b':
+        decoded = '\b';
+        known = controlEscapes;
+        break;
+      case 'f':
+        decoded = '\f';
+        known = controlEscapes;
+        break;
       case '(':
       case ')':
       case '\\': decoded = next; break;
@@ -225,7 +231,8 @@ const std::array<unsigned char, 256>& UpperTable() {
     std::string all(256, '\0');
     for (int i = 0; i < 256; ++i) all[static_cast<std::size_t>(i)] = static_cast<char>(i);
     std::string upper = qf::AnsiUpperCase(all);
-    for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = static_cast<unsigned char>(upper[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 256; ++i)
+      t[static_cast<std::size_t>(i)] = static_cast<unsigned char>(upper[static_cast<std::size_t>(i)]);
     return t;
   }();
   return table;
@@ -297,7 +304,8 @@ std::string WideSlice(std::string_view s, std::int64_t start, std::int64_t count
   const auto size = static_cast<std::int64_t>(wide.size());
   start = std::clamp<std::int64_t>(start, 0, size);
   count = std::clamp<std::int64_t>(count, 0, size - start);
-  return qf::WideToAnsi(std::u16string_view(wide).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
+  return qf::WideToAnsi(
+      std::u16string_view(wide).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
 }
 
 }  // namespace
@@ -309,9 +317,7 @@ std::string kqRightStr(std::string_view s, int count) {
   return WideSlice(s, size - std::clamp<std::int64_t>(count, 0, size), count);
 }
 
-std::string kqMidStr(std::string_view s, int start, int count) {
-  return WideSlice(s, std::max(start, 1) - 1, count);
-}
+std::string kqMidStr(std::string_view s, int start, int count) { return WideSlice(s, std::max(start, 1) - 1, count); }
 
 double kqDegToRad(double x) { return x * std::numbers::pi / 180.0; }
 double kqPixelsToPoints(double x) { return x / kqScreenResolution * 72.0; }

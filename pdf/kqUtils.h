@@ -107,8 +107,7 @@ int kqPosEx(std::string_view sub, std::string_view s, int offset = 1);
 bool kqContainsText(std::string_view text, std::string_view subText);
 // Every occurrence of oldPattern, ignoring case, replaced from left to right;
 // inserted text is not searched again.
-std::u16string kqWideReplaceText(std::u16string_view s, std::u16string_view oldPattern,
-                                 std::u16string_view newPattern);
+std::u16string kqWideReplaceText(std::u16string_view s, std::u16string_view oldPattern, std::u16string_view newPattern);
 
 // --- Small routines
 

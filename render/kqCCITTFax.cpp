@@ -332,26 +332,13 @@ std::vector<std::uint8_t> kqDecodeCCITTGroup4(std::string_view data, int width, 
       } else {
         int offset = 0;
         switch (mode.Mode) {
-          case TkqMode::VR1:
-            offset = 1;
-            break;
-          case TkqMode::VR2:
-            offset = 2;
-            break;
-          case TkqMode::VR3:
-            offset = 3;
-            break;
-          case TkqMode::VL1:
-            offset = -1;
-            break;
-          case TkqMode::VL2:
-            offset = -2;
-            break;
-          case TkqMode::VL3:
-            offset = -3;
-            break;
-          default:
-            break;
+          case TkqMode::VR1: offset = 1; break;
+          case TkqMode::VR2: offset = 2; break;
+          case TkqMode::VR3: offset = 3; break;
+          case TkqMode::VL1: offset = -1; break;
+          case TkqMode::VL2: offset = -2; break;
+          case TkqMode::VL3: offset = -3; break;
+          default: break;
         }
         const int a1 = std::clamp(b1 + offset, start, width);
         fill(start, a1, black);

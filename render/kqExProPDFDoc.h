@@ -81,9 +81,9 @@ std::uint8_t GetFieldKind(std::string_view fieldType, std::int64_t ff);
 std::string MapAppearanceFontName(std::string_view baseName);
 
 // --- ParseContent flags
-inline constexpr std::uint8_t kqParsePage = 5;     // bits 0 and 2
-inline constexpr std::uint8_t kqParseForm = 2;     // bit 1: a form XObject
-inline constexpr std::uint8_t kqParseWidget = 8;   // bit 3: a widget appearance
+inline constexpr std::uint8_t kqParsePage = 5;    // bits 0 and 2
+inline constexpr std::uint8_t kqParseForm = 2;    // bit 1: a form XObject
+inline constexpr std::uint8_t kqParseWidget = 8;  // bit 3: a widget appearance
 
 struct TkqBuiltInWidth;
 
@@ -92,8 +92,8 @@ struct TkqBuiltInWidth;
 class TkqPageFont : public TkqPDFFontObject {
  public:
   const TkqPDFDictObject* Dict = nullptr;  // the font dictionary, borrowed from the object store
-  bool IsType0 = false;  // two bytes per code, widths by CID
-  int DefaultWidth = 1000;  // /DW of a /Type0 font's descendant
+  bool IsType0 = false;                    // two bytes per code, widths by CID
+  int DefaultWidth = 1000;                 // /DW of a /Type0 font's descendant
 
   // Decoding (LoadFontEncoding), made when the font is first selected.
   bool EncodingLoaded = false;
@@ -103,17 +103,17 @@ class TkqPageFont : public TkqPDFFontObject {
   std::array<std::u16string, 256> SingleByte;
   // /ToUnicode: code to characters; the first mapping of a code wins.
   std::unordered_map<std::uint32_t, std::u16string> ToUnicode;
-  std::string Collection;  // /Registry + /Ordering of a /Type0 font, such as "AdobeJapan1"
+  std::string Collection;     // /Registry + /Ordering of a /Type0 font, such as "AdobeJapan1"
   bool UnicodeCodes = false;  // a /Type0 font whose CMap's codes are UCS-2 (such as /UniJIS-UCS2-H)
 
   // Selection (SelectFont), worked out when the font is first selected.
   bool FamilyResolved = false;
-  std::u16string Family;     // the installed family that draws it
+  std::u16string Family;      // the installed family that draws it
   std::string MappedSubtype;  // "/TrueType" when the family was found installed
   bool FamilyInstalled = false;
   // The widths that measure its strings instead of its own, or nil.
   const std::vector<TkqBuiltInWidth>* BuiltInWidths = nullptr;
-  int BuiltInFixedWidth = 0;  // a fixed-pitch built-in width (Courier)
+  int BuiltInFixedWidth = 0;   // a fixed-pitch built-in width (Courier)
   bool BuiltInByCode = false;  // the built-in table is keyed by code (Symbol)
 };
 
@@ -150,12 +150,12 @@ std::u16string kqWinAnsiToUnicode(unsigned code);
 // handlers add what they keep per selected font here, so that it is saved
 // with the rest.
 struct TkqTextState {
-  double CharSpacing = 0;   // Tc
-  double WordSpacing = 0;   // Tw
-  double Leading = 0;       // TL: T* moves down by it
-  double Rise = 0;          // Ts
+  double CharSpacing = 0;      // Tc
+  double WordSpacing = 0;      // Tw
+  double Leading = 0;          // TL: T* moves down by it
+  double Rise = 0;             // Ts
   double HorizontalScale = 1;  // Tz / 100
-  int RenderMode = 0;       // Tr
+  int RenderMode = 0;          // Tr
   // The selected font (Tf).
   std::string FontResourceName;
   double FontSize = 10;
@@ -522,12 +522,12 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   TkqOnRenderTextEvent OnRenderText;
   bool CustomRenderText = false;
   TkqPDFFontList PageFonts;
-  std::uint8_t EncodingKind = 0;  // 0 WinAnsi, 1 MacRoman, 2 PDFDoc, 3 Standard
+  std::uint8_t EncodingKind = 0;           // 0 WinAnsi, 1 MacRoman, 2 PDFDoc, 3 Standard
   TkqPDFObject* CurrentXObject = nullptr;  // borrowed: the XObject being drawn
   // Borrowed: the XObjects being drawn, innermost last (CurrentXObject is
   // the top). A form met again on this stack is not drawn again.
   std::vector<TkqPDFObject*> XObjectStack;
-  qf::GpGraphics* Graphics = nullptr;      // made by RenderPage, deleted before it returns
+  qf::GpGraphics* Graphics = nullptr;  // made by RenderPage, deleted before it returns
   std::vector<std::unique_ptr<TkqHighlightRect>> HighlightList;
   // The start transform of the page being drawn (see kqPageStartTransform).
   qf::XFormD PageTransform;

@@ -96,8 +96,10 @@ void TkqPDFContentStreamParser::SetStrokeColour(qf::ARGB colour) { qf::GdipSetPe
 void TkqPDFContentStreamParser::SetGray(bool stroke) {
   double v;
   if (!PopNumber(v)) return;
-  if (stroke) SetStrokeColour(Gray(AlphaByte(StrokeAlpha), Byte(v)));
-  else SetFillColour(Gray(AlphaByte(FillAlpha), Byte(v)));
+  if (stroke)
+    SetStrokeColour(Gray(AlphaByte(StrokeAlpha), Byte(v)));
+  else
+    SetFillColour(Gray(AlphaByte(FillAlpha), Byte(v)));
 }
 
 void TkqPDFContentStreamParser::SetRGB(bool stroke) {
@@ -106,15 +108,19 @@ void TkqPDFContentStreamParser::SetRGB(bool stroke) {
   const qf::BYTE alpha = AlphaByte(stroke ? StrokeAlpha : FillAlpha);
   const qf::ARGB colour = qf::MakeARGB(alpha, static_cast<qf::BYTE>(Byte(v[0])), static_cast<qf::BYTE>(Byte(v[1])),
                                        static_cast<qf::BYTE>(Byte(v[2])));
-  if (stroke) SetStrokeColour(colour);
-  else SetFillColour(colour);
+  if (stroke)
+    SetStrokeColour(colour);
+  else
+    SetFillColour(colour);
 }
 
 void TkqPDFContentStreamParser::SetCMYK(bool stroke) {
   double v[4];
   if (!PopNumbers(4, v)) return;
-  if (stroke) SetStrokeColour(FromCMYK(AlphaByte(StrokeAlpha), v));
-  else SetFillColour(FromCMYK(AlphaByte(FillAlpha), v));
+  if (stroke)
+    SetStrokeColour(FromCMYK(AlphaByte(StrokeAlpha), v));
+  else
+    SetFillColour(FromCMYK(AlphaByte(FillAlpha), v));
 }
 
 // --- Colour spaces
@@ -125,10 +131,14 @@ void TkqPDFContentStreamParser::SetColourSpace(bool stroke) {
   if (!name.empty() && name[0] == '/') name.erase(0, 1);
   TkqColourSpaceFlags& flags = stroke ? StrokeSpace : FillSpace;
   auto setFamily = [&](const std::string& family) {
-    if (family == "DeviceRGB") flags.RGB = true;
-    else if (family == "DeviceGray") flags.Gray = true;
-    else if (family == "DeviceCMYK") flags.CMYK = true;
-    else return false;
+    if (family == "DeviceRGB")
+      flags.RGB = true;
+    else if (family == "DeviceGray")
+      flags.Gray = true;
+    else if (family == "DeviceCMYK")
+      flags.CMYK = true;
+    else
+      return false;
     return true;
   };
   // A device space sets its flag and leaves the side's other flags as they are.
@@ -139,8 +149,10 @@ void TkqPDFContentStreamParser::SetColourSpace(bool stroke) {
 void TkqPDFContentStreamParser::SetColour(bool stroke) {
   const TkqColourSpaceFlags& flags = stroke ? StrokeSpace : FillSpace;
   auto set = [&](qf::ARGB colour) {
-    if (stroke) SetStrokeColour(colour);
-    else SetFillColour(colour);
+    if (stroke)
+      SetStrokeColour(colour);
+    else
+      SetFillColour(colour);
   };
   // A tint of a separation shows as gray: full tint black.
   auto tint = [&]() {
@@ -192,8 +204,10 @@ void TkqPDFContentStreamParser::SetExtGState() {
   if (state == nullptr) return;
   auto number = [&](std::string_view key, double& out) {
     const TkqPDFObject* value = Document->Deref(state->GetValueByName(key));
-    if (const auto* i = dynamic_cast<const TkqPDFIntegerObject*>(value)) out = i->Value;
-    else if (const auto* r = dynamic_cast<const TkqPDFRealObject*>(value)) out = r->Value;
+    if (const auto* i = dynamic_cast<const TkqPDFIntegerObject*>(value))
+      out = i->Value;
+    else if (const auto* r = dynamic_cast<const TkqPDFRealObject*>(value))
+      out = r->Value;
   };
   number("/CA", StrokeAlpha);
   number("/ca", FillAlpha);

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // A code point appended as UTF-16.
 void AppendCodePoint(std::u16string& out, std::uint32_t cp) {
   if (cp >= 0x10000 && cp <= 0x10FFFF) {
@@ -50,7 +49,8 @@ std::string ReadLiteral(std::string_view s, std::size_t& at) {
         default:
           if (e >= '0' && e <= '7') {
             int value = e - '0';
-            for (int k = 0; k < 2 && at < s.size() && s[at] >= '0' && s[at] <= '7'; ++k) value = value * 8 + (s[at++] - '0');
+            for (int k = 0; k < 2 && at < s.size() && s[at] >= '0' && s[at] <= '7'; ++k)
+              value = value * 8 + (s[at++] - '0');
             bytes += static_cast<char>(value & 0xFF);  // high-order overflow is ignored
           } else {
             bytes += e;  // the backslash is dropped, the character kept
@@ -100,8 +100,10 @@ double ReadNumber(std::string_view s, std::size_t& at) {
   bool negative = false;
   for (std::size_t i = start; i < at; ++i) {
     const char c = s[i];
-    if (c == '-') negative = !negative;
-    else if (c == '.') scale = scale == 0 ? 0.1 : scale;
+    if (c == '-')
+      negative = !negative;
+    else if (c == '.')
+      scale = scale == 0 ? 0.1 : scale;
     else if (c >= '0' && c <= '9') {
       if (scale == 0) {
         value = value * 10 + (c - '0');
@@ -244,7 +246,8 @@ std::u16string kqGlyphNameToUnicode(std::string_view name) {
       return true;
     };
     if (text.empty() && part.size() > 3 && part.substr(0, 3) == "uni") hexRun(part.substr(3), 4, text);
-    if (text.empty() && part.size() >= 5 && part.size() <= 7 && part[0] == 'u') hexRun(part.substr(1), part.size() - 1, text);
+    if (text.empty() && part.size() >= 5 && part.size() <= 7 && part[0] == 'u')
+      hexRun(part.substr(1), part.size() - 1, text);
     out += text;
   }
   return out;
@@ -374,9 +377,12 @@ void kqParseToUnicodeCMap(std::string_view cmap, TkqPageFont& font) {
   std::vector<CMapToken> pending;
   for (CMapToken token = reader.Next(); token.kind != CMapToken::End && budget > 0; token = reader.Next()) {
     if (token.kind == CMapToken::Word) {
-      if (token.text == "beginbfchar" || token.text == "begincidchar") section = Section::Char;
-      else if (token.text == "beginbfrange" || token.text == "begincidrange") section = Section::Range;
-      else if (token.text.rfind("end", 0) == 0) section = Section::None;
+      if (token.text == "beginbfchar" || token.text == "begincidchar")
+        section = Section::Char;
+      else if (token.text == "beginbfrange" || token.text == "begincidrange")
+        section = Section::Range;
+      else if (token.text.rfind("end", 0) == 0)
+        section = Section::None;
       pending.clear();
       continue;
     }

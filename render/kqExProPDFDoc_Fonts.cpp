@@ -47,7 +47,8 @@ std::string NameOf(const TkqPDFObject* value) {
 std::string UnescapeName(std::string_view name) {
   std::string out;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '#' && i + 2 < name.size() && kqHexDigitValue(name[i + 1]) >= 0 && kqHexDigitValue(name[i + 2]) >= 0) {
+    if (name[i] == '#' && i + 2 < name.size() && kqHexDigitValue(name[i + 1]) >= 0 &&
+        kqHexDigitValue(name[i + 2]) >= 0) {
       out += static_cast<char>(kqHexDigitValue(name[i + 1]) * 16 + kqHexDigitValue(name[i + 2]));
       i += 2;
     } else {
@@ -67,8 +68,10 @@ std::string ReduceBaseFont(std::string text, bool& subset) {
     subset = true;
   }
   const std::size_t comma = text.find(',');
-  if (comma != std::string::npos) text.resize(comma);
-  else if (const std::size_t dash = text.find('-'); dash != std::string::npos) text.resize(dash);
+  if (comma != std::string::npos)
+    text.resize(comma);
+  else if (const std::size_t dash = text.find('-'); dash != std::string::npos)
+    text.resize(dash);
   if (const std::size_t slash = text.find('/'); slash != std::string::npos) text.erase(slash, 1);
   return text;
 }
@@ -125,7 +128,8 @@ void ReadCIDWidths(const TkqExProPDFDocument& doc, const TkqPDFArrayObject& w, T
     if (c == nullptr) break;
     const auto end = std::min<std::int64_t>(static_cast<std::int64_t>(NumberOf(b, -1)), kqMaxCID);
     const int width = IntegerOf(c, font.DefaultWidth);
-    for (std::int64_t cid = std::max<std::int64_t>(start, 0); cid <= end && budget > 0; ++cid, --budget) set(cid, width);
+    for (std::int64_t cid = std::max<std::int64_t>(start, 0); cid <= end && budget > 0; ++cid, --budget)
+      set(cid, width);
     i += 3;
   }
 }
@@ -289,7 +293,8 @@ void TkqExProPDFDocument::LoadFontEncoding(TkqPageFont& font) {
   std::string encodingName = NameOf(encoding);
   if (const TkqPDFDictObject* encodingDict = DerefDict(encoding)) {
     encodingName = NameOf(Deref(encodingDict->GetValueByName("/BaseEncoding")));
-    if (const auto* diffs = dynamic_cast<const TkqPDFArrayObject*>(Deref(encodingDict->GetValueByName("/Differences")))) {
+    if (const auto* diffs =
+            dynamic_cast<const TkqPDFArrayObject*>(Deref(encodingDict->GetValueByName("/Differences")))) {
       int code = -1;
       for (int i = 0; i < diffs->GetCount(); ++i) {
         const TkqPDFObject* item = Deref(diffs->GetItem(i));
@@ -305,16 +310,21 @@ void TkqExProPDFDocument::LoadFontEncoding(TkqPageFont& font) {
       }
     }
   }
-  if (encodingName == "/MacRomanEncoding") font.EncodingKind = 1;
-  else if (encodingName == "/PDFDocEncoding") font.EncodingKind = 2;
-  else if (encodingName == "/StandardEncoding") font.EncodingKind = 3;
-  else font.EncodingKind = 0;
+  if (encodingName == "/MacRomanEncoding")
+    font.EncodingKind = 1;
+  else if (encodingName == "/PDFDocEncoding")
+    font.EncodingKind = 2;
+  else if (encodingName == "/StandardEncoding")
+    font.EncodingKind = 3;
+  else
+    font.EncodingKind = 0;
 
   if (const auto* cmap = dynamic_cast<const TkqPDFStreamObject*>(Deref(dict->GetValueByName("/ToUnicode")))) {
     try {
       std::unique_ptr<qf::TMemoryStream> data = DecodeStream(*cmap, ObjectStore.get());
       kqParseToUnicodeCMap(
-          std::string_view(reinterpret_cast<const char*>(data->Memory()), static_cast<std::size_t>(data->Size())), font);
+          std::string_view(reinterpret_cast<const char*>(data->Memory()), static_cast<std::size_t>(data->Size())),
+          font);
     } catch (const qf::Exception&) {
       // A CMap that does not decode maps nothing.
     }
@@ -322,9 +332,8 @@ void TkqExProPDFDocument::LoadFontEncoding(TkqPageFont& font) {
 
   if (font.IsType0) {
     // The predefined CMaps of UCS-2 codes: the code is the character.
-    font.UnicodeCodes = encodingName.rfind("/Uni", 0) == 0 &&
-                        (encodingName.find("-UCS2-") != std::string::npos ||
-                         encodingName.find("-UTF16-") != std::string::npos);
+    font.UnicodeCodes = encodingName.rfind("/Uni", 0) == 0 && (encodingName.find("-UCS2-") != std::string::npos ||
+                                                               encodingName.find("-UTF16-") != std::string::npos);
     const auto* descendants = dynamic_cast<const TkqPDFArrayObject*>(Deref(dict->GetValueByName("/DescendantFonts")));
     const TkqPDFDictObject* cidFont =
         descendants && descendants->GetCount() > 0 ? DerefDict(descendants->GetItem(0)) : nullptr;

@@ -150,17 +150,10 @@ class TkqImageSpaceReader {
     // One colourant is a tint like a separation; three and four are read as
     // RGB and CMYK, which is what such spaces name in practice.
     switch (array->GetCount()) {
-      case 1:
-        space.Components = 1, space.Inverted = true;
-        break;
-      case 3:
-        space.Components = 3;
-        break;
-      case 4:
-        space.Components = 4;
-        break;
-      default:
-        break;
+      case 1: space.Components = 1, space.Inverted = true; break;
+      case 3: space.Components = 3; break;
+      case 4: space.Components = 4; break;
+      default: break;
     }
   }
 

@@ -153,8 +153,7 @@ void TkqPDFContentStreamParser::SetUpGraphics(std::uint8_t flags) {
     // same start transform as the page's content.
     qf::XFormD world = qf::XFormD(1, 0, 0, 1, x1, std::max(y1, y2)).Then(PageTransform);
     if (HasFormMatrix) {
-      world = kqContentMatrix(FormMatrix[0], FormMatrix[1], FormMatrix[2], FormMatrix[3], FormMatrix[4],
-                              FormMatrix[5])
+      world = kqContentMatrix(FormMatrix[0], FormMatrix[1], FormMatrix[2], FormMatrix[3], FormMatrix[4], FormMatrix[5])
                   .Then(world);
       HasFormMatrix = false;
     }
@@ -170,27 +169,87 @@ void TkqPDFContentStreamParser::SetUpGraphics(std::uint8_t flags) {
 namespace {
 
 enum class Op {
-  g, G, q, Q, Tm, ShowText, cm, BT, ET, Tf, Tr, rg, RG, K, k, TD, Td, TL, TStar, Tc, Tw, Do, m, l, S, s,
-  BStar, j, J, w, W, WStar, n, d, M, fStar, c, re, f, h, B, b, bStar, i, y, v, Tz, cs, CS, SC, SCN, sc, scn,
-  d0, d1, gs, Ts, sh, ID, ClearOnly,
+  g,
+  G,
+  q,
+  Q,
+  Tm,
+  ShowText,
+  cm,
+  BT,
+  ET,
+  Tf,
+  Tr,
+  rg,
+  RG,
+  K,
+  k,
+  TD,
+  Td,
+  TL,
+  TStar,
+  Tc,
+  Tw,
+  Do,
+  m,
+  l,
+  S,
+  s,
+  BStar,
+  j,
+  J,
+  w,
+  W,
+  WStar,
+  n,
+  d,
+  M,
+  fStar,
+  c,
+  re,
+  f,
+  h,
+  B,
+  b,
+  bStar,
+  i,
+  y,
+  v,
+  Tz,
+  cs,
+  CS,
+  SC,
+  SCN,
+  sc,
+  scn,
+  d0,
+  d1,
+  gs,
+  Ts,
+  sh,
+  ID,
+  ClearOnly,
 };
 
 const std::unordered_map<std::string_view, Op>& Operators() {
   static const std::unordered_map<std::string_view, Op> table = {
-      {"g", Op::g},     {"G", Op::G},       {"q", Op::q},     {"Q", Op::Q},     {"Tm", Op::Tm},
-      {"Tj", Op::ShowText}, {"TJ", Op::ShowText}, {"'", Op::ShowText}, {"cm", Op::cm}, {"BT", Op::BT},
-      {"ET", Op::ET},   {"Tf", Op::Tf},     {"Tr", Op::Tr},   {"rg", Op::rg},   {"RG", Op::RG},
-      {"K", Op::K},     {"k", Op::k},       {"TD", Op::TD},   {"Td", Op::Td},   {"TL", Op::TL},
-      {"T*", Op::TStar}, {"Tc", Op::Tc},    {"Tw", Op::Tw},   {"Do", Op::Do},   {"m", Op::m},
-      {"l", Op::l},     {"S", Op::S},       {"s", Op::s},     {"B*", Op::BStar}, {"j", Op::j},
-      {"J", Op::J},     {"w", Op::w},       {"W", Op::W},     {"W*", Op::WStar}, {"n", Op::n},
-      {"d", Op::d},     {"M", Op::M},       {"f*", Op::fStar}, {"c", Op::c},    {"re", Op::re},
-      {"f", Op::f},     {"h", Op::h},       {"B", Op::B},     {"b", Op::b},     {"b*", Op::bStar},
-      {"i", Op::i},     {"y", Op::y},       {"v", Op::v},     {"Tz", Op::Tz},   {"cs", Op::cs},
-      {"CS", Op::CS},   {"SC", Op::SC},     {"SCN", Op::SCN}, {"sc", Op::sc},   {"scn", Op::scn},
-      {"d0", Op::d0},   {"d1", Op::d1},     {"gs", Op::gs},   {"Ts", Op::Ts},   {"sh", Op::sh},
-      {"ID", Op::ID},   {"BX", Op::ClearOnly}, {"EMC", Op::ClearOnly}, {"EX", Op::ClearOnly},
-      {"BMC", Op::ClearOnly}, {"BDC", Op::ClearOnly}, {"DP", Op::ClearOnly}, {"EI", Op::ClearOnly},
+      {"g", Op::g},           {"G", Op::G},           {"q", Op::q},           {"Q", Op::Q},
+      {"Tm", Op::Tm},         {"Tj", Op::ShowText},   {"TJ", Op::ShowText},   {"'", Op::ShowText},
+      {"cm", Op::cm},         {"BT", Op::BT},         {"ET", Op::ET},         {"Tf", Op::Tf},
+      {"Tr", Op::Tr},         {"rg", Op::rg},         {"RG", Op::RG},         {"K", Op::K},
+      {"k", Op::k},           {"TD", Op::TD},         {"Td", Op::Td},         {"TL", Op::TL},
+      {"T*", Op::TStar},      {"Tc", Op::Tc},         {"Tw", Op::Tw},         {"Do", Op::Do},
+      {"m", Op::m},           {"l", Op::l},           {"S", Op::S},           {"s", Op::s},
+      {"B*", Op::BStar},      {"j", Op::j},           {"J", Op::J},           {"w", Op::w},
+      {"W", Op::W},           {"W*", Op::WStar},      {"n", Op::n},           {"d", Op::d},
+      {"M", Op::M},           {"f*", Op::fStar},      {"c", Op::c},           {"re", Op::re},
+      {"f", Op::f},           {"h", Op::h},           {"B", Op::B},           {"b", Op::b},
+      {"b*", Op::bStar},      {"i", Op::i},           {"y", Op::y},           {"v", Op::v},
+      {"Tz", Op::Tz},         {"cs", Op::cs},         {"CS", Op::CS},         {"SC", Op::SC},
+      {"SCN", Op::SCN},       {"sc", Op::sc},         {"scn", Op::scn},       {"d0", Op::d0},
+      {"d1", Op::d1},         {"gs", Op::gs},         {"Ts", Op::Ts},         {"sh", Op::sh},
+      {"ID", Op::ID},         {"BX", Op::ClearOnly},  {"EMC", Op::ClearOnly}, {"EX", Op::ClearOnly},
+      {"BMC", Op::ClearOnly}, {"BDC", Op::ClearOnly}, {"DP", Op::ClearOnly},  {"EI", Op::ClearOnly},
       {"MP", Op::ClearOnly},
   };
   return table;
@@ -384,8 +443,10 @@ void TkqPDFContentStreamParser::ConcatMatrix() {
   ClearOperands();
   const qf::XFormD m = kqContentMatrix(v[0], v[1], v[2], v[3], v[4], v[5]);
   // The first cm of a page builds on the page's start transform.
-  if (!TransformSet) SetWorld(m.Then(PageTransform));
-  else PrependWorld(m);
+  if (!TransformSet)
+    SetWorld(m.Then(PageTransform));
+  else
+    PrependWorld(m);
   CTM = World();
   TextMatrix = CTM;
   TransformSet = true;

@@ -107,8 +107,10 @@ void TkqPDFContentStreamParser::FillStrokePath(qf::GpFillMode mode, bool close) 
 // --- Clipping
 
 void TkqPDFContentStreamParser::SetClip(bool evenOdd) {
-  if (evenOdd) ClipEvenOddPending = true;
-  else ClipNonZeroPending = true;
+  if (evenOdd)
+    ClipEvenOddPending = true;
+  else
+    ClipNonZeroPending = true;
 }
 
 void TkqPDFContentStreamParser::EndPath() {

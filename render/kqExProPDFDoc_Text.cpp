@@ -44,8 +44,8 @@ void UseBase14Widths(TkqPageFont& font) {
   font.BuiltInFixedWidth = 0;
   font.BuiltInByCode = false;
   if (NameIn(name, {"Times-Roman", "Times", "TimesNewRomanPS", "TimesNewRomanPSMT"})) {
-    font.BuiltInWidths = font.Bold ? (font.Italic ? &kqTimesBoldItalic : &kqTimesBold)
-                                   : (font.Italic ? &kqTimesItalic : &kqTimesRoman);
+    font.BuiltInWidths =
+        font.Bold ? (font.Italic ? &kqTimesBoldItalic : &kqTimesBold) : (font.Italic ? &kqTimesItalic : &kqTimesRoman);
   } else if (NameIn(name, {"Courier", "CourierNewPS", "CourierNewPSMT"})) {
     font.BuiltInWidths = nullptr;
     font.BuiltInFixedWidth = 600;
@@ -101,8 +101,10 @@ double TkqPDFContentStreamParser::CodeWidth(const TkqShownCode& code) const {
   if (font->BuiltInFixedWidth > 0) return font->BuiltInFixedWidth;
   if (font->BuiltInWidths != nullptr) {
     int w = -1;
-    if (font->BuiltInByCode) w = kqBuiltInWidth(*font->BuiltInWidths, code.Code);
-    else if (code.Text.size() == 1) w = kqBuiltInWidth(*font->BuiltInWidths, code.Text[0]);
+    if (font->BuiltInByCode)
+      w = kqBuiltInWidth(*font->BuiltInWidths, code.Code);
+    else if (code.Text.size() == 1)
+      w = kqBuiltInWidth(*font->BuiltInWidths, code.Text[0]);
     return w < 0 ? font->MissingWidth : w;
   }
   const std::vector<int>& widths = font->Widths;

@@ -86,8 +86,10 @@ bool TkqPDFContentStreamParser::NextToken(std::string& token) {
         }
         token += c;
         ++pos_;
-        if (c == '(') ++strings;
-        else if (c == ')') --strings;
+        if (c == '(')
+          ++strings;
+        else if (c == ')')
+          --strings;
         continue;
       }
       ++pos_;

@@ -57,10 +57,14 @@ struct ShownText {
 // other kind and for values that are not finite.
 bool NumberOf(const TkqPDFObject* obj, double& value) {
   if (obj == nullptr) return false;
-  if (obj->IsInteger()) value = static_cast<const TkqPDFIntegerObject*>(obj)->Value;
-  else if (obj->IsInt64()) value = static_cast<double>(static_cast<const TkqPDFInt64Object*>(obj)->Value);
-  else if (obj->IsReal()) value = static_cast<const TkqPDFRealObject*>(obj)->Value;
-  else return false;
+  if (obj->IsInteger())
+    value = static_cast<const TkqPDFIntegerObject*>(obj)->Value;
+  else if (obj->IsInt64())
+    value = static_cast<double>(static_cast<const TkqPDFInt64Object*>(obj)->Value);
+  else if (obj->IsReal())
+    value = static_cast<const TkqPDFRealObject*>(obj)->Value;
+  else
+    return false;
   return std::isfinite(value);
 }
 
@@ -145,9 +149,7 @@ class WidgetPainter {
   void DrawWidget(TkqPDFDictObject& widget);
 
  private:
-  TkqPDFDictObject* Dict(TkqPDFObject* obj) const {
-    return dynamic_cast<TkqPDFDictObject*>(document_.Deref(obj));
-  }
+  TkqPDFDictObject* Dict(TkqPDFObject* obj) const { return dynamic_cast<TkqPDFDictObject*>(document_.Deref(obj)); }
   const TkqPDFNameObject* Name(TkqPDFObject* obj) const {
     return dynamic_cast<const TkqPDFNameObject*>(document_.Deref(obj));
   }
@@ -158,9 +160,8 @@ class WidgetPainter {
   void DrawFieldValue(const TkqPDFDictObject& kid, const WidgetValue& value, const TkqAcroFormField& field,
                       const WidgetRect& rect);
   void DrawFrame(const TkqPDFDictObject& kid, const TkqPDFDictObject& mk, const WidgetRect& rect);
-  std::optional<ShownText> TextToShow(const TkqPDFDictObject& kid, const TkqPDFDictObject* mk,
-                                      const WidgetValue& value, const TkqAcroFormField& field,
-                                      const WidgetRect& rect) const;
+  std::optional<ShownText> TextToShow(const TkqPDFDictObject& kid, const TkqPDFDictObject* mk, const WidgetValue& value,
+                                      const TkqAcroFormField& field, const WidgetRect& rect) const;
   void DrawText(const ShownText& shown, const WidgetRect& rect);
 
   TkqExProPDFDocument& document_;
@@ -182,17 +183,23 @@ WidgetValue WidgetPainter::ReadValue(const TkqPDFDictObject& widget, const TkqPD
     type = ft->Value;
   } else if (const TkqPDFDictObject* parent = Dict(widget.GetValueByName("/Parent"))) {
     field = parent;
-    if (const TkqPDFNameObject* ft = Name(parent->GetValueByName("/FT"))) type = ft->Value;
-    else if (const TkqPDFNameObject* inherited = document_.FindInheritedFieldType(parent)) type = inherited->Value;
+    if (const TkqPDFNameObject* ft = Name(parent->GetValueByName("/FT")))
+      type = ft->Value;
+    else if (const TkqPDFNameObject* inherited = document_.FindInheritedFieldType(parent))
+      type = inherited->Value;
   }
   std::int64_t ff = 0;
   if (field != nullptr) {
     const TkqPDFObject* v = document_.Deref(field->GetValueByName("/V"));
-    if (const auto* s = dynamic_cast<const TkqPDFStringObject*>(v)) value.text = TextOf(document_, *s);
-    else if (const auto* n = dynamic_cast<const TkqPDFNameObject*>(v)) value.name = n->Value;
+    if (const auto* s = dynamic_cast<const TkqPDFStringObject*>(v))
+      value.text = TextOf(document_, *s);
+    else if (const auto* n = dynamic_cast<const TkqPDFNameObject*>(v))
+      value.name = n->Value;
     const TkqPDFObject* flags = document_.Deref(field->GetValueByName("/Ff"));
-    if (flags && flags->IsInteger()) ff = static_cast<const TkqPDFIntegerObject*>(flags)->Value;
-    else if (flags && flags->IsInt64()) ff = static_cast<const TkqPDFInt64Object*>(flags)->Value;
+    if (flags && flags->IsInteger())
+      ff = static_cast<const TkqPDFIntegerObject*>(flags)->Value;
+    else if (flags && flags->IsInt64())
+      ff = static_cast<const TkqPDFInt64Object*>(flags)->Value;
   }
   value.kind = GetFieldKind(type, ff);
 
@@ -247,8 +254,8 @@ void WidgetPainter::DrawWidget(TkqPDFDictObject& widget) {
   // The parsed field the widget draws its value with: the widget itself, or
   // the field it is a widget of.
   const TkqAcroFormField* field = nullptr;
-  for (const TkqPDFObject* key : {static_cast<const TkqPDFObject*>(&widget),
-                                  static_cast<const TkqPDFObject*>(fieldDict)}) {
+  for (const TkqPDFObject* key :
+       {static_cast<const TkqPDFObject*>(&widget), static_cast<const TkqPDFObject*>(fieldDict)}) {
     if (auto found = fields_.find(key); key != nullptr && found != fields_.end()) {
       field = found->second;
       break;
@@ -336,8 +343,8 @@ void WidgetPainter::DrawAppearance(TkqPDFStreamObject& stream, const WidgetRect&
   const TkqResourceScope scope(document_, resources);
 
   std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(stream, document_.ObjectStore.get());
-  parser->SetContent(std::string(reinterpret_cast<const char*>(decoded->Memory()),
-                                 static_cast<std::size_t>(decoded->Size())));
+  parser->SetContent(
+      std::string(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size())));
   decoded.reset();
   parser->PageWidth = pageWidth_;
   parser->PageHeight = pageHeight_;
@@ -349,8 +356,8 @@ void WidgetPainter::DrawAppearance(TkqPDFStreamObject& stream, const WidgetRect&
   parser->ParseContent(document_, kqParseWidget);
 }
 
-void WidgetPainter::DrawFieldValue(const TkqPDFDictObject& kid, const WidgetValue& value,
-                                   const TkqAcroFormField& field, const WidgetRect& rect) {
+void WidgetPainter::DrawFieldValue(const TkqPDFDictObject& kid, const WidgetValue& value, const TkqAcroFormField& field,
+                                   const WidgetRect& rect) {
   qf::GpGraphics* graphics = document_.Graphics;
   if (graphics == nullptr) return;
   // What is set here (transform, unit) stays with this widget.
@@ -423,8 +430,10 @@ std::optional<ShownText> WidgetPainter::TextToShow(const TkqPDFDictObject& kid, 
     if (const TkqPDFObject* q = document_.Deref(kid.GetValueByName("/Q")); q && q->IsInteger()) {
       quadding = static_cast<const TkqPDFIntegerObject*>(q)->Value;
     }
-    if (quadding == 1) shown.align = qf::StringAlignmentCenter;
-    else if (quadding == 2) shown.align = qf::StringAlignmentFar;
+    if (quadding == 1)
+      shown.align = qf::StringAlignmentCenter;
+    else if (quadding == 2)
+      shown.align = qf::StringAlignmentFar;
   } else if (value.kind == kqCheckBoxField || value.kind == kqRadioButtonField) {
     if (value.name != "/Yes") return std::nullopt;
     char style = value.kind == kqRadioButtonField ? 'l' : '4';
@@ -486,12 +495,18 @@ std::uint8_t GetFieldKind(std::string_view fieldType, std::int64_t ff) {
 
 std::string MapAppearanceFontName(std::string_view baseName) {
   static const std::unordered_map<std::string_view, std::string_view> families = {
-      {"Times-Roman", "Times New Roman"}, {"TimesNewRomanPS", "Times New Roman"},
-      {"TimesNewRomanPSMT", "Times New Roman"}, {"Helvetica", "Arial"},
-      {"HelveticaNeue", "Arial"},         {"ArialPS", "Arial"},
-      {"ArialPSMT", "Arial"},             {"Courier", "Courier New"},
-      {"CourierNewPS", "Courier New"},    {"CourierNewPSMT", "Courier New"},
-      {"SymbolPS", "Symbol"},             {"SymbolPSMT", "Symbol"},
+      {"Times-Roman", "Times New Roman"},
+      {"TimesNewRomanPS", "Times New Roman"},
+      {"TimesNewRomanPSMT", "Times New Roman"},
+      {"Helvetica", "Arial"},
+      {"HelveticaNeue", "Arial"},
+      {"ArialPS", "Arial"},
+      {"ArialPSMT", "Arial"},
+      {"Courier", "Courier New"},
+      {"CourierNewPS", "Courier New"},
+      {"CourierNewPSMT", "Courier New"},
+      {"SymbolPS", "Symbol"},
+      {"SymbolPSMT", "Symbol"},
   };
   const auto found = families.find(baseName);
   return std::string(found != families.end() ? found->second : baseName);

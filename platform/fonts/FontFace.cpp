@@ -30,11 +30,11 @@ struct CodePageBit {
   BYTE charset;
 };
 constexpr CodePageBit kCodePageBits[] = {
-    {0, ANSI_CHARSET},      {1, EASTEUROPE_CHARSET}, {2, RUSSIAN_CHARSET},     {3, GREEK_CHARSET},
-    {4, TURKISH_CHARSET},   {5, HEBREW_CHARSET},     {6, ARABIC_CHARSET},      {7, BALTIC_CHARSET},
-    {8, VIETNAMESE_CHARSET}, {16, THAI_CHARSET},     {17, SHIFTJIS_CHARSET},   {18, GB2312_CHARSET},
-    {19, HANGEUL_CHARSET},  {20, CHINESEBIG5_CHARSET}, {21, JOHAB_CHARSET},    {29, MAC_CHARSET},
-    {30, OEM_CHARSET},      {31, SYMBOL_CHARSET},
+    {0, ANSI_CHARSET},       {1, EASTEUROPE_CHARSET},   {2, RUSSIAN_CHARSET},   {3, GREEK_CHARSET},
+    {4, TURKISH_CHARSET},    {5, HEBREW_CHARSET},       {6, ARABIC_CHARSET},    {7, BALTIC_CHARSET},
+    {8, VIETNAMESE_CHARSET}, {16, THAI_CHARSET},        {17, SHIFTJIS_CHARSET}, {18, GB2312_CHARSET},
+    {19, HANGEUL_CHARSET},   {20, CHINESEBIG5_CHARSET}, {21, JOHAB_CHARSET},    {29, MAC_CHARSET},
+    {30, OEM_CHARSET},       {31, SYMBOL_CHARSET},
 };
 
 // OS/2 usWidthClass 1..9 as a percentage of the normal width.
@@ -91,8 +91,7 @@ std::shared_ptr<FontFace> FontFace::LoadFile(std::shared_ptr<FontLibrary> librar
 }
 
 std::shared_ptr<FontFace> FontFace::LoadMemory(std::shared_ptr<FontLibrary> library,
-                                               std::shared_ptr<const std::vector<std::uint8_t>> data,
-                                               long index) {
+                                               std::shared_ptr<const std::vector<std::uint8_t>> data, long index) {
   if (!data || data->empty() || data->size() > kMaxFontFileBytes) return nullptr;
   std::shared_ptr<FontFace> face(new FontFace(std::move(library), std::move(data)));
   if (FT_New_Memory_Face(face->library_->Handle(), face->data_->data(), static_cast<FT_Long>(face->data_->size()),
@@ -185,8 +184,8 @@ void FontFace::ReadDesignMetrics() {
   d.yMax = ClampToInt(face_->bbox.yMax);
   d.hheaAscender = hhea != nullptr ? hhea->Ascender : face_->ascender;
   d.hheaDescender = std::min(0, hhea != nullptr ? static_cast<int>(hhea->Descender) : face_->descender);
-  d.hheaLineGap = std::max(0, hhea != nullptr ? static_cast<int>(hhea->Line_Gap)
-                                              : face_->height - (face_->ascender - face_->descender));
+  d.hheaLineGap = std::max(
+      0, hhea != nullptr ? static_cast<int>(hhea->Line_Gap) : face_->height - (face_->ascender - face_->descender));
   // The cell the platform lays text out in: Windows metrics where the face
   // has them, then the horizontal header, then the bounding box.
   long long ascent = 0, descent = 0;
@@ -219,8 +218,8 @@ void FontFace::ReadDesignMetrics() {
     d.typoDescender = d.hheaDescender;
     d.typoLineGap = d.hheaLineGap;
   }
-  d.maxAdvance = std::max(0, hhea != nullptr ? static_cast<int>(hhea->advance_Width_Max)
-                                             : static_cast<int>(face_->max_advance_width));
+  d.maxAdvance = std::max(
+      0, hhea != nullptr ? static_cast<int>(hhea->advance_Width_Max) : static_cast<int>(face_->max_advance_width));
   if (os2 != nullptr && os2->xAvgCharWidth > 0) {
     d.avgCharWidth = os2->xAvgCharWidth;
   } else {
@@ -302,10 +301,9 @@ void FontFace::ReadCharsets() {
   if (charsets_.empty()) {
     // No code-page bits: a face that encodes its glyphs by symbol code (a
     // symbol cmap, or a Type 1 font with its own encoding) is a symbol font.
-    const bool symbolEncoded =
-        unicodeMap_ == nullptr ? (symbolMap_ != nullptr || otherMap_ != nullptr)
-                               : (format_ == FaceFormat::Other && otherMap_ != nullptr &&
-                                  otherMap_->encoding == FT_ENCODING_ADOBE_CUSTOM);
+    const bool symbolEncoded = unicodeMap_ == nullptr ? (symbolMap_ != nullptr || otherMap_ != nullptr)
+                                                      : (format_ == FaceFormat::Other && otherMap_ != nullptr &&
+                                                         otherMap_->encoding == FT_ENCODING_ADOBE_CUSTOM);
     charsets_.push_back(symbolEncoded ? SYMBOL_CHARSET : ANSI_CHARSET);
   }
 }
@@ -330,10 +328,16 @@ void FontFace::ComputePitchAndFamily() {
     family = FF_SWISS;
   } else if (os2 != nullptr) {
     switch (static_cast<unsigned>(os2->sFamilyClass) >> 8) {
-      case 1: case 2: case 3: case 4: case 5: case 7: family = FF_ROMAN; break;
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+      case 5:
+      case 7: family = FF_ROMAN; break;
       case 8: family = FF_SWISS; break;
       case 10: family = FF_SCRIPT; break;
-      case 9: case 12: family = FF_DECORATIVE; break;
+      case 9:
+      case 12: family = FF_DECORATIVE; break;
       default: break;
     }
   }

@@ -42,22 +42,22 @@ enum class FaceFormat {
 // positive distances below the baseline unless named after a signed field.
 struct FaceDesignMetrics {
   int unitsPerEm = 1000;
-  int cellAscent = 0;       // OS/2 usWinAscent, else hhea, else the bounding box
-  int cellDescent = 0;      // OS/2 usWinDescent, likewise
-  int externalLeading = 0;  // hhea line height beyond the cell, at least 0
-  int lineSpacing = 0;      // cellAscent + cellDescent + externalLeading
+  int cellAscent = 0;                                        // OS/2 usWinAscent, else hhea, else the bounding box
+  int cellDescent = 0;                                       // OS/2 usWinDescent, likewise
+  int externalLeading = 0;                                   // hhea line height beyond the cell, at least 0
+  int lineSpacing = 0;                                       // cellAscent + cellDescent + externalLeading
   int hheaAscender = 0, hheaDescender = 0, hheaLineGap = 0;  // descender <= 0
   int typoAscender = 0, typoDescender = 0, typoLineGap = 0;  // descender <= 0
   int avgCharWidth = 0, maxAdvance = 0;
   int capHeight = 0, xHeight = 0;
   int strikeoutSize = 0, strikeoutPosition = 0;
   int underlineThickness = 0, underlinePosition = 0;  // position < 0: below the baseline
-  int italicAngleTenths = 0;  // tenths of a degree, negative when leaning right
+  int italicAngleTenths = 0;                          // tenths of a degree, negative when leaning right
   int caretSlopeRise = 1, caretSlopeRun = 0;
   int lowestRecPPEM = 0;
   int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-  int weight = 400;       // 1..1000
-  int widthPercent = 100; // 100 normal, 75 condensed
+  int weight = 400;        // 1..1000
+  int widthPercent = 100;  // 100 normal, 75 condensed
   bool italic = false;
   unsigned fsSelection = 0, fsType = 0;
   PANOSE panose;
@@ -68,12 +68,10 @@ class FontFace {
  public:
   // Face `index` of the font file at `path`, or nullptr when FreeType cannot
   // read it or it has no scalable outlines.
-  static std::shared_ptr<FontFace> LoadFile(std::shared_ptr<FontLibrary> library, const std::string& path,
-                                            long index);
+  static std::shared_ptr<FontFace> LoadFile(std::shared_ptr<FontLibrary> library, const std::string& path, long index);
   // Face `index` of a font held in memory; the face keeps `data` alive.
   static std::shared_ptr<FontFace> LoadMemory(std::shared_ptr<FontLibrary> library,
-                                              std::shared_ptr<const std::vector<std::uint8_t>> data,
-                                              long index);
+                                              std::shared_ptr<const std::vector<std::uint8_t>> data, long index);
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;

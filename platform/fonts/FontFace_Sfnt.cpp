@@ -65,8 +65,8 @@ bool FontFace::IsCollection() const {
   std::uint8_t head[4] = {};
   FT_ULong size = sizeof head;
   std::uint64_t fileLength = 0;
-  return SfntLength(0, fileLength) && fileLength >= sizeof head &&
-         FT_Load_Sfnt_Table(face_, 0, 0, head, &size) == 0 && std::memcmp(head, "ttcf", 4) == 0;
+  return SfntLength(0, fileLength) && fileLength >= sizeof head && FT_Load_Sfnt_Table(face_, 0, 0, head, &size) == 0 &&
+         std::memcmp(head, "ttcf", 4) == 0;
 }
 
 // The face's tables as a font file of their own: offset table, directory

@@ -185,7 +185,8 @@ const std::array<int, 256>& FontInstance::ByteWidths() const {
   if (!byteWidths_) {
     auto widths = std::make_unique<std::array<int, 256>>();
     if (CharSet() == SYMBOL_CHARSET) {
-      for (unsigned b = 0; b < 256; ++b) (*widths)[b] = GlyphWidth(face_->SymbolByteGlyph(static_cast<std::uint8_t>(b)));
+      for (unsigned b = 0; b < 256; ++b)
+        (*widths)[b] = GlyphWidth(face_->SymbolByteGlyph(static_cast<std::uint8_t>(b)));
     } else {
       const std::array<char16_t, 256>& map = SingleByteMap(CharsetToCodePage(CharSet()));
       for (unsigned b = 0; b < 256; ++b) (*widths)[b] = CharWidth(map[b]);

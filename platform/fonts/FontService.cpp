@@ -171,8 +171,8 @@ void FontService::LoadInstalled() {
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (config == nullptr) return;
   FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH,
-                                          FC_FONTFORMAT, FC_OUTLINE, nullptr);
+  FcObjectSet* objects =
+      FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_FONTFORMAT, FC_OUTLINE, nullptr);
   FcFontSet* fonts = FcFontList(config, pattern, objects);
   for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
     FcPattern* font = fonts->fonts[i];
@@ -252,10 +252,10 @@ std::shared_ptr<const FontFace> FontService::BestInstalled(const std::u16string&
   if (it == installed_.end()) return nullptr;
   std::vector<std::pair<int, const InstalledFace*>> ranked;
   for (const InstalledFace& face : it->second) {
-    ranked.emplace_back(MatchScore(face.weight, face.italic, face.widthPercent, face.formatRank, weight, italic), &face);
+    ranked.emplace_back(MatchScore(face.weight, face.italic, face.widthPercent, face.formatRank, weight, italic),
+                        &face);
   }
-  std::stable_sort(ranked.begin(), ranked.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [score, face] : ranked) {
     if (auto loaded = InstalledFaceFile(*face)) return loaded;
   }
@@ -284,9 +284,8 @@ FontService::Match FontService::FindFamily(std::u16string_view name, int weight,
 FontService::Match FontService::Resolve(const LOGFONTW& request) {
   const int weight = request.lfWeight <= 0 ? FW_NORMAL : std::min<int>(request.lfWeight, 1000);
   const bool italic = request.lfItalic != 0;
-  const std::u16string_view name(request.lfFaceName,
-                                 std::find(request.lfFaceName, request.lfFaceName + LF_FACESIZE, u'\0') -
-                                     request.lfFaceName);
+  const std::u16string_view name(
+      request.lfFaceName, std::find(request.lfFaceName, request.lfFaceName + LF_FACESIZE, u'\0') - request.lfFaceName);
   if (Match match = FindFamily(name, weight, italic); match.face) return match;
   const char* fallback = DefaultFamilyFor(request.lfCharSet, request.lfPitchAndFamily);
   if (Match match = FindFamily(AsciiToWide(fallback), weight, italic); match.face) return match;

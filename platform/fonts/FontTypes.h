@@ -116,25 +116,49 @@ struct OUTLINETEXTMETRICW {
 
 // Weights.
 enum : LONG {
-  FW_DONTCARE = 0, FW_THIN = 100, FW_EXTRALIGHT = 200, FW_LIGHT = 300, FW_NORMAL = 400,
-  FW_MEDIUM = 500, FW_SEMIBOLD = 600, FW_BOLD = 700, FW_EXTRABOLD = 800, FW_HEAVY = 900,
+  FW_DONTCARE = 0,
+  FW_THIN = 100,
+  FW_EXTRALIGHT = 200,
+  FW_LIGHT = 300,
+  FW_NORMAL = 400,
+  FW_MEDIUM = 500,
+  FW_SEMIBOLD = 600,
+  FW_BOLD = 700,
+  FW_EXTRABOLD = 800,
+  FW_HEAVY = 900,
 };
 // Output precision, clip precision and quality (accepted, not used for matching
 // beyond OUT_TT_ONLY_PRECIS, which every outline face here satisfies).
 enum : BYTE {
-  OUT_DEFAULT_PRECIS = 0, OUT_STRING_PRECIS = 1, OUT_CHARACTER_PRECIS = 2, OUT_STROKE_PRECIS = 3,
-  OUT_TT_PRECIS = 4, OUT_DEVICE_PRECIS = 5, OUT_RASTER_PRECIS = 6, OUT_TT_ONLY_PRECIS = 7,
+  OUT_DEFAULT_PRECIS = 0,
+  OUT_STRING_PRECIS = 1,
+  OUT_CHARACTER_PRECIS = 2,
+  OUT_STROKE_PRECIS = 3,
+  OUT_TT_PRECIS = 4,
+  OUT_DEVICE_PRECIS = 5,
+  OUT_RASTER_PRECIS = 6,
+  OUT_TT_ONLY_PRECIS = 7,
   OUT_OUTLINE_PRECIS = 8,
 };
 enum : BYTE { CLIP_DEFAULT_PRECIS = 0 };
 enum : BYTE {
-  DEFAULT_QUALITY = 0, DRAFT_QUALITY = 1, PROOF_QUALITY = 2, NONANTIALIASED_QUALITY = 3,
-  ANTIALIASED_QUALITY = 4, CLEARTYPE_QUALITY = 5,
+  DEFAULT_QUALITY = 0,
+  DRAFT_QUALITY = 1,
+  PROOF_QUALITY = 2,
+  NONANTIALIASED_QUALITY = 3,
+  ANTIALIASED_QUALITY = 4,
+  CLEARTYPE_QUALITY = 5,
 };
 // lfPitchAndFamily: pitch in the low two bits, family in the high nibble.
 enum : BYTE {
-  DEFAULT_PITCH = 0, FIXED_PITCH = 1, VARIABLE_PITCH = 2,
-  FF_DONTCARE = 0x00, FF_ROMAN = 0x10, FF_SWISS = 0x20, FF_MODERN = 0x30, FF_SCRIPT = 0x40,
+  DEFAULT_PITCH = 0,
+  FIXED_PITCH = 1,
+  VARIABLE_PITCH = 2,
+  FF_DONTCARE = 0x00,
+  FF_ROMAN = 0x10,
+  FF_SWISS = 0x20,
+  FF_MODERN = 0x30,
+  FF_SCRIPT = 0x40,
   FF_DECORATIVE = 0x50,
 };
 // tmPitchAndFamily low bits. TMPF_FIXED_PITCH is set for a font of VARIABLE
@@ -148,8 +172,7 @@ constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
 // read as a little-endian DWORD ("cmap" is 0x70616D63).
 constexpr DWORD MakeTableTag(char a, char b, char c, char d) {
   return static_cast<DWORD>(static_cast<BYTE>(a)) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) |
-         (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) |
-         (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
+         (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
 }
 
 }  // namespace qf

@@ -70,8 +70,8 @@ HBITMAP CreateDIBSection(const BITMAPINFO* info, void** bits) {
   auto bitmap = std::make_unique<BitmapObject>();
   if (!bitmap->dib.Create(h.biWidth, height, h.biBitCount)) return nullptr;
   if (h.biBitCount <= 8) {
-    std::size_t entries = h.biClrUsed ? std::min<std::size_t>(h.biClrUsed, bitmap->dib.Palette().size())
-                                      : bitmap->dib.Palette().size();
+    std::size_t entries =
+        h.biClrUsed ? std::min<std::size_t>(h.biClrUsed, bitmap->dib.Palette().size()) : bitmap->dib.Palette().size();
     for (std::size_t i = 0; i < entries; ++i) bitmap->dib.Palette()[i] = info->bmiColors[i];
   }
   if (bits) *bits = bitmap->dib.Bits();

@@ -28,8 +28,7 @@ XFormD DeviceContext::PageTransform() const {
   const SIZE& ve = state_.viewportExt;
   double sx = we.cx ? static_cast<double>(ve.cx) / we.cx : 1.0;
   double sy = we.cy ? static_cast<double>(ve.cy) / we.cy : 1.0;
-  return {sx, 0, 0, sy, state_.viewportOrg.x - state_.windowOrg.x * sx,
-          state_.viewportOrg.y - state_.windowOrg.y * sy};
+  return {sx, 0, 0, sy, state_.viewportOrg.x - state_.windowOrg.x * sx, state_.viewportOrg.y - state_.windowOrg.y * sy};
 }
 
 XFormD DeviceContext::LogicalToDevice() const {
@@ -335,7 +334,8 @@ void DeviceContext::ClipToRegion(const Region& region, int mode) {
     state_.clip = region;
     return;
   }
-  Region current = state_.clip ? *state_.clip : Region(RECT{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2});
+  Region current =
+      state_.clip ? *state_.clip : Region(RECT{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2});
   if (mode == RGN_OR && !state_.clip) return;  // already everything
   current.Combine(region, mode);
   state_.clip = std::move(current);
@@ -382,8 +382,7 @@ int DeviceContext::OffsetClipRgn(int dx, int dy) {
 
 int DeviceContext::GetClipBox(RECT* rect) const {
   if (!rect) return RGN_ERROR;
-  RECT device = state_.clip ? state_.clip->Bounds()
-                            : RECT{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+  RECT device = state_.clip ? state_.clip->Bounds() : RECT{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
   XFormD inverse;
   if (!LogicalToDevice().Invert(inverse)) return RGN_ERROR;
   DPoint a = inverse.Apply(device.left, device.top), b = inverse.Apply(device.right, device.bottom);
@@ -432,17 +431,14 @@ BOOL DeviceContext::ExtTextOutW(int, int, UINT, const RECT*, std::u16string_view
 BOOL DeviceContext::PatBlt(int, int, int, int, DWORD) { return FALSE; }
 BOOL DeviceContext::BitBlt(int, int, int, int, DeviceContext*, int, int, DWORD) { return FALSE; }
 BOOL DeviceContext::StretchBlt(int, int, int, int, DeviceContext*, int, int, int, int, DWORD) { return FALSE; }
-int DeviceContext::StretchDIBits(int, int, int, int, int, int, int, int, const void*, const BITMAPINFO*, UINT,
-                                 DWORD) {
+int DeviceContext::StretchDIBits(int, int, int, int, int, int, int, int, const void*, const BITMAPINFO*, UINT, DWORD) {
   return 0;
 }
-int DeviceContext::SetDIBitsToDevice(int, int, DWORD, DWORD, int, int, UINT, UINT, const void*,
-                                     const BITMAPINFO*, UINT) {
+int DeviceContext::SetDIBitsToDevice(int, int, DWORD, DWORD, int, int, UINT, UINT, const void*, const BITMAPINFO*,
+                                     UINT) {
   return 0;
 }
-BOOL DeviceContext::AlphaBlend(int, int, int, int, DeviceContext*, int, int, int, int, BLENDFUNCTION) {
-  return FALSE;
-}
+BOOL DeviceContext::AlphaBlend(int, int, int, int, DeviceContext*, int, int, int, int, BLENDFUNCTION) { return FALSE; }
 BOOL DeviceContext::TransparentBlt(int, int, int, int, DeviceContext*, int, int, int, int, UINT) { return FALSE; }
 BOOL DeviceContext::GradientFill(const TRIVERTEX*, ULONG, const void*, ULONG, DWORD) { return FALSE; }
 BOOL DeviceContext::GdiComment(UINT, const BYTE*) { return TRUE; }
@@ -518,8 +514,8 @@ void DeviceContext::PathBezierTo(DPoint c1, DPoint c2, DPoint end) {
   for (int i = 1; i <= kSteps; ++i) {
     double t = static_cast<double>(i) / kSteps, u = 1 - t;
     double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-    path_.back().points.push_back({a * start.x + b * c1.x + c * c2.x + d * end.x,
-                                   a * start.y + b * c1.y + c * c2.y + d * end.y});
+    path_.back().points.push_back(
+        {a * start.x + b * c1.x + c * c2.x + d * end.x, a * start.y + b * c1.y + c * c2.y + d * end.y});
   }
 }
 

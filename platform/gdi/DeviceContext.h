@@ -35,8 +35,8 @@ struct DCState {
   POINT windowOrg, viewportOrg;
   SIZE windowExt{1, 1}, viewportExt{1, 1};
   XFORM world;
-  POINT position;      // logical
-  POINT brushOrg;      // device
+  POINT position;              // logical
+  POINT brushOrg;              // device
   std::optional<Region> clip;  // device units; none = the whole surface
 };
 
@@ -130,18 +130,17 @@ class DeviceContext {
   virtual BOOL InvertRgn(HRGN region);
   virtual COLORREF SetPixel(int x, int y, COLORREF color);
   virtual COLORREF GetPixel(int x, int y) const;
-  virtual BOOL ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u16string_view text,
-                           const INT* dx);
+  virtual BOOL ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u16string_view text, const INT* dx);
   virtual BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
   virtual BOOL BitBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, DWORD rop);
-  virtual BOOL StretchBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc,
-                          int widthSrc, int heightSrc, DWORD rop);
-  virtual int StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc,
-                            int heightSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
-  virtual int SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
-                                UINT scans, const void* bits, const BITMAPINFO* info, UINT usage);
-  virtual BOOL AlphaBlend(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc,
-                          int widthSrc, int heightSrc, BLENDFUNCTION blend);
+  virtual BOOL StretchBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
+                          int heightSrc, DWORD rop);
+  virtual int StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc, int heightSrc,
+                            const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+  virtual int SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan, UINT scans,
+                                const void* bits, const BITMAPINFO* info, UINT usage);
+  virtual BOOL AlphaBlend(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
+                          int heightSrc, BLENDFUNCTION blend);
   virtual BOOL TransparentBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc,
                               int widthSrc, int heightSrc, UINT transparent);
   virtual BOOL GradientFill(const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,
@@ -190,7 +189,10 @@ class DeviceContext {
   void PathLineTo(DPoint p);
   void PathBezierTo(DPoint c1, DPoint c2, DPoint end);
   void PathAddPolygon(const POINT* points, int count, bool close);
-  void ResetPath() { path_.clear(); pathClosed_ = false; }
+  void ResetPath() {
+    path_.clear();
+    pathClosed_ = false;
+  }
 
   // Font, brush and pen as currently selected (never null).
   const LOGFONTW& SelectedFont() const;

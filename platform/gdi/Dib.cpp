@@ -44,7 +44,12 @@ bool Dib::Create(LONG width, LONG height, int bitsPerPixel) {
   if (width < 0 || height < 0 || width > kMaxDibSide || height > kMaxDibSide) return false;
   if (static_cast<std::int64_t>(width) * height > kMaxDibPixels) return false;
   switch (bitsPerPixel) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
     default: return false;
   }
   width_ = width;
@@ -90,8 +95,7 @@ int Dib::NearestIndex(std::uint32_t rgb) const {
   int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
   for (std::size_t i = 0; i < palette_.size(); ++i) {
     const RGBQUAD& q = palette_[i];
-    long d = (q.rgbRed - r) * (q.rgbRed - r) + (q.rgbGreen - g) * (q.rgbGreen - g) +
-             (q.rgbBlue - b) * (q.rgbBlue - b);
+    long d = (q.rgbRed - r) * (q.rgbRed - r) + (q.rgbGreen - g) * (q.rgbGreen - g) + (q.rgbBlue - b) * (q.rgbBlue - b);
     if (bestDistance < 0 || d < bestDistance) {
       best = static_cast<int>(i);
       bestDistance = d;
@@ -106,7 +110,10 @@ void Dib::SetRgb(LONG x, LONG y, std::uint32_t rgb) {
   switch (bpp_) {
     case 1: {
       std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
-      if (NearestIndex(rgb)) row[x >> 3] |= bit; else row[x >> 3] &= static_cast<std::uint8_t>(~bit);
+      if (NearestIndex(rgb))
+        row[x >> 3] |= bit;
+      else
+        row[x >> 3] &= static_cast<std::uint8_t>(~bit);
       break;
     }
     case 4: {
@@ -118,8 +125,8 @@ void Dib::SetRgb(LONG x, LONG y, std::uint32_t rgb) {
     }
     case 8: row[x] = static_cast<std::uint8_t>(NearestIndex(rgb)); break;
     case 16: {
-      std::uint16_t v = static_cast<std::uint16_t>((((rgb >> 19) & 31) << 10) | (((rgb >> 11) & 31) << 5) |
-                                                   ((rgb >> 3) & 31));
+      std::uint16_t v =
+          static_cast<std::uint16_t>((((rgb >> 19) & 31) << 10) | (((rgb >> 11) & 31) << 5) | ((rgb >> 3) & 31));
       row[x * 2] = static_cast<std::uint8_t>(v);
       row[x * 2 + 1] = static_cast<std::uint8_t>(v >> 8);
       break;
@@ -178,8 +185,8 @@ void Dib::FromRgb32(const std::uint8_t* source, std::size_t sourceStride) {
   }
 }
 
-bool Dib::LoadPacked(const std::uint8_t* info, std::size_t infoSize, const std::uint8_t* bits,
-                     std::size_t bitsSize, std::string* error) {
+bool Dib::LoadPacked(const std::uint8_t* info, std::size_t infoSize, const std::uint8_t* bits, std::size_t bitsSize,
+                     std::string* error) {
   Clear();
   if (!info || infoSize < 12) return SetError(error, "bitmap header missing"), false;
   std::uint32_t headerSize = ReadLe32(info);
@@ -221,7 +228,12 @@ bool Dib::LoadPacked(const std::uint8_t* info, std::size_t infoSize, const std::
   }
   int storeBpp = bpp;
   switch (bpp) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
     default: return SetError(error, "bitmap bit count not supported"), false;
   }
   if (!Create(width, height, storeBpp)) return SetError(error, "bitmap too large"), false;

@@ -58,8 +58,8 @@ class Dib {
   // Reads a packed DIB: header (40 bytes or larger; 12-byte core headers too),
   // colour table or bit fields, then `bits`. On failure returns false and
   // sets `error`.
-  bool LoadPacked(const std::uint8_t* info, std::size_t infoSize, const std::uint8_t* bits,
-                  std::size_t bitsSize, std::string* error = nullptr);
+  bool LoadPacked(const std::uint8_t* info, std::size_t infoSize, const std::uint8_t* bits, std::size_t bitsSize,
+                  std::string* error = nullptr);
   // The packed form: a 40-byte BITMAPINFOHEADER with the colour table, and
   // bottom-up bits, in this bitmap's format (or `targetBpp` when given: 24 or 32).
   void SavePacked(std::vector<std::uint8_t>& info, std::vector<std::uint8_t>& bits, int targetBpp = 0) const;

@@ -77,8 +77,8 @@ struct EmfPlayback {
     Region out;
     for (const RECT& r : region.Rects()) {
       DPoint a = m.Apply(r.left, r.top), b = m.Apply(r.right, r.bottom);
-      Region piece(RECT{RoundCoord(std::min(a.x, b.x)), RoundCoord(std::min(a.y, b.y)),
-                        RoundCoord(std::max(a.x, b.x)), RoundCoord(std::max(a.y, b.y))});
+      Region piece(RECT{RoundCoord(std::min(a.x, b.x)), RoundCoord(std::min(a.y, b.y)), RoundCoord(std::max(a.x, b.x)),
+                        RoundCoord(std::max(a.y, b.y))});
       out.Combine(piece, RGN_OR);
     }
     return out;
@@ -173,11 +173,17 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
   };
 
   switch (type) {
-    case EMR_HEADER: case EMR_EOF: return TRUE;
+    case EMR_HEADER:
+    case EMR_EOF: return TRUE;
     // Mapping and transforms belong to the source; they reach the target folded into its world transform.
     case EMR_SETMAPMODE:
-    case EMR_SETWINDOWEXTEX: case EMR_SETWINDOWORGEX: case EMR_SETVIEWPORTEXTEX: case EMR_SETVIEWPORTORGEX:
-    case EMR_SCALEVIEWPORTEXTEX: case EMR_SCALEWINDOWEXTEX: case EMR_SETWORLDTRANSFORM:
+    case EMR_SETWINDOWEXTEX:
+    case EMR_SETWINDOWORGEX:
+    case EMR_SETVIEWPORTEXTEX:
+    case EMR_SETVIEWPORTORGEX:
+    case EMR_SCALEVIEWPORTEXTEX:
+    case EMR_SCALEWINDOWEXTEX:
+    case EMR_SETWORLDTRANSFORM:
     case EMR_MODIFYWORLDTRANSFORM: {
       DeviceContext* mapping = pb ? static_cast<DeviceContext*>(&pb->source) : dc;
       auto p = Fixed<EMRPOINT>(record);
@@ -187,10 +193,13 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
         case EMR_SETWINDOWORGEX: mapping->SetWindowOrgEx(p.ptl.x, p.ptl.y, nullptr); break;
         case EMR_SETVIEWPORTEXTEX: mapping->SetViewportExtEx(p.ptl.x, p.ptl.y, nullptr); break;
         case EMR_SETVIEWPORTORGEX: mapping->SetViewportOrgEx(p.ptl.x, p.ptl.y, nullptr); break;
-        case EMR_SCALEVIEWPORTEXTEX: case EMR_SCALEWINDOWEXTEX: {
+        case EMR_SCALEVIEWPORTEXTEX:
+        case EMR_SCALEWINDOWEXTEX: {
           auto s = Fixed<EMRSCALEEXTEX>(record);
-          if (type == EMR_SCALEVIEWPORTEXTEX) mapping->ScaleViewportExtEx(s.xNum, s.xDenom, s.yNum, s.yDenom, nullptr);
-          else mapping->ScaleWindowExtEx(s.xNum, s.xDenom, s.yNum, s.yDenom, nullptr);
+          if (type == EMR_SCALEVIEWPORTEXTEX)
+            mapping->ScaleViewportExtEx(s.xNum, s.xDenom, s.yNum, s.yDenom, nullptr);
+          else
+            mapping->ScaleWindowExtEx(s.xNum, s.xDenom, s.yNum, s.yDenom, nullptr);
           break;
         }
         case EMR_SETWORLDTRANSFORM: mapping->SetWorldTransform(Fixed<EMRXFORM>(record).xform); break;
@@ -253,7 +262,8 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
       for (DWORD i = 0; i < r.elpNumEntries; ++i) styles[i] = word(sizeof r + i * 4);
       LOGBRUSH lb{r.elpBrushStyle == BS_NULL ? BS_NULL : BS_SOLID, r.elpColor, r.elpHatch};
       HPEN pen = ExtCreatePen(r.elpPenStyle, r.elpWidth, lb, r.elpNumEntries, styles.empty() ? nullptr : styles.data());
-      if (!pen) pen = CreatePen(static_cast<int>(r.elpPenStyle & PS_STYLE_MASK), static_cast<int>(r.elpWidth), r.elpColor);
+      if (!pen)
+        pen = CreatePen(static_cast<int>(r.elpPenStyle & PS_STYLE_MASK), static_cast<int>(r.elpWidth), r.elpColor);
       SetHandle(table, r.ihPen, pen);
       return TRUE;
     }
@@ -264,7 +274,8 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
       SetHandle(table, r.ihBrush, brush);
       return TRUE;
     }
-    case EMR_CREATEDIBPATTERNBRUSHPT: case EMR_CREATEMONOBRUSH: {
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+    case EMR_CREATEMONOBRUSH: {
       auto r = Fixed<EMRCREATEDIBPATTERNBRUSHPT>(record);
       auto object = std::make_unique<BrushObject>();
       object->lb.lbStyle = BS_DIBPATTERNPT;
@@ -308,8 +319,15 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
     }
 
     // Lines and shapes.
-    case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO: case EMR_POLYLINETO:
-    case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16: case EMR_POLYBEZIERTO16:
+    case EMR_POLYBEZIER:
+    case EMR_POLYGON:
+    case EMR_POLYLINE:
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYLINETO:
+    case EMR_POLYBEZIER16:
+    case EMR_POLYGON16:
+    case EMR_POLYLINE16:
+    case EMR_POLYBEZIERTO16:
     case EMR_POLYLINETO16: {
       bool small = type >= EMR_POLYBEZIER16;
       std::vector<POINT> pts = ReadPoints(record, 28, word(24), small);
@@ -322,7 +340,10 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
         default: return dc->PolylineTo(pts.data(), n);
       }
     }
-    case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16: {
+    case EMR_POLYPOLYLINE:
+    case EMR_POLYPOLYGON:
+    case EMR_POLYPOLYLINE16:
+    case EMR_POLYPOLYGON16: {
       bool small = type == EMR_POLYPOLYLINE16 || type == EMR_POLYPOLYGON16;
       DWORD polys = word(24);
       std::vector<DWORD> counts(polys);
@@ -333,14 +354,16 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
       std::vector<INT> icounts(counts.begin(), counts.end());
       return dc->PolyPolygon(pts.data(), icounts.data(), static_cast<int>(polys));
     }
-    case EMR_POLYDRAW: case EMR_POLYDRAW16: {
+    case EMR_POLYDRAW:
+    case EMR_POLYDRAW16: {
       bool small = type == EMR_POLYDRAW16;
       DWORD n = word(24);
       std::vector<POINT> pts = ReadPoints(record, 28, n, small);
       const auto* types = reinterpret_cast<const BYTE*>(record) + 28 + n * (small ? 4 : 8);
       return dc->PolyDraw(pts.data(), types, static_cast<int>(n));
     }
-    case EMR_RECTANGLE: case EMR_ELLIPSE: {
+    case EMR_RECTANGLE:
+    case EMR_ELLIPSE: {
       RECT r = Fixed<EMRRECT>(record).rcl;
       return type == EMR_RECTANGLE ? dc->Rectangle(r.left, r.top, r.right, r.bottom)
                                    : dc->Ellipse(r.left, r.top, r.right, r.bottom);
@@ -350,7 +373,10 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
       return dc->RoundRect(r.rclBox.left, r.rclBox.top, r.rclBox.right, r.rclBox.bottom, r.szlCorner.cx,
                            r.szlCorner.cy);
     }
-    case EMR_ARC: case EMR_ARCTO: case EMR_CHORD: case EMR_PIE: {
+    case EMR_ARC:
+    case EMR_ARCTO:
+    case EMR_CHORD:
+    case EMR_PIE: {
       auto a = Fixed<EMRARC>(record);
       const RECT& b = a.rclBox;
       int xs = a.ptlStart.x, ys = a.ptlStart.y, xe = a.ptlEnd.x, ye = a.ptlEnd.y;
@@ -367,7 +393,8 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
     }
 
     // Clip and regions.
-    case EMR_INTERSECTCLIPRECT: case EMR_EXCLUDECLIPRECT: {
+    case EMR_INTERSECTCLIPRECT:
+    case EMR_EXCLUDECLIPRECT: {
       RECT r = Fixed<EMRRECT>(record).rcl;
       return (type == EMR_INTERSECTCLIPRECT ? dc->IntersectClipRect(r.left, r.top, r.right, r.bottom)
                                             : dc->ExcludeClipRect(r.left, r.top, r.right, r.bottom)) != RGN_ERROR;
@@ -401,20 +428,27 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
       DeleteObject(handle);
       return result != RGN_ERROR;
     }
-    case EMR_FILLRGN: case EMR_FRAMERGN: case EMR_INVERTRGN: case EMR_PAINTRGN: {
-      std::size_t fixed = type == EMR_FILLRGN ? sizeof(EMRFILLRGN)
-                          : type == EMR_FRAMERGN ? sizeof(EMRFRAMERGN) : sizeof(EMRINVERTRGN);
+    case EMR_FILLRGN:
+    case EMR_FRAMERGN:
+    case EMR_INVERTRGN:
+    case EMR_PAINTRGN: {
+      std::size_t fixed = type == EMR_FILLRGN    ? sizeof(EMRFILLRGN)
+                          : type == EMR_FRAMERGN ? sizeof(EMRFRAMERGN)
+                                                 : sizeof(EMRINVERTRGN);
       Region region = ReadRegion(record, fixed, word(24));
       if (pb) region = pb->ToTargetDevice(region);
       HRGN handle = CreateRectRgn(0, 0, 0, 0);
       GdiCast<RegionObject>(handle)->region = region;
       BOOL ok = FALSE;
-      if (type == EMR_FILLRGN) ok = dc->FillRgn(handle, GdiCast<BrushObject>(GetHandle(table, word(28))));
+      if (type == EMR_FILLRGN)
+        ok = dc->FillRgn(handle, GdiCast<BrushObject>(GetHandle(table, word(28))));
       else if (type == EMR_FRAMERGN) {
         auto f = Fixed<EMRFRAMERGN>(record);
         ok = dc->FrameRgn(handle, GdiCast<BrushObject>(GetHandle(table, f.ihBrush)), f.szlStroke.cx, f.szlStroke.cy);
-      } else if (type == EMR_INVERTRGN) ok = dc->InvertRgn(handle);
-      else ok = dc->PaintRgn(handle);
+      } else if (type == EMR_INVERTRGN)
+        ok = dc->InvertRgn(handle);
+      else
+        ok = dc->PaintRgn(handle);
       DeleteObject(handle);
       return ok;
     }
@@ -432,7 +466,8 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
     case EMR_SELECTCLIPPATH: return dc->SelectClipPath(static_cast<int>(word(8)));
 
     // Text.
-    case EMR_EXTTEXTOUTW: case EMR_EXTTEXTOUTA: {
+    case EMR_EXTTEXTOUTW:
+    case EMR_EXTTEXTOUTA: {
       auto r = Fixed<EMREXTTEXTOUTW>(record);
       const EMRTEXT& t = r.emrtext;
       std::u16string text(t.nChars, u'\0');
@@ -453,7 +488,8 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
     }
 
     // Bitmaps.
-    case EMR_BITBLT: case EMR_STRETCHBLT: {
+    case EMR_BITBLT:
+    case EMR_STRETCHBLT: {
       auto b = Fixed<EMRBITBLT>(record);
       Dib dib;
       if (!b.cbBmiSrc || !b.cbBitsSrc) return dc->PatBlt(b.xDest, b.yDest, b.cxDest, b.cyDest, b.dwRop);
@@ -504,7 +540,8 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
               dib.Height(), s.xSrc, 0, s.cxSrc, dib.Height(), SRCCOPY);
       return TRUE;
     }
-    case EMR_ALPHABLEND: case EMR_TRANSPARENTBLT: {
+    case EMR_ALPHABLEND:
+    case EMR_TRANSPARENTBLT: {
       auto s = Fixed<EMRSTRETCHBLT>(record);
       Dib dib;
       if (!ReadDib(record, s.offBmiSrc, s.cbBmiSrc, s.offBitsSrc, s.cbBitsSrc, dib)) return FALSE;
@@ -532,9 +569,8 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
       return dc->GradientFill(vertices.data(), g.nVer, mesh.data(), g.nTri, g.ulMode);
     }
     case EMR_GDICOMMENT:
-      return dc->ObjectType() == OBJ_ENHMETADC
-                 ? dc->GdiComment(word(8), reinterpret_cast<const BYTE*>(record) + 12)
-                 : TRUE;
+      return dc->ObjectType() == OBJ_ENHMETADC ? dc->GdiComment(word(8), reinterpret_cast<const BYTE*>(record) + 12)
+                                               : TRUE;
     default:
       // Records without drawing effect here (palettes, colour management, layout, escapes).
       return TRUE;
@@ -560,10 +596,12 @@ BOOL EnumEnhMetaFile(HDC hdc, HENHMETAFILE handle, const ENHMFENUMPROC& proc, LP
     playback->initialClip = dc->State().clip;
     if (rect) {
       // The frame (0.01 mm) in the source's device pixels, stretched onto the rectangle.
-      double pxPerMMx = header.szlMillimeters.cx > 0 ? static_cast<double>(header.szlDevice.cx) / header.szlMillimeters.cx
-                                                     : (kScreenDpi / 25.4);
-      double pxPerMMy = header.szlMillimeters.cy > 0 ? static_cast<double>(header.szlDevice.cy) / header.szlMillimeters.cy
-                                                     : (kScreenDpi / 25.4);
+      double pxPerMMx = header.szlMillimeters.cx > 0
+                            ? static_cast<double>(header.szlDevice.cx) / header.szlMillimeters.cx
+                            : (kScreenDpi / 25.4);
+      double pxPerMMy = header.szlMillimeters.cy > 0
+                            ? static_cast<double>(header.szlDevice.cy) / header.szlMillimeters.cy
+                            : (kScreenDpi / 25.4);
       double fl = header.rclFrame.left * pxPerMMx / 100, ft = header.rclFrame.top * pxPerMMy / 100;
       // Frame and rectangle come from outside: differences in doubles.
       const RECT& f = header.rclFrame;

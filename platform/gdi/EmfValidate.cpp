@@ -12,35 +12,70 @@ namespace {
 DWORD MinRecordSize(DWORD type) {
   switch (type) {
     case EMR_HEADER: return kEmfHeaderMinSize;
-    case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO: case EMR_POLYLINETO:
-    case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16: case EMR_POLYBEZIERTO16:
-    case EMR_POLYLINETO16: case EMR_POLYDRAW: case EMR_POLYDRAW16:
-      return sizeof(EMRPOLY);
-    case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16:
-      return sizeof(EMRPOLYPOLY);
-    case EMR_SETWINDOWEXTEX: case EMR_SETWINDOWORGEX: case EMR_SETVIEWPORTEXTEX: case EMR_SETVIEWPORTORGEX:
-    case EMR_SETBRUSHORGEX: case EMR_OFFSETCLIPRGN: case EMR_MOVETOEX: case EMR_LINETO:
-      return sizeof(EMRPOINT);
+    case EMR_POLYBEZIER:
+    case EMR_POLYGON:
+    case EMR_POLYLINE:
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYLINETO:
+    case EMR_POLYBEZIER16:
+    case EMR_POLYGON16:
+    case EMR_POLYLINE16:
+    case EMR_POLYBEZIERTO16:
+    case EMR_POLYLINETO16:
+    case EMR_POLYDRAW:
+    case EMR_POLYDRAW16: return sizeof(EMRPOLY);
+    case EMR_POLYPOLYLINE:
+    case EMR_POLYPOLYGON:
+    case EMR_POLYPOLYLINE16:
+    case EMR_POLYPOLYGON16: return sizeof(EMRPOLYPOLY);
+    case EMR_SETWINDOWEXTEX:
+    case EMR_SETWINDOWORGEX:
+    case EMR_SETVIEWPORTEXTEX:
+    case EMR_SETVIEWPORTORGEX:
+    case EMR_SETBRUSHORGEX:
+    case EMR_OFFSETCLIPRGN:
+    case EMR_MOVETOEX:
+    case EMR_LINETO: return sizeof(EMRPOINT);
     case EMR_EOF: return sizeof(EMREOF);
     case EMR_SETPIXELV: return sizeof(EMRSETPIXELV);
-    case EMR_SETMAPPERFLAGS: case EMR_SETMAPMODE: case EMR_SETBKMODE: case EMR_SETPOLYFILLMODE:
-    case EMR_SETROP2: case EMR_SETSTRETCHBLTMODE: case EMR_SETTEXTALIGN: case EMR_SETTEXTCOLOR:
-    case EMR_SETBKCOLOR: case EMR_RESTOREDC: case EMR_SELECTOBJECT: case EMR_DELETEOBJECT:
-    case EMR_SELECTPALETTE: case EMR_SETARCDIRECTION: case EMR_SETMITERLIMIT: case EMR_SELECTCLIPPATH:
-    case EMR_SETICMMODE: case EMR_SETLAYOUT:
-      return sizeof(EMRDWORD);
+    case EMR_SETMAPPERFLAGS:
+    case EMR_SETMAPMODE:
+    case EMR_SETBKMODE:
+    case EMR_SETPOLYFILLMODE:
+    case EMR_SETROP2:
+    case EMR_SETSTRETCHBLTMODE:
+    case EMR_SETTEXTALIGN:
+    case EMR_SETTEXTCOLOR:
+    case EMR_SETBKCOLOR:
+    case EMR_RESTOREDC:
+    case EMR_SELECTOBJECT:
+    case EMR_DELETEOBJECT:
+    case EMR_SELECTPALETTE:
+    case EMR_SETARCDIRECTION:
+    case EMR_SETMITERLIMIT:
+    case EMR_SELECTCLIPPATH:
+    case EMR_SETICMMODE:
+    case EMR_SETLAYOUT: return sizeof(EMRDWORD);
     case EMR_SETCOLORADJUSTMENT: return 32;
-    case EMR_EXCLUDECLIPRECT: case EMR_INTERSECTCLIPRECT: case EMR_ELLIPSE: case EMR_RECTANGLE:
-    case EMR_FILLPATH: case EMR_STROKEANDFILLPATH: case EMR_STROKEPATH:
-      return sizeof(EMRRECT);
-    case EMR_SCALEVIEWPORTEXTEX: case EMR_SCALEWINDOWEXTEX: return sizeof(EMRSCALEEXTEX);
+    case EMR_EXCLUDECLIPRECT:
+    case EMR_INTERSECTCLIPRECT:
+    case EMR_ELLIPSE:
+    case EMR_RECTANGLE:
+    case EMR_FILLPATH:
+    case EMR_STROKEANDFILLPATH:
+    case EMR_STROKEPATH: return sizeof(EMRRECT);
+    case EMR_SCALEVIEWPORTEXTEX:
+    case EMR_SCALEWINDOWEXTEX: return sizeof(EMRSCALEEXTEX);
     case EMR_SETWORLDTRANSFORM: return sizeof(EMRXFORM);
     case EMR_MODIFYWORLDTRANSFORM: return sizeof(EMRMODIFYWORLDTRANSFORM);
     case EMR_CREATEPEN: return sizeof(EMRCREATEPEN);
     case EMR_CREATEBRUSHINDIRECT: return sizeof(EMRCREATEBRUSHINDIRECT);
     case EMR_ANGLEARC: return sizeof(EMRANGLEARC);
     case EMR_ROUNDRECT: return sizeof(EMRROUNDRECT);
-    case EMR_ARC: case EMR_CHORD: case EMR_PIE: case EMR_ARCTO: return sizeof(EMRARC);
+    case EMR_ARC:
+    case EMR_CHORD:
+    case EMR_PIE:
+    case EMR_ARCTO: return sizeof(EMRARC);
     case EMR_CREATEPALETTE: return sizeof(EMRCREATEPALETTE);
     case EMR_SETPALETTEENTRIES: return 20;
     case EMR_RESIZEPALETTE: return 16;
@@ -48,19 +83,25 @@ DWORD MinRecordSize(DWORD type) {
     case EMR_GDICOMMENT: return sizeof(EMRGDICOMMENT);
     case EMR_FILLRGN: return sizeof(EMRFILLRGN);
     case EMR_FRAMERGN: return sizeof(EMRFRAMERGN);
-    case EMR_INVERTRGN: case EMR_PAINTRGN: return sizeof(EMRINVERTRGN);
+    case EMR_INVERTRGN:
+    case EMR_PAINTRGN: return sizeof(EMRINVERTRGN);
     case EMR_EXTSELECTCLIPRGN: return sizeof(EMREXTSELECTCLIPRGN);
     case EMR_BITBLT: return sizeof(EMRBITBLT);
-    case EMR_STRETCHBLT: case EMR_ALPHABLEND: case EMR_TRANSPARENTBLT: return sizeof(EMRSTRETCHBLT);
+    case EMR_STRETCHBLT:
+    case EMR_ALPHABLEND:
+    case EMR_TRANSPARENTBLT: return sizeof(EMRSTRETCHBLT);
     case EMR_MASKBLT: return sizeof(EMRMASKBLT);
     case EMR_PLGBLT: return 140;
     case EMR_SETDIBITSTODEVICE: return sizeof(EMRSETDIBITSTODEVICE);
     case EMR_STRETCHDIBITS: return sizeof(EMRSTRETCHDIBITS);
     case EMR_EXTCREATEFONTINDIRECTW: return kEmfFontRecordMinSize;
-    case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: return sizeof(EMREXTTEXTOUTW);
-    case EMR_CREATEMONOBRUSH: case EMR_CREATEDIBPATTERNBRUSHPT: return sizeof(EMRCREATEDIBPATTERNBRUSHPT);
+    case EMR_EXTTEXTOUTA:
+    case EMR_EXTTEXTOUTW: return sizeof(EMREXTTEXTOUTW);
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT: return sizeof(EMRCREATEDIBPATTERNBRUSHPT);
     case EMR_EXTCREATEPEN: return sizeof(EMREXTCREATEPEN);
-    case EMR_POLYTEXTOUTA: case EMR_POLYTEXTOUTW: return 40;
+    case EMR_POLYTEXTOUTA:
+    case EMR_POLYTEXTOUTW: return 40;
     case EMR_GRADIENTFILL: return sizeof(EMRGRADIENTFILL);
     default: return sizeof(EMR);
   }
@@ -109,17 +150,29 @@ bool EmfValidateRecord(const ENHMETARECORD* record, DWORD nHandles, std::string*
   DWORD type = record->iType, n = record->nSize;
   if (n < MinRecordSize(type)) return Fail(error, "record shorter than its fixed part");
   switch (type) {
-    case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO: case EMR_POLYLINETO:
+    case EMR_POLYBEZIER:
+    case EMR_POLYGON:
+    case EMR_POLYLINE:
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYLINETO:
       if (!Inside(n, 28, 28, At(r, 24), 8)) return Fail(error, "point count past the record");
       break;
-    case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16: case EMR_POLYBEZIERTO16:
+    case EMR_POLYBEZIER16:
+    case EMR_POLYGON16:
+    case EMR_POLYLINE16:
+    case EMR_POLYBEZIERTO16:
     case EMR_POLYLINETO16:
       if (!Inside(n, 28, 28, At(r, 24), 4)) return Fail(error, "point count past the record");
       break;
-    case EMR_POLYDRAW: case EMR_POLYDRAW16:
-      if (!Inside(n, 28, 28, At(r, 24), type == EMR_POLYDRAW ? 9 : 5)) return Fail(error, "point count past the record");
+    case EMR_POLYDRAW:
+    case EMR_POLYDRAW16:
+      if (!Inside(n, 28, 28, At(r, 24), type == EMR_POLYDRAW ? 9 : 5))
+        return Fail(error, "point count past the record");
       break;
-    case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16: {
+    case EMR_POLYPOLYLINE:
+    case EMR_POLYPOLYGON:
+    case EMR_POLYPOLYLINE16:
+    case EMR_POLYPOLYGON16: {
       DWORD polys = At(r, 24), points = At(r, 28);
       std::uint64_t unit = (type == EMR_POLYPOLYLINE || type == EMR_POLYPOLYGON) ? 8 : 4;
       if (!Inside(n, 32, 32, polys, 4)) return Fail(error, "polygon count past the record");
@@ -139,7 +192,10 @@ bool EmfValidateRecord(const ENHMETARECORD* record, DWORD nHandles, std::string*
     case EMR_SELECTPALETTE:
       if (!ObjectIndex(At(r, 8), nHandles, true)) return Fail(error, "object index out of range");
       break;
-    case EMR_CREATEPEN: case EMR_CREATEBRUSHINDIRECT: case EMR_EXTCREATEFONTINDIRECTW: case EMR_CREATEPALETTE:
+    case EMR_CREATEPEN:
+    case EMR_CREATEBRUSHINDIRECT:
+    case EMR_EXTCREATEFONTINDIRECTW:
+    case EMR_CREATEPALETTE:
       if (!ObjectIndex(At(r, 8), nHandles, false)) return Fail(error, "object index out of range");
       if (type == EMR_CREATEPALETTE) {
         WORD entries;
@@ -160,26 +216,29 @@ bool EmfValidateRecord(const ENHMETARECORD* record, DWORD nHandles, std::string*
       if (!BitmapPartInside(r, n, 52, 12, 16) || !BitmapPartInside(r, n, 52, 20, 24))
         return Fail(error, "pen bitmap past the record");
       break;
-    case EMR_CREATEMONOBRUSH: case EMR_CREATEDIBPATTERNBRUSHPT:
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
       if (!ObjectIndex(At(r, 8), nHandles, false)) return Fail(error, "object index out of range");
       if (!BitmapPartInside(r, n, 32, 16, 20) || !BitmapPartInside(r, n, 32, 24, 28))
         return Fail(error, "brush bitmap past the record");
       break;
-    case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: {
+    case EMR_EXTTEXTOUTA:
+    case EMR_EXTTEXTOUTW: {
       DWORD chars = At(r, 44), offString = At(r, 48), options = At(r, 52), offDx = At(r, 72);
-      if (!Inside(n, 76, offString, chars, type == EMR_EXTTEXTOUTW ? 2 : 1))
-        return Fail(error, "text past the record");
+      if (!Inside(n, 76, offString, chars, type == EMR_EXTTEXTOUTW ? 2 : 1)) return Fail(error, "text past the record");
       if (offDx && !Inside(n, 76, offDx, chars, (options & ETO_PDY) ? 8 : 4))
         return Fail(error, "character advances past the record");
       break;
     }
-    case EMR_POLYTEXTOUTA: case EMR_POLYTEXTOUTW: {
+    case EMR_POLYTEXTOUTA:
+    case EMR_POLYTEXTOUTW: {
       DWORD strings = At(r, 36);
       if (!Inside(n, 40, 40, strings, sizeof(EMRTEXT))) return Fail(error, "text count past the record");
       for (DWORD i = 0; i < strings; ++i) {
         std::size_t at = 40 + std::size_t{i} * sizeof(EMRTEXT);
         DWORD chars = At(r, at + 8), offString = At(r, at + 12), options = At(r, at + 16), offDx = At(r, at + 36);
-        if (!Inside(n, 40, offString, chars, type == EMR_POLYTEXTOUTW ? 2 : 1)) return Fail(error, "text past the record");
+        if (!Inside(n, 40, offString, chars, type == EMR_POLYTEXTOUTW ? 2 : 1))
+          return Fail(error, "text past the record");
         if (offDx && !Inside(n, 40, offDx, chars, (options & ETO_PDY) ? 8 : 4))
           return Fail(error, "character advances past the record");
       }
@@ -188,14 +247,21 @@ bool EmfValidateRecord(const ENHMETARECORD* record, DWORD nHandles, std::string*
     case EMR_EXTSELECTCLIPRGN:
       if (!RegionDataInside(r, n, 16, At(r, 8))) return Fail(error, "region data past the record");
       break;
-    case EMR_FILLRGN: case EMR_FRAMERGN:
+    case EMR_FILLRGN:
+    case EMR_FRAMERGN:
       if (!ObjectIndex(At(r, 28), nHandles, true)) return Fail(error, "object index out of range");
-      if (!RegionDataInside(r, n, type == EMR_FILLRGN ? 32 : 40, At(r, 24))) return Fail(error, "region data past the record");
+      if (!RegionDataInside(r, n, type == EMR_FILLRGN ? 32 : 40, At(r, 24)))
+        return Fail(error, "region data past the record");
       break;
-    case EMR_INVERTRGN: case EMR_PAINTRGN:
+    case EMR_INVERTRGN:
+    case EMR_PAINTRGN:
       if (!RegionDataInside(r, n, 28, At(r, 24))) return Fail(error, "region data past the record");
       break;
-    case EMR_BITBLT: case EMR_STRETCHBLT: case EMR_ALPHABLEND: case EMR_TRANSPARENTBLT: case EMR_MASKBLT: {
+    case EMR_BITBLT:
+    case EMR_STRETCHBLT:
+    case EMR_ALPHABLEND:
+    case EMR_TRANSPARENTBLT:
+    case EMR_MASKBLT: {
       DWORD fixed = MinRecordSize(type);
       if (!BitmapPartInside(r, n, fixed, 84, 88) || !BitmapPartInside(r, n, fixed, 92, 96))
         return Fail(error, "bitmap past the record");
@@ -208,7 +274,8 @@ bool EmfValidateRecord(const ENHMETARECORD* record, DWORD nHandles, std::string*
           !BitmapPartInside(r, n, 140, 124, 128) || !BitmapPartInside(r, n, 140, 132, 136))
         return Fail(error, "bitmap past the record");
       break;
-    case EMR_SETDIBITSTODEVICE: case EMR_STRETCHDIBITS: {
+    case EMR_SETDIBITSTODEVICE:
+    case EMR_STRETCHDIBITS: {
       DWORD fixed = MinRecordSize(type);
       if (!BitmapPartInside(r, n, fixed, 48, 52) || !BitmapPartInside(r, n, fixed, 56, 60))
         return Fail(error, "bitmap past the record");
@@ -224,8 +291,7 @@ bool EmfValidateRecord(const ENHMETARECORD* record, DWORD nHandles, std::string*
     case EMR_GDICOMMENT:
       if (!Inside(n, 12, 12, At(r, 8), 1)) return Fail(error, "comment data past the record");
       break;
-    default:
-      break;
+    default: break;
   }
   return true;
 }

@@ -49,8 +49,8 @@ struct HANDLETABLE {
   EmfPlayback* playback = nullptr;  // set by EnumEnhMetaFile with a DC
 };
 
-using ENHMFENUMPROC = std::function<int(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int objects,
-                                        LPARAM data)>;
+using ENHMFENUMPROC =
+    std::function<int(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int objects, LPARAM data)>;
 
 // Calls `proc` for every record in file order while it returns non-zero.
 // With a DC the records are meant for PlayEnhMetaFileRecord onto it, within

@@ -40,20 +40,62 @@ BOOL GetWorldTransform(HDC dc, XFORM* xform);
 UINT RealizePalette(HDC dc);
 BOOL GdiFlush();
 
-inline int GetMapMode(HDC dc) { DeviceContext* d = LiveDC(dc); return d ? d->State().mapMode : 0; }
-inline int GetGraphicsMode(HDC dc) { DeviceContext* d = LiveDC(dc); return d ? d->State().graphicsMode : 0; }
-inline COLORREF GetTextColor(HDC dc) { DeviceContext* d = LiveDC(dc); return d ? d->State().textColor : CLR_INVALID; }
-inline COLORREF GetBkColor(HDC dc) { DeviceContext* d = LiveDC(dc); return d ? d->State().bkColor : CLR_INVALID; }
-inline int GetBkMode(HDC dc) { DeviceContext* d = LiveDC(dc); return d ? d->State().bkMode : 0; }
-inline UINT GetTextAlign(HDC dc) { DeviceContext* d = LiveDC(dc); return d ? d->State().textAlign : 0xFFFFFFFF; }
-inline int GetPolyFillMode(HDC dc) { DeviceContext* d = LiveDC(dc); return d ? d->State().polyFillMode : 0; }
-inline int GetROP2(HDC dc) { DeviceContext* d = LiveDC(dc); return d ? d->State().rop2 : 0; }
-inline int GetStretchBltMode(HDC dc) { DeviceContext* d = LiveDC(dc); return d ? d->State().stretchMode : 0; }
-inline int GetTextCharacterExtra(HDC dc) { DeviceContext* d = LiveDC(dc); return d ? d->State().charExtra : 0x80000000; }
-inline BOOL GetWindowOrgEx(HDC dc, POINT* p) { DeviceContext* d = LiveDC(dc); return d && p ? (*p = d->State().windowOrg, TRUE) : FALSE; }
-inline BOOL GetViewportOrgEx(HDC dc, POINT* p) { DeviceContext* d = LiveDC(dc); return d && p ? (*p = d->State().viewportOrg, TRUE) : FALSE; }
-inline BOOL GetWindowExtEx(HDC dc, SIZE* s) { DeviceContext* d = LiveDC(dc); return d && s ? (*s = d->State().windowExt, TRUE) : FALSE; }
-inline BOOL GetViewportExtEx(HDC dc, SIZE* s) { DeviceContext* d = LiveDC(dc); return d && s ? (*s = d->State().viewportExt, TRUE) : FALSE; }
+inline int GetMapMode(HDC dc) {
+  DeviceContext* d = LiveDC(dc);
+  return d ? d->State().mapMode : 0;
+}
+inline int GetGraphicsMode(HDC dc) {
+  DeviceContext* d = LiveDC(dc);
+  return d ? d->State().graphicsMode : 0;
+}
+inline COLORREF GetTextColor(HDC dc) {
+  DeviceContext* d = LiveDC(dc);
+  return d ? d->State().textColor : CLR_INVALID;
+}
+inline COLORREF GetBkColor(HDC dc) {
+  DeviceContext* d = LiveDC(dc);
+  return d ? d->State().bkColor : CLR_INVALID;
+}
+inline int GetBkMode(HDC dc) {
+  DeviceContext* d = LiveDC(dc);
+  return d ? d->State().bkMode : 0;
+}
+inline UINT GetTextAlign(HDC dc) {
+  DeviceContext* d = LiveDC(dc);
+  return d ? d->State().textAlign : 0xFFFFFFFF;
+}
+inline int GetPolyFillMode(HDC dc) {
+  DeviceContext* d = LiveDC(dc);
+  return d ? d->State().polyFillMode : 0;
+}
+inline int GetROP2(HDC dc) {
+  DeviceContext* d = LiveDC(dc);
+  return d ? d->State().rop2 : 0;
+}
+inline int GetStretchBltMode(HDC dc) {
+  DeviceContext* d = LiveDC(dc);
+  return d ? d->State().stretchMode : 0;
+}
+inline int GetTextCharacterExtra(HDC dc) {
+  DeviceContext* d = LiveDC(dc);
+  return d ? d->State().charExtra : 0x80000000;
+}
+inline BOOL GetWindowOrgEx(HDC dc, POINT* p) {
+  DeviceContext* d = LiveDC(dc);
+  return d && p ? (*p = d->State().windowOrg, TRUE) : FALSE;
+}
+inline BOOL GetViewportOrgEx(HDC dc, POINT* p) {
+  DeviceContext* d = LiveDC(dc);
+  return d && p ? (*p = d->State().viewportOrg, TRUE) : FALSE;
+}
+inline BOOL GetWindowExtEx(HDC dc, SIZE* s) {
+  DeviceContext* d = LiveDC(dc);
+  return d && s ? (*s = d->State().windowExt, TRUE) : FALSE;
+}
+inline BOOL GetViewportExtEx(HDC dc, SIZE* s) {
+  DeviceContext* d = LiveDC(dc);
+  return d && s ? (*s = d->State().viewportExt, TRUE) : FALSE;
+}
 
 // ---- drawing ----
 
@@ -317,15 +359,18 @@ inline BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
   DeviceContext* d = LiveDC(dc);
   return !d ? FALSE : d->PatBlt(x, y, width, height, rop);
 }
-inline int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc, int heightSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+inline int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc, int heightSrc,
+                         const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
   DeviceContext* d = LiveDC(dc);
   return !d ? 0 : d->StretchDIBits(x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, bits, info, usage, rop);
 }
-inline int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan, UINT scans, const void* bits, const BITMAPINFO* info, UINT usage) {
+inline int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
+                             UINT scans, const void* bits, const BITMAPINFO* info, UINT usage) {
   DeviceContext* d = LiveDC(dc);
   return !d ? 0 : d->SetDIBitsToDevice(x, y, width, height, xSrc, ySrc, startScan, scans, bits, info, usage);
 }
-inline BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount, DWORD mode) {
+inline BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,
+                         DWORD mode) {
   DeviceContext* d = LiveDC(dc);
   return !d ? FALSE : d->GradientFill(vertices, vertexCount, mesh, meshCount, mode);
 }
@@ -435,8 +480,8 @@ inline BOOL AlphaBlend(HDC dc, int x, int y, int width, int height, HDC source, 
   DeviceContext* d = LiveDC(dc);
   return d ? d->AlphaBlend(x, y, width, height, LiveDC(source), xSrc, ySrc, widthSrc, heightSrc, blend) : FALSE;
 }
-inline BOOL TransparentBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSrc, int ySrc,
-                           int widthSrc, int heightSrc, UINT transparent) {
+inline BOOL TransparentBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, int widthSrc,
+                           int heightSrc, UINT transparent) {
   DeviceContext* d = LiveDC(dc);
   return d ? d->TransparentBlt(x, y, width, height, LiveDC(source), xSrc, ySrc, widthSrc, heightSrc, transparent)
            : FALSE;

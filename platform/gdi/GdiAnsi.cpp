@@ -6,8 +6,7 @@
 
 namespace qf {
 
-BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
-                 const INT* dx) {
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const INT* dx) {
   DeviceContext* d = LiveDC(dc);
   if (!d || (count && !text)) return FALSE;
   std::u16string wide = d->TextFromBytes(std::string_view(text ? text : "", count));

@@ -27,7 +27,8 @@ class GdiObject {
 
  private:
   friend class GdiObjectTable;
-  template <class T> friend class GdiRef;
+  template <class T>
+  friend class GdiRef;
   int stockIndex_ = -1;
   std::atomic<int> selections_{0};
   bool deletePending_ = false;

@@ -168,8 +168,7 @@ HGDIOBJ MetafileDC::SelectObject(HGDIOBJ object) {
   if (auto* region = dynamic_cast<RegionObject*>(object)) {
     return reinterpret_cast<HGDIOBJ>(static_cast<std::intptr_t>(ExtSelectClipRgn(region, RGN_COPY)));
   }
-  if (!dynamic_cast<PenObject*>(object) && !dynamic_cast<BrushObject*>(object) &&
-      !dynamic_cast<FontObject*>(object))
+  if (!dynamic_cast<PenObject*>(object) && !dynamic_cast<BrushObject*>(object) && !dynamic_cast<FontObject*>(object))
     return nullptr;
   RecordDword(EMR_SELECTOBJECT, HandleFor(object));
   return DeviceContext::SelectObject(object);
@@ -312,8 +311,8 @@ BOOL MetafileDC::MoveToEx(int x, int y, POINT* old) {
 void MetafileDC::RecordRegion(DWORD type, const Region& region, DWORD ihBrush, const SIZE* stroke) {
   const auto& rects = region.Rects();
   std::size_t cbRgnData = rects.empty() && type == EMR_EXTSELECTCLIPRGN ? 0 : sizeof(RGNDATAHEADER) + rects.size() * 16;
-  RGNDATAHEADER rh{sizeof(RGNDATAHEADER), 1, static_cast<DWORD>(rects.size()),
-                   static_cast<DWORD>(rects.size() * 16), region.Bounds()};
+  RGNDATAHEADER rh{sizeof(RGNDATAHEADER), 1, static_cast<DWORD>(rects.size()), static_cast<DWORD>(rects.size() * 16),
+                   region.Bounds()};
   std::uint8_t* data = nullptr;
   RECT bounds = region.Bounds();
   RECT inclusive{bounds.left, bounds.top, ClampCoord(bounds.right - 1LL), ClampCoord(bounds.bottom - 1LL)};
@@ -464,7 +463,7 @@ BOOL MetafileDC::SelectClipPath(int mode) {
   RecordDword(EMR_SELECTCLIPPATH, static_cast<DWORD>(mode));
   if (hasPathBounds_)
     ClipToRegion(Region(RECT{pathBounds_.left, pathBounds_.top, ClampCoord(pathBounds_.right + 1LL),
-                            ClampCoord(pathBounds_.bottom + 1LL)}),
+                             ClampCoord(pathBounds_.bottom + 1LL)}),
                  mode);
   pathClosed_ = hasPathBounds_ = false;
   return TRUE;

@@ -77,8 +77,7 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
   BOOL PaintRgn(HRGN region) override;
   BOOL InvertRgn(HRGN region) override;
   COLORREF SetPixel(int x, int y, COLORREF color) override;
-  BOOL ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u16string_view text,
-                   const INT* dx) override;
+  BOOL ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u16string_view text, const INT* dx) override;
   BOOL PatBlt(int x, int y, int width, int height, DWORD rop) override;
   BOOL BitBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, DWORD rop) override;
   BOOL StretchBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
@@ -89,8 +88,8 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
                         const void* bits, const BITMAPINFO* info, UINT usage) override;
   BOOL AlphaBlend(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
                   int heightSrc, BLENDFUNCTION blend) override;
-  BOOL TransparentBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc,
-                      int widthSrc, int heightSrc, UINT transparent) override;
+  BOOL TransparentBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
+                      int heightSrc, UINT transparent) override;
   BOOL GradientFill(const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,
                     DWORD mode) override;
   BOOL GdiComment(UINT size, const BYTE* data) override;
@@ -140,11 +139,10 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
   void RecordPolyPoly(DWORD type16, DWORD type32, const POINT* points, const DWORD* counts, int polys);
   void RecordArcLike(DWORD type, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye);
   void RecordRegion(DWORD type, const Region& region, DWORD ihBrush, const SIZE* stroke);
-  BOOL RecordBitmapBlt(DWORD type, int x, int y, int width, int height, DeviceContext* source, int xSrc,
-                       int ySrc, int widthSrc, int heightSrc, DWORD rop, int targetBpp);
-  void RecordDibRecord(DWORD type, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc,
-                       int heightSrc, const void* bits, const BITMAPINFO* info, DWORD rop, UINT startScan,
-                       UINT scans);
+  BOOL RecordBitmapBlt(DWORD type, int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc,
+                       int widthSrc, int heightSrc, DWORD rop, int targetBpp);
+  void RecordDibRecord(DWORD type, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc, int heightSrc,
+                       const void* bits, const BITMAPINFO* info, DWORD rop, UINT startScan, UINT scans);
 
   std::vector<std::uint8_t> data_;
   DWORD records_ = 0;

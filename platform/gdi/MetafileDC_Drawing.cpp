@@ -216,8 +216,7 @@ BOOL MetafileDC::RoundRect(int left, int top, int right, int bottom, int width, 
   return TRUE;
 }
 
-void MetafileDC::RecordArcLike(DWORD type, int left, int top, int right, int bottom, int xs, int ys, int xe,
-                               int ye) {
+void MetafileDC::RecordArcLike(DWORD type, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
   auto* r = AppendFixed<EMRARC>(type);
   r->rclBox = {left, top, right, bottom};
   r->ptlStart = {xs, ys};
@@ -355,8 +354,7 @@ RECT MetafileDC::BlitBounds(int x, int y, int width, int height) const {
                             ClampCoord(y + static_cast<long long>(height)), false);
 }
 
-BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u16string_view text,
-                             const INT* dx) {
+BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u16string_view text, const INT* dx) {
   std::size_t n = text.size();
   bool pdy = (options & ETO_PDY) != 0;
   std::vector<INT> advances(pdy ? n * 2 : n);
@@ -408,15 +406,21 @@ BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::
   // Caller advances may add up to anything: the box is worked out in doubles.
   double left = reference.x, top = reference.y;
   UINT h = state_.textAlign & TA_CENTER;
-  if (h == TA_CENTER) left -= static_cast<double>(width / 2);
-  else if (h == TA_RIGHT) left -= static_cast<double>(width);
+  if (h == TA_CENTER)
+    left -= static_cast<double>(width / 2);
+  else if (h == TA_RIGHT)
+    left -= static_cast<double>(width);
   UINT v = state_.textAlign & TA_BASELINE;
-  if (v == TA_BASELINE) top -= ascent;
-  else if (v == TA_BOTTOM) top -= height;
+  if (v == TA_BASELINE)
+    top -= ascent;
+  else if (v == TA_BOTTOM)
+    top -= height;
   double angle = SelectedFont().lfEscapement * M_PI / 1800.0;
   double c = std::cos(angle), s = std::sin(angle);
   POINT corners[4];
-  double local[4][2] = {{0, 0}, {static_cast<double>(width), 0}, {static_cast<double>(width), static_cast<double>(height)},
+  double local[4][2] = {{0, 0},
+                        {static_cast<double>(width), 0},
+                        {static_cast<double>(width), static_cast<double>(height)},
                         {0, static_cast<double>(height)}};
   for (int i = 0; i < 4; ++i) {
     double lx = left - reference.x + local[i][0], ly = top - reference.y + local[i][1];
@@ -444,9 +448,9 @@ BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::
 
 // ---- bitmaps ----
 
-void MetafileDC::RecordDibRecord(DWORD type, int x, int y, int width, int height, int xSrc, int ySrc,
-                                 int widthSrc, int heightSrc, const void* bits, const BITMAPINFO* info, DWORD rop,
-                                 UINT startScan, UINT scans) {
+void MetafileDC::RecordDibRecord(DWORD type, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc,
+                                 int heightSrc, const void* bits, const BITMAPINFO* info, DWORD rop, UINT startScan,
+                                 UINT scans) {
   const BITMAPINFOHEADER& h = info->bmiHeader;
   std::size_t table = 0;
   if (h.biBitCount <= 8) table = (h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 256) : (1u << h.biBitCount)) * 4;
@@ -476,8 +480,8 @@ void MetafileDC::RecordDibRecord(DWORD type, int x, int y, int width, int height
   SetBoundsField(base, bounds);
 }
 
-int MetafileDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc,
-                              int heightSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+int MetafileDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc, int heightSrc,
+                              const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
   if (!info || info->bmiHeader.biSize < 40 || usage != DIB_RGB_COLORS) return 0;
   RecordDibRecord(EMR_STRETCHDIBITS, x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, bits, info, rop, 0, 0);
   return heightSrc;
@@ -491,8 +495,8 @@ int MetafileDC::SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int x
   return static_cast<int>(scans);
 }
 
-BOOL MetafileDC::RecordBitmapBlt(DWORD type, int x, int y, int width, int height, DeviceContext* source,
-                                 int xSrc, int ySrc, int widthSrc, int heightSrc, DWORD rop, int targetBpp) {
+BOOL MetafileDC::RecordBitmapBlt(DWORD type, int x, int y, int width, int height, DeviceContext* source, int xSrc,
+                                 int ySrc, int widthSrc, int heightSrc, DWORD rop, int targetBpp) {
   BitmapObject* bitmap = source ? source->Bitmap() : nullptr;
   if (!bitmap) return FALSE;
   // The part of the source bitmap the blit reads, as its own DIB.
@@ -509,8 +513,10 @@ BOOL MetafileDC::RecordBitmapBlt(DWORD type, int x, int y, int width, int height
       if (sx >= 0 && sy >= 0 && sx < src.Width() && sy < src.Height()) {
         std::uint32_t rgb = src.GetRgb(sx, sy);
         if (targetBpp == 32 && src.BitsPerPixel() == 32) rgb = reinterpret_cast<const std::uint32_t*>(src.Row(sy))[sx];
-        if (targetBpp == 32) reinterpret_cast<std::uint32_t*>(part.Row(row))[col] = rgb;
-        else part.SetRgb(col, row, rgb);
+        if (targetBpp == 32)
+          reinterpret_cast<std::uint32_t*>(part.Row(row))[col] = rgb;
+        else
+          part.SetRgb(col, row, rgb);
       }
     }
   std::vector<std::uint8_t> info, bits;
@@ -556,8 +562,8 @@ BOOL MetafileDC::AlphaBlend(int x, int y, int width, int height, DeviceContext* 
 
 BOOL MetafileDC::TransparentBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc,
                                 int widthSrc, int heightSrc, UINT transparent) {
-  return RecordBitmapBlt(EMR_TRANSPARENTBLT, x, y, width, height, source, xSrc, ySrc, widthSrc, heightSrc,
-                         transparent, 24);
+  return RecordBitmapBlt(EMR_TRANSPARENTBLT, x, y, width, height, source, xSrc, ySrc, widthSrc, heightSrc, transparent,
+                         24);
 }
 
 BOOL MetafileDC::GradientFill(const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,

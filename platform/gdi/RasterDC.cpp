@@ -173,8 +173,10 @@ static bool ClipSegment(const DPoint& a, const DPoint& c, const DRect& box, doub
       continue;
     }
     const double t = q[k] / p[k];
-    if (p[k] < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
+    if (p[k] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
     if (t0 > t1) return false;
   }
   return true;
@@ -308,8 +310,8 @@ void RasterDC::StrokePathWith(RasterDrawing& drawing, const std::function<void(c
   Paint paint = PenPaint();
   double width = PenDeviceWidth();
   if (paint.kind == Paint::Kind::None || !WithinDrawableRange(bounds) || !(width <= kMaxDeviceCoord)) return;
-  auto coverage = drawing.NewCoverage(bounds.l - width - 2, bounds.t - width - 2, bounds.r + width + 2,
-                                      bounds.b + width + 2);
+  auto coverage =
+      drawing.NewCoverage(bounds.l - width - 2, bounds.t - width - 2, bounds.r + width + 2, bounds.b + width + 2);
   cairo_t* cr = coverage->Context();
   build(cr);
   cairo_identity_matrix(cr);
@@ -350,7 +352,8 @@ DRect RasterDC::DeviceBoundsOf(const std::vector<DPoint>& points) {
   DRect r{0, 0, 0, 0};
   if (points.empty()) return r;
   r = {points[0].x, points[0].y, points[0].x, points[0].y};
-  for (const DPoint& p : points) r.l = std::min(r.l, p.x), r.t = std::min(r.t, p.y), r.r = std::max(r.r, p.x), r.b = std::max(r.b, p.y);
+  for (const DPoint& p : points)
+    r.l = std::min(r.l, p.x), r.t = std::min(r.t, p.y), r.r = std::max(r.r, p.x), r.b = std::max(r.b, p.y);
   return r;
 }
 
@@ -381,9 +384,12 @@ BOOL RasterDC::Polyline(const POINT* points, int count) {
     return TRUE;
   }
   DRect bounds = DeviceBoundsOf(device);
-  StrokePathWith(drawing, [&](cairo_t* cr) {
-    for (const DPoint& p : device) cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
-  }, bounds, false);
+  StrokePathWith(
+      drawing,
+      [&](cairo_t* cr) {
+        for (const DPoint& p : device) cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
+      },
+      bounds, false);
   return TRUE;
 }
 
@@ -436,9 +442,12 @@ BOOL RasterDC::PolyBezier(const POINT* points, int count) {
   if (ThinPen()) {
     StrokeThin(drawing, flat, false);
   } else {
-    StrokePathWith(drawing, [&](cairo_t* cr) {
-      for (const DPoint& p : flat) cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
-    }, DeviceBoundsOf(flat), false);
+    StrokePathWith(
+        drawing,
+        [&](cairo_t* cr) {
+          for (const DPoint& p : flat) cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
+        },
+        DeviceBoundsOf(flat), false);
   }
   return TRUE;
 }
@@ -500,15 +509,18 @@ BOOL RasterDC::PolyPolygon(const POINT* points, const INT* counts, int polygons)
   if (!drawing.Ok()) return FALSE;
   std::vector<DPoint> device = ToDevicePoints(points, static_cast<int>(total));
   DRect bounds = DeviceBoundsOf(device);
-  FillPathWith(drawing, [&](cairo_t* cr) {
-    std::size_t at = 0;
-    for (int i = 0; i < polygons; ++i) {
-      cairo_move_to(cr, device[at].x, device[at].y);
-      for (int k = 1; k < counts[i]; ++k) cairo_line_to(cr, device[at + k].x, device[at + k].y);
-      cairo_close_path(cr);
-      at += static_cast<std::size_t>(counts[i]);
-    }
-  }, bounds, BrushPaint(state_.brush.get()), state_.polyFillMode == WINDING);
+  FillPathWith(
+      drawing,
+      [&](cairo_t* cr) {
+        std::size_t at = 0;
+        for (int i = 0; i < polygons; ++i) {
+          cairo_move_to(cr, device[at].x, device[at].y);
+          for (int k = 1; k < counts[i]; ++k) cairo_line_to(cr, device[at + k].x, device[at + k].y);
+          cairo_close_path(cr);
+          at += static_cast<std::size_t>(counts[i]);
+        }
+      },
+      bounds, BrushPaint(state_.brush.get()), state_.polyFillMode == WINDING);
   std::size_t at = 0;
   for (int i = 0; i < polygons; ++i) {
     std::vector<DPoint> ring(device.begin() + static_cast<std::ptrdiff_t>(at),
@@ -517,10 +529,13 @@ BOOL RasterDC::PolyPolygon(const POINT* points, const INT* counts, int polygons)
     if (ThinPen()) {
       StrokeThin(drawing, ring, true);
     } else {
-      StrokePathWith(drawing, [&](cairo_t* cr) {
-        for (const DPoint& p : ring) cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
-        cairo_close_path(cr);
-      }, DeviceBoundsOf(ring), true);
+      StrokePathWith(
+          drawing,
+          [&](cairo_t* cr) {
+            for (const DPoint& p : ring) cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
+            cairo_close_path(cr);
+          },
+          DeviceBoundsOf(ring), true);
     }
   }
   return TRUE;
@@ -577,31 +592,37 @@ BOOL RasterDC::DrawRectShape(int left, int top, int right, int bottom, int kind,
   bool insideFrame = state_.pen->Style() == PS_INSIDEFRAME;
   double penW = PenDeviceWidth();
   double inset = insideFrame && penW > 1 ? penW / 2 : 0;
-  FillPathWith(drawing, [&](cairo_t* cr) {
-    const XFormD& mm = m;
-    cairo_matrix_t cm;
-    double x0 = 0, y0 = 0;
-    cairo_user_to_device(cr, &x0, &y0);  // the coverage origin offset
-    cairo_matrix_init(&cm, mm.m11, mm.m12, mm.m21, mm.m22, mm.dx + x0, mm.dy + y0);
-    cairo_set_matrix(cr, &cm);
-    shapePath(cr, left, top, right - 1, bottom - 1);
-  }, bounds, BrushPaint(state_.brush.get()), false);
+  FillPathWith(
+      drawing,
+      [&](cairo_t* cr) {
+        const XFormD& mm = m;
+        cairo_matrix_t cm;
+        double x0 = 0, y0 = 0;
+        cairo_user_to_device(cr, &x0, &y0);  // the coverage origin offset
+        cairo_matrix_init(&cm, mm.m11, mm.m12, mm.m21, mm.m22, mm.dx + x0, mm.dy + y0);
+        cairo_set_matrix(cr, &cm);
+        shapePath(cr, left, top, right - 1, bottom - 1);
+      },
+      bounds, BrushPaint(state_.brush.get()), false);
   if (PenPaint().kind == Paint::Kind::None) return TRUE;
   if (kind == 0 && ThinPen()) {
     POINT ring[4] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}};
     StrokeThin(drawing, ToDevicePoints(ring, 4), true);
     return TRUE;
   }
-  StrokePathWith(drawing, [&](cairo_t* cr) {
-    cairo_matrix_t cm;
-    double x0 = 0, y0 = 0;
-    cairo_user_to_device(cr, &x0, &y0);
-    cairo_matrix_init(&cm, m.m11, m.m12, m.m21, m.m22, m.dx + x0, m.dy + y0);
-    cairo_set_matrix(cr, &cm);
-    // Through the pixel centres of the outline, moved in by half the pen for an inside frame.
-    double in = inset / std::max(m.LengthScale(), 1e-9);
-    shapePath(cr, left + 0.5 + in, top + 0.5 + in, right - 0.5 - in, bottom - 0.5 - in);
-  }, bounds, true);
+  StrokePathWith(
+      drawing,
+      [&](cairo_t* cr) {
+        cairo_matrix_t cm;
+        double x0 = 0, y0 = 0;
+        cairo_user_to_device(cr, &x0, &y0);
+        cairo_matrix_init(&cm, m.m11, m.m12, m.m21, m.m22, m.dx + x0, m.dy + y0);
+        cairo_set_matrix(cr, &cm);
+        // Through the pixel centres of the outline, moved in by half the pen for an inside frame.
+        double in = inset / std::max(m.LengthScale(), 1e-9);
+        shapePath(cr, left + 0.5 + in, top + 0.5 + in, right - 0.5 - in, bottom - 0.5 - in);
+      },
+      bounds, true);
   return TRUE;
 }
 
@@ -633,8 +654,10 @@ BOOL RasterDC::DrawArcShape(int kind, int left, int top, int right, int bottom, 
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, std::max(rx - shrink, 0.01), std::max(ry - shrink, 0.01));
     if (kind == 2) cairo_move_to(cr, 0, 0);
-    if (counter) cairo_arc_negative(cr, 0, 0, 1, a0, a1 == a0 ? a0 - 2 * M_PI : a1);
-    else cairo_arc(cr, 0, 0, 1, a0, a1 == a0 ? a0 + 2 * M_PI : a1);
+    if (counter)
+      cairo_arc_negative(cr, 0, 0, 1, a0, a1 == a0 ? a0 - 2 * M_PI : a1);
+    else
+      cairo_arc(cr, 0, 0, 1, a0, a1 == a0 ? a0 + 2 * M_PI : a1);
     if (kind != 0) cairo_close_path(cr);
     cairo_restore(cr);
   };
@@ -654,9 +677,20 @@ BOOL RasterDC::DrawArcShape(int kind, int left, int top, int right, int bottom, 
   RasterDrawing drawing(*this);
   if (!drawing.Ok()) return FALSE;
   if (kind == 1 || kind == 2)
-    FillPathWith(drawing, [&](cairo_t* cr) { withMatrix(cr); arcPath(cr, 0.5); }, bounds,
-                 BrushPaint(state_.brush.get()), false);
-  StrokePathWith(drawing, [&](cairo_t* cr) { withMatrix(cr); arcPath(cr, 0.5); }, bounds, kind != 0);
+    FillPathWith(
+        drawing,
+        [&](cairo_t* cr) {
+          withMatrix(cr);
+          arcPath(cr, 0.5);
+        },
+        bounds, BrushPaint(state_.brush.get()), false);
+  StrokePathWith(
+      drawing,
+      [&](cairo_t* cr) {
+        withMatrix(cr);
+        arcPath(cr, 0.5);
+      },
+      bounds, kind != 0);
   return TRUE;
 }
 
@@ -698,14 +732,17 @@ BOOL RasterDC::FillPath() {
   if (!drawing.Ok()) return FALSE;
   std::vector<DPoint> all;
   for (const PathFigure& f : figures) all.insert(all.end(), f.points.begin(), f.points.end());
-  FillPathWith(drawing, [&](cairo_t* cr) {
-    for (const PathFigure& f : figures) {
-      if (f.points.size() < 2) continue;
-      cairo_move_to(cr, f.points[0].x, f.points[0].y);
-      for (std::size_t i = 1; i < f.points.size(); ++i) cairo_line_to(cr, f.points[i].x, f.points[i].y);
-      cairo_close_path(cr);
-    }
-  }, DeviceBoundsOf(all), BrushPaint(state_.brush.get()), state_.polyFillMode == WINDING);
+  FillPathWith(
+      drawing,
+      [&](cairo_t* cr) {
+        for (const PathFigure& f : figures) {
+          if (f.points.size() < 2) continue;
+          cairo_move_to(cr, f.points[0].x, f.points[0].y);
+          for (std::size_t i = 1; i < f.points.size(); ++i) cairo_line_to(cr, f.points[i].x, f.points[i].y);
+          cairo_close_path(cr);
+        }
+      },
+      DeviceBoundsOf(all), BrushPaint(state_.brush.get()), state_.polyFillMode == WINDING);
   return TRUE;
 }
 
@@ -720,10 +757,13 @@ BOOL RasterDC::StrokePath() {
     if (ThinPen()) {
       StrokeThin(drawing, f.points, f.closed);
     } else {
-      StrokePathWith(drawing, [&](cairo_t* cr) {
-        for (const DPoint& p : f.points) cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
-        if (f.closed) cairo_close_path(cr);
-      }, DeviceBoundsOf(f.points), f.closed);
+      StrokePathWith(
+          drawing,
+          [&](cairo_t* cr) {
+            for (const DPoint& p : f.points) cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
+            if (f.closed) cairo_close_path(cr);
+          },
+          DeviceBoundsOf(f.points), f.closed);
     }
   }
   return TRUE;

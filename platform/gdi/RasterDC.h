@@ -21,8 +21,8 @@ struct DRect {
 // it curves take unbounded time to flatten. No surface is near that large.
 constexpr double kMaxDeviceCoord = 1 << 23;
 inline bool WithinDrawableRange(const DRect& r) {
-  return std::fabs(r.l) <= kMaxDeviceCoord && std::fabs(r.t) <= kMaxDeviceCoord &&
-         std::fabs(r.r) <= kMaxDeviceCoord && std::fabs(r.b) <= kMaxDeviceCoord;  // false for NaN
+  return std::fabs(r.l) <= kMaxDeviceCoord && std::fabs(r.t) <= kMaxDeviceCoord && std::fabs(r.r) <= kMaxDeviceCoord &&
+         std::fabs(r.b) <= kMaxDeviceCoord;  // false for NaN
 }
 class RasterDrawing;
 
@@ -62,8 +62,7 @@ class RasterDC : public DeviceContext {
   BOOL InvertRgn(HRGN region) override;
   COLORREF SetPixel(int x, int y, COLORREF color) override;
   COLORREF GetPixel(int x, int y) const override;
-  BOOL ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u16string_view text,
-                   const INT* dx) override;
+  BOOL ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u16string_view text, const INT* dx) override;
   BOOL PatBlt(int x, int y, int width, int height, DWORD rop) override;
   BOOL BitBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, DWORD rop) override;
   BOOL StretchBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
@@ -74,8 +73,8 @@ class RasterDC : public DeviceContext {
                         const void* bits, const BITMAPINFO* info, UINT usage) override;
   BOOL AlphaBlend(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
                   int heightSrc, BLENDFUNCTION blend) override;
-  BOOL TransparentBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc,
-                      int widthSrc, int heightSrc, UINT transparent) override;
+  BOOL TransparentBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
+                      int heightSrc, UINT transparent) override;
   BOOL GradientFill(const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,
                     DWORD mode) override;
   BOOL FillPath() override;
@@ -84,8 +83,8 @@ class RasterDC : public DeviceContext {
 
   // Blits from a DIB (the common core of StretchDIBits, StretchBlt and BitBlt):
   // source rectangle of `source` onto the device rectangle, with a ROP3.
-  BOOL BlitDib(const Dib& source, double dx, double dy, double dw, double dh, int sx, int sy, int sw, int sh,
-               DWORD rop, COLORREF sourceBk);
+  BOOL BlitDib(const Dib& source, double dx, double dy, double dw, double dh, int sx, int sy, int sw, int sh, DWORD rop,
+               COLORREF sourceBk);
 
  private:
   friend class RasterDrawing;

@@ -129,8 +129,8 @@ BOOL RasterDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
   return BlitDib(Dib(), a.x, a.y, b.x - a.x, b.y - a.y, 0, 0, 0, 0, rop, state_.bkColor);
 }
 
-BOOL RasterDC::StretchBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc,
-                          int widthSrc, int heightSrc, DWORD rop) {
+BOOL RasterDC::StretchBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
+                          int heightSrc, DWORD rop) {
   if (!RopUsesSource(rop)) return PatBlt(x, y, width, height, rop);
   BitmapObject* sourceBitmap = source ? source->Bitmap() : nullptr;
   if (!sourceBitmap) return FALSE;
@@ -145,8 +145,8 @@ BOOL RasterDC::StretchBlt(int x, int y, int width, int height, DeviceContext* so
   DPoint a = m.Apply(x, y), b = m.Apply(static_cast<double>(x) + width, static_cast<double>(y) + height);
   DPoint sa = sm.Apply(xSrc, ySrc);
   DPoint sb = sm.Apply(static_cast<double>(xSrc) + widthSrc, static_cast<double>(ySrc) + heightSrc);
-  return BlitDib(*pixels, a.x, a.y, b.x - a.x, b.y - a.y, RoundCoord(sa.x), RoundCoord(sa.y),
-                 RoundCoord(sb.x - sa.x), RoundCoord(sb.y - sa.y), rop, source->State().bkColor);
+  return BlitDib(*pixels, a.x, a.y, b.x - a.x, b.y - a.y, RoundCoord(sa.x), RoundCoord(sa.y), RoundCoord(sb.x - sa.x),
+                 RoundCoord(sb.y - sa.y), rop, source->State().bkColor);
 }
 
 BOOL RasterDC::BitBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, DWORD rop) {
@@ -188,8 +188,8 @@ int RasterDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int y
   return heightSrc;
 }
 
-int RasterDC::SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
-                                UINT scans, const void* bits, const BITMAPINFO* info, UINT usage) {
+int RasterDC::SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan, UINT scans,
+                                const void* bits, const BITMAPINFO* info, UINT usage) {
   if (usage != DIB_RGB_COLORS || !info || scans == 0 || scans > 65535) return 0;
   Dib band;
   if (!LoadCallerDib(info, bits, band, static_cast<LONG>(scans))) return 0;
@@ -205,8 +205,8 @@ int RasterDC::SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int xSr
   return static_cast<int>(scans);
 }
 
-BOOL RasterDC::AlphaBlend(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc,
-                          int widthSrc, int heightSrc, BLENDFUNCTION blend) {
+BOOL RasterDC::AlphaBlend(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
+                          int heightSrc, BLENDFUNCTION blend) {
   BitmapObject* sourceBitmap = source ? source->Bitmap() : nullptr;
   if (!sourceBitmap || width < 0 || height < 0 || widthSrc < 0 || heightSrc < 0) return FALSE;
   const Dib& src = sourceBitmap->dib;

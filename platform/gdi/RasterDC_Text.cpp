@@ -101,11 +101,15 @@ BOOL RasterDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u1
   // The baseline start relative to the reference point, in text space.
   double offsetX = 0, offsetY = 0;
   const UINT h = state_.textAlign & TA_CENTER;
-  if (h == TA_CENTER) offsetX = -total / 2;
-  else if (h == TA_RIGHT) offsetX = -total;
+  if (h == TA_CENTER)
+    offsetX = -total / 2;
+  else if (h == TA_RIGHT)
+    offsetX = -total;
   const UINT v = state_.textAlign & TA_BASELINE;
-  if (v == TA_TOP) offsetY = tm.tmAscent;
-  else if (v == TA_BOTTOM) offsetY = -tm.tmDescent;
+  if (v == TA_TOP)
+    offsetY = tm.tmAscent;
+  else if (v == TA_BOTTOM)
+    offsetY = -tm.tmDescent;
 
   cairo_t* cr = cairo_create(drawing.Surface());
   drawing.ClipCairo(cr);
@@ -130,8 +134,8 @@ BOOL RasterDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u1
   cairo_matrix_init(&fontMatrix, em, 0, face.slant ? -em * kSlant : 0, em, 0, 0);
   cairo_set_font_matrix(cr, &fontMatrix);
   cairo_font_options_t* fontOptions = cairo_font_options_create();
-  cairo_font_options_set_antialias(fontOptions, font.lfQuality == NONANTIALIASED_QUALITY ? CAIRO_ANTIALIAS_NONE
-                                                                                         : CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_antialias(
+      fontOptions, font.lfQuality == NONANTIALIASED_QUALITY ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
   cairo_font_options_set_hint_metrics(fontOptions, CAIRO_HINT_METRICS_OFF);
   cairo_set_font_options(cr, fontOptions);
   cairo_font_options_destroy(fontOptions);

@@ -18,7 +18,9 @@ class RasterDrawing {
   cairo_surface_t* Surface() const { return surface_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  std::uint32_t* Row(int y) const { return reinterpret_cast<std::uint32_t*>(data_ + static_cast<std::size_t>(y) * stride_); }
+  std::uint32_t* Row(int y) const {
+    return reinterpret_cast<std::uint32_t*>(data_ + static_cast<std::size_t>(y) * stride_);
+  }
   bool InClip(int x, int y) const {
     return x >= 0 && y >= 0 && x < width_ && y < height_ && (!dc_.State().clip || dc_.State().clip->Contains(x, y));
   }

@@ -44,7 +44,8 @@ void Coverage::ClipTo(const Region& region) {
     int l = std::max<int>(r.left, x0_), t = std::max<int>(r.top, y0_);
     int rr = std::min<int>(r.right, x0_ + width_), b = std::min<int>(r.bottom, y0_ + height_);
     for (int y = t; y < b; ++y)
-      std::fill_n(allowed.begin() + static_cast<std::ptrdiff_t>((y - y0_) * stride_ + (l - x0_)), std::max(rr - l, 0), 1);
+      std::fill_n(allowed.begin() + static_cast<std::ptrdiff_t>((y - y0_) * stride_ + (l - x0_)), std::max(rr - l, 0),
+                  1);
   }
   for (std::size_t i = 0; i < data_.size(); ++i)
     if (!allowed[i]) data_[i] = 0;

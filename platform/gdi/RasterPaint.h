@@ -15,12 +15,8 @@
 namespace qf {
 
 // 0x00BBGGRR -> 0x00RRGGBB (the word of a 32-bit pixel).
-inline std::uint32_t ColorToPixel(COLORREF c) {
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-inline COLORREF PixelToColor(std::uint32_t p) {
-  return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
-}
+inline std::uint32_t ColorToPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+inline COLORREF PixelToColor(std::uint32_t p) { return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16); }
 
 // A rectangle of pixels with one coverage byte each (0 or 255).
 class Coverage {
@@ -42,9 +38,9 @@ class Coverage {
       data_[static_cast<std::size_t>(y - y0_) * stride_ + (x - x0_)] = 255;
   }
   bool At(int x, int y) const { return data_[static_cast<std::size_t>(y - y0_) * stride_ + (x - x0_)] >= 128; }
-  void Finish();                           // ends cairo drawing
-  void ClipTo(const Region& region);       // clears pixels outside the region
-  void Subtract(const Coverage& other);    // clears pixels the other covers
+  void Finish();                         // ends cairo drawing
+  void ClipTo(const Region& region);     // clears pixels outside the region
+  void Subtract(const Coverage& other);  // clears pixels the other covers
 
  private:
   int x0_, y0_, width_, height_, stride_;
@@ -56,7 +52,7 @@ class Coverage {
 // What a coverage is painted with.
 struct Paint {
   enum class Kind { None, Solid, Hatch, Pattern } kind = Kind::None;
-  std::uint32_t color = 0;      // pixel word
+  std::uint32_t color = 0;       // pixel word
   std::uint32_t background = 0;  // for hatches and monochrome patterns
   bool opaqueBackground = false;
   DWORD hatch = 0;

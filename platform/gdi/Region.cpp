@@ -9,8 +9,7 @@ namespace qf {
 namespace {
 
 RECT IntersectRects(const RECT& a, const RECT& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
 RECT UnionOfBounds(const RECT& a, const RECT& b) {
@@ -103,9 +102,7 @@ void Region::Offset(LONG dx, LONG dy) {
 
 void Region::Combine(const Region& other, int mode) {
   switch (mode) {
-    case RGN_COPY:
-      rects_ = other.rects_;
-      break;
+    case RGN_COPY: rects_ = other.rects_; break;
     case RGN_AND: {
       std::vector<RECT> result;
       for (const RECT& a : rects_)
@@ -144,8 +141,7 @@ void Region::Combine(const Region& other, int mode) {
       for (const RECT& r : onlyOther.rects_) rects_.push_back(r);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

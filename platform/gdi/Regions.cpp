@@ -7,8 +7,8 @@ namespace qf {
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
   auto region = std::make_unique<RegionObject>();
   // The original platform normalises the corners.
-  region->region = Region(RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
-                               std::max(top, bottom)});
+  region->region =
+      Region(RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
   return GdiObjectTable::Instance().Add(std::move(region));
 }
 
@@ -28,8 +28,7 @@ int CombineRgn(HRGN target, HRGN a, HRGN b, int mode) {
 BOOL SetRectRgn(HRGN handle, int left, int top, int right, int bottom) {
   RegionObject* r = GdiCast<RegionObject>(handle);
   if (!r) return FALSE;
-  r->region = Region(RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
-                          std::max(top, bottom)});
+  r->region = Region(RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
   return TRUE;
 }
 

@@ -96,8 +96,10 @@ Region RegionFromFigures(const DeviceFigures& figures, GpFillMode fillMode, LONG
       if (!inside) continue;
       const LONG from = PixelFrom(crossings[i].first), to = PixelFrom(crossings[i + 1].first);
       if (from >= to) continue;
-      if (!spans.empty() && spans.back().second >= from) spans.back().second = std::max(spans.back().second, to);
-      else spans.push_back({from, to});
+      if (!spans.empty() && spans.back().second >= from)
+        spans.back().second = std::max(spans.back().second, to);
+      else
+        spans.push_back({from, to});
     }
     // While every edge crossing the rows is upright, the rows stay the same
     // up to the next place an edge starts or ends: those rows are skipped.
@@ -139,11 +141,12 @@ Region CombineRegions(const Region& a, const Region& b, int mode) {
   switch (mode) {
     case RGN_AND:
       // The side with more pieces is cut to the other's bounding box.
-      if (a.Rects().size() >= b.Rects().size()) result.Combine(box(b), RGN_AND);
-      else result = Combined(b, box(a));
+      if (a.Rects().size() >= b.Rects().size())
+        result.Combine(box(b), RGN_AND);
+      else
+        result = Combined(b, box(a));
       break;
-    case RGN_DIFF:
-      break;  // all of `a`
+    case RGN_DIFF: break;  // all of `a`
     case RGN_OR:
     case RGN_XOR: {
       const RECT x = a.Bounds(), y = b.Bounds();
@@ -151,9 +154,7 @@ Region CombineRegions(const Region& a, const Region& b, int mode) {
                            std::max(x.bottom, y.bottom)});
       break;
     }
-    default:
-      result.Combine(b, mode);
-      break;
+    default: result.Combine(b, mode); break;
   }
   return result;
 }

@@ -20,7 +20,7 @@
 namespace qf {
 
 struct DeviceStroke {
-  double width = 1;            // device pixels; lines thinner than 1 are drawn 1 wide
+  double width = 1;             // device pixels; lines thinner than 1 are drawn 1 wide
   GpLineCap cap = LineCapFlat;  // of every line end (the dash cap when dashed)
   GpLineJoin join = LineJoinMiter;
   double miterLimit = 10;

@@ -43,7 +43,8 @@ LOGFONTW GpFamilyFace::LogFont(INT style, LONG emPixels) const {
   lf.lfUnderline = (style & FontStyleUnderline) ? 1 : 0;
   lf.lfStrikeOut = (style & FontStyleStrikeout) ? 1 : 0;
   lf.lfCharSet = DEFAULT_CHARSET;
-  std::copy(name_.begin(), name_.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(name_.size(), LF_FACESIZE - 1)),
+  std::copy(name_.begin(),
+            name_.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(name_.size(), LF_FACESIZE - 1)),
             lf.lfFaceName);
   return lf;
 }

@@ -50,8 +50,8 @@ class GpFontFamily {
 
 class GpFontCollection {
  public:
-  std::vector<GpFontFamily*> families;  // listed, sorted without regard to case
-  std::vector<std::unique_ptr<GpFontFamily>> owned;  // every family ever listed
+  std::vector<GpFontFamily*> families;                      // listed, sorted without regard to case
+  std::vector<std::unique_ptr<GpFontFamily>> owned;         // every family ever listed
   std::unordered_map<std::u16string, GpFontFamily*> byKey;  // owned, by lower-case name
 };
 

@@ -19,7 +19,9 @@ namespace qf {
 
 namespace {
 
-BYTE OnWhite(BYTE channel, BYTE alpha) { return static_cast<BYTE>((channel * alpha + 255 * (255 - alpha) + 127) / 255); }
+BYTE OnWhite(BYTE channel, BYTE alpha) {
+  return static_cast<BYTE>((channel * alpha + 255 * (255 - alpha) + 127) / 255);
+}
 
 COLORREF ColorOnWhite(ARGB c) {
   const BYTE a = AlphaOf(c);
@@ -38,8 +40,8 @@ POINT LinePoint(const DPoint& p, double offset) { return {LineCoord(p.x, offset)
 
 // Appends the points rounded, without repeats; false (and nothing appended)
 // when fewer than `minimum` different points remain.
-bool AppendRounded(const std::vector<DPoint>& from, bool ring, std::size_t minimum, POINT (*round)(const DPoint&, double),
-                   double offset, std::vector<POINT>& to) {
+bool AppendRounded(const std::vector<DPoint>& from, bool ring, std::size_t minimum,
+                   POINT (*round)(const DPoint&, double), double offset, std::vector<POINT>& to) {
   const std::size_t start = to.size();
   for (const DPoint& p : from) {
     POINT q = round(p, offset);
@@ -205,8 +207,10 @@ void GdiDevice::Fill(const DeviceFigures& figures, GpFillMode mode, ARGB color, 
   SelectNullPen();
   SelectBrush(ColorOnWhite(color));
   SetPolyFillModeOnce(mode == FillModeWinding ? WINDING : ALTERNATE);
-  if (counts.size() == 1) Polygon(link_.dc, points.data(), counts[0]);
-  else PolyPolygon(link_.dc, points.data(), counts.data(), static_cast<int>(counts.size()));
+  if (counts.size() == 1)
+    Polygon(link_.dc, points.data(), counts[0]);
+  else
+    PolyPolygon(link_.dc, points.data(), counts.data(), static_cast<int>(counts.size()));
 }
 
 void GdiDevice::Stroke(const DeviceFigures& figures, const DeviceStroke& stroke, ARGB color,
@@ -245,8 +249,10 @@ void GdiDevice::Stroke(const DeviceFigures& figures, const DeviceStroke& stroke,
   }
   if (counts.empty()) return;
   SelectPen({PS_GEOMETRIC | style | CapBits(stroke.cap) | JoinBits(stroke.join), width, ColorOnWhite(color)});
-  if (counts.size() == 1) Polyline(link_.dc, points.data(), static_cast<int>(counts[0]));
-  else PolyPolyline(link_.dc, points.data(), counts.data(), static_cast<DWORD>(counts.size()));
+  if (counts.size() == 1)
+    Polyline(link_.dc, points.data(), static_cast<int>(counts[0]));
+  else
+    PolyPolyline(link_.dc, points.data(), counts.data(), static_cast<DWORD>(counts.size()));
 }
 
 void GdiDevice::Text(const DeviceText& text, const RenderQuality& quality) {
@@ -315,7 +321,8 @@ void GdiDevice::Image(const DeviceImage& image, const RenderQuality& quality) {
   const DPoint corners[4] = {m.Apply(0, 0), m.Apply(image.width, 0), m.Apply(0, image.height),
                              m.Apply(image.width, image.height)};
   double l = corners[0].x, r = l, t = corners[0].y, b = t;
-  for (const DPoint& p : corners) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
+  for (const DPoint& p : corners)
+    l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
   if (l < -kDeviceLimit || t < -kDeviceLimit || r > kDeviceLimit || b > kDeviceLimit) return;
 
   const double size = std::fabs(m.m11) + std::fabs(m.m12) + std::fabs(m.m21) + std::fabs(m.m22);
@@ -370,10 +377,12 @@ void GdiDevice::Image(const DeviceImage& image, const RenderQuality& quality) {
       const double u = std::floor(source.x), v = std::floor(source.y);
       std::uint32_t pixel = 0x00FFFFFF;  // outside the picture: white, and clipped away
       if (u >= 0 && v >= 0 && u < image.width && v < image.height)
-        pixel = image.pixels[static_cast<std::size_t>(v) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(u)];
+        pixel = image.pixels[static_cast<std::size_t>(v) * static_cast<std::size_t>(image.width) +
+                             static_cast<std::size_t>(u)];
       const BYTE a = AlphaOf(pixel);
-      dib.SetRgb(x, y, (static_cast<std::uint32_t>(OnWhite(RedOf(pixel), a)) << 16) |
-                           (static_cast<std::uint32_t>(OnWhite(GreenOf(pixel), a)) << 8) | OnWhite(BlueOf(pixel), a));
+      dib.SetRgb(x, y,
+                 (static_cast<std::uint32_t>(OnWhite(RedOf(pixel), a)) << 16) |
+                     (static_cast<std::uint32_t>(OnWhite(GreenOf(pixel), a)) << 8) | OnWhite(BlueOf(pixel), a));
     }
   }
   if (!pieceClip) {

@@ -31,7 +31,7 @@ void AddCurve(std::vector<DPoint>& out, const DPoint& p0, const DPoint& p1, cons
 
 // One edge of the limit box for Sutherland-Hodgman: inside test and crossing.
 struct Edge {
-  int axis;     // 0: x, 1: y
+  int axis;  // 0: x, 1: y
   double value;
   bool keepBelow;
   bool Inside(const DPoint& p) const {
@@ -71,8 +71,10 @@ DeviceFigures FlattenPath(const GpPath& path, const XFormD& m) {
         const DPoint p1 = m.Apply(path.points[i].X, path.points[i].Y);
         const DPoint p2 = m.Apply(path.points[i + 1].X, path.points[i + 1].Y);
         const DPoint p3 = m.Apply(path.points[i + 2].X, path.points[i + 2].Y);
-        if (Finite(p0) && Finite(p1) && Finite(p2) && Finite(p3)) AddCurve(figure.points, p0, p1, p2, p3);
-        else figure.points.push_back(p3);
+        if (Finite(p0) && Finite(p1) && Finite(p2) && Finite(p3))
+          AddCurve(figure.points, p0, p1, p2, p3);
+        else
+          figure.points.push_back(p3);
         i += 2;
       } else {
         figure.points.push_back(m.Apply(path.points[i].X, path.points[i].Y));
@@ -105,8 +107,7 @@ std::vector<DPoint> ClipRingToBox(const std::vector<DPoint>& ring, const DeviceB
   return current;
 }
 
-void ClipPolylineToBox(const std::vector<DPoint>& line, std::vector<std::vector<DPoint>>& parts,
-                       const DeviceBox& box) {
+void ClipPolylineToBox(const std::vector<DPoint>& line, std::vector<std::vector<DPoint>>& parts, const DeviceBox& box) {
   if (std::all_of(line.begin(), line.end(), [&](const DPoint& p) { return Inside(p, box); })) {
     parts.push_back(line);
     return;
@@ -125,8 +126,10 @@ void ClipPolylineToBox(const std::vector<DPoint>& line, std::vector<std::vector<
         visible = q[k] >= 0;
       } else {
         const double t = q[k] / p[k];
-        if (p[k] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p[k] < 0)
+          t0 = std::max(t0, t);
+        else
+          t1 = std::min(t1, t);
         visible = t0 <= t1;
       }
     }

@@ -17,7 +17,6 @@ constexpr LONG kUniverse = static_cast<LONG>(kDeviceLimit);
 
 Region Universe() { return Region(RECT{-kUniverse, -kUniverse, kUniverse, kUniverse}); }
 
-
 }  // namespace
 
 GpGraphics::GpGraphics(HDC dc) : dc_(dc) {
@@ -25,8 +24,10 @@ GpGraphics::GpGraphics(HDC dc) : dc_(dc) {
   if (int dpi = GetDeviceCaps(dc, LOGPIXELSX); dpi > 0) dpiX_ = dpi;
   if (int dpi = GetDeviceCaps(dc, LOGPIXELSY); dpi > 0) dpiY_ = dpi;
   if (context) dcClip_ = context->State().clip;
-  if (context && context->Bitmap()) device_ = MakeRasterDevice(dc);
-  else device_ = MakeGdiDevice(DcLink{dc, &dcSelection_, [this] { SaveDcAtStart(); }});
+  if (context && context->Bitmap())
+    device_ = MakeRasterDevice(dc);
+  else
+    device_ = MakeGdiDevice(DcLink{dc, &dcSelection_, [this] { SaveDcAtStart(); }});
 }
 
 GpGraphics::~GpGraphics() {
@@ -56,9 +57,8 @@ RenderQuality GpGraphics::Quality() const {
   q.textAntialias = settings.textHint != TextRenderingHintSingleBitPerPixel &&
                     settings.textHint != TextRenderingHintSingleBitPerPixelGridFit;
   // Pixel centres lie on whole coordinates unless the offset mode moves them by half a pixel.
-  q.pixelOffset = settings.pixelOffset == PixelOffsetModeHalf || settings.pixelOffset == PixelOffsetModeHighQuality
-                      ? 0.0
-                      : 0.5;
+  q.pixelOffset =
+      settings.pixelOffset == PixelOffsetModeHalf || settings.pixelOffset == PixelOffsetModeHighQuality ? 0.0 : 0.5;
   return q;
 }
 
@@ -110,30 +110,32 @@ void GpGraphics::Restore(GraphicsState token) {
 void GpGraphics::CombineClip(const GpClip& shape, CombineMode mode) {
   GpClip& clip = settings.clip;
   switch (mode) {
-    case CombineModeReplace:
-      clip = shape;
-      break;
+    case CombineModeReplace: clip = shape; break;
     case CombineModeIntersect:
-      if (clip.infinite) clip = shape;
-      else if (!shape.infinite) clip.region = CombineRegions(clip.region, shape.region, RGN_AND);
+      if (clip.infinite)
+        clip = shape;
+      else if (!shape.infinite)
+        clip.region = CombineRegions(clip.region, shape.region, RGN_AND);
       break;
     case CombineModeUnion:
-      if (shape.infinite) clip = shape;
-      else if (!clip.infinite) clip.region = CombineRegions(clip.region, shape.region, RGN_OR);
+      if (shape.infinite)
+        clip = shape;
+      else if (!clip.infinite)
+        clip.region = CombineRegions(clip.region, shape.region, RGN_OR);
       break;
     case CombineModeXor:
-      clip.region = CombineRegions(clip.infinite ? Universe() : clip.region,
-                                   shape.infinite ? Universe() : shape.region, RGN_XOR);
+      clip.region =
+          CombineRegions(clip.infinite ? Universe() : clip.region, shape.infinite ? Universe() : shape.region, RGN_XOR);
       clip.infinite = false;
       break;
     case CombineModeExclude:
-      clip.region = shape.infinite ? Region()
-                                   : CombineRegions(clip.infinite ? Universe() : clip.region, shape.region, RGN_DIFF);
+      clip.region =
+          shape.infinite ? Region() : CombineRegions(clip.infinite ? Universe() : clip.region, shape.region, RGN_DIFF);
       clip.infinite = false;
       break;
     case CombineModeComplement:
-      clip.region = clip.infinite ? Region()
-                                  : CombineRegions(shape.infinite ? Universe() : shape.region, clip.region, RGN_DIFF);
+      clip.region =
+          clip.infinite ? Region() : CombineRegions(shape.infinite ? Universe() : shape.region, clip.region, RGN_DIFF);
       clip.infinite = false;
       break;
   }

@@ -91,7 +91,7 @@ class GpGraphics {
   struct SavedState {
     GraphicsState token;
     GpGraphicsSettings settings;
-    bool dcSaved = false;      // SaveDC ran for this state
+    bool dcSaved = false;     // SaveDC ran for this state
     DcSelection dcSelection;  // what the DC held then
   };
   void SaveDcFor(SavedState* state);

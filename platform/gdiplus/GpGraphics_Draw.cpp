@@ -58,7 +58,9 @@ bool MakeStroke(const GpGraphics& g, const GpPen& pen, const XFormD& toDevice, D
   return true;
 }
 
-bool Drawable(const XFormD& m) { return IsFiniteTransform(m) && m.Determinant() != 0 && std::isfinite(m.Determinant()); }
+bool Drawable(const XFormD& m) {
+  return IsFiniteTransform(m) && m.Determinant() != 0 && std::isfinite(m.Determinant());
+}
 
 }  // namespace
 
@@ -200,8 +202,8 @@ Status GdipDrawDriverString(GpGraphics* graphics, const WCHAR* text, INT length,
       lineHeight = (design.lineSpacing > 0 ? design.lineSpacing : design.cellAscent + design.cellDescent) * scale;
       for (std::size_t i = 0; i < chars.size(); ++i) {
         char32_t ch = chars[i];
-        const bool pair = ch >= 0xD800 && ch < 0xDC00 && i + 1 < chars.size() && chars[i + 1] >= 0xDC00 &&
-                          chars[i + 1] < 0xE000;
+        const bool pair =
+            ch >= 0xD800 && ch < 0xDC00 && i + 1 < chars.size() && chars[i + 1] >= 0xDC00 && chars[i + 1] < 0xE000;
         if (pair) ch = 0x10000 + ((ch - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
         own[i] = instance.Face().AdvanceUnits(instance.GlyphIndex(ch)) * scale;
         if (pair) ++i;
@@ -226,9 +228,12 @@ Status GdipDrawDriverString(GpGraphics* graphics, const WCHAR* text, INT length,
       run.advances.resize(end - start);
       for (std::size_t i = start; i < end; ++i) {
         const bool last = i + 1 == end;
-        if (!last) run.advances[i - start] = double{places[i + 1].X} - places[i].X;
-        else if (endGiven && end == chars.size()) run.advances[i - start] = double{places[end].X} - places[i].X;
-        else run.advances[i - start] = own[i];
+        if (!last)
+          run.advances[i - start] = double{places[i + 1].X} - places[i].X;
+        else if (endGiven && end == chars.size())
+          run.advances[i - start] = double{places[end].X} - places[i].X;
+        else
+          run.advances[i - start] = own[i];
       }
       // The line's cell starts one ascent above the first baseline origin.
       run.toDevice = XFormD(1, 0, 0, 1, places[start].X, places[start].Y - ascent).Then(toDevice);
@@ -299,8 +304,7 @@ Status GdipDrawImageRectRect(GpGraphics* graphics, const GpImage* image, REAL ds
     const double bottom = std::min<double>(image->height, std::ceil(src[1] + src[3]));
     if (!(right > left) || !(bottom > top)) return Ok;
     const XFormD imageToWorld(kx, 0, 0, ky, dst[0] - src[0] * kx, dst[1] - src[1] * ky);
-    const XFormD toDevice =
-        XFormD(1, 0, 0, 1, left, top).Then(imageToWorld).Then(graphics->DeviceTransform());
+    const XFormD toDevice = XFormD(1, 0, 0, 1, left, top).Then(imageToWorld).Then(graphics->DeviceTransform());
     if (!Drawable(toDevice)) return Ok;
 
     const UINT x0 = static_cast<UINT>(left), y0 = static_cast<UINT>(top);

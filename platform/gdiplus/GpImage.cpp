@@ -24,8 +24,7 @@ bool ReadRest(TStream& stream, std::vector<std::uint8_t>& bytes) {
 }
 
 bool WithinLimits(std::int64_t width, std::int64_t height) {
-  return width >= 0 && height >= 0 && width <= kMaxDibSide && height <= kMaxDibSide &&
-         width * height <= kMaxDibPixels;
+  return width >= 0 && height >= 0 && width <= kMaxDibSide && height <= kMaxDibSide && width * height <= kMaxDibPixels;
 }
 
 void FromDib(const Dib& dib, GpImage& image) {
@@ -109,7 +108,9 @@ Status GdipLoadImageFromStream(IStream* stream, GpImage** image) {
   }
 }
 
-Status GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap) { return GdipLoadImageFromStream(stream, bitmap); }
+Status GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap) {
+  return GdipLoadImageFromStream(stream, bitmap);
+}
 
 Status GdipCloneImage(const GpImage* image, GpImage** clone) {
   if (!image || !clone) return InvalidParameter;

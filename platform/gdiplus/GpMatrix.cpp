@@ -90,7 +90,8 @@ Status GdipRotateMatrix(GpMatrix* matrix, REAL angle, GpMatrixOrder order) {
 Status GdipInvertMatrix(GpMatrix* matrix) {
   if (!matrix) return InvalidParameter;
   XFormD inverse;
-  if (!IsFiniteTransform(matrix->m) || !matrix->m.Invert(inverse) || !IsFiniteTransform(inverse)) return InvalidParameter;
+  if (!IsFiniteTransform(matrix->m) || !matrix->m.Invert(inverse) || !IsFiniteTransform(inverse))
+    return InvalidParameter;
   matrix->m = inverse;
   return Ok;
 }

@@ -100,7 +100,8 @@ Status GdipClosePathFigure(GpPath* path) {
 Status GdipClosePathFigures(GpPath* path) {
   if (!path) return InvalidParameter;
   for (std::size_t i = 0; i < path->types.size(); ++i) {
-    bool lastOfFigure = i + 1 == path->types.size() || (path->types[i + 1] & PathPointTypePathTypeMask) == PathPointTypeStart;
+    bool lastOfFigure =
+        i + 1 == path->types.size() || (path->types[i + 1] & PathPointTypePathTypeMask) == PathPointTypeStart;
     if (lastOfFigure) path->types[i] |= PathPointTypeCloseSubpath;
   }
   path->startFigure = true;

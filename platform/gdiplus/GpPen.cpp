@@ -156,8 +156,10 @@ Status GdipGetPenMiterLimit(const GpPen* pen, REAL* limit) {
 Status GdipSetPenDashStyle(GpPen* pen, GpDashStyle style) {
   if (!pen || style < DashStyleSolid || style > DashStyleCustom) return InvalidParameter;
   pen->dashStyle = style;
-  if (style != DashStyleCustom) pen->dashArray = DashPatternOf(style);
-  else if (pen->dashArray.empty()) pen->dashStyle = DashStyleSolid;
+  if (style != DashStyleCustom)
+    pen->dashArray = DashPatternOf(style);
+  else if (pen->dashArray.empty())
+    pen->dashStyle = DashStyleSolid;
   return Ok;
 }
 

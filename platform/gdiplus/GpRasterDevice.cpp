@@ -41,7 +41,8 @@ class CairoOnDc {
     cr_ = cairo_create(surface_);
     if (dc->State().clip) {
       for (const RECT& r : dc->State().clip->Rects())
-        cairo_rectangle(cr_, r.left, r.top, static_cast<double>(r.right) - r.left, static_cast<double>(r.bottom) - r.top);
+        cairo_rectangle(cr_, r.left, r.top, static_cast<double>(r.right) - r.left,
+                        static_cast<double>(r.bottom) - r.top);
       cairo_clip(cr_);
     }
   }
@@ -91,8 +92,10 @@ cairo_matrix_t CairoMatrix(const XFormD& m, double offset) {
 
 void AddPolyline(cairo_t* cr, const std::vector<DPoint>& points, double offset, bool close) {
   for (std::size_t i = 0; i < points.size(); ++i) {
-    if (i == 0) cairo_move_to(cr, points[i].x + offset, points[i].y + offset);
-    else cairo_line_to(cr, points[i].x + offset, points[i].y + offset);
+    if (i == 0)
+      cairo_move_to(cr, points[i].x + offset, points[i].y + offset);
+    else
+      cairo_line_to(cr, points[i].x + offset, points[i].y + offset);
   }
   if (close) cairo_close_path(cr);
 }
@@ -241,7 +244,8 @@ void RasterDevice::Text(const DeviceText& text, const RenderQuality& quality) {
   if (text.style & FontStyleUnderline)
     bar(text.ascent - design.underlinePosition * scale, design.underlineThickness * scale);
   if (text.style & FontStyleStrikeout)
-    bar(text.ascent - design.strikeoutPosition * scale + design.strikeoutSize * scale / 2, design.strikeoutSize * scale);
+    bar(text.ascent - design.strikeoutPosition * scale + design.strikeoutSize * scale / 2,
+        design.strikeoutSize * scale);
 }
 
 void RasterDevice::Image(const DeviceImage& image, const RenderQuality& quality) {

@@ -23,8 +23,8 @@ struct TextLineLayout {
 };
 
 struct TextLayout {
-  double emSize = 0;     // world units
-  double ascent = 0;     // top of the cell to the baseline
+  double emSize = 0;  // world units
+  double ascent = 0;  // top of the cell to the baseline
   double descent = 0;
   double lineHeight = 0;
   std::vector<TextLineLayout> lines;

@@ -37,8 +37,7 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, DecodedPng& out) {
     return false;
   }
   const std::int64_t width = png.image.width, height = png.image.height;
-  if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide ||
-      width * height > kMaxDibPixels) {
+  if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide || width * height > kMaxDibPixels) {
     out.error = "PNG image too large";
     out.tooLarge = true;
     return false;

@@ -23,12 +23,11 @@ struct CharsetPage {
 };
 
 constexpr CharsetPage kCharsetPages[] = {
-    {ANSI_CHARSET, 1252},       {SHIFTJIS_CHARSET, 932},   {HANGEUL_CHARSET, 949},
-    {JOHAB_CHARSET, 1361},      {GB2312_CHARSET, 936},     {CHINESEBIG5_CHARSET, 950},
-    {GREEK_CHARSET, 1253},      {TURKISH_CHARSET, 1254},   {VIETNAMESE_CHARSET, 1258},
-    {HEBREW_CHARSET, 1255},     {ARABIC_CHARSET, 1256},    {BALTIC_CHARSET, 1257},
-    {THAI_CHARSET, 874},        {EASTEUROPE_CHARSET, 1250}, {RUSSIAN_CHARSET, 1251},
-    {MAC_CHARSET, 10000},       {SYMBOL_CHARSET, CP_SYMBOL}, {OEM_CHARSET, 437},
+    {ANSI_CHARSET, 1252},        {SHIFTJIS_CHARSET, 932},    {HANGEUL_CHARSET, 949},  {JOHAB_CHARSET, 1361},
+    {GB2312_CHARSET, 936},       {CHINESEBIG5_CHARSET, 950}, {GREEK_CHARSET, 1253},   {TURKISH_CHARSET, 1254},
+    {VIETNAMESE_CHARSET, 1258},  {HEBREW_CHARSET, 1255},     {ARABIC_CHARSET, 1256},  {BALTIC_CHARSET, 1257},
+    {THAI_CHARSET, 874},         {EASTEUROPE_CHARSET, 1250}, {RUSSIAN_CHARSET, 1251}, {MAC_CHARSET, 10000},
+    {SYMBOL_CHARSET, CP_SYMBOL}, {OEM_CHARSET, 437},
 };
 
 unsigned ResolveCodePage(unsigned codePage) {
@@ -118,11 +117,10 @@ struct SingleByteTable {
       if (toWide[b] != u'\uFFFD') fromWide.emplace_back(toWide[b], static_cast<std::uint8_t>(b));
     }
     // Stable, so that of two bytes with the same character the lower wins.
-    std::stable_sort(fromWide.begin(), fromWide.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    fromWide.erase(std::unique(fromWide.begin(), fromWide.end(),
-                               [](const auto& a, const auto& b) { return a.first == b.first; }),
-                   fromWide.end());
+    std::stable_sort(fromWide.begin(), fromWide.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    fromWide.erase(
+        std::unique(fromWide.begin(), fromWide.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        fromWide.end());
     valid = true;
   }
 
@@ -142,10 +140,9 @@ struct SingleByteTable {
 // Code page 1252 as the platform defines it: the five bytes that have no
 // character of their own map to the C1 controls of the same value.
 constexpr char16_t k1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 SingleByteTable Build1252() {
@@ -400,8 +397,7 @@ std::u16string MultiByteToWideChar(unsigned codePage, std::string_view bytes) {
   return DoubleByteToWide(cd, codePage, bytes);
 }
 
-std::string WideCharToMultiByte(unsigned codePage, std::u16string_view text, char defaultChar,
-                                bool* usedDefault) {
+std::string WideCharToMultiByte(unsigned codePage, std::u16string_view text, char defaultChar, bool* usedDefault) {
   codePage = ResolveCodePage(codePage);
   bool used = false;
   std::string out;
@@ -429,7 +425,8 @@ bool IsDBCSLeadByteEx(unsigned codePage, std::uint8_t byte) {
     case 936:
     case 949:
     case 950: return byte >= 0x81 && byte <= 0xFE;
-    case 1361: return (byte >= 0x84 && byte <= 0xD3) || (byte >= 0xD8 && byte <= 0xDE) || (byte >= 0xE0 && byte <= 0xF9);
+    case 1361:
+      return (byte >= 0x84 && byte <= 0xD3) || (byte >= 0xD8 && byte <= 0xDE) || (byte >= 0xE0 && byte <= 0xF9);
     default: return false;
   }
 }

@@ -65,8 +65,8 @@ std::u16string MultiByteToWideChar(unsigned codePage, std::string_view bytes);
 // becomes `defaultChar`, and *usedDefault (when given) tells whether that
 // happened. Unpaired surrogates count as characters it cannot hold; UTF-8
 // writes them as U+FFFD (and sets *usedDefault) instead of `defaultChar`.
-std::string WideCharToMultiByte(unsigned codePage, std::u16string_view text,
-                                char defaultChar = '?', bool* usedDefault = nullptr);
+std::string WideCharToMultiByte(unsigned codePage, std::u16string_view text, char defaultChar = '?',
+                                bool* usedDefault = nullptr);
 
 // Whether `byte` starts a two-byte character of the code page (932, 936, 949,
 // 950 and 1361 have such bytes; every other code page has none).

@@ -55,7 +55,7 @@ int DaysInMonth(int year, int month) {
 // positive (so -1.25 is 1899-12-29 at 06:00).
 struct Stamp {
   bool valid = false;
-  std::int64_t days = 0;  // since 1899-12-30
+  std::int64_t days = 0;   // since 1899-12-30
   std::int64_t msecs = 0;  // of the day
 };
 
@@ -78,7 +78,11 @@ LocalClock ReadLocalClock() {
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
   localtime_r(&now.tv_sec, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+  return {local.tm_year + 1900,
+          local.tm_mon + 1,
+          local.tm_mday,
+          local.tm_hour,
+          local.tm_min,
           std::min(local.tm_sec, 59),  // a leap second counts as the last one of the minute
           static_cast<int>(now.tv_nsec / 1000000)};
 }
@@ -143,11 +147,16 @@ class DateTimeFormatter {
         }
         case 'D': {
           int n = count();
-          if (n <= 2) AppendNumber(day_, n);
-          else if (n == 3) AppendName(settings_.ShortDayNames, 7, dayOfWeek_);
-          else if (n == 4) AppendName(settings_.LongDayNames, 7, dayOfWeek_);
-          else if (n == 5) Append(settings_.ShortDateFormat);
-          else Append(settings_.LongDateFormat);
+          if (n <= 2)
+            AppendNumber(day_, n);
+          else if (n == 3)
+            AppendName(settings_.ShortDayNames, 7, dayOfWeek_);
+          else if (n == 4)
+            AppendName(settings_.LongDayNames, 7, dayOfWeek_);
+          else if (n == 5)
+            Append(settings_.ShortDateFormat);
+          else
+            Append(settings_.LongDateFormat);
           break;
         }
         case 'H': {
@@ -155,8 +164,10 @@ class DateTimeFormatter {
           twelveHour = twelveHour || HasAmPmAhead(format.substr(i));
           int hour = hour_;
           if (twelveHour) {
-            if (hour == 0) hour = 12;
-            else if (hour > 12) hour -= 12;
+            if (hour == 0)
+              hour = 12;
+            else if (hour > 12)
+              hour -= 12;
           }
           AppendNumber(hour, std::min(n, 2));
           break;

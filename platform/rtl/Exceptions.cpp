@@ -8,8 +8,6 @@ namespace qf {
 
 std::string Exception::ClassName() const { return ClassNameOf(*this); }
 
-void RaiseListIndexError(long long index) {
-  throw EListError(Format(SListIndexError, {index}));
-}
+void RaiseListIndexError(long long index) { throw EListError(Format(SListIndexError, {index})); }
 
 }  // namespace qf

@@ -33,8 +33,7 @@ namespace {
 
 class Formatter {
  public:
-  Formatter(std::string_view format, std::initializer_list<FormatArg> args,
-            const TFormatSettings& settings)
+  Formatter(std::string_view format, std::initializer_list<FormatArg> args, const TFormatSettings& settings)
       : format_(format), args_(args), settings_(settings) {}
 
   std::string Run() {
@@ -157,11 +156,11 @@ class Formatter {
       case 's': {
         if (arg.kind() != FormatArg::Kind::String && arg.kind() != FormatArg::Kind::Char) Invalid();
         const std::string& s = arg.AsString();
-        if (precision >= 0 && precision < static_cast<int>(s.size())) return s.substr(0, static_cast<std::size_t>(precision));
+        if (precision >= 0 && precision < static_cast<int>(s.size()))
+          return s.substr(0, static_cast<std::size_t>(precision));
         return s;
       }
-      default:
-        Invalid();
+      default: Invalid();
     }
   }
 
@@ -173,8 +172,7 @@ class Formatter {
 
 }  // namespace
 
-std::string Format(std::string_view format, std::initializer_list<FormatArg> args,
-                   const TFormatSettings& settings) {
+std::string Format(std::string_view format, std::initializer_list<FormatArg> args, const TFormatSettings& settings) {
   return Formatter(format, args, settings).Run();
 }
 

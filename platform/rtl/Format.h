@@ -59,7 +59,9 @@ class FormatArg {
 
   Kind kind() const { return kind_; }
   long long AsInteger() const { return kind_ == Kind::Unsigned ? static_cast<long long>(uint_) : int_; }
-  unsigned long long AsUnsigned() const { return kind_ == Kind::Integer ? static_cast<unsigned long long>(int_) : uint_; }
+  unsigned long long AsUnsigned() const {
+    return kind_ == Kind::Integer ? static_cast<unsigned long long>(int_) : uint_;
+  }
   double AsFloat() const;
   const std::string& AsString() const { return string_; }
   bool IsIntegral() const { return kind_ == Kind::Integer || kind_ == Kind::Unsigned; }
@@ -77,7 +79,6 @@ class FormatArg {
 };
 
 std::string Format(std::string_view format, std::initializer_list<FormatArg> args);
-std::string Format(std::string_view format, std::initializer_list<FormatArg> args,
-                   const TFormatSettings& settings);
+std::string Format(std::string_view format, std::initializer_list<FormatArg> args, const TFormatSettings& settings);
 
 }  // namespace qf

@@ -61,8 +61,7 @@ class TList {
   }
   // Sorts by a Delphi-style comparison (negative, zero, positive).
   void Sort(const std::function<int(const T&, const T&)>& compare) {
-    std::stable_sort(items_.begin(), items_.end(),
-                     [&](const T& a, const T& b) { return compare(a, b) < 0; });
+    std::stable_sort(items_.begin(), items_.end(), [&](const T& a, const T& b) { return compare(a, b) < 0; });
   }
 
   auto begin() const { return items_.begin(); }

@@ -43,16 +43,19 @@ bool ParseInteger(std::string_view text, int bits, std::int64_t& result) {
   if (i == text.size()) return false;
 
   const unsigned long long signedMax = (1ULL << (bits - 1)) - 1;
-  const unsigned long long limit = hex ? (bits == 64 ? ~0ULL : (1ULL << bits) - 1)
-                                       : signedMax + (negative ? 1 : 0);
+  const unsigned long long limit = hex ? (bits == 64 ? ~0ULL : (1ULL << bits) - 1) : signedMax + (negative ? 1 : 0);
   unsigned long long magnitude = 0;
   for (; i < text.size(); ++i) {
     char c = text[i];
     unsigned digit;
-    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-    else if (hex && c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-    else if (hex && c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-    else return false;
+    if (c >= '0' && c <= '9')
+      digit = static_cast<unsigned>(c - '0');
+    else if (hex && c >= 'a' && c <= 'f')
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    else if (hex && c >= 'A' && c <= 'F')
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    else
+      return false;
     unsigned base = hex ? 16 : 10;
     if (magnitude > (limit - digit) / base) return false;
     magnitude = magnitude * base + digit;
@@ -69,9 +72,7 @@ bool ParseInteger(std::string_view text, int bits, std::int64_t& result) {
   return true;
 }
 
-[[noreturn]] void RaiseIntegerError(std::string_view text) {
-  throw EConvertError(Format(SInvalidInteger, {text}));
-}
+[[noreturn]] void RaiseIntegerError(std::string_view text) { throw EConvertError(Format(SInvalidInteger, {text})); }
 
 }  // namespace
 
@@ -82,9 +83,7 @@ bool TryStrToInt(std::string_view text, int& value) {
   return true;
 }
 
-bool TryStrToInt64(std::string_view text, std::int64_t& value) {
-  return ParseInteger(text, 64, value);
-}
+bool TryStrToInt64(std::string_view text, std::int64_t& value) { return ParseInteger(text, 64, value); }
 
 int StrToInt(std::string_view text) {
   int value;
@@ -117,11 +116,17 @@ bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& 
     ++i;
   }
   bool anyDigit = false;
-  while (i < end && text[i] >= '0' && text[i] <= '9') { plain += text[i++]; anyDigit = true; }
+  while (i < end && text[i] >= '0' && text[i] <= '9') {
+    plain += text[i++];
+    anyDigit = true;
+  }
   if (i < end && text[i] == settings.DecimalSeparator) {
     plain += '.';
     ++i;
-    while (i < end && text[i] >= '0' && text[i] <= '9') { plain += text[i++]; anyDigit = true; }
+    while (i < end && text[i] >= '0' && text[i] <= '9') {
+      plain += text[i++];
+      anyDigit = true;
+    }
   }
   if (!anyDigit) return false;
   if (i < end && (text[i] == 'e' || text[i] == 'E')) {
@@ -129,7 +134,10 @@ bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& 
     ++i;
     if (i < end && (text[i] == '+' || text[i] == '-')) plain += text[i++];
     bool exponentDigit = false;
-    while (i < end && text[i] >= '0' && text[i] <= '9') { plain += text[i++]; exponentDigit = true; }
+    while (i < end && text[i] >= '0' && text[i] <= '9') {
+      plain += text[i++];
+      exponentDigit = true;
+    }
     if (!exponentDigit) return false;
   }
   if (i != end) return false;
@@ -148,9 +156,7 @@ bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& 
   return true;
 }
 
-bool TryStrToFloat(std::string_view text, double& value) {
-  return TryStrToFloat(text, value, FormatSettings());
-}
+bool TryStrToFloat(std::string_view text, double& value) { return TryStrToFloat(text, value, FormatSettings()); }
 
 double StrToFloat(std::string_view text, const TFormatSettings& settings) {
   double value;
@@ -217,9 +223,7 @@ Decimal KeepDigits(Decimal d, int count) {
 }
 
 // Rounded to `precision` significant digits.
-Decimal RoundSignificant(double value, int precision) {
-  return KeepDigits(SeventeenDigits(value), precision);
-}
+Decimal RoundSignificant(double value, int precision) { return KeepDigits(SeventeenDigits(value), precision); }
 
 // Rounded to `precision` significant digits and to `decimals` places after
 // the point, whichever keeps fewer digits.
@@ -237,7 +241,8 @@ std::string SpecialText(double value) {
 std::string ExponentText(int exponent, int minDigits, bool plusSign) {
   std::string text = exponent < 0 ? "-" : (plusSign ? "+" : "");
   std::string digits = std::to_string(std::abs(exponent));
-  if (static_cast<int>(digits.size()) < minDigits) digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
+  if (static_cast<int>(digits.size()) < minDigits)
+    digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
   return "E" + text + digits;
 }
 
@@ -264,7 +269,9 @@ std::string FixedText(const Decimal& d, int decimals, char point, char thousands
   if (integer.empty()) integer.push_back('0');
   for (int place = 0; place < decimals; ++place) {
     int position = d.exponent + place;
-    fraction += position >= 0 && position < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(position)] : '0';
+    fraction += position >= 0 && position < static_cast<int>(d.digits.size())
+                    ? d.digits[static_cast<std::size_t>(position)]
+                    : '0';
   }
   if (thousands) {
     for (int at = static_cast<int>(integer.size()) - 3; at > 0; at -= 3) {
@@ -279,8 +286,7 @@ std::string FixedText(const Decimal& d, int decimals, char point, char thousands
 
 }  // namespace
 
-std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
-                        const TFormatSettings& settings) {
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings) {
   if (!std::isfinite(value)) return SpecialText(value);
   precision = std::clamp(precision, 1, 18);
   const char point = settings.DecimalSeparator;

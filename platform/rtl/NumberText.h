@@ -47,7 +47,6 @@ std::string FloatToStr(double value, const TFormatSettings& settings);
 //   digits); scientific when the integer part is longer than `precision`.
 // ffNumber: as ffFixed, with thousand separators.
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
-std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
-                        const TFormatSettings& settings);
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings);
 
 }  // namespace qf

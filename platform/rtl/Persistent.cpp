@@ -21,5 +21,4 @@ void TPersistent::AssignError(const TPersistent* source) const {
   throw EConvertError(Format(SAssignError, {sourceName, ClassName()}));
 }
 
-
 }  // namespace qf

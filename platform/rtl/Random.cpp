@@ -23,7 +23,8 @@ std::uint32_t& RandSeed() {
 void Randomize() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  const auto nanoseconds = static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+  const auto nanoseconds =
+      static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
   RandSeed() = static_cast<std::uint32_t>(nanoseconds ^ (nanoseconds >> 32));
 }
 

@@ -6,8 +6,8 @@
 namespace qf {
 
 std::uint32_t& RandSeed();
-void Randomize();             // seeds from the clock
-int Random(int range);        // 0 <= result < range (0 for range <= 0)
-double Random();              // 0 <= result < 1
+void Randomize();       // seeds from the clock
+int Random(int range);  // 0 <= result < range (0 for range <= 0)
+double Random();        // 0 <= result < 1
 
 }  // namespace qf

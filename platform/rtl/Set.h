@@ -26,9 +26,18 @@ class TSet {
   }
   bool Empty() const { return bits_.none(); }
 
-  friend TSet operator+(TSet a, const TSet& b) { a.bits_ |= b.bits_; return a; }
-  friend TSet operator-(TSet a, const TSet& b) { a.bits_ &= ~b.bits_; return a; }
-  friend TSet operator*(TSet a, const TSet& b) { a.bits_ &= b.bits_; return a; }
+  friend TSet operator+(TSet a, const TSet& b) {
+    a.bits_ |= b.bits_;
+    return a;
+  }
+  friend TSet operator-(TSet a, const TSet& b) {
+    a.bits_ &= ~b.bits_;
+    return a;
+  }
+  friend TSet operator*(TSet a, const TSet& b) {
+    a.bits_ &= b.bits_;
+    return a;
+  }
   friend bool operator==(const TSet& a, const TSet& b) { return a.bits_ == b.bits_; }
 
  private:

@@ -136,8 +136,7 @@ int Pos(std::string_view sub, std::string_view s) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
-std::string StringReplace(std::string_view s, std::string_view oldPattern,
-                          std::string_view newPattern, int flags) {
+std::string StringReplace(std::string_view s, std::string_view oldPattern, std::string_view newPattern, int flags) {
   if (oldPattern.empty()) return std::string(s);
   const bool ignoreCase = flags & rfIgnoreCase;
   std::string haystack = ignoreCase ? AnsiUpperCase(s) : std::string(s);

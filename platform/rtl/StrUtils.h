@@ -34,8 +34,7 @@ int Pos(std::string_view sub, std::string_view s);
 enum TReplaceFlag { rfReplaceAll = 1, rfIgnoreCase = 2 };
 // Replaces the first (or every) occurrence, left to right; replaced text is
 // not searched again.
-std::string StringReplace(std::string_view s, std::string_view oldPattern,
-                          std::string_view newPattern, int flags);
+std::string StringReplace(std::string_view s, std::string_view oldPattern, std::string_view newPattern, int flags);
 std::string StringOfChar(char c, int count);
 
 // 'text' with inner quotes doubled, and the way back. AnsiExtractQuotedStr

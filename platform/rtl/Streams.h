@@ -13,7 +13,6 @@ enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TStream : public TObject {
  public:
-
   // Reads up to `count` bytes; returns how many were read.
   virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;
   // Writes up to `count` bytes; returns how many were written.
@@ -32,7 +31,6 @@ class TStream : public TObject {
   // Copies `count` bytes from the source's position; a count of 0 copies the
   // whole source from its start. Returns the number of bytes copied.
   std::int64_t CopyFrom(TStream& source, std::int64_t count);
-
 };
 
 // A stream over a block of memory it owns. The position may be placed past

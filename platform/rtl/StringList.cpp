@@ -196,9 +196,8 @@ std::string TStrings::JoinDelimited(char delimiter, char quote) const {
   for (int i = 0; i < count; ++i) {
     std::string s = Get(i);
     if (i > 0) text += delimiter;
-    bool quoted = s.empty() || std::any_of(s.begin(), s.end(), [&](char c) {
-                    return IsBlank(c) || c == delimiter || c == quote;
-                  });
+    bool quoted = s.empty() ||
+                  std::any_of(s.begin(), s.end(), [&](char c) { return IsBlank(c) || c == delimiter || c == quote; });
     text += quoted ? AnsiQuotedStr(s, quote) : s;
   }
   return text;

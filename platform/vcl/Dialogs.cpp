@@ -14,8 +14,11 @@ TMessageDlgHook& Hook() {
 
 TModalResult ResultOf(TMsgDlgBtn button) {
   switch (button) {
-    case mbYes: case mbYesToAll: case mbAll: return mrYes;
-    case mbNo: case mbNoToAll: return mrNo;
+    case mbYes:
+    case mbYesToAll:
+    case mbAll: return mrYes;
+    case mbNo:
+    case mbNoToAll: return mrNo;
     case mbCancel: return mrCancel;
     case mbAbort: return mrAbort;
     case mbRetry: return mrRetry;

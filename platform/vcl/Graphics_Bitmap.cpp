@@ -87,7 +87,8 @@ void TBitmap::Recreate(int width, int height, int bpp, bool keep) {
     fresh = CreateBitmap(width, height, 1, static_cast<UINT>(bpp), nullptr);
     if (!fresh) throw EInvalidGraphicOperation("Out of system resources");
     Dib& dib = fresh->dib;
-    if (bpp <= 8 && handle_ && handle_->dib.BitsPerPixel() == bpp) dib.Palette() = handle_->dib.Palette();
+    if (bpp <= 8 && handle_ && handle_->dib.BitsPerPixel() == bpp)
+      dib.Palette() = handle_->dib.Palette();
     else if (bpp == 8 || bpp == 4) {
       // A grey ramp; the exact table of the original platform's halftone palette is not needed here.
       for (std::size_t i = 0; i < dib.Palette().size(); ++i) {
@@ -106,7 +107,8 @@ void TBitmap::Recreate(int width, int height, int bpp, bool keep) {
   }
   // The canvas's DC lets go of the old bitmap before it is deleted.
   if (canvasDC_) {
-    if (fresh) SelectObject(canvasDC_, fresh);
+    if (fresh)
+      SelectObject(canvasDC_, fresh);
     else {
       canvas_.reset();
       ReleaseCanvasDC();

@@ -79,9 +79,8 @@ void TMetafile::Assign(const TPersistent* source) {
 void TMetafile::LoadFromStream(TStream& stream) {
   std::vector<std::uint8_t> bytes = ReadPictureBytes(stream);
   // Only enhanced metafiles; a Windows metafile (placeable or not) is refused.
-  HENHMETAFILE emf = bytes.size() <= 0xFFFFFFFFu
-                         ? SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data())
-                         : nullptr;
+  HENHMETAFILE emf =
+      bytes.size() <= 0xFFFFFFFFu ? SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data()) : nullptr;
   if (!emf) throw EInvalidGraphic("Metafile is not valid");
   SetHandle(emf);
   Enhanced = true;
@@ -137,10 +136,14 @@ TMetafileCanvas::~TMetafileCanvas() {
 
 std::unique_ptr<TGraphic> CloneGraphic(const TGraphic& source) {
   std::unique_ptr<TGraphic> copy;
-  if (dynamic_cast<const TBitmap*>(&source)) copy = std::make_unique<TBitmap>();
-  else if (dynamic_cast<const TMetafile*>(&source)) copy = std::make_unique<TMetafile>();
-  else if (dynamic_cast<const TJPEGImage*>(&source)) copy = std::make_unique<TJPEGImage>();
-  else throw EInvalidGraphic("Unknown picture class");
+  if (dynamic_cast<const TBitmap*>(&source))
+    copy = std::make_unique<TBitmap>();
+  else if (dynamic_cast<const TMetafile*>(&source))
+    copy = std::make_unique<TMetafile>();
+  else if (dynamic_cast<const TJPEGImage*>(&source))
+    copy = std::make_unique<TJPEGImage>();
+  else
+    throw EInvalidGraphic("Unknown picture class");
   copy->Assign(&source);
   return copy;
 }
@@ -183,10 +186,14 @@ void TPicture::LoadFromStream(TStream& stream) {
   std::unique_ptr<TGraphic> graphic;
   DWORD signature = 0;
   if (got >= 44) std::memcpy(&signature, head + 40, 4);
-  if (got >= 2 && head[0] == 'B' && head[1] == 'M') graphic = std::make_unique<TBitmap>();
-  else if (got >= 44 && signature == ENHMETA_SIGNATURE) graphic = std::make_unique<TMetafile>();
-  else if (got >= 2 && head[0] == 0xFF && head[1] == 0xD8) graphic = std::make_unique<TJPEGImage>();
-  else throw EInvalidGraphic("Unknown picture file extension");
+  if (got >= 2 && head[0] == 'B' && head[1] == 'M')
+    graphic = std::make_unique<TBitmap>();
+  else if (got >= 44 && signature == ENHMETA_SIGNATURE)
+    graphic = std::make_unique<TMetafile>();
+  else if (got >= 2 && head[0] == 0xFF && head[1] == 0xD8)
+    graphic = std::make_unique<TJPEGImage>();
+  else
+    throw EInvalidGraphic("Unknown picture file extension");
   graphic->LoadFromStream(stream);
   graphic_ = std::move(graphic);
 }

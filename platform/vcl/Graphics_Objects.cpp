@@ -213,10 +213,14 @@ void TBrush::SetBitmap(TBitmap* bitmap) {
 HBRUSH TBrush::Handle() {
   if (handle_) return handle_;
   COLORREF color = static_cast<COLORREF>(ColorToRGB(color_));
-  if (bitmap_ && bitmap_->Handle()) handle_ = CreatePatternBrush(bitmap_->Handle());
-  else if (style_ == bsClear) handle_ = CreateBrushIndirect(LOGBRUSH{BS_NULL, 0, 0});
-  else if (style_ == bsSolid) handle_ = CreateSolidBrush(color);
-  else handle_ = CreateHatchBrush(static_cast<int>(style_) - bsHorizontal, color);
+  if (bitmap_ && bitmap_->Handle())
+    handle_ = CreatePatternBrush(bitmap_->Handle());
+  else if (style_ == bsClear)
+    handle_ = CreateBrushIndirect(LOGBRUSH{BS_NULL, 0, 0});
+  else if (style_ == bsSolid)
+    handle_ = CreateSolidBrush(color);
+  else
+    handle_ = CreateHatchBrush(static_cast<int>(style_) - bsHorizontal, color);
   return handle_;
 }
 

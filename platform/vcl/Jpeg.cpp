@@ -123,8 +123,10 @@ bool EncodeJpeg(const Dib& pixels, int quality, bool grayscale, std::vector<std:
       std::uint32_t rgb = pixels.GetRgb(x, y);
       std::uint8_t r = static_cast<std::uint8_t>(rgb >> 16), g = static_cast<std::uint8_t>(rgb >> 8),
                    b = static_cast<std::uint8_t>(rgb);
-      if (grayscale) row[x] = static_cast<std::uint8_t>((r * 299 + g * 587 + b * 114 + 500) / 1000);
-      else row[3 * x] = r, row[3 * x + 1] = g, row[3 * x + 2] = b;
+      if (grayscale)
+        row[x] = static_cast<std::uint8_t>((r * 299 + g * 587 + b * 114 + 500) / 1000);
+      else
+        row[3 * x] = r, row[3 * x + 1] = g, row[3 * x + 2] = b;
     }
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);
@@ -146,8 +148,7 @@ int TJPEGImage::Height() const { return bitmap_ ? bitmap_->Height() : height_; }
 
 void TJPEGImage::Decode() {
   Decoded decoded;
-  if (!DecodeJpeg(data_.data(), data_.size(), decoded))
-    throw EJPEG(std::string("JPEG error: ") + decoded.error);
+  if (!DecodeJpeg(data_.data(), data_.size(), decoded)) throw EJPEG(std::string("JPEG error: ") + decoded.error);
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetPixelFormat(pf24bit);
   bitmap->SetSize(decoded.width, decoded.height);
@@ -167,8 +168,10 @@ void TJPEGImage::Decode() {
 
 TBitmap& TJPEGImage::Bitmap() {
   if (!bitmap_) {
-    if (data_.empty()) bitmap_ = std::make_unique<TBitmap>();
-    else Decode();
+    if (data_.empty())
+      bitmap_ = std::make_unique<TBitmap>();
+    else
+      Decode();
   }
   return *bitmap_;
 }

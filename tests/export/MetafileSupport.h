@@ -66,7 +66,8 @@ class EmfWriter {
   std::vector<std::uint8_t> Bytes() const {
     std::vector<std::uint8_t> bytes = bytes_;
     const qf::DWORD eof[5] = {qf::EMR_EOF, 20, 0, 16, 20};
-    bytes.insert(bytes.end(), reinterpret_cast<const std::uint8_t*>(eof), reinterpret_cast<const std::uint8_t*>(eof) + 20);
+    bytes.insert(bytes.end(), reinterpret_cast<const std::uint8_t*>(eof),
+                 reinterpret_cast<const std::uint8_t*>(eof) + 20);
     const auto total = static_cast<qf::DWORD>(bytes.size());
     std::memcpy(bytes.data() + 48, &total, 4);
     const qf::DWORD records = records_ + 1;

@@ -26,8 +26,8 @@ inline const std::set<std::string>& WriterWords() {
   static const std::set<std::string> words = {
       // head, tables and information
       "rtf", "ansi", "ansicpg", "deff", "deftab", "fonttbl", "f", "fcharset", "colortbl", "red", "green", "blue",
-      "info", "title", "subject", "author", "keywords", "doccomm", "creatim", "yr", "mo", "dy", "hr", "min",
-      "viewkind", "paperw", "paperh", "margl", "margr", "margt", "margb", "headery", "footery",
+      "info", "title", "subject", "author", "keywords", "doccomm", "creatim", "yr", "mo", "dy", "hr", "min", "viewkind",
+      "paperw", "paperh", "margl", "margr", "margt", "margb", "headery", "footery",
       // sections and page borders
       "sectd", "lndscpsxn", "pgwsxn", "pghsxn", "marglsxn", "margrsxn", "margtsxn", "margbsxn", "binfsxn", "binsxn",
       "sectdefaultcl", "pgbrdrhead", "pgbrdrfoot", "pgbrdrl", "pgbrdrr", "pgbrdrt", "pgbrdrb", "brdrs", "brdrdash",

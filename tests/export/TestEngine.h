@@ -22,7 +22,8 @@ class TestEngine : public TkqCustomDocumentEngine {
   // Logs the eight lifecycle events (with the page number for page events).
   void LogEvents() {
     auto page = [this](const char* name) {
-      return [this, name](TkqCustomDocumentEngine* e) { Log.push_back(name + (" " + std::to_string(e->CurrentPage()))); };
+      return
+          [this, name](TkqCustomDocumentEngine* e) { Log.push_back(name + (" " + std::to_string(e->CurrentPage()))); };
     };
     auto doc = [this](const char* name) { return [this, name](TkqCustomDocumentEngine*) { Log.push_back(name); }; };
     OnBeforeBeginDoc = doc("BeforeBeginDoc");

@@ -187,14 +187,9 @@ TEST(DrawingText, TextOutsideTheDrawingAreaIsDropped) {
     double x, y;  // inches
     bool made;
   } cases[] = {
-      {0, 0, true},
-      {6.26, 0, true},  // the area is 6.2677 in wide
-      {6.27, 0, false},
-      {-0.01, 0, false},
-      {0, -0.01, false},
-      {0, 10.19, true},  // and 10.1929 in high
-      {0, 10.2, false},
-      {0, 11, false},       // below the body, in the footer
+      {0, 0, true},     {6.26, 0, true},                                         // the area is 6.2677 in wide
+      {6.27, 0, false}, {-0.01, 0, false}, {0, -0.01, false}, {0, 10.19, true},  // and 10.1929 in high
+      {0, 10.2, false}, {0, 11, false},                                          // below the body, in the footer
       {NAN, 0, false},
   };
   for (const Case& c : cases) {
@@ -215,9 +210,9 @@ TEST(DrawingText, FormattedTextSwitchesStylesAndPlacesRunsEndToEnd) {
   } cases[] = {
       {u"plain <B>bold</B> plain", {u"plain ", u"bold", u" plain"}, {false, true, false}},
       {u"<b>x</B>y", {u"x", u"y"}, {true, false}},
-      {u"a//b/<c/d/", {u"a/b<cd"}, {false}},    // escapes; a final slash is dropped
-      {u"a < b <c d>", {u"a < b <c d>"}, {false}},  // a blank abandons the tag
-      {u"x<", {u"x<"}, {false}},                     // so does the end
+      {u"a//b/<c/d/", {u"a/b<cd"}, {false}},           // escapes; a final slash is dropped
+      {u"a < b <c d>", {u"a < b <c d>"}, {false}},     // a blank abandons the tag
+      {u"x<", {u"x<"}, {false}},                       // so does the end
       {u"<X>y<>z<BB>", {u"y", u"z"}, {false, false}},  // unknown tags vanish
       {u"", {}, {}},
   };
@@ -706,7 +701,10 @@ TEST(DrawingImages, RegisterImageCopiesKnownPicturesOnly) {
   qf::TMetafile metafile;
   metafile.SetWidth(10);
   metafile.SetHeight(10);
-  { qf::TMetafileCanvas canvas(metafile, nullptr); canvas.Rectangle(0, 0, 5, 5); }
+  {
+    qf::TMetafileCanvas canvas(metafile, nullptr);
+    canvas.Rectangle(0, 0, 5, 5);
+  }
   qf::TJPEGImage jpeg;
   jpeg.Bitmap().SetSize(8, 8);
   jpeg.Compress();
@@ -749,12 +747,21 @@ TEST(DrawingImages, ImageItemsArePlacedAndSized) {
     double x, y, width, height;  // pixels on the page
   } cases[] = {
       {"natural size", [&](DrawEngine& e) { e.Draw(10, 20, *bitmap); }, kBodyLeft + 10, kBodyTop + 20, 96, 48},
-      {"stretched", [&](DrawEngine& e) { e.StretchDraw({10, 20, 210, 70}, *bitmap); }, kBodyLeft + 10,
-       kBodyTop + 20, 200, 50},
-      {"corners in any order", [&](DrawEngine& e) { e.StretchDraw({210, 70, 10, 20}, *bitmap); }, kBodyLeft + 10,
-       kBodyTop + 20, 200, 50},
-      {"by index", [&](DrawEngine& e) { e.DrawImageIndex({0, 0, 5, 5}, e.AddImage(*bitmap)); }, kBodyLeft,
-       kBodyTop, 5, 5},
+      {"stretched",
+       [&](DrawEngine& e) {
+         e.StretchDraw({10, 20, 210, 70}, *bitmap);
+       },
+       kBodyLeft + 10, kBodyTop + 20, 200, 50},
+      {"corners in any order",
+       [&](DrawEngine& e) {
+         e.StretchDraw({210, 70, 10, 20}, *bitmap);
+       },
+       kBodyLeft + 10, kBodyTop + 20, 200, 50},
+      {"by index",
+       [&](DrawEngine& e) {
+         e.DrawImageIndex({0, 0, 5, 5}, e.AddImage(*bitmap));
+       },
+       kBodyLeft, kBodyTop, 5, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -112,16 +112,16 @@ TEST(ShapePictures, DrawnAtTheirPlaceInThePicture) {
   ASSERT_EQ(engine.KeptBitmaps.size(), 1u);
   const qf::TBitmap& bitmap = *engine.KeptBitmaps[0];
   EXPECT_TRUE(bitmap.Transparent());
-  EXPECT_TRUE(HasInk(bitmap, 50, 2));    // y 50 is row 2
+  EXPECT_TRUE(HasInk(bitmap, 50, 2));  // y 50 is row 2
   EXPECT_FALSE(HasInk(bitmap, 50, 0));
 }
 
 TEST(ShapePictures, NothingForShapesThatCannotBeDrawn) {
   std::unique_ptr<TkqShapeItem> cases[] = {
-      Shape(kqShapeLine, {}),                                  // no points
-      Shape(10, {{0, 0}, {5, 5}}),                             // no such kind
-      Shape(kqShapeRoundRect, {{0, 0}, {5, 5}}),               // lacks its corner size
-      Shape(kqShapeArc, {{0, 0}, {5, 5}, {1, 1}}),             // lacks its end point
+      Shape(kqShapeLine, {}),                                     // no points
+      Shape(10, {{0, 0}, {5, 5}}),                                // no such kind
+      Shape(kqShapeRoundRect, {{0, 0}, {5, 5}}),                  // lacks its corner size
+      Shape(kqShapeArc, {{0, 0}, {5, 5}, {1, 1}}),                // lacks its end point
       Shape(kqShapeRectangle, {{-5000, -5000}, {-4000, -4000}}),  // off the page
   };
   for (auto& shape : cases) {
@@ -192,8 +192,8 @@ TEST_F(TextRendering, ClippedTextKeepsWhatLiesInsideTheClip) {
   } cases[] = {
       {100 - 2.5 * charWidth, 50, u"CDEFG", 100},  // two whole characters lie left of the clip
       {100, 50, u"ABCDE", 100},
-      {100, 200 - lineHeight / 4.0, u"", 100},     // lower half of the line below the clip
-      {100, -1, u"", 100},                         // above the clip
+      {100, 200 - lineHeight / 4.0, u"", 100},                  // lower half of the line below the clip
+      {100, -1, u"", 100},                                      // above the clip
       {100.0 + 6 * charWidth, 50, u"", 100.0 + 6 * charWidth},  // right of the clip
   };
   for (const Case& c : cases) {

@@ -53,12 +53,22 @@ TEST(EngineLifecycle, EventOrderOfAThreePageDocument) {
   } cases[] = {
       // One page alive at a time: each page is processed and written when the
       // next begins, the last one at EndDoc.
-      {true, Concat({begin, {"-- page 2"}, PageEvents(1, true), {"-- page 3"}, PageEvents(2, true), {"-- end"},
-                     PageEvents(3, true), end})},
+      {true, Concat({begin,
+                     {"-- page 2"},
+                     PageEvents(1, true),
+                     {"-- page 3"},
+                     PageEvents(2, true),
+                     {"-- end"},
+                     PageEvents(3, true),
+                     end})},
       // Each page is processed when left; all are written at EndDoc, after the
       // last page's recording was processed.
-      {false, Concat({begin, {"-- page 2", "Process 1", "-- page 3", "Process 2", "-- end", "Process 3"},
-                      PageEvents(1, false), PageEvents(2, false), PageEvents(3, false), end})},
+      {false, Concat({begin,
+                      {"-- page 2", "Process 1", "-- page 3", "Process 2", "-- end", "Process 3"},
+                      PageEvents(1, false),
+                      PageEvents(2, false),
+                      PageEvents(3, false),
+                      end})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.eachPage);
@@ -231,10 +241,8 @@ TEST(EngineOutputFile, NameRules) {
     const char* extension;
     const char* output;
   } cases[] = {
-      {"/out/report.pdf", "rtf", "/out/report.rtf"},
-      {"/out/report", "rtf", "/out/report.rtf"},
-      {"/out/a.b/report", "tmp", "/out/a.b/report.tmp"},
-      {"/out/report.tar.gz", "rtf", "/out/report.tar.rtf"},
+      {"/out/report.pdf", "rtf", "/out/report.rtf"},     {"/out/report", "rtf", "/out/report.rtf"},
+      {"/out/a.b/report", "tmp", "/out/a.b/report.tmp"}, {"/out/report.tar.gz", "rtf", "/out/report.tar.rtf"},
       {"Quirefold.tmp", "tmp", "Quirefold.tmp"},
   };
   for (const Case& c : cases) {
@@ -437,8 +445,8 @@ TEST(EngineReentrancy, LifecycleCallsFromEventHandlersDoNothing) {
     const char* event;
     const char* call;
   } cases[] = {
-      {"AfterBeginDoc", "NewPage"},   {"AfterBeginPage", "EndDoc"}, {"BeforeEndPage", "NewPage"},
-      {"AfterEndPage", "SetActivePage"}, {"BeforeEndDoc", "EndDoc"}, {"AfterEndDoc", "BeginDoc"},
+      {"AfterBeginDoc", "NewPage"},      {"AfterBeginPage", "EndDoc"}, {"BeforeEndPage", "NewPage"},
+      {"AfterEndPage", "SetActivePage"}, {"BeforeEndDoc", "EndDoc"},   {"AfterEndDoc", "BeginDoc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.event) + " -> " + c.call);

@@ -123,10 +123,19 @@ TEST_P(PngEncoder, PassesPngcheckAndDecodesToTheInputPixels) {
   const std::vector<Chunk> chunks = Chunks(png);
   ASSERT_GE(chunks.size(), 4u);
   EXPECT_EQ(chunks[0].type, "IHDR");
-  const std::vector<std::uint8_t> header = {0, 0, static_cast<std::uint8_t>(c.width >> 8),
-                                            static_cast<std::uint8_t>(c.width), 0, 0,
+  const std::vector<std::uint8_t> header = {0,
+                                            0,
+                                            static_cast<std::uint8_t>(c.width >> 8),
+                                            static_cast<std::uint8_t>(c.width),
+                                            0,
+                                            0,
                                             static_cast<std::uint8_t>(c.height >> 8),
-                                            static_cast<std::uint8_t>(c.height), 8, 2, 0, 0, 0};
+                                            static_cast<std::uint8_t>(c.height),
+                                            8,
+                                            2,
+                                            0,
+                                            0,
+                                            0};
   EXPECT_EQ(chunks[0].data, header);
   EXPECT_EQ(chunks[1].type, "tRNS");
   EXPECT_EQ(chunks[1].data, (std::vector<std::uint8_t>{0, 255, 0, 255, 0, 255}));
@@ -169,14 +178,15 @@ TEST_P(PngEncoder, PassesPngcheckAndDecodesToTheInputPixels) {
 // Odd and even widths, single rows and columns, data over several IDAT
 // chunks, and the bitmap formats with palettes, 16 and 32 bits.
 const PngCase kPngCases[] = {
-    {1, 1, qf::pf24bit},     {2, 1, qf::pf24bit},   {1, 7, qf::pf24bit},   {3, 3, qf::pf24bit},
-    {17, 5, qf::pf24bit},    {101, 37, qf::pf24bit}, {255, 256, qf::pf24bit}, {333, 111, qf::pf24bit},
-    {13, 11, qf::pf32bit},   {99, 21, qf::pf8bit},  {37, 9, qf::pf4bit},   {45, 13, qf::pf1bit},
+    {1, 1, qf::pf24bit},   {2, 1, qf::pf24bit},    {1, 7, qf::pf24bit},     {3, 3, qf::pf24bit},
+    {17, 5, qf::pf24bit},  {101, 37, qf::pf24bit}, {255, 256, qf::pf24bit}, {333, 111, qf::pf24bit},
+    {13, 11, qf::pf32bit}, {99, 21, qf::pf8bit},   {37, 9, qf::pf4bit},     {45, 13, qf::pf1bit},
     {31, 3, qf::pf16bit},
 };
 
 std::string PngCaseName(const ::testing::TestParamInfo<PngCase>& info) {
-  static const char* const kFormats[] = {"device", "1bit", "4bit", "8bit", "15bit", "16bit", "24bit", "32bit", "custom"};
+  static const char* const kFormats[] = {"device", "1bit",  "4bit",  "8bit",  "15bit",
+                                         "16bit",  "24bit", "32bit", "custom"};
   return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" + kFormats[info.param.format];
 }
 
@@ -357,19 +367,42 @@ TEST_F(ItemPictures, PlacementFlags) {
       // Stretched over the item: halves twice as wide.
       {"stretch", true, false, false, 0, 80, 40, 80, 40, {{10, 20, kRed}, {70, 20, kBlue}, {79, 39, kBlue}}},
       // Natural size without the capability is stretched as well.
-      {"natural, no capability", false, true, false, 0, 80, 40, 80, 40,
+      {"natural, no capability",
+       false,
+       true,
+       false,
+       0,
+       80,
+       40,
+       80,
+       40,
        {{10, 20, kRed}, {70, 20, kBlue}, {79, 39, kBlue}}},
-      {"natural", false, true, false, kqCapImageFitNatural, 80, 40, 40, 20,
+      {"natural",
+       false,
+       true,
+       false,
+       kqCapImageFitNatural,
+       80,
+       40,
+       40,
+       20,
        {{5, 10, kRed}, {35, 10, kBlue}, {39, 19, kBlue}}},
       // No flag: the item's size, the picture at (0, 0), the brush beyond.
       {"none", false, false, false, 0, 80, 40, 80, 40, {{5, 5, kRed}, {35, 19, kBlue}, {70, 5, kLime}}},
       // No flag with cutting, in a narrower item: the picture's left part.
-      {"cut", false, false, false, kqCapImageFitCut, 30, 20, 30, 20,
-       {{5, 5, kRed}, {25, 19, kBlue}, {29, 0, kBlue}}},
+      {"cut", false, false, false, kqCapImageFitCut, 30, 20, 30, 20, {{5, 5, kRed}, {25, 19, kBlue}, {29, 0, kBlue}}},
       // Centred in a larger item: brush around it.
       {"centre", false, false, true, 0, 80, 40, 80, 40, {{5, 20, kLime}, {25, 20, kRed}, {75, 20, kLime}}},
       // Centred with cutting, in a narrower item: the middle of the picture.
-      {"centre cut", false, false, true, kqCapImageFitCut, 20, 20, 20, 20,
+      {"centre cut",
+       false,
+       false,
+       true,
+       kqCapImageFitCut,
+       20,
+       20,
+       20,
+       20,
        {{5, 10, kRed}, {15, 10, kBlue}, {19, 19, kBlue}}},
   };
   for (const Case& c : cases) {

@@ -24,14 +24,10 @@ TEST(PageSettings, PaperSizesFromTheTable) {
     qf::TPrinterOrientation orientation;
     double width, height;  // inches
   } cases[] = {
-      {TkqPaperSize::Letter, qf::poLandscape, 11, 8.5},
-      {TkqPaperSize::Letter, qf::poPortrait, 8.5, 11},
-      {TkqPaperSize::A3, qf::poPortrait, 11.6929, 16.5354},
-      {TkqPaperSize::A5, qf::poPortrait, 5.8267, 8.2677},
-      {TkqPaperSize::B4, qf::poPortrait, 9.8425, 13.8976},
-      {TkqPaperSize::B5, qf::poLandscape, 9.8425, 6.9291},
-      {TkqPaperSize::ISOB4, qf::poPortrait, 9.8425, 13.8976},
-      {TkqPaperSize::ps11X17, qf::poPortrait, 10, 17},
+      {TkqPaperSize::Letter, qf::poLandscape, 11, 8.5},       {TkqPaperSize::Letter, qf::poPortrait, 8.5, 11},
+      {TkqPaperSize::A3, qf::poPortrait, 11.6929, 16.5354},   {TkqPaperSize::A5, qf::poPortrait, 5.8267, 8.2677},
+      {TkqPaperSize::B4, qf::poPortrait, 9.8425, 13.8976},    {TkqPaperSize::B5, qf::poLandscape, 9.8425, 6.9291},
+      {TkqPaperSize::ISOB4, qf::poPortrait, 9.8425, 13.8976}, {TkqPaperSize::ps11X17, qf::poPortrait, 10, 17},
       {TkqPaperSize::EnvC5, qf::poPortrait, 6.3779, 9.0157},
   };
   for (const Case& c : cases) {
@@ -124,8 +120,8 @@ TEST(ImageSettings, RefusedFormatKeepsTheOldOneAndSaysWhyOnce) {
     }
   } engine;
   std::vector<std::string> shown;
-  qf::TMessageDlgHook saved = qf::SetMessageDlgHook(
-      [&](const std::string& message, qf::TMsgDlgType type, qf::TMsgDlgButtons buttons) {
+  qf::TMessageDlgHook saved =
+      qf::SetMessageDlgHook([&](const std::string& message, qf::TMsgDlgType type, qf::TMsgDlgButtons buttons) {
         EXPECT_EQ(type, qf::mtError);
         EXPECT_TRUE(buttons.Contains(qf::mbOK));
         shown.push_back(message);

@@ -64,12 +64,8 @@ TEST(PlainSheetEngine, TableOfContentsEntries) {
     int page;
     int result;
   } cases[] = {
-      {"top level on page 1", -1, 1, 0},
-      {"child of the first", 0, 1, 1},
-      {"parent not there yet", 5, 1, -1},
-      {"parent below -1", -2, 1, -1},
-      {"page 0", -1, 0, -1},
-      {"page past the count", -1, 2, -1},
+      {"top level on page 1", -1, 1, 0}, {"child of the first", 0, 1, 1}, {"parent not there yet", 5, 1, -1},
+      {"parent below -1", -2, 1, -1},    {"page 0", -1, 0, -1},           {"page past the count", -1, 2, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,9 +174,9 @@ TEST(LinkDetection, FindsAddressesMailAndPaths) {
       {"no links here", {}},
       {"", {}},
       {"@", {}},
-      {"a@b", {}},             // no "." in the domain
-      {"a@b. c", {}},          // nor between its characters
-      {"x @home.com", {}},     // no name before the "@"
+      {"a@b", {}},          // no "." in the domain
+      {"a@b. c", {}},       // nor between its characters
+      {"x @home.com", {}},  // no name before the "@"
       {"x@.com", {}},
       {"a@b@c.d", {{0, "a@b@c.d"}}},  // the domain runs over link characters
       {"www.", {{0, "www."}}},

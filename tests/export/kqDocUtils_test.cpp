@@ -11,7 +11,7 @@ TEST(UnitFactor, ScreenPixelsPerUnitAtNinetySixDpi) {
     TkqUnitType unit;
     double pixels;
   } cases[] = {
-      {TkqUnitType::muPixels, 1.0},         {TkqUnitType::muInches, 96.0},
+      {TkqUnitType::muPixels, 1.0},           {TkqUnitType::muInches, 96.0},
       {TkqUnitType::muMM, 2.83464 * 96 / 72}, {TkqUnitType::muPoints, 96.0 / 72},
       {TkqUnitType::muTwips, 0.05 * 96 / 72},
   };
@@ -51,11 +51,11 @@ TEST(FindPathEnd, Table) {
     int end;
   } cases[] = {
       {"no path here", 0},
-      {"c:\\dir\\file", 0},                    // no "." after the last "\"
-      {"c:\\dir.d\\file", 0},                  // the "." must follow the last "\"
-      {"c:\\dir\\file.txt", 16},               // ends with the text: Length + 1
-      {"c:\\dir\\file.txt more", 16},          // the blank
-      {"see \"c:\\a\\b.doc\" now", 16},        // the closing quote
+      {"c:\\dir\\file", 0},              // no "." after the last "\"
+      {"c:\\dir.d\\file", 0},            // the "." must follow the last "\"
+      {"c:\\dir\\file.txt", 16},         // ends with the text: Length + 1
+      {"c:\\dir\\file.txt more", 16},    // the blank
+      {"see \"c:\\a\\b.doc\" now", 16},  // the closing quote
       {"c:\\a\\b.d|x", 9},
       {"c:\\a\\b.d*?", 9},
   };
@@ -103,7 +103,7 @@ TEST_F(FontTest, RotatedTextPictureFollowsTheAngle) {
   const qf::SIZE size = kqMeasureText(font, text);
   struct Case {
     int angle;
-    int width, height;   // of the picture
+    int width, height;  // of the picture
     int originX, originY;
   } cases[] = {
       {0, size.cx, size.cy, 0, 0},

@@ -117,9 +117,9 @@ TEST_F(MetafileProducers, APageRecordedAsTheRendererRecordsIt) {
   qf::StretchDIBits(dc, 500, 700, 200, 100, 0, 0, 4, 2, bits.data(), &info, qf::DIB_RGB_COLORS, qf::SRCCOPY);
 
   qf::HENHMETAFILE emf = qf::CloseEnhMetaFile(dc);
-  for (qf::HGDIOBJ object : {static_cast<qf::HGDIOBJ>(red), static_cast<qf::HGDIOBJ>(none),
-                             static_cast<qf::HGDIOBJ>(clip), static_cast<qf::HGDIOBJ>(blue),
-                             static_cast<qf::HGDIOBJ>(font)})
+  for (qf::HGDIOBJ object :
+       {static_cast<qf::HGDIOBJ>(red), static_cast<qf::HGDIOBJ>(none), static_cast<qf::HGDIOBJ>(clip),
+        static_cast<qf::HGDIOBJ>(blue), static_cast<qf::HGDIOBJ>(font)})
     qf::DeleteObject(object);
   ProcessHandle(emf);
 

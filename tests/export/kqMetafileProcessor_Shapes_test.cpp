@@ -143,20 +143,47 @@ TEST_F(MetafileShapes, ShapeRecords) {
          e.Words(qf::EMR_LINETO, {2, 4});
        },
        kqShapeLine, from({at(2, 4)})},
-      {"ellipse", [](EmfWriter& e) { e.Words(qf::EMR_ELLIPSE, {2, 4, 6, 8}); }, kqShapeEllipse, {at(2, 4), at(6, 8)}},
-      {"rectangle", [](EmfWriter& e) { e.Words(qf::EMR_RECTANGLE, {2, 4, 6, 8}); }, kqShapeRectangle,
+      {"ellipse",
+       [](EmfWriter& e) {
+         e.Words(qf::EMR_ELLIPSE, {2, 4, 6, 8});
+       },
+       kqShapeEllipse,
+       {at(2, 4), at(6, 8)}},
+      {"rectangle",
+       [](EmfWriter& e) {
+         e.Words(qf::EMR_RECTANGLE, {2, 4, 6, 8});
+       },
+       kqShapeRectangle,
        {at(2, 4), at(6, 8)}},
       {"rounded rectangle: the corner scaled, not placed",
-       [](EmfWriter& e) { e.Words(qf::EMR_ROUNDRECT, {2, 4, 6, 8, 8, 6}); }, kqShapeRoundRect,
+       [](EmfWriter& e) {
+         e.Words(qf::EMR_ROUNDRECT, {2, 4, 6, 8, 8, 6});
+       },
+       kqShapeRoundRect,
        {at(2, 4), at(6, 8), {4, 3}}},
-      {"arc", [](EmfWriter& e) { e.Words(qf::EMR_ARC, {2, 4, 6, 8, 1, 2, 3, 4}); }, kqShapeArc,
+      {"arc",
+       [](EmfWriter& e) {
+         e.Words(qf::EMR_ARC, {2, 4, 6, 8, 1, 2, 3, 4});
+       },
+       kqShapeArc,
        {at(2, 4), at(6, 8), at(1, 2), at(3, 4)}},
-      {"chord", [](EmfWriter& e) { e.Words(qf::EMR_CHORD, {2, 4, 6, 8, 1, 2, 3, 4}); }, kqShapeChord,
+      {"chord",
+       [](EmfWriter& e) {
+         e.Words(qf::EMR_CHORD, {2, 4, 6, 8, 1, 2, 3, 4});
+       },
+       kqShapeChord,
        {at(2, 4), at(6, 8), at(1, 2), at(3, 4)}},
-      {"pie", [](EmfWriter& e) { e.Words(qf::EMR_PIE, {2, 4, 6, 8, 1, 2, 3, 4}); }, kqShapePie,
+      {"pie",
+       [](EmfWriter& e) {
+         e.Words(qf::EMR_PIE, {2, 4, 6, 8, 1, 2, 3, 4});
+       },
+       kqShapePie,
        {at(2, 4), at(6, 8), at(1, 2), at(3, 4)}},
       {"filled region: its bounds as they are, placed",
-       [](EmfWriter& e) { FillRegion(e, {2, 4, 6, 8}, 0x80000000u | qf::BLACK_BRUSH); }, kqShapeRectangle,
+       [](EmfWriter& e) {
+         FillRegion(e, {2, 4, 6, 8}, 0x80000000u | qf::BLACK_BRUSH);
+       },
+       kqShapeRectangle,
        {{12, 24}, {16, 28}}},
   };
   for (const Case& c : cases) {
@@ -476,7 +503,7 @@ TEST_F(MetafileShapes, BitBltWithoutABitmapIsARectangle) {
     bool made;
     qf::TColor color;
   } cases[] = {
-      {qf::PATCOPY, true, 0x00FF00},  {qf::SRCCOPY, true, 0x00FF00},   {qf::PATINVERT, true, 0x00FF00},
+      {qf::PATCOPY, true, 0x00FF00},   {qf::SRCCOPY, true, 0x00FF00},   {qf::PATINVERT, true, 0x00FF00},
       {qf::BLACKNESS, true, 0x000000}, {qf::WHITENESS, true, 0xFFFFFF}, {0x00123456, false, 0},
   };
   for (const Case& c : cases) {
@@ -514,10 +541,18 @@ TEST_F(MetafileShapes, OtherFillsWithoutABitmap) {
   auto none = [](EmfWriter&) {};
   const Case cases[] = {
       {"opaque: outlined in the background colour", none, {2, 4, 6, 8}, kqShapeRectangle, qf::psSolid, 0xFF0000},
-      {"transparent: no outline", [](EmfWriter& e) { e.Words(qf::EMR_SETBKMODE, {qf::TRANSPARENT}); },
-       {2, 4, 6, 8}, kqShapeRectangle, qf::psClear, 0},
-      {"copy-pen mix: outlined in the brush colour", [](EmfWriter& e) { e.Words(qf::EMR_SETROP2, {qf::R2_COPYPEN}); },
-       {2, 4, 6, 8}, kqShapeRectangle, qf::psSolid, 0x00FF00},
+      {"transparent: no outline",
+       [](EmfWriter& e) { e.Words(qf::EMR_SETBKMODE, {qf::TRANSPARENT}); },
+       {2, 4, 6, 8},
+       kqShapeRectangle,
+       qf::psClear,
+       0},
+      {"copy-pen mix: outlined in the brush colour",
+       [](EmfWriter& e) { e.Words(qf::EMR_SETROP2, {qf::R2_COPYPEN}); },
+       {2, 4, 6, 8},
+       kqShapeRectangle,
+       qf::psSolid,
+       0x00FF00},
       {"no height: a line in the brush colour", none, {2, 4, 6, 4}, kqShapeLine, qf::psSolid, 0x00FF00},
   };
   for (qf::DWORD type : {qf::EMR_STRETCHBLT, qf::EMR_STRETCHDIBITS, qf::EMR_SETDIBITSTODEVICE, qf::EMR_MASKBLT}) {
@@ -659,7 +694,7 @@ DibBytes Palette8() {
   Put(d.info, h);
   Put(d.info, qf::RGBQUAD{0, 0, 255, 0});  // red
   Put(d.info, qf::RGBQUAD{255, 0, 0, 0});  // blue
-  d.bits = {1, 0, 0, 0, 0, 1, 0, 0};        // bottom row: blue red; top row: red blue
+  d.bits = {1, 0, 0, 0, 0, 1, 0, 0};       // bottom row: blue red; top row: red blue
   return d;
 }
 
@@ -770,8 +805,16 @@ TEST_F(MetafileImages, DisplayFlagsFollowTheClip) {
     int clipped;
   } cases[] = {
       {"no clip", [](EmfWriter&) {}, true, 0},
-      {"a clip around it", [](EmfWriter& e) { e.Words(qf::EMR_INTERSECTCLIPRECT, {0, 0, 500, 500}); }, false, 0},
-      {"a clip cutting into it", [](EmfWriter& e) { e.Words(qf::EMR_INTERSECTCLIPRECT, {0, 0, 50, 50}); }, false, 1},
+      {"a clip around it",
+       [](EmfWriter& e) {
+         e.Words(qf::EMR_INTERSECTCLIPRECT, {0, 0, 500, 500});
+       },
+       false, 0},
+      {"a clip cutting into it",
+       [](EmfWriter& e) {
+         e.Words(qf::EMR_INTERSECTCLIPRECT, {0, 0, 50, 50});
+       },
+       false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -854,7 +897,7 @@ TEST_F(MetafileImages, ALargerHeaderIsCopiedAsItIs) {
 TEST_F(MetafileImages, AnOldCoreHeaderIsReadToo) {
   DibBytes d;
   for (std::uint16_t v : {12, 0, 2, 1, 1, 24}) Put(d.info, v);  // size (32 bits), width, height, planes, bits
-  d.bits = {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0, 0};           // red, blue
+  d.bits = {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0, 0};          // red, blue
   EmfWriter emf;
   emf.Body(qf::EMR_STRETCHDIBITS, mftest::StretchDibBody(d, 0, 0, 10, 10));
   Process(emf);

@@ -84,7 +84,9 @@ TEST_F(MetafileText, FontObjects) {
   };
   auto none = [](EmfWriter&) {};
   auto mapMode = [](int mode) { return [=](EmfWriter& e) { e.Words(qf::EMR_SETMAPMODE, {mode}); }; };
-  auto world = [](qf::XFORM x) { return [=](EmfWriter& e) { e.Struct(qf::EMR_SETWORLDTRANSFORM, qf::EMRXFORM{{}, x}); }; };
+  auto world = [](qf::XFORM x) {
+    return [=](EmfWriter& e) { e.Struct(qf::EMR_SETWORLDTRANSFORM, qf::EMRXFORM{{}, x}); };
+  };
   using S = qf::TFontStyles;
   const Case cases[] = {
       {"no map mode: points from pixels", none, lf(-16), 12, S(), 0},
@@ -98,8 +100,8 @@ TEST_F(MetafileText, FontObjects) {
       {"weight 600 is not bold", none, lf(-16, 600), 12, S(), 0},
       {"weight 700 is bold", none, lf(-16, 700), 12, S{qf::fsBold}, 0},
       {"weight 800 is not bold", none, lf(-16, 800), 12, S(), 0},
-      {"italic, underline, strike-out", none, styled(1, 1, 1), 12,
-       S{qf::fsItalic, qf::fsUnderline, qf::fsStrikeOut}, 0},
+      {"italic, underline, strike-out", none, styled(1, 1, 1), 12, S{qf::fsItalic, qf::fsUnderline, qf::fsStrikeOut},
+       0},
       {"the one charset of a face", none, charset(u"Symbol", qf::DEFAULT_CHARSET), 12, S(), qf::SYMBOL_CHARSET},
       {"a face of many charsets takes the code page's", none, charset(u"Arial", qf::DEFAULT_CHARSET), 12, S(), 0},
       {"a charset given stays", none, charset(u"Arial", qf::GREEK_CHARSET), 12, S(), qf::GREEK_CHARSET},
@@ -192,10 +194,19 @@ TEST_F(MetafileText, Advances) {
   const Case cases[] = {
       {"as given", none, u"ABC", {10, 20, 30}, 0, {10, 20, 30}},
       {"scaled by the world transform",
-       [](EmfWriter& e) { e.Struct(qf::EMR_SETWORLDTRANSFORM, qf::EMRXFORM{{}, qf::XFORM{2, 0, 0, 1, 0, 0}}); },
-       u"ABC", {10, 20, 30}, 0, {20, 40, 60}},
+       [](EmfWriter& e) {
+         e.Struct(qf::EMR_SETWORLDTRANSFORM, qf::EMRXFORM{{}, qf::XFORM{2, 0, 0, 1, 0, 0}});
+       },
+       u"ABC",
+       {10, 20, 30},
+       0,
+       {20, 40, 60}},
       {"scaled by the mapping", [](EmfWriter& e) { Anisotropic(e, 200, 100); }, u"ABC", {10, 20, 30}, 0, {5, 10, 15}},
-      {"a dropped character's advance goes to the one before", none, std::u16string(u"A\0B", 3), {10, 5, 20}, 0,
+      {"a dropped character's advance goes to the one before",
+       none,
+       std::u16string(u"A\0B", 3),
+       {10, 5, 20},
+       0,
        {15, 20}},
       {"vertical advances are skipped", none, u"AB", {10, 99, 20, 99}, qf::ETO_PDY, {10, 20}},
       {"none given", none, u"AB", {}, 0, {}},
@@ -289,8 +300,11 @@ TEST_F(MetafileText, OpaqueBackground) {
   const Case cases[] = {
       {"a rectangle in the background colour", none, {10, 10, 50, 30}, kqShapeRectangle, {10, 10}, {50, 30}},
       {"also while the background mode is transparent",
-       [](EmfWriter& e) { e.Words(qf::EMR_SETBKMODE, {qf::TRANSPARENT}); }, {10, 10, 50, 30}, kqShapeRectangle,
-       {10, 10}, {50, 30}},
+       [](EmfWriter& e) { e.Words(qf::EMR_SETBKMODE, {qf::TRANSPARENT}); },
+       {10, 10, 50, 30},
+       kqShapeRectangle,
+       {10, 10},
+       {50, 30}},
       {"no height: a line", none, {10, 10, 50, 10}, kqShapeLine, {10, 10}, {50, 10}},
       {"the empty rectangle draws nothing", none, {0, 0, -1, -1}, -1, {}, {}},
       {"placed as the text is",
@@ -298,7 +312,10 @@ TEST_F(MetafileText, OpaqueBackground) {
          Anisotropic(e, 200, 100);
          e.Words(qf::EMR_SETVIEWPORTORGEX, {5, 7});
        },
-       {10, 10, 50, 30}, kqShapeRectangle, {10, 12}, {30, 22}},
+       {10, 10, 50, 30},
+       kqShapeRectangle,
+       {10, 12},
+       {30, 22}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -430,7 +447,9 @@ TEST_F(MetafileDecoration, FillsUnderAndThroughText) {
       {"another column", {{120, 66, 150, 67}}, {}, 1},
       {"too far below", {{100, 90, 150, 91}}, {}, 1},
       {"only the first three fills after text are tested",
-       {{0, 500, 10, 510}, {0, 500, 10, 510}, {0, 500, 10, 510}, {100, 66, 150, 67}}, {}, 4},
+       {{0, 500, 10, 510}, {0, 500, 10, 510}, {0, 500, 10, 510}, {100, 66, 150, 67}},
+       {},
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

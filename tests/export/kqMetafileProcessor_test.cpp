@@ -75,7 +75,8 @@ TEST_F(MetafileFrame, MappingOfPoints) {
          e.Words(qf::EMR_SETWINDOWORGEX, {10, 20});
          e.Words(qf::EMR_SETVIEWPORTORGEX, {1, 2});
        },
-       {91, 182}, {291, 382}},
+       {91, 182},
+       {291, 382}},
       {"anisotropic scales by viewport over window", anisotropic(1000, 1000, 500, 250), {50, 50}, {150, 100}},
       {"anisotropic with both origins",
        [&](EmfWriter& e) {
@@ -83,21 +84,24 @@ TEST_F(MetafileFrame, MappingOfPoints) {
          e.Words(qf::EMR_SETWINDOWORGEX, {100, 0});
          e.Words(qf::EMR_SETVIEWPORTORGEX, {10, 20});
        },
-       {10, 70}, {110, 120}},
+       {10, 70},
+       {110, 120}},
       {"isotropic is scaled the same way",
        [](EmfWriter& e) {
          e.Words(qf::EMR_SETMAPMODE, {qf::MM_ISOTROPIC});
          e.Words(qf::EMR_SETWINDOWEXTEX, {200, 200});
          e.Words(qf::EMR_SETVIEWPORTEXTEX, {100, 100});
        },
-       {50, 100}, {150, 200}},
+       {50, 100},
+       {150, 200}},
       {"setting the mode after the extents does not scale yet",
        [](EmfWriter& e) {
          e.Words(qf::EMR_SETWINDOWEXTEX, {1000, 1000});
          e.Words(qf::EMR_SETVIEWPORTEXTEX, {500, 500});
          e.Words(qf::EMR_SETMAPMODE, {qf::MM_ANISOTROPIC});
        },
-       {100, 200}, {300, 400}},
+       {100, 200},
+       {300, 400}},
       {"text mode resets what was set before",
        [&](EmfWriter& e) {
          anisotropic(10, 10, 20, 20)(e);
@@ -105,31 +109,36 @@ TEST_F(MetafileFrame, MappingOfPoints) {
          e.Words(qf::EMR_SETVIEWPORTORGEX, {7, 7});
          e.Words(qf::EMR_SETMAPMODE, {qf::MM_TEXT});
        },
-       {100, 200}, {300, 400}},
+       {100, 200},
+       {300, 400}},
       {"scaled viewport extent",
        [&](EmfWriter& e) {
          anisotropic(100, 100, 100, 100)(e);
          e.Words(qf::EMR_SCALEVIEWPORTEXTEX, {1, 2, 1, 4});
        },
-       {50, 50}, {150, 100}},
+       {50, 50},
+       {150, 100}},
       {"scaled window extent",
        [&](EmfWriter& e) {
          anisotropic(100, 100, 100, 100)(e);
          e.Words(qf::EMR_SCALEWINDOWEXTEX, {2, 1, 4, 1});
        },
-       {50, 50}, {150, 100}},
+       {50, 50},
+       {150, 100}},
       {"a zero denominator leaves that extent",
        [&](EmfWriter& e) {
          anisotropic(100, 100, 100, 100)(e);
          e.Words(qf::EMR_SCALEVIEWPORTEXTEX, {1, 0, 1, 2});
        },
-       {100, 100}, {300, 200}},
+       {100, 100},
+       {300, 200}},
       {"a window extent of 0 keeps the last scale",
        [&](EmfWriter& e) {
          anisotropic(200, 200, 100, 100)(e);
          e.Words(qf::EMR_SETWINDOWEXTEX, {0, 0});
        },
-       {50, 100}, {150, 200}},
+       {50, 100},
+       {150, 200}},
       {"scaling that overflows 32 bits is clamped, not wrapped",
        [&](EmfWriter& e) {
          anisotropic(1, 1, 1, 1)(e);
@@ -137,19 +146,22 @@ TEST_F(MetafileFrame, MappingOfPoints) {
          e.Words(qf::EMR_SCALEWINDOWEXTEX, {0x7FFFFFFF, 1, 0x7FFFFFFF, 1});
          e.Words(qf::EMR_SETVIEWPORTEXTEX, {0x7FFFFFFF, 0x7FFFFFFF});
        },
-       {100, 200}, {300, 400}},
+       {100, 200},
+       {300, 400}},
       {"world transform",
        [](EmfWriter& e) {
          const qf::XFORM x{2, 0, 0, 3, 5, 7};
          e.Struct(qf::EMR_SETWORLDTRANSFORM, qf::EMRXFORM{{}, x});
        },
-       {205, 607}, {605, 1207}},
+       {205, 607},
+       {605, 1207}},
       {"a world transform with a NaN is refused",
        [](EmfWriter& e) {
          const qf::XFORM x{std::numeric_limits<float>::quiet_NaN(), 0, 0, 1, 0, 0};
          e.Struct(qf::EMR_SETWORLDTRANSFORM, qf::EMRXFORM{{}, x});
        },
-       {100, 200}, {300, 400}},
+       {100, 200},
+       {300, 400}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,11 +193,9 @@ TEST_F(MetafileFrame, ModifyWorldTransformModes) {
     qf::DWORD mode;
     double x;  // where x = 100 goes after scale, then the record's shift
   } cases[] = {
-      {qf::MWT_IDENTITY, 100},
-      {qf::MWT_LEFTMULTIPLY, 220},   // shifted first, then scaled
-      {qf::MWT_RIGHTMULTIPLY, 210},  // scaled first, then shifted
-      {qf::MWT_SET, 110},
-      {9, 110},  // any other mode sets
+      {qf::MWT_IDENTITY, 100},      {qf::MWT_LEFTMULTIPLY, 220},  // shifted first, then scaled
+      {qf::MWT_RIGHTMULTIPLY, 210},                               // scaled first, then shifted
+      {qf::MWT_SET, 110},           {9, 110},                     // any other mode sets
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -398,8 +408,8 @@ TEST_F(MetafileFrame, Pens) {
        },
        10, qf::psSolid, 0, 0, 0},
       {"geometric, round", ext(qf::PS_GEOMETRIC | qf::PS_DASH, 4, 0xFF), 4, qf::psDash, 0xFF, 3, 1},
-      {"geometric, bevel and square",
-       ext(qf::PS_GEOMETRIC | qf::PS_JOIN_BEVEL | qf::PS_ENDCAP_SQUARE, 4, 0), 4, qf::psSolid, 0, 1, 2},
+      {"geometric, bevel and square", ext(qf::PS_GEOMETRIC | qf::PS_JOIN_BEVEL | qf::PS_ENDCAP_SQUARE, 4, 0), 4,
+       qf::psSolid, 0, 1, 2},
       {"geometric, miter and flat", ext(qf::PS_GEOMETRIC | qf::PS_JOIN_MITER | qf::PS_ENDCAP_FLAT, 4, 0), 4,
        qf::psSolid, 0, 2, 3},
       {"cosmetic", ext(qf::PS_COSMETIC | qf::PS_JOIN_MITER, 0, 0), 1, qf::psSolid, 0, 0, 0},

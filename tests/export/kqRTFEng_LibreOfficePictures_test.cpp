@@ -227,10 +227,10 @@ const ModeCase kModes[] = {
 
 INSTANTIATE_TEST_SUITE_P(Modes, PicturesInLibreOffice, ::testing::ValuesIn(kModes),
                          [](const ::testing::TestParamInfo<ModeCase>& info) {
-                           return std::string(info.param.wholePage ? "WholePage"
-                                                                   : info.param.format == ifPNG ? "FramesPng"
-                                   : info.param.format == ifBMP ? "FramesWmf"
-                                                                : "FramesJpeg") +
+                           return std::string(info.param.wholePage         ? "WholePage"
+                                              : info.param.format == ifPNG ? "FramesPng"
+                                              : info.param.format == ifBMP ? "FramesWmf"
+                                                                           : "FramesJpeg") +
                                   (info.param.binary ? "Binary" : "");
                          });
 

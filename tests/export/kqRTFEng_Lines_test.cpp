@@ -41,8 +41,7 @@ TEST(RTFLines, SortingGroupsItemsIntoLines) {
     std::vector<Item> items;
     std::string sorted;
   } cases[] = {
-      {"two items 2 pixels apart share a line, left to right", {{100, 50, u"b", 20}, {10, 52, u"a", 20}},
-       "a@50 b@50 "},
+      {"two items 2 pixels apart share a line, left to right", {{100, 50, u"b", 20}, {10, 52, u"a", 20}}, "a@50 b@50 "},
       {"an item in the lower part of a line goes just below it",
        {{0, 50, u"a", 20}, {5, 66, u"c", 30}, {1, 75, u"e", 10}, {0, 90, u"f", 10}},
        // c makes the band 30 high, so c and e go to 80, and f starts a line.
@@ -75,9 +74,10 @@ TEST(RTFLines, OneLineIsOneParagraphWithTabStops) {
   const qf::SIZE world = TkqCustomDocumentEngine::GetTextSize(u"World {1}", font);
   const double hello = std::max(101.0, 11.0 + world.cx + 1);
   const int spacer = TkqRTFEngine::ToTwips(50 - world.cy);
-  const std::string expected = "{\\pard \\sl-" + std::to_string(spacer + 8) + "\\par}{\\pard \\sl-0\\tx165\\tx" +
-                               std::to_string(TkqRTFEngine::ToTwips(hello)) +
-                               "\\f0\\cf1\\fs30 {\\tab\\f0\\cf1\\fs30 World \\{1\\}}{\\tab\\f0\\cf1\\fs30 Hello}\\par }";
+  const std::string expected =
+      "{\\pard \\sl-" + std::to_string(spacer + 8) + "\\par}{\\pard \\sl-0\\tx165\\tx" +
+      std::to_string(TkqRTFEngine::ToTwips(hello)) +
+      "\\f0\\cf1\\fs30 {\\tab\\f0\\cf1\\fs30 World \\{1\\}}{\\tab\\f0\\cf1\\fs30 Hello}\\par }";
   EXPECT_NE(rtf.find("\r\n{" + expected + "}\\sect"), std::string::npos) << rtf;
   EXPECT_EQ(rtfreader::VisibleText(rtf), "\n\tWorld {1}\tHello\n\n");
 }

@@ -192,7 +192,7 @@ TEST_P(ImageItemFormats, FrameSizesAndDecodableData) {
   }
 }
 
-const FormatCase kFormatCases[] = {{ifJPEG, false}, {ifJPEG, true}, {ifPNG, false},      {ifPNG, true},
+const FormatCase kFormatCases[] = {{ifJPEG, false},     {ifJPEG, true},     {ifPNG, false}, {ifPNG, true},
                                    {ifMetafile, false}, {ifMetafile, true}, {ifBMP, false}, {ifBMP, true}};
 
 std::string FormatCaseName(const ::testing::TestParamInfo<FormatCase>& info) {
@@ -235,10 +235,10 @@ TEST(RTFPictures, BitmapsWiderThanAMetafileHoldsAreScaledDown) {
   const PictureData picture = FirstPicture(rtf);
   ASSERT_GT(picture.bytes.size(), 200u);
   auto word16 = [&](std::size_t at) { return picture.bytes[at] | (picture.bytes[at + 1] << 8); };
-  EXPECT_EQ(word16(18 + 10 + 6), 2);          // window extent: height
-  EXPECT_EQ(word16(18 + 10 + 8), 32767);      // and width
-  EXPECT_EQ(word16(66 + 14), 32767);          // StretchDIB source width
-  EXPECT_EQ(word16(66 + 28 + 4), 32767);      // the DIB's own width (low word)
+  EXPECT_EQ(word16(18 + 10 + 6), 2);      // window extent: height
+  EXPECT_EQ(word16(18 + 10 + 8), 32767);  // and width
+  EXPECT_EQ(word16(66 + 14), 32767);      // StretchDIB source width
+  EXPECT_EQ(word16(66 + 28 + 4), 32767);  // the DIB's own width (low word)
   // The picture is still shown over the item's width.
   EXPECT_EQ(Word(picture.words, "\\picscalex"), 100);
 }
@@ -360,12 +360,13 @@ TEST(RTFPictures, WholePageIsOneMetafilePicture) {
   EXPECT_NEAR(metafile.Width(), 794, 1);
   // The page's drawing is in it: a text record among others.
   bool text = false;
-  qf::EnumEnhMetaFile(nullptr, metafile.Handle(),
-                      [&](qf::HDC, qf::HANDLETABLE*, const qf::ENHMETARECORD* record, int, qf::LPARAM) {
-                        text = text || record->iType == qf::EMR_EXTTEXTOUTW;
-                        return 1;
-                      },
-                      0, nullptr);
+  qf::EnumEnhMetaFile(
+      nullptr, metafile.Handle(),
+      [&](qf::HDC, qf::HANDLETABLE*, const qf::ENHMETARECORD* record, int, qf::LPARAM) {
+        text = text || record->iType == qf::EMR_EXTTEXTOUTW;
+        return 1;
+      },
+      0, nullptr);
   EXPECT_TRUE(text);
 }
 

@@ -101,8 +101,7 @@ TEST(RTFText, Links) {
     std::u16string text;
     std::string rtf;
   } cases[] = {
-      {"web address without a scheme", u"see www.x.com now",
-       "see " + field("http://www.x.com", "www.x.com") + " now"},
+      {"web address without a scheme", u"see www.x.com now", "see " + field("http://www.x.com", "www.x.com") + " now"},
       {"scheme in capitals", u"HTTP://X.COM", field("HTTP://X.COM", "HTTP://X.COM")},
       {"ftp", u"ftp://f.org/a", field("ftp://f.org/a", "ftp://f.org/a")},
       {"mail address", u"to a.b@c.org now", "to " + field("mailto:a.b@c.org", "a.b@c.org") + " now"},
@@ -110,8 +109,7 @@ TEST(RTFText, Links) {
        "open " + field("C:\\\\\\\\dir\\\\\\\\a\\{1\\}.txt", "C:\\\\dir\\\\a\\{1\\}.txt") + " here"},
       {"escapes around links stay escapes", u"{a} www.b.com {c}",
        "\\{a\\} " + field("http://www.b.com", "www.b.com") + " \\{c\\}"},
-      {"Unicode around a link", u"\u0416 www.a.ru",
-       "\\u1046? " + field("http://www.a.ru", "www.a.ru")},
+      {"Unicode around a link", u"\u0416 www.a.ru", "\\u1046? " + field("http://www.a.ru", "www.a.ru")},
       {"two links", u"www.a.com,www.b.com",
        field("http://www.a.com", "www.a.com") + "," + field("http://www.b.com", "www.b.com")},
       {"no link", u"50% off, 3:4", "50% off, 3:4"},

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/vcl/Dialogs.h"
 #include "tests/export/RtfTestEngine.h"
@@ -70,7 +70,7 @@ TEST(RTFEngine, ImageFormatsAndDisplayTypes) {
   struct Case {
     TkqOutputImageFormat format;
     bool supported;
-  } cases[] = {{ifBMP, true},  {ifJPEG, true},     {ifPNG, true},     {ifMetafile, true},
+  } cases[] = {{ifBMP, true},  {ifJPEG, true},    {ifPNG, true},    {ifMetafile, true},
                {ifGIF, false}, {ifCCITT3, false}, {ifCCITT4, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
@@ -95,9 +95,15 @@ TEST(RTFEngine, TwipsAreWholeNumbersRoundedHalfToEven) {
     double pixels;
     int twips;
   } cases[] = {
-      {0, 0},           {1, 15},          {-2, -30},       {0.5, 8},  // 7.5 to the even 8
-      {1.5, 22},                                                      // 22.5 to the even 22
-      {std::nan(""), 0}, {1e300, INT32_MAX}, {-1e300, INT32_MIN}, {HUGE_VAL, INT32_MAX},
+      {0, 0},
+      {1, 15},
+      {-2, -30},
+      {0.5, 8},   // 7.5 to the even 8
+      {1.5, 22},  // 22.5 to the even 22
+      {std::nan(""), 0},
+      {1e300, INT32_MAX},
+      {-1e300, INT32_MIN},
+      {HUGE_VAL, INT32_MAX},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pixels);
@@ -121,11 +127,12 @@ TEST(RTFEngine, EmptyDocumentHasEmptyTablesAndOneSection) {
   int year = 0, month = 0, day = 0, hour = -1, minute = -1;
   ASSERT_EQ(std::sscanf(created.c_str(), "\\yr%d\\mo%d\\dy%d\\hr%d\\min%d", &year, &month, &day, &hour, &minute), 5)
       << created;
-  EXPECT_EQ(created, "\\yr" + std::to_string(year) + "\\mo" + std::to_string(month) + "\\dy" +
-                         std::to_string(day) + "\\hr" + std::to_string(hour) + "\\min" + std::to_string(minute));
+  EXPECT_EQ(created, "\\yr" + std::to_string(year) + "\\mo" + std::to_string(month) + "\\dy" + std::to_string(day) +
+                         "\\hr" + std::to_string(hour) + "\\min" + std::to_string(minute));
   EXPECT_GE(year, 2024);
-  EXPECT_NE(rtf.find("\\viewkind1\\paperw11905\\paperh16838\\margl0\\margr0\\margt0\\margb0\\headery0\\footery0 \\sectd"),
-            std::string::npos);
+  EXPECT_NE(
+      rtf.find("\\viewkind1\\paperw11905\\paperh16838\\margl0\\margr0\\margt0\\margb0\\headery0\\footery0 \\sectd"),
+      std::string::npos);
   EXPECT_NE(rtf.find(std::string(" \\sectd") + kA4 +
                      "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0\\headery0\\footery0\\sectdefaultcl"
                      "\\pgbrdrhead\\pgbrdrfoot\r\n{}\\sect}"),
@@ -322,7 +329,10 @@ TEST(RTFEngine, WholePagePictureIsACopyOfTheRecording) {
   qf::TMetafile page;
   page.SetWidth(300);
   page.SetHeight(400);
-  { qf::TMetafileCanvas canvas(page, nullptr); canvas.Rectangle(10, 10, 100, 100); }
+  {
+    qf::TMetafileCanvas canvas(page, nullptr);
+    canvas.Rectangle(10, 10, 100, 100);
+  }
   engine.ProcessMetafile(page, 5, 6);
   ASSERT_EQ(engine.CurrentItems()->Count(), 1);
   auto* item = dynamic_cast<TkqImageItem*>(engine.CurrentItems()->Items(0));

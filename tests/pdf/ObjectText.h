@@ -12,20 +12,15 @@ namespace testpdf {
 inline std::string ObjectText(const TkqPDFObject* obj) {
   if (!obj) return "nil";
   switch (obj->ObjectType()) {
-    case otBoolean:
-      return static_cast<const TkqPDFBooleanObject*>(obj)->Value ? "true" : "false";
-    case otInteger:
-      return qf::IntToStr(static_cast<const TkqPDFIntegerObject*>(obj)->Value);
-    case otInt64:
-      return qf::IntToStr(static_cast<const TkqPDFInt64Object*>(obj)->Value) + "L";
-    case otReal:
-      return qf::FloatToStr(static_cast<const TkqPDFRealObject*>(obj)->Value);
+    case otBoolean: return static_cast<const TkqPDFBooleanObject*>(obj)->Value ? "true" : "false";
+    case otInteger: return qf::IntToStr(static_cast<const TkqPDFIntegerObject*>(obj)->Value);
+    case otInt64: return qf::IntToStr(static_cast<const TkqPDFInt64Object*>(obj)->Value) + "L";
+    case otReal: return qf::FloatToStr(static_cast<const TkqPDFRealObject*>(obj)->Value);
     case otString: {
       auto* s = static_cast<const TkqPDFStringObject*>(obj);
       return s->Value + (s->IsHex ? "h" : "");
     }
-    case otName:
-      return static_cast<const TkqPDFNameObject*>(obj)->Value;
+    case otName: return static_cast<const TkqPDFNameObject*>(obj)->Value;
     case otArray: {
       auto* a = static_cast<const TkqPDFArrayObject*>(obj);
       std::string text = "[";
@@ -43,11 +38,11 @@ inline std::string ObjectText(const TkqPDFObject* obj) {
       std::string data(reinterpret_cast<const char*>(s->Data()->Memory()), static_cast<std::size_t>(s->Data()->Size()));
       return ObjectText(s->Dict()) + " stream{" + data + "}";
     }
-    case otNull:
-      return "null";
+    case otNull: return "null";
     case otIndirectReference: {
       auto* r = static_cast<const TkqPDFIndirectReference*>(obj);
-      return qf::IntToStr(r->DocNumber) + ":" + qf::IntToStr(r->ObjectNumber) + " " + qf::IntToStr(r->Generation) + " R";
+      return qf::IntToStr(r->DocNumber) + ":" + qf::IntToStr(r->ObjectNumber) + " " + qf::IntToStr(r->Generation) +
+             " R";
     }
     case otIndirectObject: {
       auto* o = static_cast<const TkqPDFIndirectObject*>(obj);

@@ -15,8 +15,8 @@ TEST(ExtMemStream, BigEndianReadsAndWrites) {
   s.WriteByte(0x7F);
   s.WriteWordArray({1, 0xFFFF});
   s.WriteLongArray({0x01020304});
-  const std::uint8_t expected[] = {0x12, 0x34, 0xA1, 0xB2, 0xC3, 0xD4, 0x7F, 0x00, 0x01,
-                                   0xFF, 0xFF, 0x01, 0x02, 0x03, 0x04};
+  const std::uint8_t expected[] = {0x12, 0x34, 0xA1, 0xB2, 0xC3, 0xD4, 0x7F, 0x00,
+                                   0x01, 0xFF, 0xFF, 0x01, 0x02, 0x03, 0x04};
   ASSERT_EQ(s.Size(), static_cast<std::int64_t>(sizeof expected));
   EXPECT_EQ(0, std::memcmp(s.Memory(), expected, sizeof expected));
 
@@ -161,8 +161,8 @@ TEST(WideStrings, OutOfRangeIsIgnored) {
   list.Add(u"a");
   list.Add(u"c");
   list.Insert(1, u"b");
-  list.Put(3, u"d");         // Count appends
-  list.Put(5, u"ignored");   // beyond Count: nothing
+  list.Put(3, u"d");        // Count appends
+  list.Put(5, u"ignored");  // beyond Count: nothing
   list.Insert(9, u"ignored");
   list.Delete(-1);
   ASSERT_EQ(list.Count(), 4);

@@ -26,7 +26,8 @@ std::vector<std::string> OptionsOf(const TkqAcroFormField& field) {
 bool LoadForm(LoadedDocument& loaded, const std::string& acroForm, const std::vector<std::string>& objects,
               const std::string& pageExtra = "") {
   PdfBuilder pdf;
-  testpdf::PagesDocument(pdf, 1, [&](int) { return pageExtra; }, "/AcroForm " + acroForm);
+  testpdf::PagesDocument(
+      pdf, 1, [&](int) { return pageExtra; }, "/AcroForm " + acroForm);
   for (std::size_t i = 0; i < objects.size(); ++i) pdf.Object(20 + static_cast<int>(i), objects[i]);
   pdf.XRefTable("/Size " + std::to_string(20 + objects.size()) + " /Root 1 0 R");
   return loaded.Load(pdf, "form");
@@ -43,40 +44,40 @@ const TkqAcroFormField& FieldNamed(const TkqCustomPDFDocument& doc, const std::u
 
 TEST(FormFields, TreeNamesKindsAndValues) {
   LoadedDocument loaded;
-  ASSERT_TRUE(LoadForm(
-      loaded,
-      "<< /Fields [20 0 R 23 0 R 24 0 R 27 0 R 28 0 R 29 0 R 31 0 R] /DA (/Helv 0 Tf 0 g) "
-      "/DR << /Font << /Helv 30 0 R >> >> >>",
-      {
-          // 20: a node without /FT whose kids are fields.
-          "<< /T (Address) /Kids [21 0 R 22 0 R] >>",
-          "<< /T (Street) /FT /Tx /Parent 20 0 R /V (Main Street 1) /DV (none) /MaxLen 40 /Q 1 /Ff 4097 >>",
-          "<< /T (City) /FT /Tx /Parent 20 0 R /V 32 0 R /F 4 >>",
-          // 23: a check box with its appearance states.
-          "<< /T (agree) /FT /Btn /V /Yes /AP << /N << /Yes 33 0 R /Off 33 0 R >> >> >>",
-          // 24: radio buttons without toggling to off; the kids are widgets.
-          "<< /T (choice) /FT /Btn /Ff 49152 /V /b /Kids [25 0 R 26 0 R] >>",
-          "<< /Parent 24 0 R /F 4 /AP << /N << /a 33 0 R /Off 33 0 R >> >> >>",
-          "<< /Parent 24 0 R /F 4 /AP << /N << /b 33 0 R /Off 33 0 R >> >> >>",
-          // 27: a list; 28: a push button; 29: a signature.
-          "<< /T (list) /FT /Ch /Opt [(one) [(2) (two)] 34 0 R] /V (two) >>",
-          "<< /T (press) /FT /Btn /Ff 65536 /AP << /N 33 0 R >> >>",
-          "<< /T (sign) /FT /Sig >>",
-          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-          // 31: a UTF-16 name under a single-byte one.
-          "<< /T (Ab) /Kids [35 0 R] >>",
-          "(Market Square)",
-          "<< /Subtype /Form /BBox [0 0 1 1] /Length 0 >>\nstream\n\nendstream",
-          "(three)",
-          "<< /T <FEFF00C40020> /FT /Tx /DV /Name >>",
-      }));
+  ASSERT_TRUE(
+      LoadForm(loaded,
+               "<< /Fields [20 0 R 23 0 R 24 0 R 27 0 R 28 0 R 29 0 R 31 0 R] /DA (/Helv 0 Tf 0 g) "
+               "/DR << /Font << /Helv 30 0 R >> >> >>",
+               {
+                   // 20: a node without /FT whose kids are fields.
+                   "<< /T (Address) /Kids [21 0 R 22 0 R] >>",
+                   "<< /T (Street) /FT /Tx /Parent 20 0 R /V (Main Street 1) /DV (none) /MaxLen 40 /Q 1 /Ff 4097 >>",
+                   "<< /T (City) /FT /Tx /Parent 20 0 R /V 32 0 R /F 4 >>",
+                   // 23: a check box with its appearance states.
+                   "<< /T (agree) /FT /Btn /V /Yes /AP << /N << /Yes 33 0 R /Off 33 0 R >> >> >>",
+                   // 24: radio buttons without toggling to off; the kids are widgets.
+                   "<< /T (choice) /FT /Btn /Ff 49152 /V /b /Kids [25 0 R 26 0 R] >>",
+                   "<< /Parent 24 0 R /F 4 /AP << /N << /a 33 0 R /Off 33 0 R >> >> >>",
+                   "<< /Parent 24 0 R /F 4 /AP << /N << /b 33 0 R /Off 33 0 R >> >> >>",
+                   // 27: a list; 28: a push button; 29: a signature.
+                   "<< /T (list) /FT /Ch /Opt [(one) [(2) (two)] 34 0 R] /V (two) >>",
+                   "<< /T (press) /FT /Btn /Ff 65536 /AP << /N 33 0 R >> >>",
+                   "<< /T (sign) /FT /Sig >>",
+                   "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                   // 31: a UTF-16 name under a single-byte one.
+                   "<< /T (Ab) /Kids [35 0 R] >>",
+                   "(Market Square)",
+                   "<< /Subtype /Form /BBox [0 0 1 1] /Length 0 >>\nstream\n\nendstream",
+                   "(three)",
+                   "<< /T <FEFF00C40020> /FT /Tx /DV /Name >>",
+               }));
   const TkqCustomPDFDocument& doc = *loaded.doc;
   ASSERT_NE(doc.AcroFields, nullptr);
 
   std::vector<std::u16string> names;
   for (const auto& field : *doc.AcroFields) names.push_back(field->Name);
   EXPECT_EQ(names, (std::vector<std::u16string>{u"Address.Street", u"Address.City", u"agree", u"choice", u"list",
-                                                 u"press", u"sign", u"Ab.\u00C4 "}));
+                                                u"press", u"sign", u"Ab.\u00C4 "}));
 
   const TkqAcroFormField& street = FieldNamed(doc, u"Address.Street");
   EXPECT_EQ(street.FieldType, kqTextField);
@@ -100,7 +101,7 @@ TEST(FormFields, TreeNamesKindsAndValues) {
   EXPECT_EQ(choice.FieldType, kqRadioButtonField);
   EXPECT_EQ(choice.Value, "b");
   EXPECT_EQ(OptionsOf(choice), (std::vector<std::string>{"a", "b"}));  // no "Off": it cannot toggle off
-  EXPECT_EQ(choice.AnnotFlags, 4);                                    // from its widgets
+  EXPECT_EQ(choice.AnnotFlags, 4);                                     // from its widgets
 
   const TkqAcroFormField& list = FieldNamed(doc, u"list");
   EXPECT_EQ(list.FieldType, kqChoiceField);
@@ -173,7 +174,7 @@ TEST(FormFields, DirectFormBecomesAnObjectOfItsOwn) {
 TEST(FormFields, LoopsMissingFieldsAndDepth) {
   std::vector<std::string> objects = {
       "<< /T (loop) /FT /Tx /Kids [21 0 R 20 0 R 999 0 R] >>",  // itself, a missing kid
-      "<< /T (kid) /FT /Tx /Kids [20 0 R 21 0 R] >>",                 // back to its parent
+      "<< /T (kid) /FT /Tx /Kids [20 0 R 21 0 R] >>",           // back to its parent
       "<< /T (chain) /Kids [23 0 R] >>",
   };
   // A chain of 300 nested fields below "chain".
@@ -210,11 +211,11 @@ TEST(DefaultAppearance, Parse) {
       {"/Helv 12 Tf 0 g", "/Helv", 12, "0 g", "Helvetica"},
       {"0 0 1 rg /F1 9.5 Tf", "/F1", 9.5, "0 0 1 rg", "Arial"},
       {"/F1 8 Tf\n0.5 0.5 0.5 rg", "/F1", 8, "0.5 0.5 0.5 rg", "Arial"},
-      {"rg", "", 0, "", ""},             // operands missing
+      {"rg", "", 0, "", ""},  // operands missing
       {"1 rg", "", 0, "", ""},
       {"Tf", "", 0, "", ""},
       {"12 Tf", "", 0, "", ""},
-      {"/Helv x Tf", "", 0, "", ""},     // a size that is not a number
+      {"/Helv x Tf", "", 0, "", ""},  // a size that is not a number
       {"/Other 12 Tf 1 g", "", 0, "1 g", ""},
   };
   for (const Case& c : cases) {

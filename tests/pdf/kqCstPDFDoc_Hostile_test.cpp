@@ -60,8 +60,9 @@ std::string WithObjectStream(const std::vector<std::pair<int, std::string>>& mem
     header += std::to_string(number) + " " + std::to_string(body.size()) + " ";
     body += text + " ";
   }
-  pdf.Stream(4, "/Type /ObjStm /N " + std::to_string(members.size()) + " /First " + std::to_string(header.size()) +
-                    " /Filter /FlateDecode " + dictExtra,
+  pdf.Stream(4,
+             "/Type /ObjStm /N " + std::to_string(members.size()) + " /First " + std::to_string(header.size()) +
+                 " /Filter /FlateDecode " + dictExtra,
              Deflate(header + body));
   std::string rows = Field(0, 1) + Field(0, 4) + Field(255, 1);
   for (int n = 1; n <= 4; ++n) rows += Field(1, 1) + Field(pdf.Offset(n), 4) + Field(0, 1);
@@ -119,9 +120,10 @@ std::vector<Case> HostileCases() {
     const std::string good = pdf.str();
     const std::string head = good.substr(0, good.find("startxref"));
     cases.push_back({"truncated", good.substr(0, good.size() / 2), "error: Invalid PDF File"});
-    cases.push_back({"truncated in the table", good.substr(0, good.find("trailer") - 10) + "\nstartxref\n" +
-                                                   std::to_string(good.find("xref")) + "\n%%EOF\n",
-                     "error: Error reading PDF trailer"});
+    cases.push_back(
+        {"truncated in the table",
+         good.substr(0, good.find("trailer") - 10) + "\nstartxref\n" + std::to_string(good.find("xref")) + "\n%%EOF\n",
+         "error: Error reading PDF trailer"});
     cases.push_back({"no startxref", head, "error: Invalid PDF File"});
     cases.push_back({"startxref past the end", head + "startxref\n999999\n%%EOF\n", "error: File is corrupted"});
     cases.push_back({"startxref beyond 32 bits", head + "startxref\n99999999999999\n%%EOF\n",
@@ -177,21 +179,21 @@ std::vector<Case> HostileCases() {
     cases.push_back({"self references", pdf.str(), loadedOne});
   }
   cases.push_back({"object that is a reference to itself", Document("/Extra 5 0 R", {{5, "5 0 R"}}), loadedOne});
-  cases.push_back({"reference cycle of two objects", Document("/Extra 5 0 R", {{5, "6 0 R"}, {6, "5 0 R"}}),
-                   loadedOne});
+  cases.push_back(
+      {"reference cycle of two objects", Document("/Extra 5 0 R", {{5, "6 0 R"}, {6, "5 0 R"}}), loadedOne});
   cases.push_back({"two streams whose lengths are each other",
                    Document("/Extra [5 0 R]", {{5, "<< /Length 6 0 R >>\nstream\nabc\nendstream"},
                                                {6, "<< /Length 5 0 R >>\nstream\nxyz\nendstream"}}),
                    loadedOne});
   cases.push_back({"page tree root that is a reference to itself",
                    Patched(Document("", {{5, "5 0 R"}}), "/Pages 2 0 R", "/Pages 5 0 R"), "error: File is corrupted"});
-  cases.push_back({"page tree root missing", Patched(Document(""), "/Pages 2 0 R", "/Pages 9 0 R"),
-                   "error: File is corrupted"});
+  cases.push_back(
+      {"page tree root missing", Patched(Document(""), "/Pages 2 0 R", "/Pages 9 0 R"), "error: File is corrupted"});
   cases.push_back({"page tree root a page", Patched(Document(""), "/Pages 2 0 R", "/Pages 3 0 R"), loadedOne});
   cases.push_back({"root not a dictionary", Patched(Document(""), "<< /Type /Catalog /Pages 2 0 R", "42"),
                    "error: File is corrupted"});
-  cases.push_back({"page tree node without /Type", Patched(Document(""), "/Type /Pages", ""),
-                   "error: Unexpected Error"});
+  cases.push_back(
+      {"page tree node without /Type", Patched(Document(""), "/Type /Pages", ""), "error: Unexpected Error"});
   {
     // A long chain of objects, each referring to the next: read without
     // recursion.
@@ -245,13 +247,11 @@ std::vector<Case> HostileCases() {
                    "error: Error reading PDF string (unterminated)"});
   cases.push_back({"endless hex string at the end of the data", ObjectAtTheEnd("1 0 obj <4142"),
                    "error: Error reading PDF string (unterminated)"});
-  cases.push_back({"unterminated dictionary at the end of the data",
-                   ObjectAtTheEnd("1 0 obj << /Type /Catalog /Pages"),
+  cases.push_back({"unterminated dictionary at the end of the data", ObjectAtTheEnd("1 0 obj << /Type /Catalog /Pages"),
                    "error: '' is not a valid integer value"});
   cases.push_back({"unterminated array at the end of the data", ObjectAtTheEnd("1 0 obj [1 2"),
                    "error: '' is not a valid integer value"});
-  cases.push_back({"name at the end of the data", ObjectAtTheEnd("1 0 obj /Name"),
-                   "error: File is corrupted"});
+  cases.push_back({"name at the end of the data", ObjectAtTheEnd("1 0 obj /Name"), "error: File is corrupted"});
   cases.push_back({"stream at the end of the data", ObjectAtTheEnd("1 0 obj << /Length 5 >> stream\nab"),
                    "error: File is corrupted"});
   {
@@ -309,8 +309,8 @@ std::vector<Case> HostileCases() {
                    Document("/Extra 5 0 R", {{5, "<< /Length 99999999999 >>\nstream\nabc\nendstream"}}), loadedOne});
   cases.push_back({"negative stream length",
                    Document("/Extra 5 0 R", {{5, "<< /Length -7 >>\nstream\nabc\nendstream"}}), loadedOne});
-  cases.push_back({"stream without endstream", Document("/Extra 5 0 R", {{5, "<< /Length 3 >>\nstream\nabc"}}),
-                   loadedOne});
+  cases.push_back(
+      {"stream without endstream", Document("/Extra 5 0 R", {{5, "<< /Length 3 >>\nstream\nabc"}}), loadedOne});
   // Object streams.
   cases.push_back({"object stream with a huge count",
                    WithObjectStream({{5, "(five)"}}, "/N 2000000000", "/Extra 5 0 R"), loadedOne});

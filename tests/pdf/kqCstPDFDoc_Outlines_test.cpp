@@ -67,9 +67,9 @@ TEST(NamedDestinations, DestsDictionaryAndNameTreeSortedForLookup) {
     const char* name;
     int page;  // -1: not found, 0: not an array
   } cases[] = {
-      {"alpha", 11}, {"zeta", 12}, {"mid", 11},     {"both", 10},  // /Dests comes first among equals
-      {"tree.a", 10}, {"tree.b", 12}, {"tree.c", 0}, {"tree.d", 0}, {"tree.e", 0},
-      {"dangling", -1}, {"notakey", -1}, {"missing", -1},
+      {"alpha", 11},  {"zeta", 12},     {"mid", 11},     {"both", 10},  // /Dests comes first among equals
+      {"tree.a", 10}, {"tree.b", 12},   {"tree.c", 0},   {"tree.d", 0},
+      {"tree.e", 0},  {"dangling", -1}, {"notakey", -1}, {"missing", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(TargetPage(doc.FindDestination(c.name)), c.page) << c.name;
 
@@ -93,7 +93,8 @@ TEST(NamedDestinations, WrongKindsEndTheLoad) {
   };
   for (const Case& c : cases) {
     PdfBuilder pdf;
-    testpdf::PagesDocument(pdf, 1, [](int) { return std::string(); }, c.catalog);
+    testpdf::PagesDocument(
+        pdf, 1, [](int) { return std::string(); }, c.catalog);
     pdf.Object(20, c.extra);
     pdf.XRefTable("/Size 21 /Root 1 0 R");
     LoadedDocument loaded;
@@ -103,7 +104,8 @@ TEST(NamedDestinations, WrongKindsEndTheLoad) {
 
 TEST(NamedDestinations, NameTreeLoopsAndDepth) {
   PdfBuilder pdf;
-  testpdf::PagesDocument(pdf, 1, [](int) { return std::string(); }, "/Names << /Dests 20 0 R >>");
+  testpdf::PagesDocument(
+      pdf, 1, [](int) { return std::string(); }, "/Names << /Dests 20 0 R >>");
   // 20 -> 21 -> 20 (a loop), and a chain of 300 nodes under 21.
   pdf.Object(20, "<< /Kids [21 0 R] >>");
   pdf.Object(21, "<< /Kids [20 0 R 21 0 R 100 0 R] >>");
@@ -119,7 +121,8 @@ TEST(NamedDestinations, NameTreeLoopsAndDepth) {
 
 TEST(Destinations, ResolveDestination) {
   PdfBuilder pdf;
-  testpdf::PagesDocument(pdf, 1, [](int) { return std::string(); }, "/Dests << /here [10 0 R /Fit] >>");
+  testpdf::PagesDocument(
+      pdf, 1, [](int) { return std::string(); }, "/Dests << /here [10 0 R /Fit] >>");
   pdf.XRefTable("/Size 11 /Root 1 0 R");
   LoadedDocument loaded;
   ASSERT_TRUE(loaded.Load(pdf));
@@ -142,11 +145,13 @@ TEST(Destinations, ResolveDestination) {
 
 TEST(Outlines, TreeWithTitlesDestinationsAndActions) {
   PdfBuilder pdf;
-  testpdf::PagesDocument(pdf, 2, [](int) { return std::string(); }, "/Outlines 20 0 R /Dests << /two [11 0 R /Fit] >>");
+  testpdf::PagesDocument(
+      pdf, 2, [](int) { return std::string(); }, "/Outlines 20 0 R /Dests << /two [11 0 R /Fit] >>");
   pdf.Object(20, "<< /Type /Outlines /First 21 0 R /Last 23 0 R /Count 3 >>");
   pdf.Object(21, "<< /Title (One) /Parent 20 0 R /Next 22 0 R /Dest [10 0 R /Fit] >>");
-  pdf.Object(22, "<< /Title 30 0 R /Parent 20 0 R /Prev 21 0 R /Next 23 0 R /First 24 0 R /Last 25 0 R /Count -2 "
-                 "/Dest /two >>");
+  pdf.Object(22,
+             "<< /Title 30 0 R /Parent 20 0 R /Prev 21 0 R /Next 23 0 R /First 24 0 R /Last 25 0 R /Count -2 "
+             "/Dest /two >>");
   pdf.Object(23, "<< /Title (Three) /Parent 20 0 R /Prev 22 0 R /A 31 0 R >>");
   pdf.Object(24, "<< /Title (Two.a) /Parent 22 0 R /Next 25 0 R /A << /S /GoTo /D (two) >> >>");
   pdf.Object(25, "<< /Title (Two.b) /Parent 22 0 R /Prev 24 0 R /A << /S /URI /URI (https://example.org) >> >>");
@@ -209,7 +214,8 @@ TEST(Outlines, LoopsLongChainsAndDepth) {
   // deep recursion, loops ended, depth cut at the limit.
   constexpr int kSiblings = 30000;
   PdfBuilder pdf;
-  testpdf::PagesDocument(pdf, 1, [](int) { return std::string(); }, "/Outlines 20 0 R");
+  testpdf::PagesDocument(
+      pdf, 1, [](int) { return std::string(); }, "/Outlines 20 0 R");
   pdf.Object(20, "<< /First 100 0 R >>");
   for (int n = 100; n < 100 + kSiblings; ++n) {
     std::string next = n + 1 < 100 + kSiblings ? std::to_string(n + 1) : "100";  // the last comes back
@@ -229,7 +235,7 @@ TEST(Outlines, LoopsLongChainsAndDepth) {
   int depth = 0;
   for (const TkqPDFOutline* item = root->First->Next->First.get(); item != nullptr; item = item->First.get()) ++depth;
   EXPECT_EQ(depth, kqMaxTreeDepth - 1);  // levels 2 .. 256 below the root
-  loaded.doc->Reset();  // frees the tree
+  loaded.doc->Reset();                   // frees the tree
   EXPECT_EQ(loaded.doc->Outlines, nullptr);
   EXPECT_EQ(loaded.doc->OutlineCount, 0);
 }
@@ -247,7 +253,8 @@ TEST(Outlines, BadActionsAndDestinationsEndTheLoad) {
   };
   for (const Case& c : cases) {
     PdfBuilder pdf;
-    testpdf::PagesDocument(pdf, 1, [](int) { return std::string(); }, "/Outlines 20 0 R");
+    testpdf::PagesDocument(
+        pdf, 1, [](int) { return std::string(); }, "/Outlines 20 0 R");
     pdf.Object(20, "<< /First 21 0 R >>");
     pdf.Object(21, c.item);
     pdf.Object(22, "[1 2]");
@@ -259,7 +266,8 @@ TEST(Outlines, BadActionsAndDestinationsEndTheLoad) {
 
 TEST(Outlines, MissingItemsEndTheirChain) {
   PdfBuilder pdf;
-  testpdf::PagesDocument(pdf, 1, [](int) { return std::string(); }, "/Outlines 20 0 R");
+  testpdf::PagesDocument(
+      pdf, 1, [](int) { return std::string(); }, "/Outlines 20 0 R");
   pdf.Object(20, "<< /First 21 0 R >>");
   pdf.Object(21, "<< /Title (a) /Next 99 0 R /A 98 0 R /Dest 97 0 R >>");  // none of 97..99 exists
   pdf.XRefTable("/Size 22 /Root 1 0 R");

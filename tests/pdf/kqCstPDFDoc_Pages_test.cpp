@@ -101,11 +101,11 @@ TEST(PageRanges, Errors) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"12-5", "Invalid page range (12-5)"},       {"0", "Invalid page number (0)"},
-      {"x", "Invalid page range (x)"},             {"1,x", "Invalid page range (1,x)"},
-      {"a-3", "Invalid page range (a-3)"},         {"2,5-21", "Invalid page range (5-21)"},
-      {"21", "Invalid page number (21)"},          {"0-3", "Invalid page range (0-3)"},
-      {"1--3", "Invalid page range (1--3)"},       {"1,,2", "Invalid page range (1,,2)"},
+      {"12-5", "Invalid page range (12-5)"}, {"0", "Invalid page number (0)"},
+      {"x", "Invalid page range (x)"},       {"1,x", "Invalid page range (1,x)"},
+      {"a-3", "Invalid page range (a-3)"},   {"2,5-21", "Invalid page range (5-21)"},
+      {"21", "Invalid page number (21)"},    {"0-3", "Invalid page range (0-3)"},
+      {"1--3", "Invalid page range (1--3)"}, {"1,,2", "Invalid page range (1,,2)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MessageOf([&] { TkqCustomPDFDocument::ParsePageRange(c.text, 20); }), c.message) << c.text;
@@ -389,18 +389,23 @@ TEST(HostilePageTrees, LoopsWrongKidsAndCountLies) {
     int pages;
     const char* error = nullptr;  // the load fails with this message
   } cases[] = {
-      {"kids that loop back", {"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
-                               "<< /Type /Pages /Kids [2 0 R 3 0 R 4 0 R] /Count 9 >>", "<< /Type /Page >>"}, 1},
+      {"kids that loop back",
+       {"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", "<< /Type /Pages /Kids [2 0 R 3 0 R 4 0 R] /Count 9 >>",
+        "<< /Type /Page >>"},
+       1},
       {"a page listed twice", {"<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>", "<< /Type /Page >>"}, 1},
       {"count that lies", {"<< /Type /Pages /Kids [3 0 R] /Count 1000 >>", "<< /Type /Page >>"}, 1},
       {"kids that are not references",
-       {"<< /Type /Pages /Kids [7 (x) << /Type /Page >> 3 0 R] /Count 4 >>", "<< /Type /Page >>"}, 1},
+       {"<< /Type /Pages /Kids [7 (x) << /Type /Page >> 3 0 R] /Count 4 >>", "<< /Type /Page >>"},
+       1},
       {"kids that are missing", {"<< /Type /Pages /Kids [3 0 R 77 0 R] /Count 2 >>", "<< /Type /Page >>"}, 1},
       {"kid that is not a dictionary", {"<< /Type /Pages /Kids [3 0 R 4 0 R] >>", "[1 2]", "<< /Type /Page >>"}, 1},
       {"no kids", {"<< /Type /Pages /Count 1 >>"}, 0},
       {"kids not an array", {"<< /Type /Pages /Kids 5 /Count 1 >>"}, 0, "Unexpected PDF object encountered"},
       {"kid that is a font", {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /Type /Font >>"}, 0, "Unexpected Error"},
-      {"kid without a type", {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /MediaBox [0 0 1 1] >>"}, 0,
+      {"kid without a type",
+       {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /MediaBox [0 0 1 1] >>"},
+       0,
        "Unexpected Error"},
   };
   for (const Case& c : cases) {

@@ -22,8 +22,8 @@ using qf::testutil::Deflate;
 using testpdf::Field;
 using testpdf::LoadedDocument;
 using testpdf::ObjectText;
-using testpdf::XRefLine;
 using testpdf::PdfBuilder;
+using testpdf::XRefLine;
 
 TEST(DocumentLifecycle, DefaultsAndNumbers) {
   TkqCustomPDFDocument doc(nullptr);
@@ -295,8 +295,9 @@ TEST(ObjectLoading, ObjectStreamMembersLoadAsTheSameObjectsAndStayPackedUntilRea
       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
       {3, "<< /Type /Page /MediaBox [0 0 612 792] /Contents 20 0 R /Annots [6 0 R 7 0 R] >>"},
       // Link annotation that names an object of the second stream.
-      {6, "<< /Type /Annot /Subtype /Link /Rect [1 2.5 3 4] /Border [0 0 0] /A << /S /GoTo /D (sec.1) >> "
-          "/Extra 8 0 R >>"},
+      {6,
+       "<< /Type /Annot /Subtype /Link /Rect [1 2.5 3 4] /Border [0 0 0] /A << /S /GoTo /D (sec.1) >> "
+       "/Extra 8 0 R >>"},
       {7, "<< /T (a\\)b) /V <FEFF0041> /Flag true /None null /Big 12345678901 /N /Name#20X /Dup 1 /Dup 2 >>"},
       {8, "[1 0 R 6 0 R [[]] << >> -0.5]"},
       {9, "7"},
@@ -321,8 +322,9 @@ TEST(ObjectLoading, ObjectStreamMembersLoadAsTheSameObjectsAndStayPackedUntilRea
         body += text + "\n";
         places[static_cast<std::size_t>(number)] = {stream, index++};
       }
-      pdf.Stream(stream, "/Type /ObjStm /N " + std::to_string(index) + " /First " + std::to_string(header.size()) +
-                             " /Filter /FlateDecode",
+      pdf.Stream(stream,
+                 "/Type /ObjStm /N " + std::to_string(index) + " /First " + std::to_string(header.size()) +
+                     " /Filter /FlateDecode",
                  Deflate(header + body));
     }
     for (int number = 1; number <= 20; ++number) {
@@ -386,12 +388,9 @@ TEST(ObjectLoading, MembersReadInAnyOrderAcrossManyObjectStreams) {
   auto array = [](int number) { return "[3 0 R /XYZ " + std::to_string(number) + " 0 null]"; };
   auto writtenAs = [&](int number, int index) {
     switch (index % 3) {
-      case 0:
-        return array(number);
-      case 1:
-        return "<< /D " + array(number) + " >>";
-      default:
-        return "<< /D " + std::to_string(number - 2) + " 0 R >>";
+      case 0: return array(number);
+      case 1: return "<< /D " + array(number) + " >>";
+      default: return "<< /D " + std::to_string(number - 2) + " 0 R >>";
     }
   };
   std::string names;
@@ -488,14 +487,13 @@ TEST(CatalogWalk, StatusMessagesAndProgressInOrder) {
   EXPECT_EQ(progress, (std::vector<int>{10, 75, 30, 90, 60, 100}));
   const std::vector<std::string> expected = {
       "Reading Cross-Reference Table",
-      "Traversing Pages...",                      // before the page tree
-      "Traversing Pages...",                      // the page's entries walked: /Type
-      "Traversing Pages...",                      // and the inherited /MediaBox
-      "Traversing Pages...",                      // after the root's one kid
+      "Traversing Pages...",  // before the page tree
+      "Traversing Pages...",  // the page's entries walked: /Type
+      "Traversing Pages...",  // and the inherited /MediaBox
+      "Traversing Pages...",  // after the root's one kid
       "Processing Annotations...",
-      "Processing Annotations...",                // once per page
-      "Reading Outlines...",
-      "Document read complete. Pages read = 1",
+      "Processing Annotations...",  // once per page
+      "Reading Outlines...",           "Document read complete. Pages read = 1",
   };
   EXPECT_EQ(messages, expected);
 }
@@ -512,8 +510,8 @@ TEST(RealFiles, EveryProducerOpens) {
     int pages;
     TkqPDFVersion version;
   } cases[] = {
-      {"pdf/cairo.pdf", 1, pvPDF15},       {"pdf/ghostscript.pdf", 2, pvPDF14}, {"pdf/libreoffice.pdf", 2, pvPDF16},
-      {"pdf/pdftex.pdf", 2, pvPDF15},      {"pdf/reportlab.pdf", 2, pvPDF13},
+      {"pdf/cairo.pdf", 1, pvPDF15},  {"pdf/ghostscript.pdf", 2, pvPDF14}, {"pdf/libreoffice.pdf", 2, pvPDF16},
+      {"pdf/pdftex.pdf", 2, pvPDF15}, {"pdf/reportlab.pdf", 2, pvPDF13},
   };
   for (const Case& c : cases) {
     TkqCustomPDFDocument doc(nullptr);
@@ -588,7 +586,8 @@ TEST(Passwords, UserPasswordGivesTheRightsOfP) {
       // --extract=n
       {"crypt/rc4_40_empty.pdf", "", {AllowPrint, AllowModify, AllowAnnotation}},
       // --print=low --modify=annotate
-      {"crypt/rc4_128_user.pdf", "userpw",
+      {"crypt/rc4_128_user.pdf",
+       "userpw",
        {AllowPrint, AllowCopy, AllowAnnotation, AllowFormFill, AllowAccessibility, AllowDocAssembly}},
   };
   for (const Case& c : cases) {

@@ -88,9 +88,9 @@ TEST(Filters, DecodeVectorsOfIndependentEncoders) {
       continue;
     }
     if (v.filter == "TIFF") {
-      EXPECT_EQ(UndoTIFFPredictor(encoded, Param(v.params, "columns"), Param(v.params, "colors"),
-                                  Param(v.params, "bpc")),
-                expected);
+      EXPECT_EQ(
+          UndoTIFFPredictor(encoded, Param(v.params, "columns"), Param(v.params, "colors"), Param(v.params, "bpc")),
+          expected);
       continue;
     }
     std::unique_ptr<TkqFilter> filter;
@@ -135,12 +135,13 @@ TEST(Filters, EncodersMatchIndependentEncodersOrTheirDecoders) {
   EXPECT_EQ(rle.EncodeString(""), Bytes({128}));
 
   TkqFlateFilter flate;
-  for (auto level : {qf::TCompressionLevel::clNone, qf::TCompressionLevel::clFastest, qf::TCompressionLevel::clDefault, qf::TCompressionLevel::clMax}) {
+  for (auto level : {qf::TCompressionLevel::clNone, qf::TCompressionLevel::clFastest, qf::TCompressionLevel::clDefault,
+                     qf::TCompressionLevel::clMax}) {
     std::string z = flate.EncodeString(text, level);
     std::string out(text.size(), '\0');
     uLongf length = out.size();
-    ASSERT_EQ(Z_OK, uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
-                               reinterpret_cast<const Bytef*>(z.data()), z.size()));
+    ASSERT_EQ(Z_OK, uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(z.data()),
+                               z.size()));
     EXPECT_EQ(out, text);
   }
   // Filters without an encoder give nothing.
@@ -171,7 +172,7 @@ TEST(Filters, SmallCasesAndErrors) {
 
       {ftASCII85Decode, "z~>", std::string(4, '\0'), ""},
       {ftASCII85Decode, "~>", "", ""},
-      {ftASCII85Decode, "5l~>", "A", ""},     // final group of two characters
+      {ftASCII85Decode, "5l~>", "A", ""},      // final group of two characters
       {ftASCII85Decode, "5l^~>", "A\0"s, ""},  // the carry of the short group
       {ftASCII85Decode, "87cU\nRDZ~>", "Hello", ""},
       {ftASCII85Decode, "87czR~>", "", "\"z\" found at inappropriate position"},
@@ -273,7 +274,8 @@ TEST(Filters, DecodedSizeIsBounded) {
 
 TEST(Filters, PNGPredictors) {
   // Rows tagged 2 (Up) add the byte above; the first row's "above" is zero.
-  EXPECT_EQ(UndoPNGPredictors(Bytes({2, 1, 2, 3, 2, 1, 1, 1, 2, 250, 10, 0}), 3), Bytes({1, 2, 3, 2, 3, 4, 252, 13, 4}));
+  EXPECT_EQ(UndoPNGPredictors(Bytes({2, 1, 2, 3, 2, 1, 1, 1, 2, 250, 10, 0}), 3),
+            Bytes({1, 2, 3, 2, 3, 4, 252, 13, 4}));
   // Sub with three bytes per pixel adds the byte of the pixel before.
   EXPECT_EQ(UndoPNGPredictors(Bytes({1, 10, 20, 30, 1, 2, 3}), 6, 3), Bytes({10, 20, 30, 11, 22, 33}));
   // A tag that is only the start of a row decodes nothing.
@@ -376,10 +378,14 @@ std::unique_ptr<TkqPDFDictObject> Dict(std::initializer_list<std::pair<std::stri
 }
 
 TEST(ObjectFilterChains, FilterNamesAndObjects) {
-  const std::pair<const char*, TkqDecodeFilter> names[] = {
-      {"/ASCIIHexDecode", ftASCIIHexDecode}, {"/ASCII85Decode", ftASCII85Decode}, {"/A85", ftASCII85Decode},
-      {"/LZWDecode", ftLZWDecode},           {"/FlateDecode", ftFlateDecode},     {"/RunLengthDecode", ftRunLengthDecode},
-      {"/DCTDecode", ftDCTDecode},           {"/CCITTFaxDecode", ftCCITTFaxDecode}};
+  const std::pair<const char*, TkqDecodeFilter> names[] = {{"/ASCIIHexDecode", ftASCIIHexDecode},
+                                                           {"/ASCII85Decode", ftASCII85Decode},
+                                                           {"/A85", ftASCII85Decode},
+                                                           {"/LZWDecode", ftLZWDecode},
+                                                           {"/FlateDecode", ftFlateDecode},
+                                                           {"/RunLengthDecode", ftRunLengthDecode},
+                                                           {"/DCTDecode", ftDCTDecode},
+                                                           {"/CCITTFaxDecode", ftCCITTFaxDecode}};
   for (const auto& [name, filter] : names) EXPECT_EQ(StrToDecodeFilter(name), filter) << name;
   // Other abbreviations, other cases and filters decoded nowhere are refused.
   for (const char* name : {"/Fl", "/AHx", "/flatedecode", "/JPXDecode", "/Crypt", "FlateDecode"}) {
@@ -510,8 +516,7 @@ TEST(ObjectFilterChains, BadPredictorParametersAreRefused) {
       {Dict({{"/Predictor", 12}, {"/Columns", 0}}), "Invalid predictor row length (0)"},
       {Dict({{"/Predictor", 12}, {"/Columns", -8}}), "Invalid predictor row length (-8)"},
       {Dict({{"/Predictor", 2}, {"/Columns", 1 << 30}}), "Invalid predictor row length (1073741824)"},
-      {Dict({{"/Predictor", 12}, {"/Columns", 1 << 22}, {"/Colors", 32}}),
-       "Invalid predictor row length (134217728)"},
+      {Dict({{"/Predictor", 12}, {"/Columns", 1 << 22}, {"/Colors", 32}}), "Invalid predictor row length (134217728)"},
       {Dict({{"/Predictor", 12}, {"/Colors", 0}}), "Invalid predictor parameters (/Colors 0, /BitsPerComponent 8)"},
       {Dict({{"/Predictor", 2}, {"/Colors", 33}}), "Invalid predictor parameters (/Colors 33, /BitsPerComponent 8)"},
       {Dict({{"/Predictor", 10}, {"/BitsPerComponent", 3}}),
@@ -528,4 +533,3 @@ TEST(ObjectFilterChains, BadPredictorParametersAreRefused) {
 }
 
 }  // namespace
-

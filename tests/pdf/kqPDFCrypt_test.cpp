@@ -192,8 +192,10 @@ TEST(SecurityHandler, PermissionReductionFollowsTheBitsOfP) {
       {-44, el128bit, {AllowModify, AllowAnnotation}},  // ...11010100: bits 1, 2, 4 and 6 clear
       {-16, el128bit, {AllowPrint, AllowModify}},       // bits 3 and 4 clear
       {-64, el128bit, {AllowPrint, AllowModify, AllowCopy, AllowAnnotation}},
-      {-3904, el128bit, {AllowPrint, AllowModify, AllowCopy, AllowAnnotation, AllowFormFill, AllowAccessibility,
-                         AllowDocAssembly, AllowHighResPrint}},
+      {-3904,
+       el128bit,
+       {AllowPrint, AllowModify, AllowCopy, AllowAnnotation, AllowFormFill, AllowAccessibility, AllowDocAssembly,
+        AllowHighResPrint}},
       {-3904, el40bit, {AllowPrint, AllowModify, AllowCopy, AllowAnnotation}},  // bits 9 to 12 only from revision 3
       {-4, el128bit, {}},
   };

@@ -72,8 +72,17 @@ TEST(PDFObject, KindTestsAndDisplayNames) {
     const TkqPDFObject& o = *c.obj;
     EXPECT_EQ(o.ObjectType(), c.type);
     EXPECT_EQ(o.GetTypeName(), c.name);
-    const bool tests[] = {o.IsBoolean(), o.IsInteger(), o.IsInt64(), o.IsReal(), o.IsString(), o.IsName(),
-                          o.IsArray(),   o.IsDict(),    o.IsStream(), o.IsNull(), o.IsIndirectReference(),
+    const bool tests[] = {o.IsBoolean(),
+                          o.IsInteger(),
+                          o.IsInt64(),
+                          o.IsReal(),
+                          o.IsString(),
+                          o.IsName(),
+                          o.IsArray(),
+                          o.IsDict(),
+                          o.IsStream(),
+                          o.IsNull(),
+                          o.IsIndirectReference(),
                           o.IsIndirectObject()};
     for (int kind = 0; kind < 12; ++kind) EXPECT_EQ(tests[kind], kind == c.type) << c.name << " test " << kind;
     // The polymorphic copy keeps the class.
@@ -172,8 +181,8 @@ TEST(PDFDictionary, KeysCompareByteForByteAndTheFirstWins) {
     int index;
     const char* value;
   } cases[] = {
-      {"/A", 0, "1"},     {"/Type", 2, "/Page"}, {"/type", -1, "nil"}, {"/TYPE", -1, "nil"}, {"Type", -1, "nil"},
-      {"/Type ", -1, "nil"}, {"/B#20", 3, "5"},  {"/B ", -1, "nil"},  {"/", -1, "nil"},     {"", -1, "nil"},
+      {"/A", 0, "1"},        {"/Type", 2, "/Page"}, {"/type", -1, "nil"}, {"/TYPE", -1, "nil"}, {"Type", -1, "nil"},
+      {"/Type ", -1, "nil"}, {"/B#20", 3, "5"},     {"/B ", -1, "nil"},   {"/", -1, "nil"},     {"", -1, "nil"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dict.IndexOf(c.key), c.index) << c.key;

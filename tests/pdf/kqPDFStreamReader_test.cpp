@@ -170,9 +170,10 @@ TEST(StreamReader, ObjectsOneAfterAnother) {
             (std::vector<std::string>{"12", "0", "EConvertError: 'r' is not a valid integer value"}));
   // An array ends at whichever closing character comes first, and takes it.
   EXPECT_EQ(ParseAll("[1 2) 3 ]"), (std::vector<std::string>{"[1 2]", "3", "nil"}));
-  EXPECT_EQ(ParseAll("truefalse"), (std::vector<std::string>{"true", "false", "EConvertError: '' is not a valid integer value"}));
-  EXPECT_EQ(ParseAll("/A/B(c)/D"), (std::vector<std::string>{"/A", "/B", "(c)", "/D",
-                                                              "EConvertError: '' is not a valid integer value"}));
+  EXPECT_EQ(ParseAll("truefalse"),
+            (std::vector<std::string>{"true", "false", "EConvertError: '' is not a valid integer value"}));
+  EXPECT_EQ(ParseAll("/A/B(c)/D"),
+            (std::vector<std::string>{"/A", "/B", "(c)", "/D", "EConvertError: '' is not a valid integer value"}));
 }
 
 TEST(StreamReader, PositionsAfterEachRead) {
@@ -230,7 +231,8 @@ TEST(StreamReader, ReadersOfOneKind) {
           {"x", [](TkqPDFStreamReader& r) { return r.ReadString(); }, "EStringReadError: Error reading PDF string (x)"},
           {"", [](TkqPDFStreamReader& r) { return r.ReadString(); },
            "EStringReadError: Error reading PDF string (end of data)"},
-          {"x", [](TkqPDFStreamReader& r) { return r.ReadName(); }, "ENameReadError: Error reading PDF name string (x)"},
+          {"x", [](TkqPDFStreamReader& r) { return r.ReadName(); },
+           "ENameReadError: Error reading PDF name string (x)"},
           {"(x)", [](TkqPDFStreamReader& r) { return r.ReadArray(); }, "EArrayReadError: Error reading PDF array (()"},
           {"<x", [](TkqPDFStreamReader& r) { return r.ReadDictionary(); },
            "EDictionaryReadError: Error reading PDF dictionary (x)"},
@@ -285,8 +287,9 @@ TEST(StreamReader, DataCutAnywhereEndsCleanly) {
       }
     }
     EXPECT_LT(reads, 100) << cut;
-    for (auto read : {+[](TkqPDFStreamReader& r) { r.ReadTrailer(); }, +[](TkqPDFStreamReader& r) { r.FindStartXRef(); },
-                      +[](TkqPDFStreamReader& r) { r.ReadStreamData(1 << 30, 1, 0); }}) {
+    for (auto read :
+         {+[](TkqPDFStreamReader& r) { r.ReadTrailer(); }, +[](TkqPDFStreamReader& r) { r.FindStartXRef(); },
+          +[](TkqPDFStreamReader& r) { r.ReadStreamData(1 << 30, 1, 0); }}) {
       data.SetPosition(static_cast<std::int64_t>(cut / 2));
       Outcome([&] { read(reader); });
       EXPECT_LE(data.Position(), data.Size()) << cut;
@@ -351,9 +354,12 @@ TEST(StreamReader, StreamData) {
 // one position at a time would find, for every length in and near the data.
 TEST(StreamReader, StreamRepairFindsWhatProbesFind) {
   auto probes = [](const std::string& s, std::int64_t start, std::int64_t length) -> std::int64_t {
-    auto at = [&](std::int64_t p) { return p >= 0 && p + 9 <= static_cast<std::int64_t>(s.size()) && s.compare(p, 9, "endstream") == 0; };
+    auto at = [&](std::int64_t p) {
+      return p >= 0 && p + 9 <= static_cast<std::int64_t>(s.size()) && s.compare(p, 9, "endstream") == 0;
+    };
     std::int64_t check = start + length;
-    while (check < static_cast<std::int64_t>(s.size()) && (s[check] == ' ' || s[check] == '\n' || s[check] == '\r')) ++check;
+    while (check < static_cast<std::int64_t>(s.size()) && (s[check] == ' ' || s[check] == '\n' || s[check] == '\r'))
+      ++check;
     if (length <= static_cast<std::int64_t>(s.size()) - start && at(check)) return length;
     for (std::int64_t i = 1; start + length - i > start; ++i) {
       if (at(start + length - i)) return length - i;
@@ -441,14 +447,18 @@ class OtherStream : public qf::TStream {
  public:
   explicit OtherStream(std::string text) : text_(std::move(text)) {}
   std::int64_t Read(void* buffer, std::int64_t count) override {
-    std::int64_t n = std::max<std::int64_t>(0, std::min<std::int64_t>(count, static_cast<std::int64_t>(text_.size()) - position_));
+    std::int64_t n =
+        std::max<std::int64_t>(0, std::min<std::int64_t>(count, static_cast<std::int64_t>(text_.size()) - position_));
     if (n > 0) std::memcpy(buffer, text_.data() + position_, static_cast<std::size_t>(n));
     position_ += n;
     return n;
   }
   std::int64_t Write(const void*, std::int64_t) override { return 0; }
   std::int64_t Seek(std::int64_t offset, qf::TSeekOrigin origin) override {
-    position_ = (origin == qf::soBeginning ? 0 : origin == qf::soCurrent ? position_ : static_cast<std::int64_t>(text_.size())) + offset;
+    position_ = (origin == qf::soBeginning ? 0
+                 : origin == qf::soCurrent ? position_
+                                           : static_cast<std::int64_t>(text_.size())) +
+                offset;
     return position_;
   }
 
@@ -582,8 +592,8 @@ class FileWalk {
         lengths_.emplace_back(length);
         reader_.SetPosition(position);
       }
-      stream->SetData(reader_.ReadStreamData(static_cast<TkqPDFIntegerObject*>(length)->Value,
-                                             indirect->ObjectNumber, indirect->Generation));
+      stream->SetData(reader_.ReadStreamData(static_cast<TkqPDFIntegerObject*>(length)->Value, indirect->ObjectNumber,
+                                             indirect->Generation));
       ++Streams;
     }
     EXPECT_EQ(reader_.PeekToken(), "endobj");
@@ -629,7 +639,7 @@ class FileWalk {
 TEST(StreamReaderFiles, EveryObjectOfRealProducersFiles) {
   // (file, objects and streams as qpdf counts them, object streams)
   const std::tuple<std::string, std::size_t, int, int> files[] = {
-      {"pdftex", 115, 31, 1}, {"ghostscript", 15, 3, 0}, {"libreoffice", 45, 16, 0},
+      {"pdftex", 115, 31, 1},   {"ghostscript", 15, 3, 0}, {"libreoffice", 45, 16, 0},
       {"reportlab", 37, 15, 0}, {"cairo", 17, 4, 0},
   };
   for (const auto& [name, objects, streams, objectStreams] : files) {
@@ -673,8 +683,9 @@ TEST(StreamReaderFiles, EncryptedFilesDecryptAsTheyAreRead) {
       EXPECT_EQ(title->GetContent(), v.Bytes("string_plain"));
       auto* content = static_cast<TkqPDFStreamObject*>(walk.Objects.at(5)->Obj());
       auto decoded = DecodeStream(*content);
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size())),
-                v.Bytes("stream_decoded"));
+      EXPECT_EQ(
+          std::string(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size())),
+          v.Bytes("stream_decoded"));
     }
   }
 }
@@ -706,4 +717,3 @@ TEST(StreamReaderFiles, StringsNeedAnObjectContextOnceDecrypting) {
 }
 
 }  // namespace
-

@@ -23,8 +23,8 @@ constexpr int kDoc = 101;
 
 TkqPDFIndirectObject* Store(TkqPDFObjectStore& store, int object, std::unique_ptr<TkqPDFObject> value,
                             int generation = 0, int doc = kDoc) {
-  return store.Add(std::make_unique<TkqPDFIndirectObject>(doc, std::move(value), object,
-                                                          static_cast<std::uint16_t>(generation)));
+  return store.Add(
+      std::make_unique<TkqPDFIndirectObject>(doc, std::move(value), object, static_cast<std::uint16_t>(generation)));
 }
 
 TEST(XRefItems, ConstructorArgumentOrder) {
@@ -208,8 +208,8 @@ class StoreGetters : public ::testing::Test {
     array->AddInteger(1);
     Store(store, 6, std::move(array));
     Store(store, 7, std::make_unique<TkqPDFNullObject>());
-    Store(store, 8, Ref(kDoc, 1));  // 8 -> 1
-    Store(store, 9, Ref(kDoc, 8));  // 9 -> 8 -> 1
+    Store(store, 8, Ref(kDoc, 1));    // 8 -> 1
+    Store(store, 9, Ref(kDoc, 8));    // 9 -> 8 -> 1
     Store(store, 10, Ref(kDoc, 11));  // 10 -> 11 -> 10
     Store(store, 11, Ref(kDoc, 10));
     Store(store, 12, Ref(kDoc, 12));  // itself
@@ -288,7 +288,8 @@ TEST_F(StoreGetters, GetArrayOwnsOnlyWhatItMakes) {
 
   TkqPDFNameObject filter("/LZWDecode");
   auto nameByReference = Ref(kDoc, 14);
-  for (TkqPDFObject* single : {static_cast<TkqPDFObject*>(&filter), static_cast<TkqPDFObject*>(nameByReference.get())}) {
+  for (TkqPDFObject* single :
+       {static_cast<TkqPDFObject*>(&filter), static_cast<TkqPDFObject*>(nameByReference.get())}) {
     TkqMaybeOwned<TkqPDFArrayObject> list = store.GetArray(single);
     ASSERT_TRUE(list);
     EXPECT_TRUE(list.IsOwned());

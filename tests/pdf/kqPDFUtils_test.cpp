@@ -60,12 +60,9 @@ TEST(ObjectKey, DigitsOfTheThreeNumbers) {
     int doc, object, generation;
     std::int32_t key;
   } cases[] = {
-      {101, 5, 0, 10150},
-      {101, 12, 0, 101120},
-      {101, 12, 3, 101123},
-      {101, 1, 23, 101123},  // a different triple with the same key
-      {102, 0, 65535, 102065535},
-      {101, 123456789, 0, 1917253330},  // kept to 32 bits
+      {101, 5, 0, 10150},         {101, 12, 0, 101120},
+      {101, 12, 3, 101123},       {101, 1, 23, 101123},             // a different triple with the same key
+      {102, 0, 65535, 102065535}, {101, 123456789, 0, 1917253330},  // kept to 32 bits
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MakeObjectKey(c.doc, c.object, c.generation), c.key) << c.doc << " " << c.object << " " << c.generation;
@@ -76,8 +73,7 @@ TEST(ObjectKey, DigitCount) {
   struct Case {
     std::int64_t n;
     int digits;
-  } cases[] = {{0, 1}, {9, 1}, {10, 2}, {99, 2}, {100, 3}, {2147483647, 10}, {-5, 1}, {-10, 2},
-               {INT64_MIN, 19}};
+  } cases[] = {{0, 1}, {9, 1}, {10, 2}, {99, 2}, {100, 3}, {2147483647, 10}, {-5, 1}, {-10, 2}, {INT64_MIN, 19}};
   for (const Case& c : cases) EXPECT_EQ(DigitCount(c.n), c.digits) << c.n;
 }
 
@@ -120,7 +116,7 @@ TEST(ObjectRoutines, HexStrToText) {
     std::u16string text;
   } cases[] = {
       {"FEFF00410042", u"AB"},
-      {"FEFF0041 0042", u"AB"},            // blanks inside the groups
+      {"FEFF0041 0042", u"AB"},           // blanks inside the groups
       {" fe\nff 0041\r\n00 42 ", u"AB"},  // and before the mark
       {"FEFF0041.0042", u"A.B"},
       {"FEFF0041FEFF0042", u"AB"},  // a further mark is skipped

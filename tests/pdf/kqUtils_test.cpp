@@ -45,11 +45,11 @@ TEST(PdfStringEscape, Table) {
       {"a(b)", "a\\(b\\)"},
       {"back\\slash", "back\\\\slash"},
       {"\r\n\b\f", "\\r\\n\\b\\f"},
-      {"\tx", "        x"},           // a leading TAB fills the first stop
-      {"abc\tx", "abc     x"},        // after three characters, five blanks
+      {"\tx", "        x"},                  // a leading TAB fills the first stop
+      {"abc\tx", "abc     x"},               // after three characters, five blanks
       {"abcdefgh\tx", "abcdefgh        x"},  // a full column: the TAB moves on to the next stop
-      {"(\t", "\\(       "},          // an escaped character takes one place
-      {"\b\tx", "\\b        x"},      // BS takes no place
+      {"(\t", "\\(       "},                 // an escaped character takes one place
+      {"\b\tx", "\\b        x"},             // BS takes no place
   };
   for (const Case& c : cases) EXPECT_EQ(kqEscapePDFString(c.in), c.out) << c.in;
   // Binary strings keep their bytes: a TAB stays one escaped byte.
@@ -64,12 +64,12 @@ TEST(PdfStringUnescape, Table) {
       {"\\101", "A"},
       {"\\7", "\x07"},
       {"\\0053", std::string("\x05", 1) + "3"},  // at most three digits
-      {"\\8", "\x08"},                          // "8" counts as 8
-      {"\\777", "\xFF"},                        // byte arithmetic
-      {"\\q", "\\q"},                           // unknown escape: kept
+      {"\\8", "\x08"},                           // "8" counts as 8
+      {"\\777", "\xFF"},                         // byte arithmetic
+      {"\\q", "\\q"},                            // unknown escape: kept
       {"\\(\\)\\\\", "()\\"},
       {"\\n\\r\\t\\b\\f", "\n\r\t\b\f"},
-      {"end\\", "end\\"},                       // a final lone backslash
+      {"end\\", "end\\"},  // a final lone backslash
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(kqUnescapePDFString(c.in), c.out) << c.in;

@@ -18,9 +18,7 @@ inline const json* Member(const json& value, std::string_view key) {
   auto it = value.find(key);
   return it == value.end() ? nullptr : &*it;
 }
-inline const json* Member(const json* value, std::string_view key) {
-  return value ? Member(*value, key) : nullptr;
-}
+inline const json* Member(const json* value, std::string_view key) { return value ? Member(*value, key) : nullptr; }
 
 struct ObjectKey {
   int number = 0;
@@ -50,7 +48,7 @@ inline bool ParseReference(std::string_view text, ObjectKey& key) {
 // The same of a JSON value (a template, so that a string never turns into
 // JSON on the way).
 template <class Json>
-  requires std::same_as<Json, json>
+requires std::same_as<Json, json>
 bool ParseReference(const Json& value, ObjectKey& key) {
   return value.is_string() && ParseReference(std::string_view(value.template get_ref<const std::string&>()), key);
 }
@@ -149,16 +147,20 @@ inline std::string PdfTextToUtf8(std::string_view bytes) {
   }
   if (bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) return std::string(bytes.substr(3));
   static const std::uint16_t low[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
-  static const std::uint16_t high[33] = {
-      0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203A, 0x2212,
-      0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,
-      0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0xFFFD, 0x20AC};
+  static const std::uint16_t high[33] = {0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039,
+                                         0x203A, 0x2212, 0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A,
+                                         0x2122, 0xFB01, 0xFB02, 0x0141, 0x0152, 0x0160, 0x0178, 0x017D, 0x0131,
+                                         0x0142, 0x0153, 0x0161, 0x017E, 0xFFFD, 0x20AC};
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const unsigned char b = byte(i);
-    if (b >= 0x18 && b <= 0x1F) AppendUtf8(out, low[b - 0x18]);
-    else if (b >= 0x80 && b <= 0xA0) AppendUtf8(out, high[b - 0x80]);
-    else if (b == 0x7F || b == 0xAD) AppendUtf8(out, 0xFFFD);
-    else AppendUtf8(out, b);
+    if (b >= 0x18 && b <= 0x1F)
+      AppendUtf8(out, low[b - 0x18]);
+    else if (b >= 0x80 && b <= 0xA0)
+      AppendUtf8(out, high[b - 0x80]);
+    else if (b == 0x7F || b == 0xAD)
+      AppendUtf8(out, 0xFFFD);
+    else
+      AppendUtf8(out, b);
   }
   return out;
 }

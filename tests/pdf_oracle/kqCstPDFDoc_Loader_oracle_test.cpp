@@ -31,8 +31,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -220,8 +220,8 @@ class LoadModel {
         if (name == "/Parent" || name == "/Prev" || name == "/Last" || name == "/Count") continue;
         if (name == "/First" || name == "/Next") {
           items.push_back(&value);
-        } else if (ObjectKey copied; (name == "/A" || name == "/Title" || name == "/Dest") &&
-                                     ParseReference(value, copied)) {
+        } else if (ObjectKey copied;
+                   (name == "/A" || name == "/Title" || name == "/Dest") && ParseReference(value, copied)) {
           Walk(q_.Direct(&value));
         } else {
           Walk(&value);
@@ -366,8 +366,8 @@ class Comparer {
     }
     ++StreamsCompared;
     if (mine.size() != expected.size()) {
-      return Error(path, "stream data of " + std::to_string(expected.size()) + " bytes, ours " +
-                             std::to_string(mine.size()));
+      return Error(path,
+                   "stream data of " + std::to_string(expected.size()) + " bytes, ours " + std::to_string(mine.size()));
     }
     if (mine != expected) {
       std::size_t at = 0;
@@ -493,9 +493,11 @@ std::vector<Case> AllCases() {
       {"rc4_128_empty", "", "secret", 128},
   };
   for (const auto& c : crypt) {
-    cases.push_back({std::string("crypt_") + c.file + "_user", std::string("crypt/") + c.file + ".pdf",
+    cases.push_back({std::string("crypt_") + c.file + "_user",
+                     std::string("crypt/") + c.file + ".pdf",
                      {"user", nullptr, c.user, false, c.keyLength}});
-    cases.push_back({std::string("crypt_") + c.file + "_owner", std::string("crypt/") + c.file + ".pdf",
+    cases.push_back({std::string("crypt_") + c.file + "_owner",
+                     std::string("crypt/") + c.file + ".pdf",
                      {"owner", nullptr, c.owner, true, c.keyLength}});
   }
   return cases;
@@ -509,10 +511,14 @@ TkqUserPermissions QpdfPermissions(const std::string& text, int keyLength) {
     TkqUserPermissionsType permission;
     bool only128;
   } table[] = {
-      {"print low resolution", AllowPrint, false},       {"modify other", AllowModify, false},
-      {"extract for any purpose", AllowCopy, false},     {"modify annotations", AllowAnnotation, false},
-      {"modify forms", AllowFormFill, true},             {"extract for accessibility", AllowAccessibility, true},
-      {"modify document assembly", AllowDocAssembly, true}, {"print high resolution", AllowHighResPrint, true},
+      {"print low resolution", AllowPrint, false},
+      {"modify other", AllowModify, false},
+      {"extract for any purpose", AllowCopy, false},
+      {"modify annotations", AllowAnnotation, false},
+      {"modify forms", AllowFormFill, true},
+      {"extract for accessibility", AllowAccessibility, true},
+      {"modify document assembly", AllowDocAssembly, true},
+      {"print high resolution", AllowHighResPrint, true},
   };
   TkqUserPermissions permissions;
   for (const auto& row : table) {
@@ -538,9 +544,10 @@ TEST_P(QpdfOracle, LoadedObjectsMatchQpdf) {
   }
   const std::string passwordAndFile = " --password=" + Quote(v.password) + " " + Quote(file);
   bool succeeded = false;
-  const std::string json = Qpdf(
-      "--json=2 --json-key=qpdf --json-key=pages --json-stream-data=inline --decode-level=specialized" + passwordAndFile,
-      succeeded);
+  const std::string json =
+      Qpdf("--json=2 --json-key=qpdf --json-key=pages --json-stream-data=inline --decode-level=specialized" +
+               passwordAndFile,
+           succeeded);
   ASSERT_TRUE(succeeded);
   const std::string xref = Qpdf("--show-xref" + passwordAndFile, succeeded);
   ASSERT_TRUE(succeeded);
@@ -549,8 +556,10 @@ TEST_P(QpdfOracle, LoadedObjectsMatchQpdf) {
 
   TkqCustomPDFDocument doc(nullptr);
   doc.OnPassword = [&](qf::TObject*, std::string& given, bool& continueAsking, int tries) {
-    if (tries == 0) given = v.password;
-    else continueAsking = false;
+    if (tries == 0)
+      given = v.password;
+    else
+      continueAsking = false;
   };
   ASSERT_TRUE(doc.LoadFromFile(file));
   EXPECT_LE(doc.PDFVersion, pvPDF16);
@@ -599,12 +608,16 @@ TEST_P(QpdfOracle, LoadedObjectsMatchQpdf) {
     ++compared;
     if (const Value* stream = Member(it->second, "stream")) {
       const auto* ours = dynamic_cast<const TkqPDFStreamObject*>(stored->Obj());
-      if (ours == nullptr) errors.push_back(path + ": stream expected");
-      else compare.Stream(*stream, *ours, path);
+      if (ours == nullptr)
+        errors.push_back(path + ": stream expected");
+      else
+        compare.Stream(*stream, *ours, path);
     } else if (pageKeys.count(key) && model.Pages.count(key)) {
       const auto* ours = dynamic_cast<const TkqPDFDictObject*>(stored->Obj());
-      if (ours == nullptr) errors.push_back(path + ": page dictionary expected");
-      else compare.Dict(model.Pages.at(key), *ours, path, {});
+      if (ours == nullptr)
+        errors.push_back(path + ": page dictionary expected");
+      else
+        compare.Dict(model.Pages.at(key), *ours, path, {});
     } else if (const Value* value = Member(it->second, "value")) {
       compare.Object(*value, stored->Obj(), path);
     } else {
@@ -624,8 +637,10 @@ TEST_P(QpdfOracle, LoadedObjectsMatchQpdf) {
     compare.Object(*info, doc.Info->Dict(), "Info");
   }
   if (const Value* id = Member(q.trailer, "/ID")) {
-    if (const Value* direct = q.Direct(id)) compare.Object(*direct, doc.Trailer->ID.get(), "ID");
-    else errors.push_back("ID: qpdf's reference leads nowhere");
+    if (const Value* direct = q.Direct(id))
+      compare.Object(*direct, doc.Trailer->ID.get(), "ID");
+    else
+      errors.push_back("ID: qpdf's reference leads nowhere");
   }
 
   EXPECT_GT(compared, 0);

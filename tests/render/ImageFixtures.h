@@ -52,35 +52,18 @@ inline std::optional<TiffStrip> ReadTiff(const std::string& bytes) {
       return type == 3 ? u16(at + index * 2) : u32(at + index * 4);
     };
     switch (tag) {
-      case 256:
-        strip.width = static_cast<int>(value(0));
-        break;
-      case 257:
-        strip.height = static_cast<int>(value(0));
-        break;
-      case 258:
-        strip.bitsPerSample = static_cast<int>(value(0));
-        break;
-      case 262:
-        strip.photometric = static_cast<int>(value(0));
-        break;
-      case 273:
-        offset = value(0), stripCount = n;
-        break;
-      case 277:
-        strip.samplesPerPixel = static_cast<int>(value(0));
-        break;
-      case 279:
-        count = value(0);
-        break;
-      case 317:
-        strip.predictor = static_cast<int>(value(0));
-        break;
+      case 256: strip.width = static_cast<int>(value(0)); break;
+      case 257: strip.height = static_cast<int>(value(0)); break;
+      case 258: strip.bitsPerSample = static_cast<int>(value(0)); break;
+      case 262: strip.photometric = static_cast<int>(value(0)); break;
+      case 273: offset = value(0), stripCount = n; break;
+      case 277: strip.samplesPerPixel = static_cast<int>(value(0)); break;
+      case 279: count = value(0); break;
+      case 317: strip.predictor = static_cast<int>(value(0)); break;
       case 320:
         for (std::uint32_t k = 0; k < n; ++k) strip.colorMap.push_back(static_cast<std::uint16_t>(value(k)));
         break;
-      default:
-        break;
+      default: break;
     }
   }
   if (stripCount != 1 || std::size_t{offset} + count > bytes.size()) return std::nullopt;

@@ -46,15 +46,9 @@ std::optional<ImageStream> ToImageStream(const TiffStrip& strip, const std::stri
            " /BitsPerComponent " + std::to_string(strip.bitsPerSample) + " /ColorSpace ";
   switch (strip.photometric) {
     case 0:
-    case 1:
-      s.dict += "/DeviceGray";
-      break;
-    case 2:
-      s.dict += "/DeviceRGB";
-      break;
-    case 5:
-      s.dict += "/DeviceCMYK";
-      break;
+    case 1: s.dict += "/DeviceGray"; break;
+    case 2: s.dict += "/DeviceRGB"; break;
+    case 5: s.dict += "/DeviceCMYK"; break;
     case 3: {
       // The colour map holds all reds, then greens, then blues, 16 bits each.
       const std::size_t entries = strip.colorMap.size() / 3;
@@ -65,8 +59,7 @@ std::optional<ImageStream> ToImageStream(const TiffStrip& strip, const std::stri
       s.dict += "[/Indexed /DeviceRGB " + std::to_string(entries - 1) + " " + Hex(table) + "]";
       break;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
   if (codec == "lzw") {
     s.dict += " /Filter /LZWDecode";

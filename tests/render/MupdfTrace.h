@@ -14,15 +14,15 @@ namespace rendertest {
 
 struct TraceOp {
   enum Kind { Fill, Stroke, Clip, Other } kind = Other;
-  std::vector<std::vector<qf::DPoint>> figures;   // anchors: moveto, lineto, curve ends
-  std::vector<std::vector<qf::DPoint>> outline;   // the figures with curves flattened finely
+  std::vector<std::vector<qf::DPoint>> figures;  // anchors: moveto, lineto, curve ends
+  std::vector<std::vector<qf::DPoint>> outline;  // the figures with curves flattened finely
   bool evenOdd = false;
   bool dashed = false;
   bool isRect = false;
   std::string colorspace;
   std::vector<double> colour;
   double alpha = 1;
-  double lineWidth = 0;  // device pixels
+  double lineWidth = 0;        // device pixels
   std::vector<int> clipStack;  // indexes of the clip ops in force (for draws)
 };
 
@@ -76,9 +76,8 @@ inline TracePage ParseTrace(const std::string& text) {
     const std::string_view tag(text.data() + at, end - at + 1);
     at = end + 1;
     auto is = [&](std::string_view name) {
-      return tag.substr(1, name.size()) == name &&
-             (tag.size() <= name.size() + 1 || tag[name.size() + 1] == ' ' || tag[name.size() + 1] == '/' ||
-              tag[name.size() + 1] == '>');
+      return tag.substr(1, name.size()) == name && (tag.size() <= name.size() + 1 || tag[name.size() + 1] == ' ' ||
+                                                    tag[name.size() + 1] == '/' || tag[name.size() + 1] == '>');
     };
     if (is("fill_path") || is("stroke_path") || is("clip_path") || is("clip_stroke_path")) {
       TraceOp op;
@@ -120,15 +119,15 @@ inline TracePage ParseTrace(const std::string& text) {
       const qf::DPoint p3 = m.Apply(Number(tag, "x3"), Number(tag, "y3"));
       for (int i = 1; i <= 64; ++i) {
         const double s = i / 64.0, r = 1 - s;
-        current->outline.back().push_back({r * r * r * p0.x + 3 * r * r * s * p1.x + 3 * r * s * s * p2.x + s * s * s * p3.x,
-                                           r * r * r * p0.y + 3 * r * r * s * p1.y + 3 * r * s * s * p2.y + s * s * s * p3.y});
+        current->outline.back().push_back(
+            {r * r * r * p0.x + 3 * r * r * s * p1.x + 3 * r * s * s * p2.x + s * s * s * p3.x,
+             r * r * r * p0.y + 3 * r * r * s * p1.y + 3 * r * s * s * p2.y + s * s * s * p3.y});
       }
       current->figures.back().push_back(p3);
       last = p3;
     } else if (current != nullptr && is("closepath") && !current->figures.empty()) {
       current->outline.back().push_back(current->outline.back().front());
-    } else if (is("fill_text") || is("stroke_text") || is("fill_image") || is("fill_shade") ||
-               is("fill_image_mask")) {
+    } else if (is("fill_text") || is("stroke_text") || is("fill_image") || is("fill_shade") || is("fill_image_mask")) {
       page.ops.push_back(TraceOp{});
     }
   }

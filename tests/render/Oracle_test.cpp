@@ -20,13 +20,13 @@
 
 namespace {
 
+using qf::testutil::Quote;
 using rendertest::AllPoints;
 using rendertest::Document;
 using rendertest::DrawOp;
 using rendertest::PageSpec;
 using rendertest::TraceOp;
 using rendertest::TracePage;
-using qf::testutil::Quote;
 
 constexpr double kHalfPixel = 0.5 + 1e-3;
 
@@ -150,7 +150,8 @@ void CheckClip(const DrawOp& ours, const TraceOp& trace, const TracePage& page, 
     for (const qf::DPoint& p : f) {
       x1 = std::min(x1, p.x), y1 = std::min(y1, p.y), x2 = std::max(x2, p.x), y2 = std::max(y2, p.y);
     }
-    box[0] = std::max(box[0], x1), box[1] = std::max(box[1], y1), box[2] = std::min(box[2], x2), box[3] = std::min(box[3], y2);
+    box[0] = std::max(box[0], x1), box[1] = std::max(box[1], y1), box[2] = std::min(box[2], x2),
+    box[3] = std::min(box[3], y2);
   }
   if (trace.clipStack.empty()) {
     if (!ours.clip.empty() && ours.clipped) {
@@ -228,7 +229,8 @@ bool HaveOracles() { return qf::testutil::HaveCommand("mutool") && qf::testutil:
 
 std::vector<TracePage> Trace(const std::string& pdf, const std::string& folder) {
   const std::string out = folder + "/trace.xml";
-  EXPECT_EQ(qf::testutil::Run("mutool draw -q -F trace -r 96 -o " + Quote(out) + " " + Quote(pdf) + " >/dev/null 2>&1"), 0);
+  EXPECT_EQ(qf::testutil::Run("mutool draw -q -F trace -r 96 -o " + Quote(out) + " " + Quote(pdf) + " >/dev/null 2>&1"),
+            0);
   std::ifstream in(out);
   std::stringstream text;
   text << in.rdbuf();
@@ -238,10 +240,10 @@ std::vector<TracePage> Trace(const std::string& pdf, const std::string& folder) 
 // Hand-made pages, one per family of operators.
 std::vector<std::pair<std::string, PageSpec>> Fixtures() {
   std::vector<std::pair<std::string, PageSpec>> pages;
-  pages.push_back({"rectangles and fill rules",
-                   rendertest::Page("10 10 60 40 re f 1 0 0 rg 80 10 -30 50 re f* "
-                                    "0 0 1 rg 100 100 m 180 100 l 110 160 l 140 60 l 170 160 l h f* "
-                                    "0 1 0 rg 20 100 m 90 100 l 30 160 l 60 60 l 90 160 l h f")});
+  pages.push_back(
+      {"rectangles and fill rules", rendertest::Page("10 10 60 40 re f 1 0 0 rg 80 10 -30 50 re f* "
+                                                     "0 0 1 rg 100 100 m 180 100 l 110 160 l 140 60 l 170 160 l h f* "
+                                                     "0 1 0 rg 20 100 m 90 100 l 30 160 l 60 60 l 90 160 l h f")});
   pages.push_back({"lines and curves",
                    rendertest::Page("3 w 1 J 1 j 20 20 m 80 40 l 120 20 l S 0 j 2 J 20 60 m 60 120 100 20 180 80 c S "
                                     "10 w 2 j 0 J 20 150 m 60 190 100 150 v 140 120 180 170 y S "
@@ -249,16 +251,16 @@ std::vector<std::pair<std::string, PageSpec>> Fixtures() {
   pages.push_back({"dashes", rendertest::Page("2 w [6 3] 0 d 10 20 m 190 20 l S [9] 4 d 10 50 m 190 150 l S "
                                               "[1 2 3] 0 d 10 80 m 100 180 l S [] 0 d 10 190 m 190 190 l S")});
   pages.push_back({"clips", rendertest::Page("q 20 20 100 100 re W n 0.5 g 0 0 200 200 re f "
-                                            "q 60 60 100 100 re W* n 1 0 0 rg 0 0 200 200 re f Q "
-                                            "0 0 1 rg 0 150 200 50 re f Q 0 1 0 rg 150 150 40 40 re f")});
+                                             "q 60 60 100 100 re W* n 1 0 0 rg 0 0 200 200 re f Q "
+                                             "0 0 1 rg 0 150 200 50 re f Q 0 1 0 rg 150 150 40 40 re f")});
   pages.push_back({"colours", rendertest::Page("0.3 g 10 10 30 30 re f 0.2 0.4 0.6 rg 50 10 30 30 re f "
-                                              "0.1 0.2 0.3 0.1 k 90 10 30 30 re f 4 w 0.7 G 10 60 m 190 60 l S "
-                                              "1 0.5 0 RG 10 80 m 190 80 l S 0 0.5 0.5 0 K 10 100 m 190 100 l S "
-                                              "/DeviceRGB cs 0.9 0.1 0.5 sc 10 120 30 30 re f "
-                                              "/DeviceCMYK CS 0.5 0 0 0 SC 10 170 m 190 170 l S")});
+                                               "0.1 0.2 0.3 0.1 k 90 10 30 30 re f 4 w 0.7 G 10 60 m 190 60 l S "
+                                               "1 0.5 0 RG 10 80 m 190 80 l S 0 0.5 0.5 0 K 10 100 m 190 100 l S "
+                                               "/DeviceRGB cs 0.9 0.1 0.5 sc 10 120 30 30 re f "
+                                               "/DeviceCMYK CS 0.5 0 0 0 SC 10 170 m 190 170 l S")});
   pages.push_back({"transforms", rendertest::Page("q 1 0 0 1 100 100 cm 0.866 0.5 -0.5 0.866 0 0 cm "
-                                                 "0 0 50 20 re f Q q 2 0 0 0.5 10 10 cm 0 0 40 40 re f Q "
-                                                 "q 1 0.3 0.2 1 120 20 cm 2 w 0 0 m 50 50 l 50 0 l h S Q")});
+                                                  "0 0 50 20 re f Q q 2 0 0 0.5 10 10 cm 0 0 40 40 re f Q "
+                                                  "q 1 0.3 0.2 1 120 20 cm 2 w 0 0 m 50 50 l 50 0 l h S Q")});
   PageSpec box = rendertest::BoxPage("1 0 0 rg 110 60 50 30 re f 2 w 100 50 m 250 150 l S", "[100 50 300 200]");
   pages.push_back({"media box away from the origin", box});
   for (int turn : {90, 180, 270}) {
@@ -268,8 +270,8 @@ std::vector<std::pair<std::string, PageSpec>> Fixtures() {
                                          "[0 0 200 120]", turn)});
   }
   pages.push_back({"alpha", rendertest::Page("1 0 0 rg 10 10 80 80 re f /A gs 0 0 1 rg 50 50 80 80 re f "
-                                            "4 w 0 1 0 RG 10 150 m 190 150 l S",
-                                            "/ExtGState << /A << /ca 0.4 /CA 0.6 >> >>")});
+                                             "4 w 0 1 0 RG 10 150 m 190 150 l S",
+                                             "/ExtGState << /A << /ca 0.4 /CA 0.6 >> >>")});
   return pages;
 }
 

@@ -55,7 +55,8 @@ inline double CorrelationWithPoppler(Document& d, int pageNo = 1) {
     for (int x = 0; x < w; ++x) {
       const std::uint32_t rgb = raster.Pixel(x, y);
       const double a = 0.299 * ((rgb >> 16) & 0xFF) + 0.587 * ((rgb >> 8) & 0xFF) + 0.114 * (rgb & 0xFF);
-      const double b = theirs[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+      const double b =
+          theirs[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
       sa += a, sb += b, saa += a * a, sbb += b * b, sab += a * b;
     }
   }

@@ -103,8 +103,10 @@ class Document {
       try {
         doc->RenderPage(pageNo, canvas, 1, 0);
       } catch (const std::exception& e) {
-        if (error) *error = e.what();
-        else ADD_FAILURE() << "RenderPage raised: " << e.what();
+        if (error)
+          *error = e.what();
+        else
+          ADD_FAILURE() << "RenderPage raised: " << e.what();
       }
     }
     return metafile;

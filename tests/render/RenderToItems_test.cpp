@@ -134,7 +134,8 @@ TEST(RenderToItemsTest, ProducersPagesBecomeItemsWhereTheyWereDrawn) {
     for (int page = 1; page <= d.doc->PageCount(); ++page) {
       const Outcome outcome = Compare(d, page);
       total.figures += outcome.figures, total.found += outcome.found, total.items += outcome.items;
-      for (const std::string& text : outcome.missing) ADD_FAILURE() << file << " page " << page << ": no item for the " << text;
+      for (const std::string& text : outcome.missing)
+        ADD_FAILURE() << file << " page " << page << ": no item for the " << text;
     }
     EXPECT_EQ(total.found, total.figures) << file;
     std::printf("[ items    ] %s: %d of %d recorded figures found among %d item figures\n", file, total.found,

@@ -58,13 +58,13 @@ inline std::string Type3() {
   // Three square glyphs named as letters; widths in glyph space of a
   // 1/100 font matrix.
   const std::string box = "0 0 0 0 60 70 d1 5 0 50 70 re f";
-  return Letter("BT /T3 20 Tf 72 700 Td (ABC CAB) Tj 0 -30 Td [(AB) -400 (C)] TJ ET\n",
-                "/Font << /T3 10 0 R >>",
-                {{10, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 60 70] /FontMatrix [0.01 0 0 0.01 0 0]"
-                      " /CharProcs << /A 11 0 R /B 11 0 R /C 11 0 R /space 12 0 R >>"
-                      " /Encoding << /Type /Encoding /Differences [32 /space 65 /A /B /C] >>"
-                      " /FirstChar 32 /LastChar 67 /Widths [30 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"
-                      " 0 0 0 0 0 0 0 0 0 60 60 60] /Resources << >> >>"},
+  return Letter("BT /T3 20 Tf 72 700 Td (ABC CAB) Tj 0 -30 Td [(AB) -400 (C)] TJ ET\n", "/Font << /T3 10 0 R >>",
+                {{10,
+                  "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 60 70] /FontMatrix [0.01 0 0 0.01 0 0]"
+                  " /CharProcs << /A 11 0 R /B 11 0 R /C 11 0 R /space 12 0 R >>"
+                  " /Encoding << /Type /Encoding /Differences [32 /space 65 /A /B /C] >>"
+                  " /FirstChar 32 /LastChar 67 /Widths [30 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"
+                  " 0 0 0 0 0 0 0 0 0 60 60 60] /Resources << >> >>"},
                  {11, "<< /Length " + std::to_string(box.size()) + " >>\nstream\n" + box + "\nendstream"},
                  {12, "<< /Length 14 >>\nstream\n30 0 0 0 0 0 d1\nendstream"}});
 }
@@ -87,9 +87,10 @@ inline std::string EmbeddedTrueType() {
                 {{10, std::string("<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans"
                                   " /FirstChar 32 /LastChar 126 /Widths [") +
                           widths + "] /Encoding /WinAnsiEncoding /FontDescriptor 11 0 R >>"},
-                 {11, "<< /Type /FontDescriptor /FontName /ABCDEF+LiberationSans /Flags 32"
-                      " /FontBBox [-203 -303 1050 910] /ItalicAngle 0 /Ascent 905 /Descent -212 /CapHeight 729"
-                      " /StemV 80 /FontFile2 12 0 R >>"},
+                 {11,
+                  "<< /Type /FontDescriptor /FontName /ABCDEF+LiberationSans /Flags 32"
+                  " /FontBBox [-203 -303 1050 910] /ItalicAngle 0 /Ascent 905 /Descent -212 /CapHeight 729"
+                  " /StemV 80 /FontFile2 12 0 R >>"},
                  {12, "<< /Length " + std::to_string(program.size()) + " /Length1 " + std::to_string(program.size()) +
                           " >>\nstream\n" + program + "\nendstream"}});
 }
@@ -109,13 +110,16 @@ inline std::string CIDIdentity() {
       "BT /C0 18 Tf 72 700 Td <0001000200030020001000110012> Tj 0 -30 Td <003000310032 0020 0040> Tj\n"
       "0 -30 Td [<0004> -50 <0005> 30 <0006>] TJ ET\n",
       "/Font << /C0 10 0 R >>",
-      {{10, "<< /Type /Font /Subtype /Type0 /BaseFont /TestCID /Encoding /Identity-H"
-            " /DescendantFonts [11 0 R] /ToUnicode 13 0 R >>"},
-       {11, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /TestCID"
-            " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-            " /FontDescriptor 12 0 R /DW 1000 /W [1 [600 620 640 660 680 700] 16 18 550 32 [250] 64 [560]] >>"},
-       {12, "<< /Type /FontDescriptor /FontName /TestCID /Flags 4 /FontBBox [0 -200 1000 900]"
-            " /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >>"},
+      {{10,
+        "<< /Type /Font /Subtype /Type0 /BaseFont /TestCID /Encoding /Identity-H"
+        " /DescendantFonts [11 0 R] /ToUnicode 13 0 R >>"},
+       {11,
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /TestCID"
+        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+        " /FontDescriptor 12 0 R /DW 1000 /W [1 [600 620 640 660 680 700] 16 18 550 32 [250] 64 [560]] >>"},
+       {12,
+        "<< /Type /FontDescriptor /FontName /TestCID /Flags 4 /FontBBox [0 -200 1000 900]"
+        " /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >>"},
        {13, "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"}});
 }
 
@@ -123,36 +127,38 @@ inline std::string CIDIdentity() {
 // characters (日本語 あカ).
 inline std::string CIDJapan1() {
   return Letter("BT /J0 20 Tf 72 700 Td <0CD40E8A07A0 0001 034B03A7> Tj ET\n", "/Font << /J0 10 0 R >>",
-                {{10, "<< /Type /Font /Subtype /Type0 /BaseFont /TestMincho /Encoding /Identity-H"
-                      " /DescendantFonts [11 0 R] >>"},
-                 {11, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /TestMincho"
-                      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >>"
-                      " /FontDescriptor 12 0 R /DW 1000 /W [1 [250]] >>"},
-                 {12, "<< /Type /FontDescriptor /FontName /TestMincho /Flags 4 /FontBBox [0 -120 1000 880]"
-                      " /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >>"}});
+                {{10,
+                  "<< /Type /Font /Subtype /Type0 /BaseFont /TestMincho /Encoding /Identity-H"
+                  " /DescendantFonts [11 0 R] >>"},
+                 {11,
+                  "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /TestMincho"
+                  " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >>"
+                  " /FontDescriptor 12 0 R /DW 1000 /W [1 [250]] >>"},
+                 {12,
+                  "<< /Type /FontDescriptor /FontName /TestMincho /Flags 4 /FontBBox [0 -120 1000 880]"
+                  " /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >>"}});
 }
 
 // A predefined CMap of UCS-2 codes (UniJIS-UCS2-H): the codes are the
 // characters, the CIDs those of Adobe-Japan1.
 inline std::string CIDUnicodeCMap() {
   return Letter("BT /U0 20 Tf 72 700 Td <65E5672C8A9E 0020 30423042> Tj ET\n", "/Font << /U0 10 0 R >>",
-                {{10, "<< /Type /Font /Subtype /Type0 /BaseFont /TestGothic /Encoding /UniJIS-UCS2-H"
-                      " /DescendantFonts [11 0 R] >>"},
-                 {11, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /TestGothic"
-                      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >>"
-                      " /FontDescriptor 12 0 R /DW 1000 >>"},
-                 {12, "<< /Type /FontDescriptor /FontName /TestGothic /Flags 4 /FontBBox [0 -120 1000 880]"
-                      " /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >>"}});
+                {{10,
+                  "<< /Type /Font /Subtype /Type0 /BaseFont /TestGothic /Encoding /UniJIS-UCS2-H"
+                  " /DescendantFonts [11 0 R] >>"},
+                 {11,
+                  "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /TestGothic"
+                  " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >>"
+                  " /FontDescriptor 12 0 R /DW 1000 >>"},
+                 {12,
+                  "<< /Type /FontDescriptor /FontName /TestGothic /Flags 4 /FontBBox [0 -120 1000 880]"
+                  " /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >>"}});
 }
 
 inline std::vector<FontFixture> FontFixtures() {
   std::vector<FontFixture> fixtures = {
-      {"standard14", &StandardFonts},
-      {"encodings", &Encodings},
-      {"type3", &Type3},
-      {"cid_identity", &CIDIdentity},
-      {"cid_japan1", &CIDJapan1},
-      {"cid_ucs2_cmap", &CIDUnicodeCMap},
+      {"standard14", &StandardFonts}, {"encodings", &Encodings},  {"type3", &Type3},
+      {"cid_identity", &CIDIdentity}, {"cid_japan1", &CIDJapan1}, {"cid_ucs2_cmap", &CIDUnicodeCMap},
   };
   if (!EmbeddedTrueType().empty()) fixtures.push_back({"embedded_truetype", &EmbeddedTrueType});
   return fixtures;

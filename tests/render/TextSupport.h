@@ -24,8 +24,8 @@ struct TextRun {
   qf::POINT reference{};  // top-left of the text cell, device pixels
   std::vector<int> dx;
   qf::LOGFONTW font{};
-  double ascent = 0;  // pixels from the top of the cell to the baseline
-  qf::DPoint origin;  // the baseline origin of the first character
+  double ascent = 0;           // pixels from the top of the cell to the baseline
+  qf::DPoint origin;           // the baseline origin of the first character
   qf::DPoint direction{1, 0};  // along the baseline
   qf::COLORREF colour = 0;     // the text colour in force
   double Height() const { return std::fabs(static_cast<double>(font.lfHeight)); }
@@ -137,7 +137,10 @@ inline std::string Utf8(std::u16string_view text) {
 // stay as they are.
 inline std::string Normalized(const std::string& word) {
   static const char* const latin1 =  // U+00C0..U+00FF without their accents
-      "AAAAAAACEEEEIIII" "DNOOOOO*OUUUUYTs" "aaaaaaaceeeeiiii" "dnooooo/ouuuuyty";
+      "AAAAAAACEEEEIIII"
+      "DNOOOOO*OUUUUYTs"
+      "aaaaaaaceeeeiiii"
+      "dnooooo/ouuuuyty";
   std::u16string text;
   for (std::size_t i = 0; i < word.size();) {
     const unsigned char c = static_cast<unsigned char>(word[i]);
@@ -197,8 +200,10 @@ inline std::vector<std::string> WordsOfRuns(const std::vector<TextRun>& runs, bo
       const double across = -(run.origin.x - end.x) * run.direction.y + (run.origin.y - end.y) * run.direction.x;
       const double em = std::max(run.Height(), endHeight);
       const bool newLine = std::fabs(across) > 0.6 * em || along < -0.5 * em;
-      if (newLine && dehyphenate && word.size() > 1 && word.back() == u'-') word.pop_back();
-      else if (newLine || along > 0.15 * em) flush();
+      if (newLine && dehyphenate && word.size() > 1 && word.back() == u'-')
+        word.pop_back();
+      else if (newLine || along > 0.15 * em)
+        flush();
     }
     double advance = 0;
     for (std::size_t i = 0; i < run.text.size(); ++i) {
@@ -261,7 +266,8 @@ inline WordScore CompareWords(const std::vector<std::string>& ours, const std::v
     for (int i = 0; i < n; ++i) score.missing.push_back(w);
   score.precision = ours.empty() ? (theirs.empty() ? 1 : 0) : static_cast<double>(matched) / ours.size();
   score.recall = theirs.empty() ? (ours.empty() ? 1 : 0) : static_cast<double>(matched) / theirs.size();
-  score.f1 = score.precision + score.recall > 0 ? 2 * score.precision * score.recall / (score.precision + score.recall) : 0;
+  score.f1 =
+      score.precision + score.recall > 0 ? 2 * score.precision * score.recall / (score.precision + score.recall) : 0;
   return score;
 }
 

@@ -1,12 +1,12 @@
 // Text against independent readers: the characters recorded in each page
 // metafile, read in record order, give the words pdftotext reads from the
-// page (in content or in reading order, whichever agrees better) (word-multiset F1 of at least 0.98), and every recorded run starts
-// within one pixel (96 dpi) of a glyph origin of mupdf's drawing trace.
+// page (in content or in reading order, whichever agrees better) (word-multiset F1 of at least 0.98), and every
+// recorded run starts within one pixel (96 dpi) of a glyph origin of mupdf's drawing trace.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "tests/render/RenderSupport.h"
@@ -28,10 +28,10 @@ bool HaveTools() {
 // modes group superscripts and rotated text differently.
 std::string PdfToText(const std::string& path, int page, bool raw) {
   int status = 0;
-  const std::string text = qf::testutil::Output(std::string("pdftotext -q ") + (raw ? "-raw " : "") + "-enc UTF-8 -f " +
-                                                    std::to_string(page) + " -l " + std::to_string(page) + " " +
-                                                    Quote(path) + " -",
-                                                status);
+  const std::string text =
+      qf::testutil::Output(std::string("pdftotext -q ") + (raw ? "-raw " : "") + "-enc UTF-8 -f " +
+                               std::to_string(page) + " -l " + std::to_string(page) + " " + Quote(path) + " -",
+                           status);
   return status == 0 ? text : std::string();
 }
 

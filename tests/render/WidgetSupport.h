@@ -48,8 +48,10 @@ inline std::string MakeFormPdf(const FormSpec& spec) {
                     spec.formExtra + " >>");
   pdf.Object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
   for (const FormObject& o : spec.objects) {
-    if (o.stream) pdf.Stream(o.number, o.body, *o.stream);
-    else pdf.Object(o.number, o.body);
+    if (o.stream)
+      pdf.Stream(o.number, o.body, *o.stream);
+    else
+      pdf.Object(o.number, o.body);
   }
   pdf.XRefTable("/Size 400 /Root 1 0 R");
   return pdf.str();

@@ -22,10 +22,10 @@
 
 namespace {
 
+using qf::testutil::Quote;
 using rendertest::DrawOp;
 using rendertest::Px;
 using rendertest::TextRun;
-using qf::testutil::Quote;
 
 struct DeviceRect {
   double left, top, right, bottom;
@@ -183,9 +183,9 @@ TEST(WidgetsOracleTest, AppearanceFillsLieWhereMupdfFills) {
     rendertest::Document d;
     ASSERT_TRUE(d.LoadFile(std::string(QF_FIXTURES_DIR) + "/pdf/" + file)) << file;
     const std::string out = d.folder.File("trace.xml");
-    ASSERT_EQ(qf::testutil::Run("mutool draw -q -F trace -r 96 -o " + Quote(out) + " " + Quote(d.path) +
-                                " >/dev/null 2>&1"),
-              0);
+    ASSERT_EQ(
+        qf::testutil::Run("mutool draw -q -F trace -r 96 -o " + Quote(out) + " " + Quote(d.path) + " >/dev/null 2>&1"),
+        0);
     std::ifstream in(out);
     std::stringstream text;
     text << in.rdbuf();

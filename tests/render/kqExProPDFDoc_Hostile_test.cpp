@@ -68,17 +68,18 @@ TEST(HostileContentTest, ResourcesOfTheWrongKindAreIgnored) {
   const char* resources =
       "/ColorSpace << /A 5 /B [/ICCBased 99 0 R] /C [/Separation] /D [] /E [/ICCBased << /N 3 >>] /F 3 0 R >> "
       "/ExtGState << /G 7 /H << /ca (x) /CA /Name >> /I [1 2] >>";
-  const std::string error = RenderHostile(
-      "/A cs /B cs /C cs /D cs /E cs /F cs 1 sc /G gs /H gs /I gs /J gs 0 0 10 10 re f", resources);
+  const std::string error =
+      RenderHostile("/A cs /B cs /C cs /D cs /E cs /F cs 1 sc /G gs /H gs /I gs /J gs 0 0 10 10 re f", resources);
   EXPECT_EQ(error, "");
 }
 
 TEST(HostileContentTest, RandomTokenSoupNeverBreaksTheInterpreter) {
-  const char* words[] = {"q",  "Q",  "cm", "m",  "l",  "c",   "v",  "y",   "re", "h",  "S",   "s",   "f",  "f*",
-                         "B",  "b*", "n",  "W",  "W*", "w",   "J",  "j",   "M",  "d",  "g",   "rg",  "k",  "G",
-                         "RG", "K",  "cs", "CS", "sc", "scn", "SC", "SCN", "gs", "BT", "ET",  "Td",  "TD", "Tm",
-                         "T*", "Tz", "Tj", "TJ", "'",  "BI",  "ID", "EI",  "Do", "sh", "BDC", "EMC", "1",  "0",
-                         "-3", "250", ".5", "1e9", "[1 2]", "(a", ")", "<41>", "/DeviceRGB", "/X", "[", "]", "\n"};
+  const char* words[] = {"q",     "Q",  "cm", "m",    "l",          "c",   "v",  "y",  "re", "h",   "S",  "s",
+                         "f",     "f*", "B",  "b*",   "n",          "W",   "W*", "w",  "J",  "j",   "M",  "d",
+                         "g",     "rg", "k",  "G",    "RG",         "K",   "cs", "CS", "sc", "scn", "SC", "SCN",
+                         "gs",    "BT", "ET", "Td",   "TD",         "Tm",  "T*", "Tz", "Tj", "TJ",  "'",  "BI",
+                         "ID",    "EI", "Do", "sh",   "BDC",        "EMC", "1",  "0",  "-3", "250", ".5", "1e9",
+                         "[1 2]", "(a", ")",  "<41>", "/DeviceRGB", "/X",  "[",  "]",  "\n"};
   std::mt19937 random(12345);
   for (int round = 0; round < 200; ++round) {
     std::string content;

@@ -30,10 +30,14 @@ TEST(InterpreterTest, TransformsPlaceTheContent) {
   };
   const Case cases[] = {
       {"no transform", rendertest::Page("10 20 30 40 re f"), {DevX(10), DevY(60), DevX(40), DevY(20)}},
-      {"cm scales and moves", rendertest::Page("2 0 0 2 10 10 cm 0 0 10 10 re f"), {DevX(10), DevY(30), DevX(30), DevY(10)}},
-      {"cm inside q is undone by Q", rendertest::Page("q 2 0 0 2 10 10 cm Q 0 0 10 10 re f"),
+      {"cm scales and moves",
+       rendertest::Page("2 0 0 2 10 10 cm 0 0 10 10 re f"),
+       {DevX(10), DevY(30), DevX(30), DevY(10)}},
+      {"cm inside q is undone by Q",
+       rendertest::Page("q 2 0 0 2 10 10 cm Q 0 0 10 10 re f"),
        {DevX(0), DevY(10), DevX(10), DevY(0)}},
-      {"cms combine", rendertest::Page("1 0 0 1 10 0 cm 1 0 0 1 0 20 cm 0 0 10 10 re f"),
+      {"cms combine",
+       rendertest::Page("1 0 0 1 10 0 cm 1 0 0 1 0 20 cm 0 0 10 10 re f"),
        {DevX(10), DevY(30), DevX(20), DevY(20)}},
       {"media box away from the origin",
        rendertest::BoxPage("100 100 20 20 re f", "[100 100 300 300]"),
@@ -42,11 +46,10 @@ TEST(InterpreterTest, TransformsPlaceTheContent) {
        rendertest::BoxPage("1 0 0 1 100 100 cm 0 0 20 20 re f", "[100 100 300 300]"),
        {DevX(0), DevY(20), DevX(20), DevY(0)}},
       // A 200 x 100 page turned 90: the point (x, y) lands at (y, x) in points.
-      {"rotate 90", rendertest::BoxPage("0 0 20 10 re f", "[0 0 200 100]", 90),
-       {0, 0, DevX(10), DevX(20)}},
-      {"rotate 180", rendertest::BoxPage("0 0 20 10 re f", "[0 0 200 100]", 180),
-       {DevX(180), 0, DevX(200), DevX(10)}},
-      {"rotate 270", rendertest::BoxPage("0 0 20 10 re f", "[0 0 200 100]", 270),
+      {"rotate 90", rendertest::BoxPage("0 0 20 10 re f", "[0 0 200 100]", 90), {0, 0, DevX(10), DevX(20)}},
+      {"rotate 180", rendertest::BoxPage("0 0 20 10 re f", "[0 0 200 100]", 180), {DevX(180), 0, DevX(200), DevX(10)}},
+      {"rotate 270",
+       rendertest::BoxPage("0 0 20 10 re f", "[0 0 200 100]", 270),
        {DevX(90), DevX(180), DevX(100), DevX(200)}},
   };
   for (const Case& c : cases) {
@@ -57,7 +60,8 @@ TEST(InterpreterTest, TransformsPlaceTheContent) {
 }
 
 TEST(InterpreterTest, QRestoresLineStyleDashAndAlphas) {
-  const auto strokes = RenderScene(rendertest::Page("q 6 w [4 4] 0 d 10 10 m 190 10 l S Q 10 50 m 190 50 l S")).Of(DrawOp::Stroke);
+  const auto strokes =
+      RenderScene(rendertest::Page("q 6 w [4 4] 0 d 10 10 m 190 10 l S Q 10 50 m 190 50 l S")).Of(DrawOp::Stroke);
   ASSERT_EQ(strokes.size(), 2u);
   EXPECT_GT(strokes[0].figures.size(), 5u);  // cut into dashes
   EXPECT_EQ(strokes[0].penWidth, 8u);        // 6 pt
@@ -65,7 +69,8 @@ TEST(InterpreterTest, QRestoresLineStyleDashAndAlphas) {
   EXPECT_EQ(strokes[1].penWidth, 1u);
 
   // q sets both alphas to 1; Q brings back the ones it saved.
-  PageSpec spec = rendertest::Page("/Half gs q 1 0 0 rg 0 0 10 10 re f Q 1 0 0 rg 20 20 10 10 re f", "/ExtGState << /Half << /ca 0.5 >> >>");
+  PageSpec spec = rendertest::Page("/Half gs q 1 0 0 rg 0 0 10 10 re f Q 1 0 0 rg 20 20 10 10 re f",
+                                   "/ExtGState << /Half << /ca 0.5 >> >>");
   const auto fills = RenderScene(spec).Of(DrawOp::Fill);
   ASSERT_EQ(fills.size(), 2u);
   EXPECT_EQ(fills[0].colour, qf::RGB(255, 0, 0));
@@ -118,14 +123,19 @@ TEST(InterpreterTest, WordsThatAreNoOperatorsAndInlineImagesDrawNothing) {
   // The image data holds "EI" without white space around it, and bytes that
   // would be operators; only the "EI" between white space ends it.
   std::string content = "BI /W 4 /H 1 /BPC 8 /CS /G ID ";
-  content += std::string("\x01" "EI" "\xff re f S") + '\0' + "EIx 0 0 10 10 re f\n";
+  content += std::string(
+                 "\x01"
+                 "EI"
+                 "\xff re f S") +
+             '\0' + "EIx 0 0 10 10 re f\n";
   content += " EI 20 20 10 10 re f";
   const auto fills = RenderScene(rendertest::Page(content)).Of(DrawOp::Fill);
   ASSERT_EQ(fills.size(), 1u);
   ExpectBox(Bounds(fills[0]), DevX(20), DevY(30), DevX(30), DevY(20), "after EI");
   // Marked content clears its operands; a string in its properties does not
   // swallow the operators after it.
-  const auto marked = RenderScene(rendertest::Page("/Span <</ActualText (a b) >> BDC 0 0 10 10 re f EMC")).Of(DrawOp::Fill);
+  const auto marked =
+      RenderScene(rendertest::Page("/Span <</ActualText (a b) >> BDC 0 0 10 10 re f EMC")).Of(DrawOp::Fill);
   EXPECT_EQ(marked.size(), 1u);
 }
 

@@ -95,8 +95,8 @@ TEST(PathsTest, ClipIsSetByNOnlyAndIntersects) {
   EXPECT_NEAR(clipped[0].clip[0].right, 50 * 4.0 / 3, 0.5);
   EXPECT_NEAR(clipped[0].clip[0].top, 150 * 4.0 / 3, 0.5);
   // W f fills without clipping; the clip comes with the next n.
-  const auto later = RenderScene(Page("0 0 50 50 re W f 0 0 100 100 re f 120 120 10 10 re n 0 0 100 100 re f"))
-                         .Of(DrawOp::Fill);
+  const auto later =
+      RenderScene(Page("0 0 50 50 re W f 0 0 100 100 re f 120 120 10 10 re n 0 0 100 100 re f")).Of(DrawOp::Fill);
   ASSERT_EQ(later.size(), 3u);
   EXPECT_TRUE(later[1].clip.empty());
   ASSERT_EQ(later[2].clip.size(), 1u);

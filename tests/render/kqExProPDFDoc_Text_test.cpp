@@ -12,8 +12,8 @@
 #include <set>
 
 #include "render/kqExProPDFDoc.h"
-#include "tests/render/TextFixtures.h"
 #include "tests/render/RenderSupport.h"
+#include "tests/render/TextFixtures.h"
 #include "tests/render/TextSupport.h"
 
 namespace {
@@ -34,15 +34,15 @@ TEST(DecodeString, LiteralEscapesFollowThePdfRules) {
     const char* operand;
     std::vector<std::uint32_t> codes;
   } cases[] = {
-      {"(\\101)", {0x41}},               // three octal digits
-      {"(\\53x)", {0x2B, 'x'}},          // two digits, then a character
-      {"(\\7)", {7}},                    // one digit
-      {"(\\0533)", {0x2B, '3'}},         // at most three digits
-      {"(\\777)", {0xFF}},               // high-order overflow ignored
+      {"(\\101)", {0x41}},        // three octal digits
+      {"(\\53x)", {0x2B, 'x'}},   // two digits, then a character
+      {"(\\7)", {7}},             // one digit
+      {"(\\0533)", {0x2B, '3'}},  // at most three digits
+      {"(\\777)", {0xFF}},        // high-order overflow ignored
       {"(\\(\\)\\\\)", {'(', ')', '\\'}},
       {"(\\t\\n\\r\\b\\f)", {9, 10, 13, 8, 12}},
-      {"(\\q)", {'q'}},                  // an unknown escape keeps its character
-      {"(a\\\nb)", {'a', 'b'}},          // line continuation
+      {"(\\q)", {'q'}},          // an unknown escape keeps its character
+      {"(a\\\nb)", {'a', 'b'}},  // line continuation
       {"(a(b)c)", {'a', '(', 'b', ')', 'c'}},
       {"(unterminated", {'u', 'n', 't', 'e', 'r', 'm', 'i', 'n', 'a', 't', 'e', 'd'}},
   };
@@ -78,15 +78,23 @@ TEST(ToUnicodeCMap, SectionsAreTokenStreams) {
   kqParseToUnicodeCMap(
       "/CIDInit /ProcSet findresource begin % a comment <0099> <0041>\n"
       "2 beginbfchar <0001> <0041> <0002> <0042> endbfchar\n"  // two on a line
-      "1 beginbfchar\n<0003>\n<00660069>\nendbfchar\n"          // one over lines, a ligature
+      "1 beginbfchar\n<0003>\n<00660069>\nendbfchar\n"         // one over lines, a ligature
       "3 beginbfrange <0010> <0010> <0050> <0020> <0022> [<0061> <0062> <D835DC00>]\n"
       "<0030> <0032> <00E0> endbfrange\n"
       "1 beginbfchar <0001> <005A> endbfchar\n"  // the first mapping wins
       "1 begincidchar <0040> 946 endcidchar\n",
       font);
   const std::pair<std::uint32_t, std::u16string> expected[] = {
-      {1, u"A"},      {2, u"B"},      {3, u"fi"},     {0x10, u"P"},  {0x20, u"a"}, {0x21, u"b"},
-      {0x22, u"\U0001D400"}, {0x30, u"\u00E0"}, {0x32, u"\u00E2"}, {0x40, u"\u03B2"},
+      {1, u"A"},
+      {2, u"B"},
+      {3, u"fi"},
+      {0x10, u"P"},
+      {0x20, u"a"},
+      {0x21, u"b"},
+      {0x22, u"\U0001D400"},
+      {0x30, u"\u00E0"},
+      {0x32, u"\u00E2"},
+      {0x40, u"\u03B2"},
   };
   for (const auto& [code, text] : expected) EXPECT_EQ(font.ToUnicode[code], text) << code;
   EXPECT_EQ(font.ToUnicode.count(0x99), 0u);
@@ -94,8 +102,9 @@ TEST(ToUnicodeCMap, SectionsAreTokenStreams) {
 
 TEST(ToUnicodeCMap, HugeAndHostileRangesAreBounded) {
   TkqPageFont font;
-  std::string cmap = "beginbfrange <00000000> <FFFFFFFF> <0041> <FFFF> <0000> <0041> endbfrange\n"
-                     "beginbfchar <10000> <0041> <> <0042> endbfchar\n";
+  std::string cmap =
+      "beginbfrange <00000000> <FFFFFFFF> <0041> <FFFF> <0000> <0041> endbfrange\n"
+      "beginbfchar <10000> <0041> <> <0042> endbfchar\n";
   // A thousand copies of the whole code space: far more work than any real
   // CMap, cut off by the assignment budget.
   for (int i = 0; i < 1000; ++i) cmap += "beginbfrange <0000> <FFFF> <0041> endbfrange\n";
@@ -149,13 +158,14 @@ TEST(PageText, EachFontKindDecodesToItsCharacters) {
       {"macroman", "/Subtype /Type1 /BaseFont /Helvetica /Encoding /MacRomanEncoding", "(\\216)", u"\u00E9"},
       {"standard", "/Subtype /Type1 /BaseFont /Times-Roman /Encoding /StandardEncoding", "(It')", u"It\u2019"},
       {"differences",
-       "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /uni0416 /B.sc /f_i /nonsense] >>",
-       "(ABCD)", u"\u0416BfiD"},
+       "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /uni0416 /B.sc /f_i /nonsense] >>", "(ABCD)",
+       u"\u0416BfiD"},
       {"tounicode first", "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /Z] >> /ToUnicode 10 0 R",
        "(AB)", u"\u03A9B"},
-      {"hex like literal", "/Subtype /TrueType /BaseFont /Arial /Encoding << /Differences [65 /Z] >>", "<41 42>", u"ZB"},
-      {"type0 raw codes", "/Subtype /Type0 /BaseFont /X /Encoding /Identity-H /DescendantFonts [11 0 R]",
-       "<0416 0439>", u"\u0416\u0439"},
+      {"hex like literal", "/Subtype /TrueType /BaseFont /Arial /Encoding << /Differences [65 /Z] >>", "<41 42>",
+       u"ZB"},
+      {"type0 raw codes", "/Subtype /Type0 /BaseFont /X /Encoding /Identity-H /DescendantFonts [11 0 R]", "<0416 0439>",
+       u"\u0416\u0439"},
       {"controls left out", "/Subtype /Type1 /BaseFont /Helvetica", "(a\\000\\001b)", u"ab"},
       {"cyrillic and greek names",
        "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /afii10017 /afii10066 /Gamma /lambda] >>",
@@ -165,13 +175,16 @@ TEST(PageText, EachFontKindDecodesToItsCharacters) {
   };
   const std::string cmap = "beginbfchar <41> <03A9> endbfchar";
   for (const auto& c : cases) {
-    const auto runs = RunsOf(std::string("BT /F1 12 Tf 10 100 Td ") + c.shown + " Tj ET",
-                             std::string("/Font << /F1 << /Type /Font ") + c.font + " >> >>",
-                             {{10, "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"},
-                              {11, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X"
-                                   " /CIDSystemInfo << /Registry (Test) /Ordering (None) /Supplement 0 >> >>"},
-                              {12, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /X"
-                                   " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >> >>"}});
+    const auto runs =
+        RunsOf(std::string("BT /F1 12 Tf 10 100 Td ") + c.shown + " Tj ET",
+               std::string("/Font << /F1 << /Type /Font ") + c.font + " >> >>",
+               {{10, "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"},
+                {11,
+                 "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X"
+                 " /CIDSystemInfo << /Registry (Test) /Ordering (None) /Supplement 0 >> >>"},
+                {12,
+                 "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /X"
+                 " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >> >>"}});
     EXPECT_EQ(TextOf(runs), c.text) << c.name;
   }
 }
@@ -196,8 +209,10 @@ Shown Show(const std::string& text) {
   for (int c = 32; c <= 126; ++c) widths += c == 'A' ? "700 " : c == 'B' ? "300 " : "500 ";
   return {RunsOf("BT /F1 10 Tf " + text + " ET",
                  "/Font << /F1 << /Type /Font /Subtype /TrueType /BaseFont /Arial /FirstChar 32 /LastChar 126"
-                 " /Widths [" + widths + "] /FontDescriptor << /MissingWidth 900 >> >>"
-                 " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>")};
+                 " /Widths [" +
+                     widths +
+                     "] /FontDescriptor << /MissingWidth 900 >> >>"
+                     " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>")};
 }
 
 TEST(ShownText, AdvancesComeFromTheFontsWidthsAndSpacing) {
@@ -309,9 +324,9 @@ TEST(CheckBoxCharacters, AreSymbolCodesOfTheSymbolFamily) {
 // --- Fonts of the content being run
 
 TEST(ContentFonts, NamesResolveInTheInnermostResourcesFirst) {
-  rendertest::PageSpec spec = rendertest::Page(
-      "", "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
-          " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >>");
+  rendertest::PageSpec spec = rendertest::Page("",
+                                               "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+                                               " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >>");
   spec.pageExtra = "/FormResources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >> >> >>";
   Document document;
   ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
@@ -340,9 +355,10 @@ TEST(ContentFonts, AFormShowsTextInItsOwnFonts) {
   const auto runs = RunsOf("BT /F1 12 Tf 10 100 Td (Page) Tj ET /Fm1 Do BT (Again) Tj ET",
                            "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
                            " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> /XObject << /Fm1 10 0 R >>",
-                           {{10, "<< /Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources << /Font << /F1"
-                                 " << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >> >> >> /Length " +
-                                     std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream"}});
+                           {{10,
+                             "<< /Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources << /Font << /F1"
+                             " << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >> >> >> /Length " +
+                                 std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream"}});
   ASSERT_EQ(runs.size(), 4u);
   EXPECT_EQ(runs[0].Face(), u"Arial");
   EXPECT_EQ(runs[1].text, u"Form");
@@ -365,9 +381,9 @@ TEST(ContentFonts, BaseFontNamesGiveNameStyleAndProgramKind) {
       {"/Monotype#20Corsiva", "Monotype Corsiva", false, true},
   };
   for (const auto& c : cases) {
-    rendertest::PageSpec spec = rendertest::Page(
-        "", std::string("/Font << /F1 << /Type /Font /Subtype /TrueType /BaseFont ") + c.baseFont +
-                " /FontDescriptor << /FontFile3 10 0 R >> >> >>");
+    rendertest::PageSpec spec =
+        rendertest::Page("", std::string("/Font << /F1 << /Type /Font /Subtype /TrueType /BaseFont ") + c.baseFont +
+                                 " /FontDescriptor << /FontFile3 10 0 R >> >> >>");
     spec.objects = {{10, "<< /Length 0 >>\nstream\n\nendstream"}};
     Document document;
     ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
@@ -402,10 +418,11 @@ TEST(HostileFonts, HugeWidthArraysAndRangesAreBounded) {
   std::string w = "[0 2000000000 500 70000 [1 2 3] 5 1 400";
   for (int i = 0; i < 2000; ++i) w += " 0 65535 " + std::to_string(i);
   w += "]";
-  rendertest::PageSpec spec = rendertest::Page(
-      "BT /C0 12 Tf 10 100 Td <0005 FFFF> Tj ET",
-      "/Font << /C0 << /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-H /DescendantFonts"
-      " [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /W " + w + " >>] >> >>");
+  rendertest::PageSpec spec =
+      rendertest::Page("BT /C0 12 Tf 10 100 Td <0005 FFFF> Tj ET",
+                       "/Font << /C0 << /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-H /DescendantFonts"
+                       " [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /W " +
+                           w + " >>] >> >>");
   Document document;
   ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
   auto metafile = document.Render(1);
@@ -428,8 +445,8 @@ TEST(HostileFonts, ExtremeSizesSpacingAndNumbersDrawNothingWrong) {
   };
   for (const char* content : contents) {
     std::string error;
-    rendertest::PageSpec spec = rendertest::Page(
-        content, "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>");
+    rendertest::PageSpec spec =
+        rendertest::Page(content, "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>");
     Document document;
     ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
     document.Render(1, &error);
@@ -453,10 +470,10 @@ TEST(HostileFonts, BrokenProgramsAndPathLikeNamesLeaveNoFiles) {
   const char* names[] = {"/..#2F..#2F..#2Ftmp#2Fevil", "/ABCDEF+..#2F..#2Fx", "/C:#5Cwindows#5Cfont", "/a#00b"};
   for (const std::string& data : {truncated, garbage, std::string()}) {
     for (const char* name : names) {
-      rendertest::PageSpec spec = rendertest::Page(
-          "BT /F1 12 Tf 10 100 Td (Still drawn) Tj ET",
-          std::string("/Font << /F1 << /Type /Font /Subtype /TrueType /BaseFont ") + name +
-              " /FontDescriptor << /FontName " + name + " /FontFile2 10 0 R >> >> >>");
+      rendertest::PageSpec spec =
+          rendertest::Page("BT /F1 12 Tf 10 100 Td (Still drawn) Tj ET",
+                           std::string("/Font << /F1 << /Type /Font /Subtype /TrueType /BaseFont ") + name +
+                               " /FontDescriptor << /FontName " + name + " /FontFile2 10 0 R >> >> >>");
       spec.objects = {{10, "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream"}};
       Document document;
       ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));

@@ -37,8 +37,13 @@ struct TokenCase {
 
 TEST_F(TokenizerTest, CutsContentAsTheInterpreterReadsIt) {
   const TokenCase cases[] = {
-      {"words and white space", std::string("1 0 0\t1\f0 0 cm\r\nq") + '\0' + "Q", false, {"1", "0", "0", "1", "0", "0", "cm", "q", "Q"}},
-      {"a word ends before a name, string, array or hex string", "/F1 12 Tf/GS0 gs 5(x", false,
+      {"words and white space",
+       std::string("1 0 0\t1\f0 0 cm\r\nq") + '\0' + "Q",
+       false,
+       {"1", "0", "0", "1", "0", "0", "cm", "q", "Q"}},
+      {"a word ends before a name, string, array or hex string",
+       "/F1 12 Tf/GS0 gs 5(x",
+       false,
        {"/F1", "12", "Tf", "/GS0", "gs", "5", "(x"}},
       {"a dash array takes its phase", "[3 2] 0 d", false, {"[3 2]0", "d"}},
       {"an empty dash array", "[]\n0 d", false, {"[]0", "d"}},

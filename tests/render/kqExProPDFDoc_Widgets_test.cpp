@@ -74,11 +74,16 @@ TEST(WidgetsTest, FieldKindFollowsTypeAndFlags) {
     std::int64_t ff;
     std::uint8_t kind;
   } cases[] = {
-      {"/Btn", 0, kqCheckBoxField},          {"/Btn", 0xFFFFFFFF, kqCheckBoxField},
-      {"/Btn", -1, kqCheckBoxField},         {"/Btn", 1 << 16, kqPushButtonField},
-      {"/Btn", (1 << 16) | (1 << 15), kqPushButtonField}, {"/Btn", 1 << 15, kqRadioButtonField},
-      {"/Btn", 1 << 14, kqCheckBoxField},    {"/Tx", 1 << 16, kqTextField},
-      {"/Sig", 0, kqSignatureField},         {"/Ch", 0, kqChoiceField},
+      {"/Btn", 0, kqCheckBoxField},
+      {"/Btn", 0xFFFFFFFF, kqCheckBoxField},
+      {"/Btn", -1, kqCheckBoxField},
+      {"/Btn", 1 << 16, kqPushButtonField},
+      {"/Btn", (1 << 16) | (1 << 15), kqPushButtonField},
+      {"/Btn", 1 << 15, kqRadioButtonField},
+      {"/Btn", 1 << 14, kqCheckBoxField},
+      {"/Tx", 1 << 16, kqTextField},
+      {"/Sig", 0, kqSignatureField},
+      {"/Ch", 0, kqChoiceField},
       {"", 0, kqChoiceField},
   };
   for (const Case& c : cases) EXPECT_EQ(GetFieldKind(c.type, c.ff), c.kind) << c.type << " " << c.ff;
@@ -86,9 +91,15 @@ TEST(WidgetsTest, FieldKindFollowsTypeAndFlags) {
 
 TEST(WidgetsTest, AppearanceFontNamesMapToInstalledFamilies) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Times-Roman", "Times New Roman"}, {"TimesNewRomanPSMT", "Times New Roman"}, {"Helvetica", "Arial"},
-      {"HelveticaNeue", "Arial"},         {"ArialPSMT", "Arial"},                   {"Courier", "Courier New"},
-      {"CourierNewPS", "Courier New"},    {"SymbolPSMT", "Symbol"},                 {"Verdana", "Verdana"},
+      {"Times-Roman", "Times New Roman"},
+      {"TimesNewRomanPSMT", "Times New Roman"},
+      {"Helvetica", "Arial"},
+      {"HelveticaNeue", "Arial"},
+      {"ArialPSMT", "Arial"},
+      {"Courier", "Courier New"},
+      {"CourierNewPS", "Courier New"},
+      {"SymbolPSMT", "Symbol"},
+      {"Verdana", "Verdana"},
       {"helvetica", "helvetica"},
   };
   for (const auto& [name, family] : cases) EXPECT_EQ(MapAppearanceFontName(name), family) << name;
@@ -103,7 +114,7 @@ TEST(WidgetsTest, AppearanceStreamsLandOnTheWidgetRectangleLikeTheContent) {
     const char* name;
     std::string mediaBox;
     int rotate;
-    std::string rect;  // the widget's /Rect, also filled by the content
+    std::string rect;        // the widget's /Rect, also filled by the content
     std::string appearance;  // more of the appearance stream's dictionary
     double w, h;             // what the appearance fills
   } cases[] = {
@@ -175,9 +186,9 @@ TEST(WidgetsTest, AppearanceTextStartsWhereTheStreamPutsIt) {
   FormSpec spec;
   spec.annots = "10 0 R";
   spec.fields = "10 0 R";
-  spec.objects = {{10, Widget("[40 30 140 50]", "/FT /Tx /T (a) /V (Hello) /AP << /N 11 0 R >>")},
-                  {11, "/Subtype /Form /BBox [0 0 100 20]",
-                   std::string("/Tx BMC BT /Helv 12 Tf 2 5 Td (Hello) Tj ET EMC")}};
+  spec.objects = {
+      {10, Widget("[40 30 140 50]", "/FT /Tx /T (a) /V (Hello) /AP << /N 11 0 R >>")},
+      {11, "/Subtype /Form /BBox [0 0 100 20]", std::string("/Tx BMC BT /Helv 12 Tf 2 5 Td (Hello) Tj ET EMC")}};
   rendertest::Document d;
   ASSERT_TRUE(d.Load(rendertest::MakeFormPdf(spec)));
   const auto runs = rendertest::TextRunsOf(d.Render(1)->Handle());
@@ -277,7 +288,9 @@ TEST(WidgetsTest, CheckBoxesAndRadioButtonsDrawTheirChosenState) {
     spec.fields = "10 0 R";
     const std::string normal = std::string(c.states).empty() ? "13 0 R" : "<< " + std::string(c.states) + " >>";
     spec.objects = {{10, Widget("[20 20 40 40]", c.entries + " /AP << /N " + normal + " >>")},
-                    Filled(11, "0 0 1", 20, 20), Filled(12, "1 0 0", 20, 20), Filled(13, "0 1 0", 20, 20)};
+                    Filled(11, "0 0 1", 20, 20),
+                    Filled(12, "1 0 0", 20, 20),
+                    Filled(13, "0 1 0", 20, 20)};
     const auto out = RenderForm(spec);
     EXPECT_EQ(out.error, "") << c.name;
     for (qf::COLORREF colour : {kBlue, kRed, kGreen}) {
@@ -293,11 +306,11 @@ TEST(WidgetsTest, RadioKidsTakeTypeAndValueFromTheirParents) {
   FormSpec spec;
   spec.annots = "11 0 R 12 0 R";
   spec.fields = "10 0 R";
-  spec.objects = {
-      {10, "<< /FT /Btn /Ff 49152 /T (group) /V /B /Kids [11 0 R 12 0 R] >>"},
-      {11, Widget("[20 20 40 40]", "/Parent 10 0 R /AS /Off /AP << /N << /A 13 0 R /Off 14 0 R >> >>")},
-      {12, Widget("[60 20 80 40]", "/Parent 10 0 R /AS /B /AP << /N << /B 13 0 R /Off 14 0 R >> >>")},
-      Filled(13, "0 0 1", 20, 20), Filled(14, "1 0 0", 20, 20)};
+  spec.objects = {{10, "<< /FT /Btn /Ff 49152 /T (group) /V /B /Kids [11 0 R 12 0 R] >>"},
+                  {11, Widget("[20 20 40 40]", "/Parent 10 0 R /AS /Off /AP << /N << /A 13 0 R /Off 14 0 R >> >>")},
+                  {12, Widget("[60 20 80 40]", "/Parent 10 0 R /AS /B /AP << /N << /B 13 0 R /Off 14 0 R >> >>")},
+                  Filled(13, "0 0 1", 20, 20),
+                  Filled(14, "1 0 0", 20, 20)};
   const auto out = RenderForm(spec);
   const auto on = FillsOf(out.scene, kBlue), off = FillsOf(out.scene, kRed);
   ASSERT_EQ(on.size(), 1u);
@@ -315,7 +328,8 @@ TEST(WidgetsTest, FieldTypeTwoParentsUpGivesTheKind) {
   spec.objects = {{10, "<< /FT /Btn /T (top) /Kids [11 0 R] >>"},
                   {11, "<< /Parent 10 0 R /T (mid) /Kids [12 0 R] >>"},
                   {12, Widget("[20 20 40 40]", "/Parent 11 0 R /AS /Yes /AP << /N << /Yes 13 0 R /Off 14 0 R >> >>")},
-                  Filled(13, "0 0 1", 20, 20), Filled(14, "1 0 0", 20, 20)};
+                  Filled(13, "0 0 1", 20, 20),
+                  Filled(14, "1 0 0", 20, 20)};
   const auto out = RenderForm(spec);
   EXPECT_EQ(FillsOf(out.scene, kBlue).size(), 1u);
   EXPECT_EQ(FillsOf(out.scene, kRed).size(), 0u);
@@ -395,7 +409,7 @@ TEST(WidgetsTest, DefaultAppearanceSetsFontSizeAndColour) {
       {"1 0 0 rg /Helv 9 Tf", u"Arial", -12, kRed},
       {"/Helv 12 Tf 0.5 g", u"Arial", -16, 0x808080},  // a gray is gray, not red
       {"/Cour 12 Tf 0 g", u"Courier New", -16, 0},
-      {"/Nope 12 Tf 0 g", u"Arial", -13, 0},  // a font not in /DR
+      {"/Nope 12 Tf 0 g", u"Arial", -13, 0},       // a font not in /DR
       {"/Helv 12 Tf x y z rg", u"Arial", -16, 0},  // no numbers: black
   };
   for (const Case& c : cases) {
@@ -444,9 +458,11 @@ TEST(WidgetsTest, ColourArraysOfEveryLength) {
     int fills;
     qf::COLORREF colour;
   } cases[] = {
-      {"[0.5]", 1, 0x808080}, {"[0 0 1]", 1, kBlue}, {"[0 1 1 0]", 1, kRed},  // CMYK
-      {"[]", 0, 0},                                                           // transparent
-      {"[2 -1 0.5]", 1, 0x8000FF},                                            // clamped
+      {"[0.5]", 1, 0x808080},
+      {"[0 0 1]", 1, kBlue},
+      {"[0 1 1 0]", 1, kRed},       // CMYK
+      {"[]", 0, 0},                 // transparent
+      {"[2 -1 0.5]", 1, 0x8000FF},  // clamped
       {"[1 2]", 0, 0},
   };
   for (const Case& c : cases) {
@@ -460,8 +476,7 @@ TEST(WidgetsTest, ColourArraysOfEveryLength) {
 
 TEST(WidgetsTest, ChoiceByIndexShowsTheOptionsDisplayText) {
   const std::pair<std::string, std::u16string> cases[] = {
-      {"/I [0]", u"Red"},  {"/I [1]", u"Shown"}, {"/I [2]", u""},
-      {"/I [-1]", u""},    {"/I [7]", u""},      {"/I 3", u""},
+      {"/I [0]", u"Red"}, {"/I [1]", u"Shown"}, {"/I [2]", u""}, {"/I [-1]", u""}, {"/I [7]", u""}, {"/I 3", u""},
   };
   for (const auto& [index, text] : cases) {
     const auto out =
@@ -480,7 +495,7 @@ TEST(WidgetsTest, CheckedBoxesWithoutAppearanceDrawTheirStyleCentred) {
     std::string entries;
     char16_t mark;  // 0: nothing drawn
   } cases[] = {
-      {"/FT /Btn /V /Yes", 0xF050},                         // check by default
+      {"/FT /Btn /V /Yes", 0xF050},  // check by default
       {"/FT /Btn /V /Yes /MK << /CA (4) >>", 0xF050},
       {"/FT /Btn /V /Yes /MK << /CA (l) >>", 0xF098},
       {"/FT /Btn /V /Yes /MK << /CA (8) >>", 0xF0D3},
@@ -512,10 +527,10 @@ TEST(WidgetsTest, NeedAppearancesDrawsValuesOverStaleAppearances) {
     spec.annots = "10 0 R 11 0 R";
     spec.fields = "10 0 R 11 0 R";
     if (need) spec.formExtra = "/NeedAppearances true";
-    spec.objects = {{10, Widget("[20 20 120 40]", "/FT /Tx /T (t) /V (Typed) /AP << /N 12 0 R >>")},
-                    {11, Widget("[20 60 40 80]",
-                                "/FT /Btn /T (c) /V /Yes /AS /Yes /AP << /N << /yes 12 0 R /Off 12 0 R >> >>")},
-                    {12, "/Type /XObject /Subtype /Form /BBox [0 0 10 10]", std::string("/Tx BMC EMC")}};
+    spec.objects = {
+        {10, Widget("[20 20 120 40]", "/FT /Tx /T (t) /V (Typed) /AP << /N 12 0 R >>")},
+        {11, Widget("[20 60 40 80]", "/FT /Btn /T (c) /V /Yes /AS /Yes /AP << /N << /yes 12 0 R /Off 12 0 R >> >>")},
+        {12, "/Type /XObject /Subtype /Form /BBox [0 0 10 10]", std::string("/Tx BMC EMC")}};
     const auto out = RenderForm(spec);
     std::vector<std::u16string> texts;
     for (const TextRun& run : out.texts) texts.push_back(run.text);
@@ -542,39 +557,44 @@ TEST(WidgetsTest, HostileWidgetsAreLeftOutAndTheRestIsDrawn) {
     const char* name;
     std::vector<FormObject> objects;  // object 20 is the widget under test
   } cases[] = {
-      {"parent loop", {{20, Widget("[0 0 10 10]", "/Parent 21 0 R /AP << /N 30 0 R >>")},
-                       {21, "<< /Parent 22 0 R >>"}, {22, "<< /Parent 21 0 R >>"}}},
+      {"parent loop",
+       {{20, Widget("[0 0 10 10]", "/Parent 21 0 R /AP << /N 30 0 R >>")},
+        {21, "<< /Parent 22 0 R >>"},
+        {22, "<< /Parent 21 0 R >>"}}},
       {"parent is itself", {{20, Widget("[0 0 10 10]", "/Parent 20 0 R /AP << /N 30 0 R >>")}}},
       {"missing /Rect", {{20, "<< /Type /Annot /Subtype /Widget /FT /Tx /V (x) /AP << /N 30 0 R >> >>"}}},
       {"short /Rect", {{20, Widget("[0 0 10]", "/FT /Tx /V (x) /AP << /N 30 0 R >>")}}},
       {"/Rect of names", {{20, Widget("[/a /b /c /d]", "/FT /Tx /V (x)")}}},
-      {"/Rect huge", {{20, Widget("[-99999999999 -99999999999 99999999999 99999999999]",
-                                  "/FT /Tx /V (x) /MK << /BG [1 0 0] /BC [1 0 0] >>")}}},
-      {"/Rect huge reals", {{20, Widget("[-999999999999999999999.5 0 999999999999999999999.5 0.000001]",
-                                        "/FT /Tx /V (x) /MK << /BG [1 0 0] >>")}}},
+      {"/Rect huge",
+       {{20, Widget("[-99999999999 -99999999999 99999999999 99999999999]",
+                    "/FT /Tx /V (x) /MK << /BG [1 0 0] /BC [1 0 0] >>")}}},
+      {"/Rect huge reals",
+       {{20, Widget("[-999999999999999999999.5 0 999999999999999999999.5 0.000001]",
+                    "/FT /Tx /V (x) /MK << /BG [1 0 0] >>")}}},
       {"huge /MaxLen", {{20, Widget("[0 0 10 10]", "/FT /Tx /V (x) /MaxLen 2147483647 /Ff 16777216")}}},
       {"negative /MaxLen", {{20, Widget("[0 0 10 10]", "/FT /Tx /V (x) /MaxLen -5")}}},
-      {"kids hold the widget", {{20, Widget("[0 0 10 10]", "/FT /Tx /V (x) /Kids [20 0 R 20 0 R 21 0 R]")},
-                                {21, "<< /Kids [20 0 R] >>"}}},
+      {"kids hold the widget",
+       {{20, Widget("[0 0 10 10]", "/FT /Tx /V (x) /Kids [20 0 R 20 0 R 21 0 R]")}, {21, "<< /Kids [20 0 R] >>"}}},
       {"/AP /N a number", {{20, Widget("[0 0 10 10]", "/FT /Btn /AS /Yes /AP << /N 5 >>")}}},
       {"/AP not a dictionary", {{20, Widget("[0 0 10 10]", "/FT /Tx /AP [1 2]")}}},
       {"state of the wrong kind", {{20, Widget("[0 0 10 10]", "/FT /Btn /AS /Yes /AP << /N << /Yes (text) >> >>")}}},
-      {"bad operand", {{20, Widget("[0 0 10 10]", "/FT /Tx /AP << /N 31 0 R >>")},
-                       {31, "/Subtype /Form /BBox [0 0 10 10]", std::string("abc 0 m 1 1 l S")}}},
-      {"appearance draws itself", {{20, Widget("[0 0 10 10]", "/FT /Tx /AP << /N 31 0 R >>")},
-                                   {31, "/Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /X 31 0 R >> >>",
-                                    std::string("/X Do /X Do")}}},
-      {"appearance nests forms", {{20, Widget("[0 0 10 10]", "/FT /Tx /AP << /N 31 0 R >>")},
-                                  {31, "/Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /X 32 0 R >> >>",
-                                   std::string("q /X Do Q")},
-                                  {32, "/Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /Y 31 0 R >> >>",
-                                   std::string("/Y Do")}}},
-      {"unbalanced states", {{20, Widget("[0 0 10 10]", "/FT /Tx /AP << /N 31 0 R >>")},
-                             {31, "/Subtype /Form /BBox [0 0 10 10]",
-                              std::string("q q q BT 0 0 10 10 re W n Q Q Q Q Q")}}},
-      {"matrix of strings", {{20, Widget("[0 0 10 10]", "/FT /Tx /AP << /N 31 0 R >>")},
-                             {31, "/Subtype /Form /BBox [0 0 10 10] /Matrix [(a) 0 0 1 0 0]",
-                              std::string("0 0 5 5 re f")}}},
+      {"bad operand",
+       {{20, Widget("[0 0 10 10]", "/FT /Tx /AP << /N 31 0 R >>")},
+        {31, "/Subtype /Form /BBox [0 0 10 10]", std::string("abc 0 m 1 1 l S")}}},
+      {"appearance draws itself",
+       {{20, Widget("[0 0 10 10]", "/FT /Tx /AP << /N 31 0 R >>")},
+        {31, "/Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /X 31 0 R >> >>",
+         std::string("/X Do /X Do")}}},
+      {"appearance nests forms",
+       {{20, Widget("[0 0 10 10]", "/FT /Tx /AP << /N 31 0 R >>")},
+        {31, "/Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /X 32 0 R >> >>", std::string("q /X Do Q")},
+        {32, "/Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /Y 31 0 R >> >>", std::string("/Y Do")}}},
+      {"unbalanced states",
+       {{20, Widget("[0 0 10 10]", "/FT /Tx /AP << /N 31 0 R >>")},
+        {31, "/Subtype /Form /BBox [0 0 10 10]", std::string("q q q BT 0 0 10 10 re W n Q Q Q Q Q")}}},
+      {"matrix of strings",
+       {{20, Widget("[0 0 10 10]", "/FT /Tx /AP << /N 31 0 R >>")},
+        {31, "/Subtype /Form /BBox [0 0 10 10] /Matrix [(a) 0 0 1 0 0]", std::string("0 0 5 5 re f")}}},
       {"/I huge", {{20, Widget("[0 0 10 10]", "/FT /Ch /I [2147483647] /Opt [(a)]")}}},
       {"/DR a loop", {{20, Widget("[0 0 10 10]", "/FT /Tx /V (x) /DR 20 0 R /DA (/F1 12 Tf)")}}},
       {"/Ff huge", {{20, Widget("[0 0 10 10]", "/FT /Btn /Ff 99999999999 /V /Yes")}}},

@@ -80,8 +80,8 @@ TEST(RenderDocumentTest, PageStartTransformMovesTheBoxAndTurnsItClockwise) {
     const char* name;
     double box[4];
     int rotate;
-    double x, y;          // a PDF point
-    double dx, dy;        // where it lands, in canvas points (y down)
+    double x, y;    // a PDF point
+    double dx, dy;  // where it lands, in canvas points (y down)
   };
   const Case cases[] = {
       {"plain page: y flipped", {0, 0, 200, 100}, 0, 10, 20, 10, 80},

@@ -93,23 +93,23 @@ TEST(GlyphToUnicode, LooksUpNamesExactly) {
     std::u16string characters;
   } cases[] = {
       {"A", u"A"},
-      {"AE", u"\u00C6"},                          // the list's first lines
-      {"a", u"a"},                                // names are case-sensitive
+      {"AE", u"\u00C6"},  // the list's first lines
+      {"a", u"a"},        // names are case-sensitive
       {"space", u" "},
       {"eacute", u"\u00E9"},
       {"Euro", u"\u20AC"},
       {"fi", u"\uFB01"},
-      {"dalethatafpatah", u"\u05D3\u05B2"},       // a glyph of two characters
+      {"dalethatafpatah", u"\u05D3\u05B2"},  // a glyph of two characters
       {"lamedholamdageshhebrew", u"\u05DC\u05B9\u05BC"},
-      {"zukatakana", u"\u30BA"},                  // the list's last line
+      {"zukatakana", u"\u30BA"},  // the list's last line
       {"", u""},
-      {"/A", u""},                                // the caller strips the slash
-      {"Aacut", u""},                             // a prefix of a name
+      {"/A", u""},     // the caller strips the slash
+      {"Aacut", u""},  // a prefix of a name
       {"Aacutee", u""},
       {"A ", u""},
-      {"zzz", u""},                               // past the last line
-      {"0", u""},                                 // before the first line
-      {"uni0041", u""},                           // not in the list
+      {"zzz", u""},      // past the last line
+      {"0", u""},        // before the first line
+      {"uni0041", u""},  // not in the list
   };
   for (const auto& c : cases) EXPECT_EQ(GlyphToUnicode(c.name), c.characters) << '"' << c.name << '"';
   EXPECT_EQ(GlyphToUnicode(std::string_view("A\0", 2)), u"");
@@ -144,8 +144,8 @@ TEST(GlyphToUnicode, FindsEveryLineOfTheList) {
 TEST(IsKnownCollection, NamesTheFiveCollections) {
   for (const char* name : {"AdobeIdentity", "AdobeJapan1", "AdobeKorea1", "AdobeCNS1", "AdobeGB1"})
     EXPECT_TRUE(IsKnownCollection(name)) << name;
-  for (const char* name : {"", "Adobe-Japan1", "adobejapan1", "AdobeJapan2", "AdobeKorea2", "AdobeKR",
-                           "AdobeJapan1 ", "Identity", "AdobeIdentity0"})
+  for (const char* name : {"", "Adobe-Japan1", "adobejapan1", "AdobeJapan2", "AdobeKorea2", "AdobeKR", "AdobeJapan1 ",
+                           "Identity", "AdobeIdentity0"})
     EXPECT_FALSE(IsKnownCollection(name)) << name;
 }
 
@@ -183,17 +183,16 @@ TEST(CIDToUnicode, KnownCIDsOfEachCollection) {
       {"AdobeJapan1", 230, 0x0030},   {"AdobeJapan1", 999, 0x30EB},   {"AdobeJapan1", 1133, 0x9022},
       {"AdobeJapan1", 7641, 0x28CDD}, {"AdobeJapan1", 7999, 0x8422},  {"AdobeJapan1", 8297, 0},
       {"AdobeJapan1", 11883, 0},      {"AdobeJapan1", 23057, 0x9FA3}, {"AdobeJapan1", 23059, 0x32FF},
-      {"AdobeJapan1", 23060, 0},
-      {"AdobeKorea1", 1, 0x0020},     {"AdobeKorea1", 34, 0x0041},    {"AdobeKorea1", 999, 0x30E2},
-      {"AdobeKorea1", 7999, 0x63EE},  {"AdobeKorea1", 8207, 0},       {"AdobeKorea1", 8282, 0},
-      {"AdobeKorea1", 8297, 0},       {"AdobeKorea1", 18154, 0xD7A3}, {"AdobeKorea1", 18351, 0x005C},
-      {"AdobeKorea1", 18352, 0},
-      {"AdobeCNS1", 1, 0x0020},       {"AdobeCNS1", 34, 0x0041},      {"AdobeCNS1", 124, 0},
-      {"AdobeCNS1", 999, 0x6C5D},     {"AdobeCNS1", 7999, 0x6B91},    {"AdobeCNS1", 14000, 0x200CC},
-      {"AdobeCNS1", 14270, 0x82B3},   {"AdobeCNS1", 19178, 0x9C47},   {"AdobeCNS1", 19179, 0},
-      {"AdobeGB1", 0, 0},             {"AdobeGB1", 1, 0x0020},        {"AdobeGB1", 34, 0x0041},
-      {"AdobeGB1", 999, 0x8D25},      {"AdobeGB1", 7999, 0x99ED},     {"AdobeGB1", 22031, 0x90CE},
-      {"AdobeGB1", 22048, 0x20087},   {"AdobeGB1", 30283, 0xA4C6},    {"AdobeGB1", 30284, 0},
+      {"AdobeJapan1", 23060, 0},      {"AdobeKorea1", 1, 0x0020},     {"AdobeKorea1", 34, 0x0041},
+      {"AdobeKorea1", 999, 0x30E2},   {"AdobeKorea1", 7999, 0x63EE},  {"AdobeKorea1", 8207, 0},
+      {"AdobeKorea1", 8282, 0},       {"AdobeKorea1", 8297, 0},       {"AdobeKorea1", 18154, 0xD7A3},
+      {"AdobeKorea1", 18351, 0x005C}, {"AdobeKorea1", 18352, 0},      {"AdobeCNS1", 1, 0x0020},
+      {"AdobeCNS1", 34, 0x0041},      {"AdobeCNS1", 124, 0},          {"AdobeCNS1", 999, 0x6C5D},
+      {"AdobeCNS1", 7999, 0x6B91},    {"AdobeCNS1", 14000, 0x200CC},  {"AdobeCNS1", 14270, 0x82B3},
+      {"AdobeCNS1", 19178, 0x9C47},   {"AdobeCNS1", 19179, 0},        {"AdobeGB1", 0, 0},
+      {"AdobeGB1", 1, 0x0020},        {"AdobeGB1", 34, 0x0041},       {"AdobeGB1", 999, 0x8D25},
+      {"AdobeGB1", 7999, 0x99ED},     {"AdobeGB1", 22031, 0x90CE},    {"AdobeGB1", 22048, 0x20087},
+      {"AdobeGB1", 30283, 0xA4C6},    {"AdobeGB1", 30284, 0},
   };
   for (const auto& c : cases) {
     const std::u16string expected = c.value ? Utf16(c.value) : u"";
@@ -215,7 +214,9 @@ TEST(CIDToUnicode, CIDsPastEveryMapGiveNothing) {
 // and the other words; comments and (literal strings) are skipped.
 std::vector<std::string> CMapTokens(const std::string& text) {
   std::vector<std::string> tokens;
-  const auto isDelimiter = [](char c) { return std::isspace(static_cast<unsigned char>(c)) || std::strchr("%()<>[]", c); };
+  const auto isDelimiter = [](char c) {
+    return std::isspace(static_cast<unsigned char>(c)) || std::strchr("%()<>[]", c);
+  };
   std::size_t pos = 0;
   while (pos < text.size()) {
     const char c = text[pos];
@@ -225,9 +226,12 @@ std::vector<std::string> CMapTokens(const std::string& text) {
       pos = std::min(text.find('\n', pos), text.size());
     } else if (c == '(') {
       for (int depth = 0; pos < text.size(); ++pos) {
-        if (text[pos] == '\\') ++pos;
-        else if (text[pos] == '(') ++depth;
-        else if (text[pos] == ')' && --depth == 0) break;
+        if (text[pos] == '\\')
+          ++pos;
+        else if (text[pos] == '(')
+          ++depth;
+        else if (text[pos] == ')' && --depth == 0)
+          break;
       }
       ++pos;
     } else if (c == '<') {
@@ -240,8 +244,10 @@ std::vector<std::string> CMapTokens(const std::string& text) {
     } else {
       const std::size_t start = pos;
       while (pos < text.size() && !isDelimiter(text[pos])) ++pos;
-      if (pos == start) ++pos;  // a stray ')' or '>'
-      else tokens.push_back(text.substr(start, pos - start));
+      if (pos == start)
+        ++pos;  // a stray ')' or '>'
+      else
+        tokens.push_back(text.substr(start, pos - start));
     }
   }
   return tokens;
@@ -408,37 +414,34 @@ TEST(LatinToWinAnsi, CodesFromThePublishedTable) {
     unsigned char code;
     int winAnsi;
   } cases[] = {
-      {kqMacRomanKind, 0x8E, 0xE9},   // e acute
-      {kqMacRomanKind, 0x41, 0x41},
-      {kqMacRomanKind, 0xDB, 0xA4},   // currency, not the euro
-      {kqMacRomanKind, 0xCA, 0x20},   // the second space
-      {kqMacRomanKind, 0xD5, 0x92},   // quoteright
-      {kqMacRomanKind, 0xA5, 0x95},   // bullet
-      {kqMacRomanKind, 0xD9, 0x9F},   // Ydieresis
-      {kqMacRomanKind, 0xDE, -1},     // fi: no WinAnsi code
-      {kqMacRomanKind, 0xF5, -1},     // dotlessi
-      {kqMacRomanKind, 0xB9, -1},     // pi: not a Latin character
-      {kqMacRomanKind, 0xF0, -1},     // not in the encoding
-      {kqMacRomanKind, 0x00, -1},
-      {kqPDFDocKind, 0xA0, 0x80},     // Euro
-      {kqPDFDocKind, 0x80, 0x95},     // bullet
-      {kqPDFDocKind, 0x8D, 0x93},     // quotedblleft
-      {kqPDFDocKind, 0x96, 0x8C},     // OE
-      {kqPDFDocKind, 0x1A, 0x88},     // circumflex
-      {kqPDFDocKind, 0x1F, 0x98},     // tilde
-      {kqPDFDocKind, 0x18, -1},       // breve
-      {kqPDFDocKind, 0x95, -1},       // Lslash
-      {kqPDFDocKind, 0x8A, -1},       // minus
-      {kqPDFDocKind, 0xAD, -1},       // undefined
-      {kqPDFDocKind, 0xE9, 0xE9},
-      {kqStandardKind, 0x27, 0x92},   // quoteright
-      {kqStandardKind, 0x60, 0x91},   // quoteleft
-      {kqStandardKind, 0xA9, 0x27},   // quotesingle
-      {kqStandardKind, 0xE1, 0xC6},   // AE
-      {kqStandardKind, 0xFB, 0xDF},   // germandbls
-      {kqStandardKind, 0xAE, -1},     // fi
-      {kqStandardKind, 0xE8, -1},     // Lslash
-      {kqStandardKind, 0xC0, -1},     // not in the encoding
+      {kqMacRomanKind, 0x8E, 0xE9},                                // e acute
+      {kqMacRomanKind, 0x41, 0x41}, {kqMacRomanKind, 0xDB, 0xA4},  // currency, not the euro
+      {kqMacRomanKind, 0xCA, 0x20},                                // the second space
+      {kqMacRomanKind, 0xD5, 0x92},                                // quoteright
+      {kqMacRomanKind, 0xA5, 0x95},                                // bullet
+      {kqMacRomanKind, 0xD9, 0x9F},                                // Ydieresis
+      {kqMacRomanKind, 0xDE, -1},                                  // fi: no WinAnsi code
+      {kqMacRomanKind, 0xF5, -1},                                  // dotlessi
+      {kqMacRomanKind, 0xB9, -1},                                  // pi: not a Latin character
+      {kqMacRomanKind, 0xF0, -1},                                  // not in the encoding
+      {kqMacRomanKind, 0x00, -1},   {kqPDFDocKind, 0xA0, 0x80},    // Euro
+      {kqPDFDocKind, 0x80, 0x95},                                  // bullet
+      {kqPDFDocKind, 0x8D, 0x93},                                  // quotedblleft
+      {kqPDFDocKind, 0x96, 0x8C},                                  // OE
+      {kqPDFDocKind, 0x1A, 0x88},                                  // circumflex
+      {kqPDFDocKind, 0x1F, 0x98},                                  // tilde
+      {kqPDFDocKind, 0x18, -1},                                    // breve
+      {kqPDFDocKind, 0x95, -1},                                    // Lslash
+      {kqPDFDocKind, 0x8A, -1},                                    // minus
+      {kqPDFDocKind, 0xAD, -1},                                    // undefined
+      {kqPDFDocKind, 0xE9, 0xE9},   {kqStandardKind, 0x27, 0x92},  // quoteright
+      {kqStandardKind, 0x60, 0x91},                                // quoteleft
+      {kqStandardKind, 0xA9, 0x27},                                // quotesingle
+      {kqStandardKind, 0xE1, 0xC6},                                // AE
+      {kqStandardKind, 0xFB, 0xDF},                                // germandbls
+      {kqStandardKind, 0xAE, -1},                                  // fi
+      {kqStandardKind, 0xE8, -1},                                  // Lslash
+      {kqStandardKind, 0xC0, -1},                                  // not in the encoding
       {kqStandardKind, 0x7F, -1},
   };
   for (const auto& c : cases)

@@ -24,7 +24,8 @@ inline std::string ToHex(std::string_view bytes) { return ToHex(bytes, bytes.siz
 // The bytes of pairs of hex digits; a digit without a partner is left out.
 inline std::string FromHex(const std::string& hex) {
   std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return out;
 }
 

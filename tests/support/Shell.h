@@ -40,8 +40,6 @@ inline std::string Output(const std::string& command, int& status) {
   return output;
 }
 
-inline bool HaveCommand(std::string_view name) {
-  return Run("command -v " + Quote(name) + " >/dev/null 2>&1") == 0;
-}
+inline bool HaveCommand(std::string_view name) { return Run("command -v " + Quote(name) + " >/dev/null 2>&1") == 0; }
 
 }  // namespace qf::testutil

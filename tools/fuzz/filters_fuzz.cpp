@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const qf::Exception&) {
   }
   try {
-    UndoPNGPredictors(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), 1 + pick % 37,
-                      1 + pick % 4);
+    UndoPNGPredictors(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), 1 + pick % 37, 1 + pick % 4);
   } catch (const qf::Exception&) {
   }
   return 0;

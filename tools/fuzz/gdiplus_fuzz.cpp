@@ -36,9 +36,10 @@ struct Session {
     qf::GdiplusStartupInput input;
     qf::GdiplusStartup(&token, &input, nullptr);
     // A small picture to draw: 3 x 2 pixels, 24-bit BMP.
-    const std::uint8_t bmp[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0,
-                                1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 9, 9, 9, 99, 99, 99, 200, 200, 200, 0, 0, 0};
+    const std::uint8_t bmp[] = {'B', 'M', 70,  0, 0, 0, 0, 0, 0,  0,  54, 0,  0,   0,   40,  0, 0, 0, 3,   0,
+                                0,   0,   2,   0, 0, 0, 1, 0, 24, 0,  0,  0,  0,   0,   16,  0, 0, 0, 0,   0,
+                                0,   0,   0,   0, 0, 0, 0, 0, 0,  0,  0,  0,  0,   0,   255, 0, 0, 0, 255, 0,
+                                0,   0,   255, 0, 0, 0, 9, 9, 9,  99, 99, 99, 200, 200, 200, 0, 0, 0};
     qf::TMemoryStream stream;
     stream.WriteBuffer(bmp, sizeof bmp);
     stream.SetPosition(0);

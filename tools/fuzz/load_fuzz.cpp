@@ -36,9 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TkqCustomPDFDocument doc(nullptr);
   doc.OnPassword = [](qf::TObject*, std::string& password, bool& continueAsking, int tries) {
-    if (tries == 0) password = "";
-    else if (tries == 1) password = "owner";
-    else continueAsking = false;
+    if (tries == 0)
+      password = "";
+    else if (tries == 1)
+      password = "owner";
+    else
+      continueAsking = false;
   };
   try {
     if (doc.LoadFromFile(path)) {

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   at += 64;
   std::int32_t p = 0;
-  for (int i = 0; i < 4; ++i) p = static_cast<std::int32_t>(static_cast<std::uint32_t>(p) << 8 | data[at + static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 4; ++i)
+    p = static_cast<std::int32_t>(static_cast<std::uint32_t>(p) << 8 | data[at + static_cast<std::size_t>(i)]);
   d.SetPermissionValue(p);
   at += 4;
   TkqPDFEncryptionSettings settings;

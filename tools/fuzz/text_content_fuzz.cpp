@@ -18,17 +18,19 @@
 namespace {
 
 std::string FontPage() {
-  const std::string cmap = "beginbfchar <41> <0066006C> <0042> <D835DC00> endbfchar beginbfrange <0001> <0010> <0410> endbfrange";
+  const std::string cmap =
+      "beginbfchar <41> <0066006C> <0042> <D835DC00> endbfchar beginbfrange <0001> <0010> <0410> endbfrange";
   rendertest::PageSpec spec = rendertest::Page(
-      "", "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /MacRomanEncoding >>"
-          " /F2 << /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Test,Bold /FirstChar 32 /LastChar 40"
-          " /Widths [500 600 700] /Encoding << /Differences [33 /A /uni0416 /f_i /g7] >> /ToUnicode 10 0 R >>"
-          " /C0 << /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-H /ToUnicode 10 0 R"
-          " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /DW 900 /W [1 [600 700] 5 9 300] >>] >>"
-          " /J0 << /Type /Font /Subtype /Type0 /BaseFont /Y /Encoding /Identity-H /DescendantFonts [<< /Type /Font"
-          " /Subtype /CIDFontType0 /BaseFont /Y /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) >> >>] >>"
-          " /T3 << /Type /Font /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /FirstChar 65 /LastChar 66"
-          " /Widths [60 70] /Encoding << /Differences [65 /A /B] >> /CharProcs << >> >> >>");
+      "",
+      "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /MacRomanEncoding >>"
+      " /F2 << /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Test,Bold /FirstChar 32 /LastChar 40"
+      " /Widths [500 600 700] /Encoding << /Differences [33 /A /uni0416 /f_i /g7] >> /ToUnicode 10 0 R >>"
+      " /C0 << /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-H /ToUnicode 10 0 R"
+      " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /DW 900 /W [1 [600 700] 5 9 300] >>] >>"
+      " /J0 << /Type /Font /Subtype /Type0 /BaseFont /Y /Encoding /Identity-H /DescendantFonts [<< /Type /Font"
+      " /Subtype /CIDFontType0 /BaseFont /Y /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) >> >>] >>"
+      " /T3 << /Type /Font /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /FirstChar 65 /LastChar 66"
+      " /Widths [60 70] /Encoding << /Differences [65 /A /B] >> /CharProcs << >> >> >>");
   spec.objects = {{10, "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"}};
   return rendertest::MakePdf(spec);
 }

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kqParseToUnicodeCMap(cmap, simple);
   kqParseToUnicodeCMap(cmap, type0);
   for (unsigned code = 0; code < 256; ++code) {
-    if (auto found = simple.ToUnicode.find(code); found != simple.ToUnicode.end()) simple.SingleByte[code] = found->second;
+    if (auto found = simple.ToUnicode.find(code); found != simple.ToUnicode.end())
+      simple.SingleByte[code] = found->second;
   }
   const TkqPageFont* fonts[] = {&simple, &type0, nullptr};
   for (const TkqPageFont* font : fonts) {

@@ -33,11 +33,13 @@ std::string MakeForm(const std::string& widget, const std::string& appearance) {
   testpdf::PdfBuilder pdf;
   pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 5 0 R >>");
   pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << >> /Contents 4 0 R "
-                "/Annots [10 0 R 11 0 R] >>");
+  pdf.Object(3,
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << >> /Contents 4 0 R "
+             "/Annots [10 0 R 11 0 R] >>");
   pdf.Stream(4, "", "0 0 1 rg 10 10 20 20 re f");
-  pdf.Object(5, "<< /Fields [10 0 R 11 0 R] /DR << /Font << /Helv 6 0 R >> >> /DA (/Helv 0 Tf 0 g) "
-                "/NeedAppearances true >>");
+  pdf.Object(5,
+             "<< /Fields [10 0 R 11 0 R] /DR << /Font << /Helv 6 0 R >> >> /DA (/Helv 0 Tf 0 g) "
+             "/NeedAppearances true >>");
   pdf.Object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   pdf.Object(10, "<< /Type /Annot /Subtype /Widget " + widget + " >>");
   pdf.Object(11, "<< /FT /Btn /Ff 49152 /T (group) /V /Yes /Kids [10 0 R] /Parent 10 0 R >>");

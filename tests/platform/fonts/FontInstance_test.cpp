@@ -156,10 +156,7 @@ TEST(FontInstanceSize, HeightsOutsideTheUsualRange) {
     int ppem;
   } cases[] = {
       {0, 14},  // the default 16-pixel cell: 16 * 2048 / (1854 + 434)
-      {-1, 1},
-      {1, 1},
-      {INT_MIN, 16384},
-      {INT_MAX, 16384},
+      {-1, 1}, {1, 1}, {INT_MIN, 16384}, {INT_MAX, 16384},
   };
   for (const Case& c : cases) {
     const FontInstancePtr font = CreateFontInstance(Request(u"Arial", c.height));

@@ -51,7 +51,8 @@ TEST(FontMatching, RequestsResolveToTheExpectedFaces) {
       {u"", FW_NORMAL, false, SYMBOL_CHARSET, FF_ROMAN, "StandardSymbolsPS.otf"},
   };
   for (const Case& c : cases) {
-    const FontInstancePtr font = CreateFontInstance(Request(c.face, -12, c.weight, c.italic, c.charset, c.pitchAndFamily));
+    const FontInstancePtr font =
+        CreateFontInstance(Request(c.face, -12, c.weight, c.italic, c.charset, c.pitchAndFamily));
     EXPECT_EQ(BaseName(font->FilePath()), c.file) << WideToUtf8(c.face);
     // Whatever serves it, the font keeps the name it was asked for.
     EXPECT_EQ(font->FaceName(), c.face);

@@ -70,7 +70,8 @@ TEST(FontSubstitutes, DefaultFamilyByCharsetPitchAndFamily) {
       {SYMBOL_CHARSET, FF_ROMAN, "Symbol"},
   };
   for (const Case& c : cases) {
-    EXPECT_STREQ(DefaultFamilyFor(c.charset, c.pitchAndFamily), c.family) << int(c.charset) << " " << int(c.pitchAndFamily);
+    EXPECT_STREQ(DefaultFamilyFor(c.charset, c.pitchAndFamily), c.family)
+        << int(c.charset) << " " << int(c.pitchAndFamily);
   }
 }
 

@@ -154,8 +154,7 @@ TEST(PrivateFonts, FilesThatAreNoFontsAddNothing) {
   testfonts::WriteU32(collection, 8, 0xFFFFFFFF);  // faces in the collection
   const std::vector<std::uint8_t> text = {'%', 'P', 'D', 'F', '-', '1', '.', '4'};
   for (const auto& [name, data] : std::vector<std::pair<std::string, std::vector<std::uint8_t>>>{
-           {"empty.ttf", {}}, {"text.ttf", text}, {"truncated.ttf", truncated},
-           {"faces.ttc", collection}}) {
+           {"empty.ttf", {}}, {"text.ttf", text}, {"truncated.ttf", truncated}, {"faces.ttc", collection}}) {
     EXPECT_EQ(AddFontResourceA(folder.Write(name, data)), 0) << name;
     EXPECT_FALSE(RemoveFontResourceA(folder.Path() + "/" + name)) << name;
   }

@@ -31,7 +31,7 @@ int GlyphCount(const FontSpec& spec) { return static_cast<int>(spec.glyphs.size(
 std::vector<std::uint8_t> Head(const FontSpec& spec) {
   Writer w;
   w.U32(0x00010000).U32(0x00010000).U32(0).U32(0x5F0F3CF5).U16(0x000B).U16(spec.unitsPerEm);
-  w.Zeros(16);                                             // created, modified
+  w.Zeros(16);                                                              // created, modified
   w.S16(0).S16(-spec.winDescent).S16(spec.unitsPerEm).S16(spec.winAscent);  // bounding box
   w.U16((spec.weight >= 700 ? 1u : 0u) | (spec.italic ? 2u : 0u));
   w.U16(8).S16(2).S16(0).S16(0);  // lowest ppem, direction, short loca, glyph format
@@ -182,9 +182,8 @@ std::string BaseName(const std::string& path) { return path.substr(path.find_las
 
 std::vector<Table> BuildTables(const FontSpec& spec) {
   std::vector<Table> tables = {
-      {"cmap", Cmap(spec)}, {"glyf", Glyf(spec)}, {"head", Head(spec)}, {"hhea", Hhea(spec)},
-      {"hmtx", Hmtx(spec)}, {"loca", Loca(spec)}, {"maxp", Maxp(spec)}, {"name", Name(spec)},
-      {"post", Post(spec)},
+      {"cmap", Cmap(spec)}, {"glyf", Glyf(spec)}, {"head", Head(spec)}, {"hhea", Hhea(spec)}, {"hmtx", Hmtx(spec)},
+      {"loca", Loca(spec)}, {"maxp", Maxp(spec)}, {"name", Name(spec)}, {"post", Post(spec)},
   };
   if (spec.os2Version >= 0) tables.emplace_back("OS/2", Os2(spec));
   std::sort(tables.begin(), tables.end());
@@ -204,7 +203,8 @@ std::vector<std::uint8_t> AssembleFont(const std::vector<Table>& tables) {
   }
   WriteDirectory(out, 0, tables, offsets);
   const std::size_t head = FindTableEntry(out, 0, "head");
-  if (head != std::string::npos) WriteU32(out, ReadU32(out, head + 8) + 8, 0xB1B0AFBAu - Checksum(out.data(), out.size()));
+  if (head != std::string::npos)
+    WriteU32(out, ReadU32(out, head + 8) + 8, 0xB1B0AFBAu - Checksum(out.data(), out.size()));
   return out;
 }
 

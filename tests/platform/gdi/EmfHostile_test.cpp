@@ -219,12 +219,13 @@ TEST(EmfHostile, EnumerationWithoutADCEndsTheObjectsItsRecordsMade) {
   });
   const std::size_t liveBefore = GdiObjectTable::Instance().LiveCount();
   HDC raster = CreateCompatibleDC(nullptr);
-  EnumEnhMetaFile(nullptr, emf,
-                  [&](HDC, HANDLETABLE* table, const ENHMETARECORD* record, int objects, LPARAM) {
-                    PlayEnhMetaFileRecord(raster, table, record, static_cast<UINT>(objects));
-                    return 1;
-                  },
-                  0, nullptr);
+  EnumEnhMetaFile(
+      nullptr, emf,
+      [&](HDC, HANDLETABLE* table, const ENHMETARECORD* record, int objects, LPARAM) {
+        PlayEnhMetaFileRecord(raster, table, record, static_cast<UINT>(objects));
+        return 1;
+      },
+      0, nullptr);
   DeleteDC(raster);
   EXPECT_EQ(GdiObjectTable::Instance().LiveCount(), liveBefore);
   DeleteEnhMetaFile(emf);

@@ -87,9 +87,9 @@ TEST(EmfPlayback, PlaybackIntoAMetafileRenumbersHandlesAndKeepsTheTargetTransfor
 TEST(EmfPlayback, EnumerationStopsWhenTheCallbackSaysSo) {
   HENHMETAFILE emf = test::RecordEmf(DrawScene);
   int calls = 0;
-  BOOL result = EnumEnhMetaFile(nullptr, emf, [&](HDC, HANDLETABLE*, const ENHMETARECORD*, int, LPARAM) {
-    return ++calls < 3 ? 1 : 0;
-  }, 0, nullptr);
+  BOOL result = EnumEnhMetaFile(
+      nullptr, emf, [&](HDC, HANDLETABLE*, const ENHMETARECORD*, int, LPARAM) { return ++calls < 3 ? 1 : 0; }, 0,
+      nullptr);
   EXPECT_FALSE(result);
   EXPECT_EQ(calls, 3);
   DeleteEnhMetaFile(emf);

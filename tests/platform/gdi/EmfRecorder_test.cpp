@@ -12,7 +12,7 @@ using test::Record;
 struct RecordCase {
   const char* name;
   std::function<void(HDC)> calls;
-  std::vector<DWORD> types;                              // records between header and EOF
+  std::vector<DWORD> types;                               // records between header and EOF
   std::function<void(const std::vector<Record>&)> check;  // on the records without header and EOF
 };
 
@@ -39,9 +39,9 @@ const std::vector<RecordCase>& Cases() {
        {EMR_SETMAPMODE, EMR_SETBKMODE, EMR_SETPOLYFILLMODE, EMR_SETROP2, EMR_SETSTRETCHBLTMODE, EMR_SETTEXTALIGN,
         EMR_SETTEXTCOLOR, EMR_SETBKCOLOR},
        [](const std::vector<Record>& r) {
-         std::vector<DWORD> values = {MM_TEXT, TRANSPARENT, WINDING, R2_XORPEN, COLORONCOLOR,
-                                      TA_BASELINE | TA_CENTER, RGB(1, 2, 3),
-                                      RGB(4, 5, 6)};
+         std::vector<DWORD> values = {MM_TEXT,      TRANSPARENT,  WINDING,
+                                      R2_XORPEN,    COLORONCOLOR, TA_BASELINE | TA_CENTER,
+                                      RGB(1, 2, 3), RGB(4, 5, 6)};
          for (std::size_t i = 0; i < values.size(); ++i) {
            EXPECT_EQ(r[i].bytes.size(), 12u);
            EXPECT_EQ(r[i].Dword(8), values[i]) << i;
@@ -98,8 +98,8 @@ const std::vector<RecordCase>& Cases() {
          SelectObject(dc, oldPen);
          DeleteObject(font);
        },
-       {EMR_CREATEPEN, EMR_SELECTOBJECT, EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT, EMR_SELECTOBJECT,
-        EMR_DELETEOBJECT, EMR_EXTCREATEFONTINDIRECTW, EMR_SELECTOBJECT, EMR_SELECTOBJECT, EMR_DELETEOBJECT},
+       {EMR_CREATEPEN, EMR_SELECTOBJECT, EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT, EMR_SELECTOBJECT, EMR_DELETEOBJECT,
+        EMR_EXTCREATEFONTINDIRECTW, EMR_SELECTOBJECT, EMR_SELECTOBJECT, EMR_DELETEOBJECT},
        [](const std::vector<Record>& r) {
          auto pen = r[0].As<EMRCREATEPEN>();
          EXPECT_EQ(pen.ihPen, 1u);
@@ -216,9 +216,11 @@ const std::vector<RecordCase>& Cases() {
          BeginPath(dc);
          AbortPath(dc);
        },
-       {EMR_BEGINPATH, EMR_MOVETOEX, EMR_LINETO, EMR_LINETO, EMR_CLOSEFIGURE, EMR_ENDPATH, EMR_FILLPATH,
-        EMR_BEGINPATH, EMR_ABORTPATH},
-       [](const std::vector<Record>& r) { EXPECT_EQ(r[6].As<EMRRECT>().rcl, (RECT{0, 0, 10, 10})); }},
+       {EMR_BEGINPATH, EMR_MOVETOEX, EMR_LINETO, EMR_LINETO, EMR_CLOSEFIGURE, EMR_ENDPATH, EMR_FILLPATH, EMR_BEGINPATH,
+        EMR_ABORTPATH},
+       [](const std::vector<Record>& r) {
+         EXPECT_EQ(r[6].As<EMRRECT>().rcl, (RECT{0, 0, 10, 10}));
+       }},
       {"clip records",
        [](HDC dc) {
          IntersectClipRect(dc, 1, 2, 3, 4);

@@ -34,13 +34,14 @@ inline HENHMETAFILE RecordEmf(const std::function<void(HDC)>& calls, const RECT*
 
 inline std::vector<Record> Records(HENHMETAFILE emf) {
   std::vector<Record> out;
-  EnumEnhMetaFile(nullptr, emf,
-                  [&](HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM) {
-                    const auto* b = reinterpret_cast<const std::uint8_t*>(r);
-                    out.push_back({r->iType, std::vector<std::uint8_t>(b, b + r->nSize)});
-                    return 1;
-                  },
-                  0, nullptr);
+  EnumEnhMetaFile(
+      nullptr, emf,
+      [&](HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM) {
+        const auto* b = reinterpret_cast<const std::uint8_t*>(r);
+        out.push_back({r->iType, std::vector<std::uint8_t>(b, b + r->nSize)});
+        return 1;
+      },
+      0, nullptr);
   return out;
 }
 

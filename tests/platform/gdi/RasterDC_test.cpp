@@ -27,9 +27,11 @@ class Canvas : public test::RasterCanvas {
 
  private:
   static char Letter(COLORREF c) {
-    const std::pair<COLORREF, char> letters[] = {
-        {RGB(255, 255, 255), '.'}, {RGB(0, 0, 0), '#'}, {RGB(255, 0, 0), 'R'}, {RGB(0, 0, 255), 'B'},
-        {RGB(255, 0, 255), 'M'}};
+    const std::pair<COLORREF, char> letters[] = {{RGB(255, 255, 255), '.'},
+                                                 {RGB(0, 0, 0), '#'},
+                                                 {RGB(255, 0, 0), 'R'},
+                                                 {RGB(0, 0, 255), 'B'},
+                                                 {RGB(255, 0, 255), 'M'}};
     for (const auto& [color, letter] : letters)
       if (c == color) return letter;
     return '?';
@@ -201,9 +203,9 @@ TEST(RasterDC, BitBltRasterOperations) {
     TColor expected;
   };
   const std::vector<RopCase> cases = {
-      {SRCCOPY, RGB(0, 0, 255)},       {SRCAND, RGB(0, 0, 0)},          {SRCPAINT, RGB(255, 0, 255)},
-      {SRCINVERT, RGB(255, 0, 255)},   {NOTSRCCOPY, RGB(255, 255, 0)},  {DSTINVERT, RGB(0, 255, 255)},
-      {PATCOPY, RGB(0, 0, 0)},         {BLACKNESS, RGB(0, 0, 0)},       {WHITENESS, RGB(255, 255, 255)},
+      {SRCCOPY, RGB(0, 0, 255)},      {SRCAND, RGB(0, 0, 0)},         {SRCPAINT, RGB(255, 0, 255)},
+      {SRCINVERT, RGB(255, 0, 255)},  {NOTSRCCOPY, RGB(255, 255, 0)}, {DSTINVERT, RGB(0, 255, 255)},
+      {PATCOPY, RGB(0, 0, 0)},        {BLACKNESS, RGB(0, 0, 0)},      {WHITENESS, RGB(255, 255, 255)},
       {MERGEPAINT, RGB(255, 255, 0)}, {0x00E20746, RGB(255, 0, 0)},  // DSPDxax: the pattern where S is set, else D
   };
   Canvas source(1, 1);

@@ -180,10 +180,14 @@ TEST(DeviceContextText, MeasuringFailsWithoutAService) {
 // (no escapement).
 RECT TextBox(POINT at, SIZE size, LONG ascent, UINT align) {
   LONG left = at.x, top = at.y;
-  if ((align & TA_CENTER) == TA_CENTER) left -= size.cx / 2;
-  else if (align & TA_RIGHT) left -= size.cx;
-  if ((align & TA_BASELINE) == TA_BASELINE) top -= ascent;
-  else if (align & TA_BOTTOM) top -= size.cy;
+  if ((align & TA_CENTER) == TA_CENTER)
+    left -= size.cx / 2;
+  else if (align & TA_RIGHT)
+    left -= size.cx;
+  if ((align & TA_BASELINE) == TA_BASELINE)
+    top -= ascent;
+  else if (align & TA_BOTTOM)
+    top -= size.cy;
   return {left, top, left + size.cx, top + size.cy};
 }
 
@@ -284,9 +288,12 @@ InkShape DrawnInk(const LOGFONTW& lf, std::u16string_view text) {
     for (int x = 0; x < 200; ++x) {
       if (GetPixel(dc, x, y) == RGB(255, 255, 255)) continue;
       ++shape.pixels;
-      if (y < 10 + tm.tmAscent / 2) shape.upperX += x, ++upper;
-      else if (y >= 10 + tm.tmAscent) continue;
-      else shape.lowerX += x, ++lower;
+      if (y < 10 + tm.tmAscent / 2)
+        shape.upperX += x, ++upper;
+      else if (y >= 10 + tm.tmAscent)
+        continue;
+      else
+        shape.lowerX += x, ++lower;
     }
   if (upper) shape.upperX /= upper;
   if (lower) shape.lowerX /= lower;

@@ -108,8 +108,7 @@ inline HENHMETAFILE RecordPage(int width, int height, const std::function<void(G
   return CloseEnhMetaFile(dc);
 }
 
-inline std::vector<Record> RecordsOf(const std::function<void(GpGraphics*)>& draw, int width = 400,
-                                     int height = 400) {
+inline std::vector<Record> RecordsOf(const std::function<void(GpGraphics*)>& draw, int width = 400, int height = 400) {
   HENHMETAFILE emf = RecordPage(width, height, draw);
   std::vector<Record> records = Records(emf);
   DeleteEnhMetaFile(emf);

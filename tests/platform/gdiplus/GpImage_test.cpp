@@ -59,7 +59,8 @@ std::vector<std::uint8_t> PngHeaderOnly(std::uint32_t width, std::uint32_t heigh
 }
 
 TEST_F(GpImageTest, BitmapsLoadWithTheirSizeAndPixels) {
-  auto image = test::LoadImage(test::BmpFile(3, 2, [](int x, int y) { return static_cast<std::uint32_t>(0x100000 * x + y); }));
+  auto image =
+      test::LoadImage(test::BmpFile(3, 2, [](int x, int y) { return static_cast<std::uint32_t>(0x100000 * x + y); }));
   ASSERT_TRUE(image);
   UINT w = 0, h = 0;
   GdipGetImageWidth(image.get(), &w);
@@ -147,8 +148,7 @@ std::vector<std::uint8_t> Truncated(std::vector<std::uint8_t> bytes, std::size_t
 INSTANTIATE_TEST_SUITE_P(
     Streams, GpBadImages,
     ::testing::Values(
-        BadImage{"empty", {}, UnknownImageFormat},
-        BadImage{"text", {'h', 'e', 'l', 'l', 'o'}, UnknownImageFormat},
+        BadImage{"empty", {}, UnknownImageFormat}, BadImage{"text", {'h', 'e', 'l', 'l', 'o'}, UnknownImageFormat},
         BadImage{"bitmap header only", Truncated(test::BmpFile(8, 8, [](int, int) { return 0u; }), 30), GenericError},
         BadImage{"bitmap rows missing", Truncated(test::BmpFile(8, 8, [](int, int) { return 0u; }), 80), GenericError},
         BadImage{"jpeg start only", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16}, GenericError},

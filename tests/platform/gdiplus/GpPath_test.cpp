@@ -22,15 +22,14 @@ std::vector<BYTE> TypesOf(const GpPath* path) {
 TEST_F(GpPathTest, LinesAndCurvesContinueTheOpenFigure) {
   auto path = test::NewPath();
   GdipAddPathLine(path.get(), 0, 0, 10, 0);
-  GdipAddPathLine(path.get(), 10, 0, 10, 10);  // starts where the figure ends: no repeated point
+  GdipAddPathLine(path.get(), 10, 0, 10, 10);                     // starts where the figure ends: no repeated point
   GdipAddPathBezier(path.get(), 20, 10, 20, 20, 30, 20, 30, 10);  // joined by a line
   GdipClosePathFigure(path.get());
   GdipAddPathLine(path.get(), 50, 50, 60, 60);
-  EXPECT_EQ(TypesOf(path.get()),
-            (std::vector<BYTE>{PathPointTypeStart, PathPointTypeLine, PathPointTypeLine, PathPointTypeLine,
-                               PathPointTypeBezier, PathPointTypeBezier,
-                               PathPointTypeBezier | PathPointTypeCloseSubpath, PathPointTypeStart,
-                               PathPointTypeLine}));
+  EXPECT_EQ(TypesOf(path.get()), (std::vector<BYTE>{PathPointTypeStart, PathPointTypeLine, PathPointTypeLine,
+                                                    PathPointTypeLine, PathPointTypeBezier, PathPointTypeBezier,
+                                                    PathPointTypeBezier | PathPointTypeCloseSubpath, PathPointTypeStart,
+                                                    PathPointTypeLine}));
 }
 
 TEST_F(GpPathTest, RectanglesAreClosedFiguresOfTheirOwnAndFiguresStartWhenAsked) {
@@ -40,8 +39,7 @@ TEST_F(GpPathTest, RectanglesAreClosedFiguresOfTheirOwnAndFiguresStartWhenAsked)
   GdipAddPathLine(path.get(), 9, 9, 8, 8);
   GdipStartPathFigure(path.get());
   GdipAddPathLine(path.get(), 8, 8, 7, 7);
-  EXPECT_EQ(TypesOf(path.get()),
-            (std::vector<BYTE>{0, 1, 0, 1, 1, 1 | PathPointTypeCloseSubpath, 0, 1, 0, 1}));
+  EXPECT_EQ(TypesOf(path.get()), (std::vector<BYTE>{0, 1, 0, 1, 1, 1 | PathPointTypeCloseSubpath, 0, 1, 0, 1}));
   GpPointF points[10];
   GdipGetPathPoints(path.get(), points, 10);
   EXPECT_EQ(points[4].X, 4);

@@ -78,9 +78,8 @@ void DrawPage(GpGraphics* g) {
   GdipRestoreGraphics(g, state);
 
   // An image under a transform (flipped, one picture pixel to a device pixel).
-  auto image = test::LoadImage(test::BmpFile(96, 72, [](int x, int y) {
-    return (x / 24 + y / 24) % 2 ? 0x3060F0u : 0xF0C030u;
-  }));
+  auto image = test::LoadImage(
+      test::BmpFile(96, 72, [](int x, int y) { return (x / 24 + y / 24) % 2 ? 0x3060F0u : 0xF0C030u; }));
   GdipSaveGraphics(g, &state);
   GdipTranslateWorldTransform(g, 30, -231, MatrixOrderPrepend);
   GdipScaleWorldTransform(g, 1, -1, MatrixOrderPrepend);  // an image drawn into the flipped unit square
@@ -200,8 +199,10 @@ TEST_F(GpPlaybackTest, RasterDrawingAntialiasesOnlyWhenTheSmoothingModeSaysSo) {
         const std::uint32_t p = page.Pixel(x, y) & 0xFF;
         partial += p != 0 && p != 0xFF;
       }
-    if (mode == SmoothingModeNone) EXPECT_EQ(partial, 0);
-    else EXPECT_GT(partial, 10);
+    if (mode == SmoothingModeNone)
+      EXPECT_EQ(partial, 0);
+    else
+      EXPECT_GT(partial, 10);
   }
 }
 

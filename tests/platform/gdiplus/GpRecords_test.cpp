@@ -106,10 +106,10 @@ const SequenceCase kSequences[] = {
        FillRect(g, kRed, 0, 0, 100, 100);
      },
      {EMR_SAVEDC, EMR_CREATEPEN, EMR_SELECTOBJECT, EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT, EMR_SETPOLYFILLMODE,
-      EMR_POLYGON16,                                                       // before any state
-      EMR_SAVEDC, EMR_SAVEDC, EMR_EXTSELECTCLIPRGN, EMR_POLYGON16,         // both states, both clips
-      EMR_RESTOREDC, EMR_EXTSELECTCLIPRGN, EMR_POLYGON16,                  // the outer clip again
-      EMR_RESTOREDC, EMR_POLYGON16,                                        // no clip
+      EMR_POLYGON16,                                                // before any state
+      EMR_SAVEDC, EMR_SAVEDC, EMR_EXTSELECTCLIPRGN, EMR_POLYGON16,  // both states, both clips
+      EMR_RESTOREDC, EMR_EXTSELECTCLIPRGN, EMR_POLYGON16,           // the outer clip again
+      EMR_RESTOREDC, EMR_POLYGON16,                                 // no clip
       EMR_RESTOREDC, EMR_DELETEOBJECT, EMR_DELETEOBJECT}},
     {"states in which the DC did not change leave no records",
      [](GpGraphics* g) {
@@ -351,7 +351,8 @@ TEST_F(GpRecordsTest, ImageUnderATransformWithAlphaIsA24BitBitmapLaidOnWhite) {
 
 TEST_F(GpRecordsTest, QuarterTurnedImagesKeepTheirPixelsWithPositiveExtents) {
   auto records = test::RecordsOf([](GpGraphics* g) {
-    auto image = test::LoadImage(test::BmpFile(3, 2, [](int x, int y) { return static_cast<std::uint32_t>(x * 10 + y); }));
+    auto image =
+        test::LoadImage(test::BmpFile(3, 2, [](int x, int y) { return static_cast<std::uint32_t>(x * 10 + y); }));
     GdipRotateWorldTransform(g, 90, MatrixOrderPrepend);
     GdipScaleWorldTransform(g, 1, -1, MatrixOrderAppend);
     GdipTranslateWorldTransform(g, 0, 200, MatrixOrderAppend);

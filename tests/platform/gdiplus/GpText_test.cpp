@@ -188,7 +188,8 @@ TEST_F(GpTextTest, TextStretchedAlongItsBaselineGetsAFontWidth) {
   });
   auto fonts = OfType(records, EMR_EXTCREATEFONTINDIRECTW);
   ASSERT_EQ(fonts.size(), 2u);
-  const LOGFONTW stretched = fonts[0].As<EMREXTCREATEFONTINDIRECTW>().lf, plain = fonts[1].As<EMREXTCREATEFONTINDIRECTW>().lf;
+  const LOGFONTW stretched = fonts[0].As<EMREXTCREATEFONTINDIRECTW>().lf,
+                 plain = fonts[1].As<EMREXTCREATEFONTINDIRECTW>().lf;
   EXPECT_EQ(stretched.lfHeight, -20);
   EXPECT_EQ(plain.lfWidth, 0);
   EXPECT_GT(stretched.lfWidth, 12);  // about twice an average width of 8 to 10 pixels
@@ -250,9 +251,9 @@ TEST_F(GpDriverStringTest, PositionsBecomeTheRecordsAdvances) {
     auto font = test::NewFont(u"Arial", 20, FontStyleRegular, UnitPixel);
     auto brush = test::NewBrush(0xFF000000);
     const GpPointF places[] = {{10, 50}, {40, 50}, {45, 50}, {100, 50}, {10, 90}, {30, 90}};
-    EXPECT_EQ(GdipDrawDriverString(g, u"ABCDEF", 6, font.get(), brush.get(), places,
-                                   DriverStringOptionsCmapLookup, nullptr),
-              Ok);
+    EXPECT_EQ(
+        GdipDrawDriverString(g, u"ABCDEF", 6, font.get(), brush.get(), places, DriverStringOptionsCmapLookup, nullptr),
+        Ok);
     const GpPointF ended[] = {{10, 150}, {20, 150}, {70, 150}};
     EXPECT_EQ(GdipDrawDriverString(g, u"GH", 2, font.get(), brush.get(), ended,
                                    DriverStringOptionsCmapLookup | DriverStringOptionsEndPosition, nullptr),
@@ -268,7 +269,8 @@ TEST_F(GpDriverStringTest, PositionsBecomeTheRecordsAdvances) {
   auto dx = [](const test::Record& r) {
     const auto rec = r.As<EMREXTTEXTOUTW>();
     std::vector<int> values;
-    for (DWORD i = 0; i < rec.emrtext.nChars; ++i) values.push_back(static_cast<int>(r.Dword(rec.emrtext.offDx + 4 * i)));
+    for (DWORD i = 0; i < rec.emrtext.nChars; ++i)
+      values.push_back(static_cast<int>(r.Dword(rec.emrtext.offDx + 4 * i)));
     return values;
   };
   EXPECT_EQ(texts[0].As<EMREXTTEXTOUTW>().emrtext.nChars, 4u);

@@ -13,7 +13,7 @@ TEST(DeleteFile, RemovesFilesOnly) {
   const std::string file = folder.Write("a.tmp", "x");
   EXPECT_TRUE(DeleteFile(file));
   EXPECT_FALSE(FileExists(file));
-  EXPECT_FALSE(DeleteFile(file));         // gone already
+  EXPECT_FALSE(DeleteFile(file));           // gone already
   EXPECT_FALSE(DeleteFile(folder.Path()));  // a folder is not a file
   EXPECT_TRUE(DirectoryExists(folder.Path()));
 }

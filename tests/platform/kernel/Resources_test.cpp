@@ -15,15 +15,16 @@ TEST(FindRCDataResource, HoldsTheEmbeddedFilesByteForByte) {
     const char* name;
     const char* file;
   } resources[] = {
-      {"kqPDFGLYPH", "glyphlist.zlib"},      {"ADOBEIDENTITY", "adobe-identity.zlib"},
-      {"ADOBEJAPAN1", "adobe-japan1.zlib"},  {"ADOBEKOREA1", "adobe-korea1.zlib"},
-      {"ADOBECNS1", "adobe-cns1.zlib"},      {"ADOBEGB1", "adobe-gb1.zlib"},
+      {"kqPDFGLYPH", "glyphlist.zlib"},     {"ADOBEIDENTITY", "adobe-identity.zlib"},
+      {"ADOBEJAPAN1", "adobe-japan1.zlib"}, {"ADOBEKOREA1", "adobe-korea1.zlib"},
+      {"ADOBECNS1", "adobe-cns1.zlib"},     {"ADOBEGB1", "adobe-gb1.zlib"},
   };
   for (const auto& resource : resources) {
     SCOPED_TRACE(resource.name);
     const std::optional<std::string_view> data = FindRCDataResource(resource.name);
     ASSERT_TRUE(data.has_value());
-    const std::string file = testutil::ReadFile(std::string(QF_FIXTURES_DIR) + "/../../resources/text/" + resource.file);
+    const std::string file =
+        testutil::ReadFile(std::string(QF_FIXTURES_DIR) + "/../../resources/text/" + resource.file);
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(*data, file);
   }

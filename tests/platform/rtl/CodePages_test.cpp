@@ -34,12 +34,11 @@ TEST(CodePages, CharsetTable) {
     std::uint8_t charset;
     unsigned codePage;
   } cases[] = {
-      {ANSI_CHARSET, 1252},     {SHIFTJIS_CHARSET, 932},      {HANGEUL_CHARSET, 949},
-      {JOHAB_CHARSET, 1361},    {GB2312_CHARSET, 936},        {CHINESEBIG5_CHARSET, 950},
-      {GREEK_CHARSET, 1253},    {TURKISH_CHARSET, 1254},      {VIETNAMESE_CHARSET, 1258},
-      {HEBREW_CHARSET, 1255},   {ARABIC_CHARSET, 1256},       {BALTIC_CHARSET, 1257},
-      {THAI_CHARSET, 874},      {EASTEUROPE_CHARSET, 1250},   {RUSSIAN_CHARSET, 1251},
-      {MAC_CHARSET, 10000},     {SYMBOL_CHARSET, CP_SYMBOL},  {OEM_CHARSET, 437},
+      {ANSI_CHARSET, 1252},        {SHIFTJIS_CHARSET, 932},    {HANGEUL_CHARSET, 949},  {JOHAB_CHARSET, 1361},
+      {GB2312_CHARSET, 936},       {CHINESEBIG5_CHARSET, 950}, {GREEK_CHARSET, 1253},   {TURKISH_CHARSET, 1254},
+      {VIETNAMESE_CHARSET, 1258},  {HEBREW_CHARSET, 1255},     {ARABIC_CHARSET, 1256},  {BALTIC_CHARSET, 1257},
+      {THAI_CHARSET, 874},         {EASTEUROPE_CHARSET, 1250}, {RUSSIAN_CHARSET, 1251}, {MAC_CHARSET, 10000},
+      {SYMBOL_CHARSET, CP_SYMBOL}, {OEM_CHARSET, 437},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CharsetToCodePage(c.charset), c.codePage) << int(c.charset);
@@ -66,7 +65,7 @@ TEST(CodePages, AnsiIsWindows1252) {
   struct Case {
     std::uint8_t byte;
     char16_t wide;
-  } cases[] = {{0x41, u'A'},     {0x80, u'\u20AC'}, {0x81, u'\u0081'}, {0x8D, u'\u008D'},
+  } cases[] = {{0x41, u'A'},      {0x80, u'\u20AC'}, {0x81, u'\u0081'}, {0x8D, u'\u008D'},
                {0x8F, u'\u008F'}, {0x90, u'\u0090'}, {0x9D, u'\u009D'}, {0x92, u'\u2019'},
                {0x9F, u'\u0178'}, {0xA0, u'\u00A0'}, {0xE9, u'\u00E9'}, {0xFF, u'\u00FF'}};
   for (const Case& c : cases) EXPECT_EQ(wide[c.byte], c.wide) << int(c.byte);
@@ -79,15 +78,12 @@ TEST(CodePages, CharactersOutsideTheCodePageBecomeTheDefault) {
     char defaultChar;
     std::string bytes;
   } cases[] = {
-      {1252, u"a\u0100b", '?', "a?b"},
-      {1252, u"\u4E2D", '#', "#"},
+      {1252, u"a\u0100b", '?', "a?b"},       {1252, u"\u4E2D", '#', "#"},
       {1252, u"x\U0001F600y", '?', "x?y"},  // one default for the whole pair
-      {1252, u"\xD800z", '?', "?z"},          // unpaired high surrogate
-      {1252, u"z\xDC00", '?', "z?"},          // unpaired low surrogate
-      {1251, u"\u0416\u00E9", '?', "\xC6?"},
-      {932, u"A\u0100", '?', "A?"},
-      {932, u"\U0001F600", '?', "?"},
-      {932, u"\xDBFF", '?', "?"},
+      {1252, u"\xD800z", '?', "?z"},        // unpaired high surrogate
+      {1252, u"z\xDC00", '?', "z?"},        // unpaired low surrogate
+      {1251, u"\u0416\u00E9", '?', "\xC6?"}, {932, u"A\u0100", '?', "A?"},
+      {932, u"\U0001F600", '?', "?"},        {932, u"\xDBFF", '?', "?"},
       {CP_SYMBOL, u"\u00E9", '?', "?"},
   };
   for (const Case& c : cases) {
@@ -106,11 +102,11 @@ TEST(CodePages, SingleByteCodePagesFromTheSystem) {
     std::uint8_t byte;
     char16_t wide;
   } cases[] = {
-      {1250, 0x8A, u'\u0160'}, {1250, 0xB9, u'\u0105'}, {1251, 0xC0, u'\u0410'}, {1251, 0xFF, u'\u044F'},
-      {1253, 0xC1, u'\u0391'}, {1253, 0xAA, u'\uFFFD'}, {1254, 0xD0, u'\u011E'}, {1255, 0xE0, u'\u05D0'},
-      {1256, 0xC7, u'\u0627'}, {1257, 0xC0, u'\u0104'}, {1258, 0xC3, u'\u0102'}, {1258, 0xCC, u'\u0300'},
-      {874, 0x80, u'\u20AC'},  {874, 0xA1, u'\u0E01'},  {874, 0xDB, u'\uFFFD'},  {10000, 0x80, u'\u00C4'},
-      {10000, 0xA5, u'\u2022'}, {437, 0x80, u'\u00C7'}, {437, 0xB0, u'\u2591'},  {437, 0x41, u'A'},
+      {1250, 0x8A, u'\u0160'},     {1250, 0xB9, u'\u0105'},     {1251, 0xC0, u'\u0410'}, {1251, 0xFF, u'\u044F'},
+      {1253, 0xC1, u'\u0391'},     {1253, 0xAA, u'\uFFFD'},     {1254, 0xD0, u'\u011E'}, {1255, 0xE0, u'\u05D0'},
+      {1256, 0xC7, u'\u0627'},     {1257, 0xC0, u'\u0104'},     {1258, 0xC3, u'\u0102'}, {1258, 0xCC, u'\u0300'},
+      {874, 0x80, u'\u20AC'},      {874, 0xA1, u'\u0E01'},      {874, 0xDB, u'\uFFFD'},  {10000, 0x80, u'\u00C4'},
+      {10000, 0xA5, u'\u2022'},    {437, 0x80, u'\u00C7'},      {437, 0xB0, u'\u2591'},  {437, 0x41, u'A'},
       {CP_OEMCP, 0x82, u'\u00E9'}, {CP_MACCP, 0x8E, u'\u00E9'},
   };
   for (const Case& c : cases) {
@@ -154,10 +150,14 @@ TEST(CodePages, DoubleByteCodePages) {
     std::string bytes;
     std::u16string wide;
   } cases[] = {
-      {932, "\x82\xA0", u"\u3042"},           {932, "A\xB1Z", u"A\uFF71Z"},  // half-width katakana is one byte
-      {932, "\x93\xFA\x96\x7B", u"\u65E5\u672C"}, {936, "\xC4\xE3\xBA\xC3", u"\u4F60\u597D"},
-      {949, "\xB0\xA1", u"\uAC00"},           {950, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587"},
-      {1361, "\x88\x61", u"\uAC00"},          {932, "", u""},
+      {932, "\x82\xA0", u"\u3042"},
+      {932, "A\xB1Z", u"A\uFF71Z"},  // half-width katakana is one byte
+      {932, "\x93\xFA\x96\x7B", u"\u65E5\u672C"},
+      {936, "\xC4\xE3\xBA\xC3", u"\u4F60\u597D"},
+      {949, "\xB0\xA1", u"\uAC00"},
+      {950, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587"},
+      {1361, "\x88\x61", u"\uAC00"},
+      {932, "", u""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MultiByteToWideChar(c.codePage, c.bytes), c.wide) << c.codePage;
@@ -173,14 +173,17 @@ TEST(CodePages, BrokenDoubleByteInputBecomesReplacementCharacters) {
     std::string bytes;
     std::u16string wide;
   } cases[] = {
-      {932, "A\x82", u"A\uFFFD"},           // lead byte cut off by the end
+      {932, "A\x82", u"A\uFFFD"},  // lead byte cut off by the end
       {936, "\xC4", u"\uFFFD"},
       {949, "x\xB0", u"x\uFFFD"},
       {950, "\xA4", u"\uFFFD"},
       {1361, "\x88", u"\uFFFD"},
-      {932, "\x82\nB", u"\uFFFD\nB"},       // a line break is no trail byte
-      {932, "\x85\x40Z", u"\uFFFDZ"},       // an unassigned pair is one character
-      {949, "\xFF" "A", u"\uFFFDA"},        // not a lead byte at all
+      {932, "\x82\nB", u"\uFFFD\nB"},  // a line break is no trail byte
+      {932, "\x85\x40Z", u"\uFFFDZ"},  // an unassigned pair is one character
+      {949,
+       "\xFF"
+       "A",
+       u"\uFFFDA"},  // not a lead byte at all
   };
   for (const Case& c : cases) {
     ExactBytes bytes(c.bytes);
@@ -194,13 +197,14 @@ TEST(CodePages, LeadBytes) {
     std::uint8_t byte;
     bool lead;
   } cases[] = {
-      {932, 0x80, false},  {932, 0x81, true},   {932, 0x9F, true},  {932, 0xA0, false}, {932, 0xDF, false},
-      {932, 0xE0, true},   {932, 0xFC, true},   {932, 0xFD, false}, {936, 0x80, false}, {936, 0x81, true},
-      {936, 0xFE, true},   {936, 0xFF, false},  {949, 0x81, true},  {950, 0xFE, true},  {950, 0x40, false},
+      {932, 0x80, false},  {932, 0x81, true},   {932, 0x9F, true},  {932, 0xA0, false},  {932, 0xDF, false},
+      {932, 0xE0, true},   {932, 0xFC, true},   {932, 0xFD, false}, {936, 0x80, false},  {936, 0x81, true},
+      {936, 0xFE, true},   {936, 0xFF, false},  {949, 0x81, true},  {950, 0xFE, true},   {950, 0x40, false},
       {1361, 0x83, false}, {1361, 0x84, true},  {1361, 0xD3, true}, {1361, 0xD4, false}, {1361, 0xD8, true},
-      {1361, 0xDE, true},  {1361, 0xDF, false}, {1361, 0xE0, true}, {1361, 0xF9, true}, {1361, 0xFA, false},
+      {1361, 0xDE, true},  {1361, 0xDF, false}, {1361, 0xE0, true}, {1361, 0xF9, true},  {1361, 0xFA, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsDBCSLeadByteEx(c.codePage, c.byte), c.lead) << c.codePage << " " << int(c.byte);
+  for (const Case& c : cases)
+    EXPECT_EQ(IsDBCSLeadByteEx(c.codePage, c.byte), c.lead) << c.codePage << " " << int(c.byte);
   for (int b = 0; b < 256; ++b) {
     for (unsigned codePage : {1252u, 1251u, 437u, unsigned(CP_UTF8), unsigned(CP_SYMBOL)}) {
       EXPECT_FALSE(IsDBCSLeadByteEx(codePage, static_cast<std::uint8_t>(b)));
@@ -238,16 +242,20 @@ TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {
     std::string bytes;
     std::u16string wide;
   } cases[] = {
-      {"\x80", u"\uFFFD"},                           // lone continuation byte
-      {"a\xC3", u"a\uFFFD"},                         // cut off at the end
-      {"\xE2\x82", u"\uFFFD"},                       // cut off: one character for the start
-      {"\xE2\x82" "A", u"\uFFFDA"},
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},                 // overlong
-      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},       // overlong
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},       // encoded surrogate
+      {"\x80", u"\uFFFD"},      // lone continuation byte
+      {"a\xC3", u"a\uFFFD"},    // cut off at the end
+      {"\xE2\x82", u"\uFFFD"},  // cut off: one character for the start
+      {"\xE2\x82"
+       "A",
+       u"\uFFFDA"},
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong
+      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},            // overlong
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
       {"\xF5\x80", u"\uFFFD\uFFFD"},
-      {"\xFF" "b", u"\uFFFDb"},
+      {"\xFF"
+       "b",
+       u"\uFFFDb"},
       {"\xF0\x9F\x98", u"\uFFFD"},
   };
   for (const Case& c : cases) {
@@ -258,7 +266,10 @@ TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {
 
 TEST(Utf8, EncodesAndReplacesUnpairedSurrogates) {
   EXPECT_EQ(WideToUtf8(u"A\u00E9\u20AC\U0001F600"), "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
-  EXPECT_EQ(WideToUtf8(u"a\xD800" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(WideToUtf8(u"a\xD800"
+                       "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(WideToUtf8(u"\xDC00"), "\xEF\xBF\xBD");
   EXPECT_EQ(WideToUtf8(u"\xD83D"), "\xEF\xBF\xBD");
   bool usedDefault = false;

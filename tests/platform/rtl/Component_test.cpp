@@ -28,8 +28,7 @@ struct Recorder {
 
 class TProbe : public TComponent {
  public:
-  TProbe(TComponent* owner, const std::string& label, Recorder& recorder)
-      : TComponent(owner), recorder_(recorder) {
+  TProbe(TComponent* owner, const std::string& label, Recorder& recorder) : TComponent(owner), recorder_(recorder) {
     recorder_.labels[this] = label;
   }
   ~TProbe() override {
@@ -176,7 +175,7 @@ TEST(Component, Names) {
   struct Case {
     const char* name;
     bool valid;
-  } cases[] = {{"Button1", true}, {"_x", true},   {"a_1", true},  {"", true},    {"1a", false},
+  } cases[] = {{"Button1", true}, {"_x", true},   {"a_1", true},   {"", true},     {"1a", false},
                {"a b", false},    {"a-b", false}, {"\xE4", false}, {"a.b", false}, {" a", false}};
   for (const Case& c : cases) {
     TComponent component(nullptr);

@@ -16,9 +16,8 @@ TEST(DateTime, EncodesDaysSinceTheEpoch) {
     int year, month, day;
     double value;
   } cases[] = {
-      {1899, 12, 30, 0},     {1899, 12, 31, 1},      {1900, 1, 1, 2},         {1900, 3, 1, 61},
-      {2000, 1, 1, 36526},   {2024, 2, 29, 45351},   {1899, 12, 29, -1},      {1800, 1, 1, -36522},
-      {1, 1, 1, -693593},    {9999, 12, 31, 2958465},
+      {1899, 12, 30, 0},    {1899, 12, 31, 1},  {1900, 1, 1, 2},      {1900, 3, 1, 61},   {2000, 1, 1, 36526},
+      {2024, 2, 29, 45351}, {1899, 12, 29, -1}, {1800, 1, 1, -36522}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EncodeDate(c.year, c.month, c.day), c.value) << c.year << "-" << c.month << "-" << c.day;
@@ -113,12 +112,12 @@ TEST(DateTime, ValuesWithoutADateDecodeAsZero) {
 }
 
 TEST(DateTime, DayOfWeekAndLeapYears) {
-  EXPECT_EQ(DayOfWeek(0), 7);                          // 1899-12-30, a Saturday
+  EXPECT_EQ(DayOfWeek(0), 7);  // 1899-12-30, a Saturday
   EXPECT_EQ(DayOfWeek(EncodeDate(2000, 1, 1)), 7);
   EXPECT_EQ(DayOfWeek(EncodeDate(2024, 2, 29) + 0.9), 5);
-  EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 3)), 1);     // Sunday
-  EXPECT_EQ(DayOfWeek(EncodeDate(1, 1, 1)), 2);        // Monday
-  EXPECT_EQ(DayOfWeek(-1.25), 6);                      // 1899-12-29, a Friday
+  EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 3)), 1);  // Sunday
+  EXPECT_EQ(DayOfWeek(EncodeDate(1, 1, 1)), 2);     // Monday
+  EXPECT_EQ(DayOfWeek(-1.25), 6);                   // 1899-12-29, a Friday
   for (int year : {1600, 2000, 2024, 4}) EXPECT_TRUE(IsLeapYear(year)) << year;
   for (int year : {1700, 1900, 2023, 2100}) EXPECT_FALSE(IsLeapYear(year)) << year;
 }

@@ -42,7 +42,7 @@ TEST(FileNames, ChangesExtensions) {
     const char* extension;
     const char* result;
   } cases[] = {
-      {"/a/doc.pdf", ".rtf", "/a/doc.rtf"}, {"/a/doc", ".rtf", "/a/doc.rtf"},   {"/a.b/doc", ".rtf", "/a.b/doc.rtf"},
+      {"/a/doc.pdf", ".rtf", "/a/doc.rtf"},  {"/a/doc", ".rtf", "/a/doc.rtf"}, {"/a.b/doc", ".rtf", "/a.b/doc.rtf"},
       {"doc.tar.gz", ".zip", "doc.tar.zip"}, {"doc.pdf", "", "doc"},           {"", ".x", ".x"},
   };
   for (const Case& c : cases) EXPECT_EQ(ChangeFileExt(c.name, c.extension), c.result) << c.name;

@@ -121,7 +121,11 @@ TEST(Format, BadSpecifiersRaiseConvertError) {
       {"%k", [] { return Format("value %k", {12}); }, "Format 'value %k' invalid or incompatible with argument"},
       {"%", [] { return Format("50%", {}); }, "Format '50%' invalid or incompatible with argument"},
       {"%5", [] { return Format("%5", {1}); }, "Format '%5' invalid or incompatible with argument"},
-      {"*", [] { return Format("%*d", {"w", 1}); }, "Format '%*d' invalid or incompatible with argument"},
+      {"*",
+       [] {
+         return Format("%*d", {"w", 1});
+       },
+       "Format '%*d' invalid or incompatible with argument"},
       {"missing", [] { return Format("%d %d", {1}); }, "No argument for format '%d %d'"},
       {"index", [] { return Format("%3:s", {"a"}); }, "No argument for format '%3:s'"},
   };

@@ -16,8 +16,8 @@ TEST(Random, FollowsTheRuntimeSequence) {
     int value;
     std::uint32_t seed;
   } steps[] = {
-      {100, 38, 1655067934u},  {1000, 289, 1242767767u},         {7, 0, 342459380u},
-      {2147483647, 1188868577, 2377737157u}, {1, 0, 2721613530u},
+      {100, 38, 1655067934u}, {1000, 289, 1242767767u}, {7, 0, 342459380u}, {2147483647, 1188868577, 2377737157u},
+      {1, 0, 2721613530u},
   };
   for (const Step& step : steps) {
     EXPECT_EQ(Random(step.range), step.value);

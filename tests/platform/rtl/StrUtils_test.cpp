@@ -14,14 +14,16 @@ TEST(StrUtils, AnsiCaseFollowsCodePage1252) {
   } pairs[] = {
       {"abc", "ABC"},
       {"\xE0\xE9\xEE\xF5\xFC\xE7\xF1\xE6\xF8\xFE", "\xC0\xC9\xCE\xD5\xDC\xC7\xD1\xC6\xD8\xDE"},  // àéîõüçñæøþ
-      {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F"},  // š œ ž ÿ
+      {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F"},                                                  // š œ ž ÿ
   };
   for (const Case& c : pairs) {
     EXPECT_EQ(AnsiUpperCase(c.lower), c.upper);
     EXPECT_EQ(AnsiLowerCase(c.upper), c.lower);
   }
   // No case: ß, µ, the multiplication and division signs, digits, symbols.
-  const char* caseless = "\xDF\xB5\xD7\xF7" "123-_\x80\x99";
+  const char* caseless =
+      "\xDF\xB5\xD7\xF7"
+      "123-_\x80\x99";
   EXPECT_EQ(AnsiUpperCase(caseless), caseless);
   EXPECT_EQ(AnsiLowerCase(caseless), caseless);
   // The plain forms touch ASCII only.
@@ -41,12 +43,9 @@ TEST(StrUtils, Comparisons) {
     const char* b;
     int str, text, ansiText;
   } cases[] = {
-      {"abc", "abc", 0, 0, 0},
-      {"abc", "ABC", 1, 0, 0},
-      {"abc", "abd", -1, -1, -1},
-      {"ab", "abc", -1, -1, -1},
-      {"b", "A", 1, 1, 1},
-      {"\xE9t\xE9", "\xC9T\xC9", 1, 1, 0},  // été / ÉTÉ: only the Ansi form knows é
+      {"abc", "abc", 0, 0, 0},    {"abc", "ABC", 1, 0, 0},
+      {"abc", "abd", -1, -1, -1}, {"ab", "abc", -1, -1, -1},
+      {"b", "A", 1, 1, 1},        {"\xE9t\xE9", "\xC9T\xC9", 1, 1, 0},  // été / ÉTÉ: only the Ansi form knows é
       {"", "", 0, 0, 0},
   };
   for (const Case& c : cases) {

@@ -61,8 +61,16 @@ TEST(TBitmap, BrokenBmpIsAnError) {
     std::function<void(std::vector<std::uint8_t>&)> damage;
   } cases[] = {
       {"truncated bits", [](auto& b) { b.resize(b.size() - 10); }},
-      {"offset past the end", [](auto& b) { std::uint32_t v = 1 << 30; std::memcpy(b.data() + 10, &v, 4); }},
-      {"huge width", [](auto& b) { std::int32_t v = 1 << 30; std::memcpy(b.data() + 18, &v, 4); }},
+      {"offset past the end",
+       [](auto& b) {
+         std::uint32_t v = 1 << 30;
+         std::memcpy(b.data() + 10, &v, 4);
+       }},
+      {"huge width",
+       [](auto& b) {
+         std::int32_t v = 1 << 30;
+         std::memcpy(b.data() + 18, &v, 4);
+       }},
       {"not BM", [](auto& b) { b[0] = 'X'; }},
   };
   for (const Case& c : cases) {
@@ -151,12 +159,13 @@ TEST(TMetafileCanvas, RecordsItsDrawingAndSizesTheMetafile) {
   EXPECT_EQ(metafile.Height(), 100);
   EXPECT_EQ(metafile.MMWidth(), 5292);
   std::vector<DWORD> types;
-  EnumEnhMetaFile(nullptr, metafile.Handle(),
-                  [&](HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM) {
-                    types.push_back(r->iType);
-                    return 1;
-                  },
-                  0, nullptr);
+  EnumEnhMetaFile(
+      nullptr, metafile.Handle(),
+      [&](HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM) {
+        types.push_back(r->iType);
+        return 1;
+      },
+      0, nullptr);
   EXPECT_NE(std::find(types.begin(), types.end(), EMR_BITBLT), types.end());
   EXPECT_NE(std::find(types.begin(), types.end(), EMR_STRETCHDIBITS), types.end());
   // Save, load and copy keep the bytes.

@@ -14,8 +14,8 @@ namespace {
 // A 16x16 picture in `folder`: left half red, right half blue.
 std::string MakeJpeg(const testutil::TempFolder& folder, const std::string& options, const std::string& name) {
   std::string path = folder.File(name + ".jpg");
-  std::string command = "convert -size 8x16 xc:'#FF0000' -size 8x16 xc:'#0000FF' +append " + options +
-                        " -quality 95 " + testutil::Quote(path) + " > /dev/null 2>&1";
+  std::string command = "convert -size 8x16 xc:'#FF0000' -size 8x16 xc:'#0000FF' +append " + options + " -quality 95 " +
+                        testutil::Quote(path) + " > /dev/null 2>&1";
   return testutil::Run(command) == 0 ? path : std::string();
 }
 

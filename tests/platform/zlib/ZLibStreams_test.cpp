@@ -25,8 +25,8 @@ std::string Compress(const std::string& data, qf::TCompressionLevel level) {
 std::string Uncompress(const std::string& z, std::size_t size) {
   std::string out(size, '\0');
   uLongf length = size;
-  EXPECT_EQ(Z_OK, uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
-                             reinterpret_cast<const Bytef*>(z.data()), z.size()));
+  EXPECT_EQ(Z_OK, uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(z.data()),
+                             z.size()));
   out.resize(length);
   return out;
 }
@@ -58,7 +58,8 @@ TEST(ZLibStreams, LevelsMapToZLibLevels) {
 TEST(ZLibStreams, EveryLevelGivesDataZLibInflates) {
   // Larger than the 64 KB buffer, so the output is flushed several times.
   std::string data = Sample(300000);
-  for (auto level : {qf::TCompressionLevel::clNone, qf::TCompressionLevel::clFastest, qf::TCompressionLevel::clDefault, qf::TCompressionLevel::clMax}) {
+  for (auto level : {qf::TCompressionLevel::clNone, qf::TCompressionLevel::clFastest, qf::TCompressionLevel::clDefault,
+                     qf::TCompressionLevel::clMax}) {
     SCOPED_TRACE(static_cast<int>(level));
     std::string z = Compress(data, level);
     EXPECT_EQ(Uncompress(z, data.size()), data);
