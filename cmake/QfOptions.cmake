@@ -21,6 +21,12 @@ endif()
 # so adding a unit needs no change here.
 function(qf_add_folder_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    # A folder whose first unit is still to come links as nothing.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE qf_options ${ARGN})
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC qf_options ${ARGN})
 endfunction()
@@ -28,6 +34,9 @@ endfunction()
 # One GoogleTest executable per test folder, registered with ctest.
 function(qf_add_test_area name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
