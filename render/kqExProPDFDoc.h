@@ -111,6 +111,9 @@ class TkqPageFont : public TkqPDFFontObject {
   std::u16string Family;      // the installed family that draws it
   std::string MappedSubtype;  // "/TrueType" when the family was found installed
   bool FamilyInstalled = false;
+  // The family of its design ("Times New Roman", "Courier New") when no
+  // installed family and no table entry draws it; empty: "Arial".
+  std::u16string DesignFamily;
   // The widths that measure its strings instead of its own, or nil.
   const std::vector<TkqBuiltInWidth>* BuiltInWidths = nullptr;
   int BuiltInFixedWidth = 0;   // a fixed-pitch built-in width (Courier)

@@ -3,7 +3,9 @@
 // when a font is first selected, the family that draws it, and the embedded
 // TrueType programs installed for the page.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
 #include "pdf/kqFilters.h"
 #include "pdf/kqPDFConsts.h"
@@ -134,6 +136,41 @@ void ReadCIDWidths(const TkqExProPDFDocument& doc, const TkqPDFArrayObject& w, T
   }
 }
 
+// A face of a serif or fixed-pitch design drawn in a sans face is wider or
+// narrower than its text on the page: positioned words overlap and lines run
+// over. The family of its design is told by the descriptor's flags, else by
+// the stems of the families producers commonly leave uninstalled (TeX's
+// Computer Modern and Latin Modern, Ghostscript's Nimbus faces).
+std::u16string DesignFamily(const std::string& family, int flags) {
+  constexpr int kqFixedPitch = 1, kqSerif = 2;
+  if (flags & kqFixedPitch) return u"Courier New";
+  if (flags & kqSerif) return u"Times New Roman";
+  auto startsWith = [&](std::string_view stem) {
+    if (family.size() < stem.size()) return false;
+    for (std::size_t i = 0; i < stem.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(family[i])) != std::tolower(static_cast<unsigned char>(stem[i])))
+        return false;
+    }
+    return true;
+  };
+  // Fixed-pitch stems first: "CMSLTT" would otherwise pass for slanted roman.
+  static constexpr std::string_view mono[] = {"NimbusMon", "Courier", "CMTT",   "CMSLTT",   "CMITT",
+                                              "CMTCSC",    "SFTT",    "LMMono", "Consolas", "Menlo"};
+  static constexpr std::string_view serif[] = {
+      "NimbusRom", "NimbusRoman", "Times",   "CMR",      "CMBX",     "CMTI",        "CMSL",   "CMB",  "CMCSC",
+      "CMMI",      "CMU",         "CMDUNH",  "CMFIB",    "SFRM",     "SFBX",        "SFTI",   "SFSL", "SFCC",
+      "LMRoman",   "Georgia",     "Cambria", "Garamond", "Palatino", "BookAntiqua", "Century"};
+  for (std::string_view stem : mono) {
+    if (startsWith(stem)) return u"Courier New";
+  }
+  // Sans faces that share a stem with a serif family ("CenturyGothic", "CMUSansSerif").
+  if (family.find("Sans") != std::string::npos || family.find("Gothic") != std::string::npos) return {};
+  for (std::string_view stem : serif) {
+    if (startsWith(stem)) return u"Times New Roman";
+  }
+  return {};
+}
+
 }  // namespace
 
 // --- Records
@@ -197,6 +234,8 @@ TkqPageFont* TkqExProPDFDocument::FontOfDict(const TkqPDFDictObject* dict, std::
     }
   }
 
+  font->DesignFamily =
+      DesignFamily(font->FamilyName, descriptor ? IntegerOf(Deref(descriptor->GetValueByName("/Flags")), 0) : 0);
   if (descriptor != nullptr) {
     if (!font->IsType0) font->MissingWidth = IntegerOf(Deref(descriptor->GetValueByName("/MissingWidth")), 0);
     const bool program = descriptor->GetValueByName("/FontFile") || descriptor->GetValueByName("/FontFile2") ||

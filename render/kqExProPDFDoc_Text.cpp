@@ -141,7 +141,12 @@ void TkqPDFContentStreamParser::SelectFont() {
     font->FamilyResolved = true;
   }
   std::u16string family = font->Family;
-  if (family.empty()) family = SymbolReplacement ? u"Wingdings 2" : u"Arial";
+  if (family.empty()) {
+    if (SymbolReplacement)
+      family = u"Wingdings 2";
+    else
+      family = font->DesignFamily.empty() ? u"Arial" : font->DesignFamily;
+  }
 
   Text.Subtype = font->MappedSubtype;
   Text.BaseFontName = font->FamilyName;

@@ -367,6 +367,47 @@ TEST(ContentFonts, AFormShowsTextInItsOwnFonts) {
   EXPECT_EQ(runs[3].Face(), u"Arial");        // the page's font again after the form
 }
 
+// Fonts with no installed namesake and no table entry are drawn in the
+// family of their design: fixed-pitch and serif by the descriptor's flags,
+// else by the stems of TeX's and Ghostscript's families; the rest in Arial.
+TEST(ContentFonts, UninstalledFontsAreDrawnInTheFamilyOfTheirDesign) {
+  const struct {
+    const char* baseFont;
+    int flags;  // -1: no descriptor
+    const char16_t* face;
+  } cases[] = {
+      {"/QFUnknownFace", 1, u"Courier New"},
+      {"/QFUnknownFace", 2, u"Times New Roman"},
+      {"/QFUnknownFace", 3, u"Courier New"},
+      {"/QFUnknownFace", 32, u"Arial"},
+      {"/QFUnknownFace", -1, u"Arial"},
+      {"/ABCDEF+CMR10", 4, u"Times New Roman"},
+      {"/ABCDEF+CMBX12", 4, u"Times New Roman"},
+      {"/ABCDEF+CMSLTT10", 4, u"Courier New"},
+      {"/ABCDEF+CMTT10", 4, u"Courier New"},
+      {"/ABCDEF+CMSS10", 4, u"Arial"},
+      {"/ABCDEF+LMRoman10-Regular", 4, u"Times New Roman"},
+      {"/ABCDEF+LMMono10-Regular", 4, u"Courier New"},
+      {"/NimbusRomNo9L-Regu", -1, u"Times New Roman"},
+      {"/NimbusMonL-Regu", -1, u"Courier New"},
+      {"/CMUSansSerif", -1, u"Arial"},
+      {"/Garamond-Regular", -1, u"Times New Roman"},
+      {"/Helvetica", 2, u"Arial"},  // the table comes first
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.baseFont);
+    const std::string descriptor = c.flags < 0
+                                       ? ""
+                                       : " /FontDescriptor << /Type /FontDescriptor /FontName " +
+                                             std::string(c.baseFont) + " /Flags " + std::to_string(c.flags) + " >>";
+    const auto runs =
+        RunsOf("BT /F1 12 Tf 10 100 Td (Text) Tj ET", "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont " +
+                                                          std::string(c.baseFont) + descriptor + " >> >>");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].Face(), c.face);
+  }
+}
+
 TEST(ContentFonts, BaseFontNamesGiveNameStyleAndProgramKind) {
   const struct {
     const char* baseFont;
