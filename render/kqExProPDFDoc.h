@@ -342,6 +342,9 @@ class TkqPDFContentStreamParser {
   void ShowCodes(const TkqDecodedString& decoded);
   // The width of a code of the current font in thousandths of the size.
   double CodeWidth(const TkqShownCode& code) const;
+  // The least TJ shift, in thousandths of the size, that stands for a word
+  // space: half the font's space, or 125 when it has none.
+  double WordGapShift() const;
   // One run: its characters at their baseline origins, and the point where
   // the last one's advance ends.
   void DrawRun(const std::u16string& text, const std::vector<qf::GpPointF>& positions);

@@ -203,7 +203,8 @@ struct Shown {
 };
 
 // A font with FirstChar 32 and widths 500 for every code up to 126, except
-// "A" 700 and "B" 300.
+// "A" 700 and "B" 300 (/F1); Helvetica (/F2); "A" 700 and "B" 300 with no
+// space (/F3).
 Shown Show(const std::string& text) {
   std::string widths;
   for (int c = 32; c <= 126; ++c) widths += c == 'A' ? "700 " : c == 'B' ? "300 " : "500 ";
@@ -212,7 +213,9 @@ Shown Show(const std::string& text) {
                  " /Widths [" +
                      widths +
                      "] /FontDescriptor << /MissingWidth 900 >> >>"
-                     " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>")};
+                     " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+                     " /F3 << /Type /Font /Subtype /TrueType /BaseFont /Arial /FirstChar 65 /LastChar 66"
+                     " /Widths [700 300] >> >>")};
 }
 
 TEST(ShownText, AdvancesComeFromTheFontsWidthsAndSpacing) {
@@ -250,6 +253,41 @@ TEST(ShownText, TJNumbersMoveTextAndLargeOnesSplitRuns) {
   EXPECT_NEAR(s.PointsX(2) - s.PointsX(1), 3, 0.75);
   // The kerned pair keeps its advances in the run.
   EXPECT_NEAR(s.DxSum(0) * 72.0 / 96, (700 - 200 + 700) / 1000.0 * 10, 1);
+}
+
+// TJ shifts of at least half a space (125 thousandths without one) are
+// word spaces of justified text: a space enters the run where the shift
+// starts, the run stays one and nothing moves.
+TEST(ShownText, TJShiftsOfAWordSpaceKeepWordsApart) {
+  const struct {
+    const char* shown;
+    const char16_t* text;
+    double advance;  // of the array, in thousandths
+  } cases[] = {
+      {"/F1 10 Tf [(A) -200 (B)] TJ", u"AB", 700 + 200 + 300},   // less than half of 500
+      {"/F2 10 Tf [(A) -150 (B)] TJ", u"A B", 667 + 150 + 667},  // half of Helvetica's 278 is 139
+      {"/F2 10 Tf [(A) -130 (B)] TJ", u"AB", 667 + 130 + 667},
+      {"/F3 10 Tf [(A) -200 (B)] TJ", u"A B", 700 + 200 + 300},
+      {"/F3 10 Tf [(A) -125 (B)] TJ", u"A B", 700 + 125 + 300},
+      {"/F3 10 Tf [(A) -100 (B)] TJ", u"AB", 700 + 100 + 300},
+      {"/F3 10 Tf [(A) 200 (B)] TJ", u"AB", 700 - 200 + 300},
+      {"/F1 10 Tf [(A ) -200 (B)] TJ", u"A B", 700 + 500 + 200 + 300},  // a space already there
+      {"/F1 10 Tf [(A) -200 ( B)] TJ", u"A B", 700 + 200 + 500 + 300},
+      {"/F3 10 Tf [-200 (AB)] TJ", u"AB", 700 + 300},  // nothing before it: the run starts after it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Shown s = Show(std::string("20 100 Td ") + c.shown + " (A) Tj");
+    ASSERT_EQ(s.runs.size(), 2u);
+    EXPECT_EQ(s.runs[0].text, c.text);
+    EXPECT_NEAR(s.PointsX(1) - s.PointsX(0), c.advance / 1000 * 10, 0.75);
+    EXPECT_NEAR(s.DxSum(0) * 72.0 / 96, c.advance / 1000 * 10, 1);
+  }
+  // B stands where the shift puts it, the space taking the shift.
+  Shown s = Show("20 100 Td /F3 10 Tf [(A) -200 (B)] TJ");
+  ASSERT_EQ(s.runs.size(), 1u);
+  ASSERT_EQ(s.runs[0].dx.size(), 3u);
+  EXPECT_NEAR((s.runs[0].dx[0] + s.runs[0].dx[1]) * 72.0 / 96, (700 + 200) / 1000.0 * 10, 1);
 }
 
 TEST(ShownText, RenderModeRiseAndQuote) {
