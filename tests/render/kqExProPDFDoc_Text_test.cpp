@@ -12,6 +12,7 @@
 #include <set>
 
 #include "render/kqExProPDFDoc.h"
+#include "tests/render/FontProgramSupport.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/render/TextFixtures.h"
 #include "tests/render/TextSupport.h"
@@ -186,6 +187,49 @@ TEST(PageText, EachFontKindDecodesToItsCharacters) {
                  "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /X"
                  " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >> >>"}});
     EXPECT_EQ(TextOf(runs), c.text) << c.name;
+  }
+}
+
+// Embedded Type 1 and CFF programs that carry their own encoding, as TeX's
+// fonts do: without an /Encoding (or with differences only, on a symbolic
+// font) the program's codes give the ligatures, dashes and quotes; an
+// /Encoding name keeps its own reading.
+TEST(PageText, FontsWithoutAnEncodingUseTheirProgramsOwn) {
+  const std::vector<std::pair<int, std::string>> tex = {
+      {11, "ff"},         {12, "fi"},      {13, "fl"},           {14, "ffi"},
+      {123, "endash"},    {124, "emdash"}, {92, "quotedblleft"}, {34, "quotedblright"},
+      {39, "quoteright"}, {97, "a"},       {101, "e"},           {108, "l"},
+      {65, "A"},          {66, "B"}};
+  const std::string type1 = fonttest::Type1Program(tex);
+  std::string charset(1, '\0');
+  for (unsigned sid : {109u, 267u, 111u, 70u, 77u}) fonttest::Card16(charset, sid);  // fi ffi endash e l
+  std::string encoding("\x00\x05", 2);
+  for (int code : {12, 14, 123, 101, 108}) encoding += static_cast<char>(code);
+  const std::string cff = fonttest::CFFProgram(6, charset, encoding);
+  const std::string shown = R"((\014le \016x \173 \134a\042 \047))";
+  const struct {
+    const char* name;
+    std::string font;
+    std::u16string text;
+  } cases[] = {
+      {"type 1, no encoding", "/FontDescriptor 13 0 R", u"file ffix \u2013 \u201Ca\u201D \u2019"},
+      {"type 1, differences on a symbolic font", "/FontDescriptor 13 0 R /Encoding << /Differences [92 /A] >>",
+       u"file ffix \u2013 Aa\u201D \u2019"},
+      {"type 1, winansi by name", "/FontDescriptor 13 0 R /Encoding /WinAnsiEncoding", u"le x { \\a\" '"},
+      {"cff, no encoding", "/FontDescriptor 14 0 R", u"file ffix \u2013 \\a\" '"},
+      {"no program", "/FontDescriptor << /Flags 4 >>", u"le x { \\a\" '"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto runs = RunsOf(
+        "BT /F1 12 Tf 10 100 Td " + shown + " Tj ET",
+        "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+CMR10 " + c.font + " >> >>",
+        {{10, "<< /Length1 " + std::to_string(type1.size()) + " /Length " + std::to_string(type1.size()) +
+                  " >>\nstream\n" + type1 + "\nendstream"},
+         {11, "<< /Subtype /Type1C /Length " + std::to_string(cff.size()) + " >>\nstream\n" + cff + "\nendstream"},
+         {13, "<< /Type /FontDescriptor /FontName /ABCDEF+CMR10 /Flags 4 /FontFile 10 0 R >>"},
+         {14, "<< /Type /FontDescriptor /FontName /ABCDEF+CMR10 /Flags 4 /FontFile3 11 0 R >>"}});
+    EXPECT_EQ(TextOf(runs), c.text);
   }
 }
 
