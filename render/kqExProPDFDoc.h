@@ -358,7 +358,9 @@ class TkqPDFContentStreamParser {
   void DrawXObject();
   // Draws a picture into the unit square of the current transform, with the
   // fill alpha; a picture the drawing layer cannot load draws nothing.
-  void DrawPicture(qf::TGraphic& picture);
+  // Draws the picture and lets it go as soon as the drawing layer has its
+  // own pixels, so that a large image is not held twice while it is drawn.
+  void DrawPicture(std::unique_ptr<qf::TGraphic> picture);
 
   qf::GpGraphics* Graphics() const;
 
