@@ -267,20 +267,11 @@ P* AsPointer(const std::unique_ptr<P>& p) {
 
 template <class S>
 S MaskToSet(std::int64_t mask) {
-  S set;
-  using E = typename IsSet<S>::Element;
-  for (std::size_t i = 0; i < IsSet<S>::Size && i < 64; ++i) {
-    if ((static_cast<std::uint64_t>(mask) >> i) & 1) set.Include(static_cast<E>(i));
-  }
-  return set;
+  return S::FromMask(static_cast<std::uint64_t>(mask));
 }
 template <class E, std::size_t N>
 std::int64_t SetToMask(const TSet<E, N>& set) {
-  std::int64_t mask = 0;
-  for (std::size_t i = 0; i < N && i < 64; ++i) {
-    if (set.Contains(static_cast<E>(i))) mask |= std::int64_t{1} << i;
-  }
-  return mask;
+  return static_cast<std::int64_t>(set.Mask());
 }
 
 }  // namespace detail
