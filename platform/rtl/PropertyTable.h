@@ -202,6 +202,9 @@ TClassInfo& RegisterClassInfo(TClassInfo info);
 const TClassInfo* FindClassInfo(const std::string& name);
 // As FindClassInfo, raising EClassNotFound "Class %s not found".
 const TClassInfo& GetClassInfo(const std::string& name);
+// Delphi's names for the two: GetClass gives nullptr, FindClass raises.
+inline const TClassInfo* GetClass(const std::string& name) { return FindClassInfo(name); }
+inline const TClassInfo& FindClass(const std::string& name) { return GetClassInfo(name); }
 // The table of an object's own class; nullptr when that class is not registered.
 const TClassInfo* ClassInfoOf(const TPersistent& object);
 // Creates a component of the registered class `name` with `owner`, which

@@ -295,6 +295,9 @@ TEST_F(FormResourceTest, MalformedResourcesFailWithTheirLineAndLeaveNothing) {
   const std::vector<TBadResource> cases = {
       {"unknown class", "object F: TTestForm\n  object X: TNoSuchClass\n  end\nend\n", 2,
        "Class TNoSuchClass not found"},
+      {"constructor raises",
+       "object F: TTestForm\n  object B: TTestWidget\n  end\n  object X: TTestRefusing\n  end\nend\n", 4, "Not here"},
+      {"stray character", kHead + "    \x01\n" + kTail, 3, "Property name expected but character #1 found"},
       {"unknown property", kHead + "    Nope = 1\n" + kTail, 3, "Error reading B.Nope: Property Nope does not exist"},
       {"unknown nested property", kHead + "    Font.Nope = 1\n" + kTail, 3, "Property Nope does not exist"},
       {"string for integer", kHead + "    Width = 'x'\n" + kTail, 3, "Error reading B.Width: Invalid property value"},
