@@ -221,10 +221,14 @@ TComponent* TReader::FindReference(TComponent* lookupOwner, const std::string& n
     }
     return nullptr;
   }
-  // Qualified: this root, or another loaded root, then down through owners.
-  found = SameText(root_->Name(), parts[0]) ? root_ : FindLoadedRoot(parts[0]);
-  for (std::size_t i = 1; found != nullptr && i < parts.size(); ++i) found = found->FindComponent(parts[i]);
-  return found;
+  // Qualified: a component of this root (Frame1.Inner), this root itself,
+  // or another loaded root (fmMain.ImageList1); then down through owners.
+  auto walk = [&](TComponent* start, std::size_t from) {
+    for (std::size_t i = from; start != nullptr && i < parts.size(); ++i) start = start->FindComponent(parts[i]);
+    return start;
+  };
+  if ((found = walk(root_, 0)) != nullptr) return found;
+  return walk(SameText(root_->Name(), parts[0]) ? root_ : FindLoadedRoot(parts[0]), 1);
 }
 
 void TReader::ResolveFixups() {

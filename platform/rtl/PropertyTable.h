@@ -13,9 +13,15 @@
 //   }
 //
 // The second name is the nearest registered ancestor; its properties come
-// first. Getters may be member functions, data members or anything callable
-// with a const T&; setters member functions or callables taking (T&, value).
-// A data member alone serves as both. Enumerations and sets need their names:
+// first. Both are written without a namespace (register platform classes
+// inside namespace qf). A class that adds no property still registers, so
+// that resources can name it. Kinds: Int, Color (an Int that may be named
+// clBtnFace ...), Bool, Enum, Set (a TSet), Float, String (UTF-8), Object (an
+// owned TPersistent: nested properties, TStrings, TCollection), Reference (a
+// TComponent*), Event (a std::function member). Getters may be member
+// functions, data members or anything callable with a const T&; setters
+// member functions or callables taking (T&, value). A data member alone
+// serves as both. Enumerations and sets need their names:
 //   QF_REGISTER_ENUM(TZKTGradientStyle, "gstTopLeft", "gstTop", ...);
 // Modifiers: .Default(v) (not written when equal; without a default,
 // ordinal properties are always written, strings when not empty, floats when
@@ -40,6 +46,10 @@
 //     t.Field("btnStart", &TfmMain::btnStart);              // TZKTMMButton*
 //   }
 //   ... and a component's event: t.Event("OnClick", &TControl::OnClick);  // a std::function
+//
+// The form's constructor then calls InitInheritedComponent(this)
+// (FormResource.h), which reads the resource named after the class, listed
+// in resources/CMakeLists.txt as "TfmMain app/fmMain.txt".
 #include <any>
 #include <cstdint>
 #include <functional>
