@@ -8,12 +8,13 @@
 
 // A text for the designer; nothing at run time reads it.
 using TZKTAboutVar = std::string;
+inline constexpr const char* ZKTAboutText = "Quirefold control library";
 
 class TZKTCustomComponent : public qf::TComponent {
  public:
   explicit TZKTCustomComponent(qf::TComponent* owner) : qf::TComponent(owner) {}
 
-  TZKTAboutVar About = "Quirefold control library";
+  TZKTAboutVar About = ZKTAboutText;
   qf::TNotifyEvent OnChange;
 
   void BeginUpdate() { updating_ = true; }

@@ -4,7 +4,22 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/PropertyTable.h"
+
+QF_REGISTER_ENUM(TZKTGradientStyle, "gstHorizontal", "gstVertical", "gstSquare", "gstElliptic", "gstTopLeft",
+                 "gstTopRight", "gstBottomLeft", "gstBottomRight", "gstTopLeftDiagonal", "gstTopRightDiagonal");
+
+QF_REGISTER_CLASS(TZKTGradient, TZKTObject) {
+  using C = TZKTGradient;
+  t.Color("Color", &C::Color, &C::SetColor).Default(qf::clBlue);
+  t.Int("ColorCount", &C::ColorCount, &C::SetColorCount).Default(16);
+  t.Enum("Style", &C::Style, &C::SetStyle).Default(gstVertical);
+  t.Color("EndColor", &C::EndColor, &C::SetEndColor).Default(qf::clBlack);
+  t.Bool("PaletteRealize", &C::PaletteRealize, &C::SetPaletteRealize).Default(false);
+  t.Bool("TwoColors", &C::TwoColors, &C::SetTwoColors).Default(true);
+}
 
 using qf::TColor;
 
@@ -101,6 +116,25 @@ void TZKTGradient::Rebuild() {
 void TZKTGradient::Change() {
   Rebuild();
   TZKTObject::Change();
+}
+
+void TZKTGradient::DefineProperties(qf::TFiler& filer) {
+  TZKTObject::DefineProperties(filer);
+  filer.DefineProperty(
+      "ColorList",
+      [this](qf::TReader& reader) {
+        std::vector<TColor> colors;
+        reader.ReadListBegin();
+        while (!reader.EndOfList()) colors.push_back(reader.ReadInteger());
+        reader.ReadListEnd();
+        SetColorList(colors);
+      },
+      [this](qf::TWriter& writer) {
+        writer.WriteListBegin();
+        for (TColor c : colorList_) writer.WriteInteger(c);
+        writer.WriteListEnd();
+      },
+      !colorList_.empty());
 }
 
 void TZKTGradient::Assign(const qf::TPersistent* source) {

@@ -2,8 +2,34 @@
 
 #include "platform/kernel/SystemInfo.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/rtl/PropertyTable.h"
 #include "ui/ZKTStrings.h"
 #include "ui/ZKTSysIn.h"
+
+QF_REGISTER_ENUM(TZKTIniTarget, "itIniFile", "itRegistry", "itAuto");
+QF_REGISTER_ENUM(TZKTRegRootKey, "rpClassesRoot", "rpCurrentUser", "rpLocalMachine", "rpUsers", "rpCurrentConfig",
+                 "rpDynData");
+QF_REGISTER_ENUM(TZKTIniCryptMode, "icmKey", "icmTextKey", "icmCustom");
+QF_REGISTER_ENUM(TZKTPathPrefix, "ppWindows", "ppSystem", "ppProgram", "ppFixed");
+
+QF_REGISTER_CLASS(TZKTIniCtrl, TZKTCustomComponent) {
+  using C = TZKTIniCtrl;
+  t.Bool("AlphaCounter", &C::AlphaCounter, &C::SetAlphaCounter).Default(false);
+  t.Bool("Common", &C::Common, &C::SetCommon).Default(true);
+  t.String("IniFile", &C::IniFile, &C::SetIniFile);
+  t.Enum("IniPrefix", &C::IniPrefix, &C::SetIniPrefix).Default(ppWindows);
+  t.Int("MaxEntries", &C::MaxEntries, &C::SetMaxEntries).Default(16);
+  t.Bool("NetUser", &C::NetUser, &C::SetNetUser).Default(false);
+  t.String("User", &C::User, &C::SetUser);
+  t.String("RegPath", &C::RegPath, &C::SetRegPath);
+  t.Enum("RegRoot", &C::RegRoot, &C::SetRegRoot).Default(rpCurrentUser);
+  t.Enum("Target", &C::Target, &C::SetTarget).Default(itAuto);
+  t.Int("EncKey", &C::EncKey, &C::SetEncKey).Default(27431);
+  t.Bool("Encoded", &C::Encoded, &C::SetEncoded).Default(false);
+  t.Enum("CryptMode", &C::CryptMode, &C::SetCryptMode).Default(icmKey);
+  t.Event("OnEncodeString", &C::OnEncodeString);
+  t.Event("OnDecodeString", &C::OnDecodeString);
+}
 
 namespace {
 

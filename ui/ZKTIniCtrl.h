@@ -67,6 +67,13 @@ class TZKTIniCtrl : public TZKTCustomComponent {
   // The file that holds the effective target's keys.
   std::string StoreFileName() const;
 
+  // Writes the published properties of `object` (a registered class) as the
+  // keys of `section`, replacing what the section held; nested settings
+  // objects as "Name.Property" keys; strings scrambled when Encoded.
+  // Reading sets the properties found and leaves the others as they are.
+  void WriteObject(const std::string& section, qf::TPersistent& object);
+  void ReadObject(const std::string& section, qf::TPersistent& object);
+
  protected:
   template <class T>
   void SetField(T& field, const T& value) {
