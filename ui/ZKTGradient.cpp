@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/kernel/MulDiv.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/PropertyTable.h"
@@ -26,18 +27,6 @@ using qf::TColor;
 namespace {
 
 int Channel(TColor rgb, int shift) { return (rgb >> shift) & 0xFF; }
-
-// The Windows way of a * b / c: a 64-bit product, rounded half away from
-// zero. Callers never pass c = 0.
-int MulDiv(int a, int b, int c) {
-  long long num = static_cast<long long>(a) * b;
-  long long den = c;
-  if (den < 0) {
-    num = -num;
-    den = -den;
-  }
-  return static_cast<int>(num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den));
-}
 
 TColor FromChannels(int r, int g, int b) { return (r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16; }
 
@@ -67,7 +56,7 @@ void ZKTMakeColorTable(TColor color1, TColor color2, int count, bool reset, TZKT
   }
   for (int k = reset ? 0 : 1; k < count; ++k) {
     auto step = [&](int shift) {
-      return Channel(c1, shift) + MulDiv(k, Channel(c2, shift) - Channel(c1, shift), count - 1);
+      return Channel(c1, shift) + qf::MulDiv(k, Channel(c2, shift) - Channel(c1, shift), count - 1);
     };
     table->push_back(FromChannels(step(0), step(8), step(16)));
   }

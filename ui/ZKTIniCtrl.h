@@ -74,14 +74,6 @@ class TZKTIniCtrl : public TZKTCustomComponent {
   void WriteObject(const std::string& section, qf::TPersistent& object);
   void ReadObject(const std::string& section, qf::TPersistent& object);
 
- protected:
-  template <class T>
-  void SetField(T& field, const T& value) {
-    if (field == value) return;
-    field = value;
-    Change();
-  }
-
  private:
   bool alphaCounter_ = false;
   bool common_ = true;
