@@ -75,6 +75,7 @@ Layout Format(const TextMeasure& measure, std::u16string_view text, int width, U
 }
 
 void DrawLine(HDC dc, const TextMeasure& measure, const TextLine& line, int x, int y, UINT format) {
+  if (line.text.empty()) return;
   std::vector<int> advances = measure.Advances(line);
   if (!(format & DT_PREFIXONLY)) {
     // Tabs become spaces with the tab's advance, so an opaque background runs on through them.
