@@ -73,16 +73,20 @@ enum : UINT {
 // Draws a button part: a check box or radio button glyph in the square of
 // the smaller side of `rect`, centred in it (the classic 13 x 13 look; the
 // radio glyph is 12 x 12 at the square's top left for squares of 12 and 13
-// and scaled for others), or a push-button face filling `rect`. Pixels of
-// the square outside the round radio glyph are left as they were. Other
-// control types are not drawn (FALSE).
+// and scaled for others), or a push-button face filling `rect`. The check
+// box frame is a sunken edge (DFCS_FLAT and DFCS_MONO: the flat and mono
+// edges); a flat radio button has one shadow ring, a mono one a window-frame
+// ring. Inactive and pushed glyphs have a face-coloured well, and an
+// inactive mark is in the shadow colour. Pixels of the square outside the
+// round radio glyph are left as they were. Other control types are not
+// drawn (FALSE).
 BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
 
 // ---- DrawFocusRect ----
 
 // Inverts every other pixel of the one-pixel frame of `rect` by the DC's
 // text and background colours (a monochrome pattern: pixels whose x + y is
-// even take the background colour, the others the text colour, XORed onto
+// odd take the background colour, the others the text colour, XORed onto
 // what is there), so drawing it twice restores the picture. With a black
 // text colour and a white background the dots are a plain inversion.
 BOOL DrawFocusRect(HDC dc, const RECT* rect);

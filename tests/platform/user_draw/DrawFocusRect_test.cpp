@@ -1,5 +1,5 @@
 // The focus rectangle: every other pixel of the frame, XORed with the DC's
-// background colour where x + y is even and its text colour elsewhere, so
+// background colour where x + y is odd and its text colour elsewhere, so
 // that a second call takes it away again.
 #include <gtest/gtest.h>
 
@@ -30,24 +30,24 @@ TEST(DrawFocusRect, DotsTheFrameByTheDCColours) {
     RECT rect;
     std::vector<std::string> map;
   } cases[] = {
-      // Black text on white: the pixels with x + y even are inverted.
+      // Black text on white: the pixels with x + y odd are inverted.
       {"black_on_white",
        RGB(0, 0, 0),
        RGB(255, 255, 255),
        {1, 1, 7, 5},
-       {"........", ".X.X.X..", "......X.", ".X......", "..X.X.X.", "........"}},
+       {"........", "..X.X.X.", ".X......", "......X.", ".X.X.X..", "........"}},
       // White text on black: the others are.
       {"white_on_black",
        RGB(255, 255, 255),
        RGB(0, 0, 0),
        {1, 1, 7, 5},
-       {"........", "..X.X.X.", ".X......", "......X.", ".X.X.X..", "........"}},
+       {"........", ".X.X.X..", "......X.", ".X......", "..X.X.X.", "........"}},
       // One pixel high: a single dotted row.
       {"one_row",
        RGB(0, 0, 0),
        RGB(255, 255, 255),
        {2, 2, 7, 3},
-       {"........", "........", "..X.X.X.", "........", "........", "........"}},
+       {"........", "........", "...X.X..", "........", "........", "........"}},
   };
   for (const Case& c : cases) {
     test::RasterCanvas canvas(8, 6);

@@ -103,44 +103,44 @@ TEST(DrawFrameControl, PlainGlyphsPixelByPixel) {
   for (const Case& c : cases) test::ExpectMap(*Draw13(c.state), c.map, std::string("frame_") + c.name);
 }
 
-// Pixels that show a state: the well (interior), the mark, the outer ring at
-// its upper left and lower right, the inner ring at its upper left.
+// Pixels that show a state, as five letters: the well (interior), the mark,
+// the outer ring at its upper left and at its lower right, and the inner
+// ring at its upper left. A flat or mono check box keeps an inner frame (the
+// flat and mono edges); a flat or mono radio button has the well inside its
+// one ring.
 TEST(DrawFrameControl, StatesChangeWellMarkAndRings) {
   test::DistinctSysColors colors;
   struct Probe {
     int x, y;
   };
-  struct Kind {
-    const char* name;
-    UINT type;
-    Probe well, mark, outerUpperLeft, outerLowerRight, innerUpperLeft;
-  } kinds[] = {
-      {"check", DFCS_BUTTONCHECK, {2, 2}, {9, 3}, {0, 0}, {12, 12}, {1, 1}},
-      {"radio", DFCS_BUTTONRADIO, {4, 2}, {5, 5}, {4, 0}, {4, 11}, {4, 1}},
-  };
+  const Probe kCheckProbes[] = {{2, 2}, {9, 3}, {0, 0}, {12, 12}, {1, 1}};
+  const Probe kRadioProbes[] = {{4, 2}, {5, 5}, {4, 0}, {4, 11}, {4, 1}};
   struct State {
     const char* name;
     UINT state;
-    char well, mark, outerUpperLeft, outerLowerRight, innerUpperLeft;
+    std::string check, radio;
   } states[] = {
-      {"normal", DFCS_CHECKED, 'W', 'T', 'S', 'H', 'D'},
-      {"inactive", DFCS_CHECKED | DFCS_INACTIVE, 'F', 'G', 'S', 'H', 'D'},
-      {"pushed", DFCS_CHECKED | DFCS_PUSHED, 'F', 'T', 'S', 'H', 'D'},
-      {"flat", DFCS_CHECKED | DFCS_FLAT, 'W', 'T', 'S', 'S', 'W'},
-      {"flat_inactive", DFCS_CHECKED | DFCS_FLAT | DFCS_INACTIVE, 'F', 'G', 'S', 'S', 'F'},
-      {"mono", DFCS_CHECKED | DFCS_MONO, 'W', 'T', 'K', 'K', 'W'},
-      {"unchecked_inactive", DFCS_INACTIVE, 'F', 'F', 'S', 'H', 'D'},
+      {"normal", DFCS_CHECKED, "WTSHD", "WTSHD"},
+      {"inactive", DFCS_CHECKED | DFCS_INACTIVE, "FSSHD", "FSSHD"},
+      {"pushed", DFCS_CHECKED | DFCS_PUSHED, "FTSHD", "FTSHD"},
+      {"flat", DFCS_CHECKED | DFCS_FLAT, "WTSSF", "WTSSW"},
+      {"flat_inactive", DFCS_CHECKED | DFCS_FLAT | DFCS_INACTIVE, "FSSSF", "FSSSF"},
+      {"mono", DFCS_CHECKED | DFCS_MONO, "WTKKW", "WTKKW"},
+      {"mono_pushed", DFCS_CHECKED | DFCS_MONO | DFCS_PUSHED, "FTKKW", "FTKKF"},
+      {"unchecked_inactive", DFCS_INACTIVE, "FFSHD", "FFSHD"},
   };
-  for (const Kind& k : kinds)
-    for (const State& s : states) {
-      std::unique_ptr<Canvas> canvas = Draw13(k.type | s.state);
+  for (const State& s : states)
+    for (bool radio : {false, true}) {
+      std::unique_ptr<Canvas> canvas = Draw13((radio ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK) | s.state);
       std::vector<std::string> map = canvas->Map();
-      auto at = [&](Probe p) { return map[static_cast<std::size_t>(p.y)][static_cast<std::size_t>(p.x)]; };
-      std::string got{at(k.well), at(k.mark), at(k.outerUpperLeft), at(k.outerLowerRight), at(k.innerUpperLeft)};
-      std::string want{s.well, s.mark, s.outerUpperLeft, s.outerLowerRight, s.innerUpperLeft};
+      std::string got;
+      for (const Probe& p : radio ? kRadioProbes : kCheckProbes)
+        got += map[static_cast<std::size_t>(p.y)][static_cast<std::size_t>(p.x)];
+      const std::string& want = radio ? s.radio : s.check;
+      const char* kind = radio ? "radio" : "check";
       if (got != want)
-        ADD_FAILURE() << k.name << " " << s.name << ": well, mark, rings " << got << " instead of " << want
-                      << "; picture: " << canvas->SavePng(std::string("frame_") + k.name + "_" + s.name);
+        ADD_FAILURE() << kind << " " << s.name << ": well, mark, rings " << got << " instead of " << want
+                      << "; picture: " << canvas->SavePng(std::string("frame_") + kind + "_" + s.name);
     }
 }
 
