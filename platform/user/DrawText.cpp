@@ -32,20 +32,20 @@ std::vector<std::u16string_view> SplitParagraphs(std::u16string_view text, std::
     start = i + 1;
     ends.push_back(start);
   }
-  pieces.push_back(text.substr(start));
-  ends.push_back(text.size());
+  // A break at the very end starts no further line.
+  if (start < text.size() || pieces.empty()) {
+    pieces.push_back(text.substr(start));
+    ends.push_back(text.size());
+  }
   return pieces;
 }
 
-// Ellipsis flags applied to one line.
+// Ellipsis flags applied to one line: the path form first, then the end
+// form on what is still too wide.
 TextLine Shorten(const TextMeasure& measure, TextLine line, int width, UINT format) {
   if (measure.Width(line) <= width) return line;
-  if (format & DT_PATH_ELLIPSIS) {
-    bool hadSeparator = false;
-    line = PathEllipsis(measure, std::move(line), width, hadSeparator);
-    if (hadSeparator && !(format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))) return line;
-  }
-  if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) line = EndEllipsis(measure, std::move(line), width);
+  if (format & DT_PATH_ELLIPSIS) line = PathEllipsis(measure, line, width);
+  if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) line = EndEllipsis(measure, line, width);
   return line;
 }
 
@@ -106,10 +106,6 @@ int DrawTextExW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format, D
   if (params && params->cbSize != sizeof(DRAWTEXTPARAMS)) return 0;
   std::u16string_view source = count == -1 ? std::u16string_view(text) : std::u16string_view(text, count);
   if (params) params->uiLengthDrawn = 0;
-  if (source.empty()) {
-    if (format & DT_CALCRECT) rect->right = rect->left, rect->bottom = rect->top;
-    return 0;
-  }
   int tabChars = kDefaultTabChars;
   if (format & DT_TABSTOP) {
     tabChars = static_cast<int>((format >> 8) & 0xFF);
@@ -118,6 +114,11 @@ int DrawTextExW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format, D
   if (params && params->iTabLength > 0) tabChars = params->iTabLength;
   TextMeasure measure;
   if (!measure.Init(*d, tabChars, (format & DT_EXPANDTABS) != 0, (format & DT_EXTERNALLEADING) != 0)) return 0;
+  // No text still has the height of a line; it measures as an empty rectangle.
+  if (source.empty()) {
+    if (format & DT_CALCRECT) rect->right = rect->left, rect->bottom = rect->top;
+    return measure.LineHeight();
+  }
 
   int leftMargin = params ? params->iLeftMargin : 0, rightMargin = params ? params->iRightMargin : 0;
   RECT box{rect->left + leftMargin, rect->top, rect->right - rightMargin, rect->bottom};
@@ -138,7 +139,7 @@ int DrawTextExW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format, D
   int y = box.top;
   if (format & DT_SINGLELINE) {
     if (format & DT_VCENTER)
-      y = box.top + (box.bottom - box.top - lineHeight) / 2;
+      y = box.top + (box.bottom - box.top) / 2 - lineHeight / 2;  // halved apart: an odd spare pixel goes above
     else if (format & DT_BOTTOM)
       y = box.bottom - lineHeight;
   }

@@ -131,21 +131,26 @@ struct DRAWTEXTPARAMS {
 // Formats `text` (`count` characters, or up to a NUL when count is -1) in
 // `rect` with the DC's font, text colour and background mode, and draws it
 // (or with DT_CALCRECT only measures it, setting rect's right and bottom).
-// Returns the height of the text; with DT_VCENTER or DT_BOTTOM on a single
-// line, the offset from rect's top to the bottom of the text. 0 on failure.
+// Returns the height of the text (one line for no text, which measures as
+// an empty rectangle); with DT_VCENTER or DT_BOTTOM on a single line, the
+// offset from rect's top to the bottom of the text. 0 on failure.
 //
-// Lines end at CR, LF or CR LF (unless DT_SINGLELINE). DT_WORDBREAK breaks
+// Lines end at CR, LF or CR LF (unless DT_SINGLELINE; a break at the end
+// of the text starts no empty line). A vertically centred line keeps an odd
+// spare pixel above it. DT_WORDBREAK breaks
 // them after the last space that fits; a word wider than the line stays
 // whole unless DT_EDITCONTROL is given, which breaks it after its last
 // character that fits and also leaves out a last line that would be cut
-// at the bottom. "&" underlines the next character and "&&" shows one "&"
+// at the bottom. "&" underlines the next character, "&&" shows one "&" and a
+// "&" at the end shows itself
 // (DT_NOPREFIX: no such processing; DT_HIDEPREFIX: no underline;
 // DT_PREFIXONLY: the underline alone). DT_EXPANDTABS sets tab stops every
 // eight average character widths (DT_TABSTOP: bits 8 to 15 of the format
 // give the number; they are then no flags). DT_END_ELLIPSIS shortens a line
 // that does not fit to its longest start that fits with "..." after it;
 // DT_PATH_ELLIPSIS takes the characters out of the middle instead, keeping
-// the file name after the last "\" or "/". DT_RTLREADING is accepted.
+// the file name after the last "\" or "/" (with neither, "..." goes before
+// the whole text). DT_RTLREADING is accepted.
 int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format);
 int DrawTextExW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params);
 // The byte forms read the text in the code page of the selected font's

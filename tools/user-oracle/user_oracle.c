@@ -7,6 +7,7 @@
  * kept as tests/fixtures/user/oracle.txt; tools/user-oracle/README.md says
  * how to make it again. It is not part of the product. */
 #include <stdio.h>
+#include <string.h>
 #include <windows.h>
 
 struct Named {
@@ -69,6 +70,148 @@ static void PrintMap(void) {
   for (y = 0; y < height; ++y) {
     for (x = 0; x < width; ++x) putchar(Letter(pixels[y * width + x]));
     putchar('\n');
+  }
+}
+
+/* Text cases: each rectangle width is the extent of a string (plus a
+ * difference), so that the cases mean the same with slightly different font
+ * metrics. Printed: the line count (height / line height), the measured
+ * width less the extent of a reference string, the return value less the
+ * expected one, or the shortened text (DT_MODIFYSTRING). */
+struct TextCase {
+  const char* name;
+  const char* text;
+  const char* widthOf;
+  int widthDelta;
+  UINT format;
+  const char* reference; /* width printed less this string's extent; NULL: line count */
+};
+static const struct TextCase kTexts[] = {
+    {"end", "The quick brown fox", "The quick...", 0, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING, NULL},
+    {"end_short", "The quick brown fox", "The quick...", -1, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING, NULL},
+    {"end_nothing", "The quick", "", 2, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING, NULL},
+    {"path", "C:\\Program Files\\Quirefold\\report.rtf", "C:\\Prog...\\report.rtf", 0,
+     DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_MODIFYSTRING, NULL},
+    {"path_name", "C:\\Program Files\\Quirefold\\report.rtf", "report", 0,
+     DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_MODIFYSTRING, NULL},
+    {"path_end", "C:\\Program Files\\Quirefold\\report.rtf", "...\\rep...", 0,
+     DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_END_ELLIPSIS | DT_MODIFYSTRING, NULL},
+    {"path_no_folder", "report-of-the-year.rtf", "", 20, DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_MODIFYSTRING, NULL},
+    {"calc_empty", "", "", 100, DT_CALCRECT, NULL},
+    {"calc_one", "one", "", 100, DT_CALCRECT, NULL},
+    {"calc_three", "one\ntwo\r\nthree", "", 100, DT_CALCRECT, NULL},
+    {"calc_blank_line", "a\n\nb", "", 100, DT_CALCRECT, NULL},
+    {"calc_trailing_break", "a\r\n", "", 100, DT_CALCRECT, NULL},
+    {"calc_single", "a\nb", "", 100, DT_CALCRECT | DT_SINGLELINE, NULL},
+    {"wrap_exact", "word word word word", "word word", 0, DT_CALCRECT | DT_WORDBREAK, NULL},
+    {"wrap_short", "word word word word", "word word", -1, DT_CALCRECT | DT_WORDBREAK, NULL},
+    {"wrap_spaces", "word    word   word", "word word", 0, DT_CALCRECT | DT_WORDBREAK, NULL},
+    {"long_word", "mmmmmmmmmm xy", "mmmm", 0, DT_CALCRECT | DT_WORDBREAK, NULL},
+    {"long_word_width", "mmmmmmmmmm xy", "mmmm", 0, DT_CALCRECT | DT_WORDBREAK, "mmmmmmmmmm"},
+    {"long_word_edit", "mmmmmmmmmm", "mmmm", 0, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL, NULL},
+    {"wrap_width", "word word word word", "word word", 5, DT_CALCRECT | DT_WORDBREAK, "word word"},
+    {"prefix_end", "abc&", "", 100, DT_CALCRECT | DT_SINGLELINE, "abc"},
+    {"prefix_double", "Save && Exit", "", 200, DT_CALCRECT | DT_SINGLELINE, "Save & Exit"},
+    {"prefix_none", "&Open", "", 200, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX, "&Open"},
+    {"tab", "a\tb", "", 300, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS, "b"},
+    {"tabstop", "a\tb", "", 300, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | (4 << 8), "b"},
+};
+
+static void TextCases(void) {
+  HFONT font = CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Liberation Sans");
+  TEXTMETRICA tm;
+  char face[64];
+  unsigned i;
+  Canvas(300, 100, RGB(255, 255, 255));
+  SelectObject(dc, font);
+  GetTextMetricsA(dc, &tm);
+  GetTextFaceA(dc, sizeof face, face);
+  printf("font %s %ld %ld %ld\n", face, tm.tmHeight, tm.tmAscent, tm.tmAveCharWidth);
+  for (i = 0; i < sizeof kTexts / sizeof kTexts[0]; ++i) {
+    const struct TextCase* c = &kTexts[i];
+    char buffer[256];
+    SIZE size;
+    RECT r;
+    int result;
+    GetTextExtentPoint32A(dc, c->widthOf, (int)strlen(c->widthOf), &size);
+    SetRect(&r, 0, 0, size.cx + c->widthDelta, 40);
+    lstrcpynA(buffer, c->text, sizeof buffer - 8);
+    result = DrawTextA(dc, buffer, -1, &r, c->format);
+    if (c->format & DT_MODIFYSTRING) {
+      printf("text %s [%s]\n", c->name, buffer);
+    } else if (c->reference) {
+      int extra = 0;
+      GetTextExtentPoint32A(dc, c->reference, (int)strlen(c->reference), &size);
+      if (strcmp(c->name, "tab") == 0) extra = 8 * tm.tmAveCharWidth;
+      if (strcmp(c->name, "tabstop") == 0) extra = 4 * tm.tmAveCharWidth;
+      printf("text %s %ld\n", c->name, r.right - r.left - size.cx - extra);
+    } else {
+      printf("text %s %ld %ld\n", c->name, result / tm.tmHeight, (r.bottom - r.top) / tm.tmHeight);
+    }
+  }
+  {
+    /* Return values of single lines placed lower: less the offset expected. */
+    static const UINT kPlaces[] = {DT_VCENTER, DT_BOTTOM};
+    for (i = 0; i < 2; ++i) {
+      RECT r;
+      int result;
+      SetRect(&r, 10, 20, 210, 60);
+      result = DrawTextA(dc, "Hello", -1, &r, DT_SINGLELINE | kPlaces[i]);
+      printf("text place_%u %ld\n", kPlaces[i],
+             result - (kPlaces[i] == DT_VCENTER ? (40 - tm.tmHeight) / 2 + tm.tmHeight : 40));
+    }
+  }
+  {
+    /* Where a vertically centred line lands: the first row of ink, less that of the same line at the top. */
+    static const UINT kPlaces[] = {DT_TOP, DT_VCENTER};
+    int inkTop[2];
+    for (i = 0; i < 2; ++i) {
+      RECT r;
+      int x, y;
+      Canvas(220, 70, RGB(255, 255, 255));
+      SelectObject(dc, font);
+      SetRect(&r, 10, 20, 210, 60);
+      DrawTextA(dc, "Hello", -1, &r, DT_SINGLELINE | kPlaces[i]);
+      GdiFlush();
+      inkTop[i] = -1;
+      for (y = 0; y < height && inkTop[i] < 0; ++y)
+        for (x = 0; x < width; ++x)
+          if ((pixels[y * width + x] & 0xFFFFFF) != 0xFFFFFF) {
+            inkTop[i] = y;
+            break;
+          }
+    }
+    printf("text vcenter_offset %d\n", inkTop[1] - inkTop[0]);
+  }
+  {
+    /* Where a centred line lands: the first column of ink, less that of the same line at the left, and the
+       line's extent. */
+    static const UINT kPlaces[] = {DT_LEFT, DT_CENTER};
+    int inkLeft[2];
+    SIZE size;
+    for (i = 0; i < 2; ++i) {
+      RECT r;
+      int x, y;
+      Canvas(220, 70, RGB(255, 255, 255));
+      SelectObject(dc, font);
+      SetRect(&r, 10, 20, 210, 60);
+      DrawTextA(dc, "Hello", -1, &r, DT_SINGLELINE | kPlaces[i]);
+      GdiFlush();
+      inkLeft[i] = -1;
+      for (x = 0; x < width && inkLeft[i] < 0; ++x)
+        for (y = 0; y < height; ++y)
+          if ((pixels[y * width + x] & 0xFFFFFF) != 0xFFFFFF) {
+            inkLeft[i] = x;
+            break;
+          }
+    }
+    GetTextExtentPoint32A(dc, "Hello", 5, &size);
+    printf("text center_offset %d %ld\n", inkLeft[1] - inkLeft[0], size.cx);
+  }
+  {
+    RECT r;
+    SetRect(&r, 0, 0, 100, 40);
+    printf("text draw_empty %d\n", DrawTextA(dc, "", -1, &r, 0) / (int)tm.tmHeight);
   }
 }
 
@@ -137,5 +280,6 @@ int main(void) {
       }
     }
   }
+  TextCases();
   return 0;
 }

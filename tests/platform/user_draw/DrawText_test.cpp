@@ -51,7 +51,8 @@ TEST(DrawText, SingleLinePlacedByTheAlignmentFlags) {
       {"top left", DT_SINGLELINE, 10, 20, kLineHeight},
       {"centre", DT_SINGLELINE | DT_CENTER, 10 + (200 - w) / 2, 20, kLineHeight},
       {"right", DT_SINGLELINE | DT_RIGHT, 210 - w, 20, kLineHeight},
-      {"vcentre", DT_SINGLELINE | DT_VCENTER, 10, 20 + (40 - kLineHeight) / 2, (40 - kLineHeight) / 2 + kLineHeight},
+      // 40 / 2 - 15 / 2 = 13: the odd spare pixel goes above the line.
+      {"vcentre", DT_SINGLELINE | DT_VCENTER, 10, 33, 13 + kLineHeight},
       {"bottom right", DT_SINGLELINE | DT_BOTTOM | DT_RIGHT, 210 - w, 60 - kLineHeight, 40},
       // Vertical placement is for single lines only.
       {"vcentre multi-line", DT_VCENTER | DT_CENTER, 10 + (200 - w) / 2, 20, kLineHeight},
@@ -120,7 +121,7 @@ TEST(DrawText, CalcRectMeasuresWithoutDrawing) {
        5 + probe.Extent(u"mmmmmmmmmm")},
       {"ellipsis keeps the width", u"The quick brown fox", probe.Extent(u"The quick..."),
        DT_SINGLELINE | DT_END_ELLIPSIS, kLineHeight, 5 + probe.Extent(u"The quick...")},
-      {"empty", u"", 100, 0, 0, 5},
+      {"a break at the end", u"one\r\n", 100, 0, kLineHeight, 5 + probe.Extent(u"one")},
   };
   for (const Case& c : cases) {
     SpyCanvas canvas(kFont);
@@ -129,6 +130,18 @@ TEST(DrawText, CalcRectMeasuresWithoutDrawing) {
     EXPECT_EQ(r, (RECT{5, 7, c.right, 7 + c.height})) << c.name;
     EXPECT_TRUE(canvas.spy().texts.empty()) << c.name;
   }
+}
+
+// No text is one line high yet measures as an empty rectangle.
+TEST(DrawText, NoTextIsOneLineHigh) {
+  SpyCanvas canvas(kFont);
+  RECT r{5, 7, 105, 8};
+  EXPECT_EQ(DrawTextW(canvas.dc(), u"", -1, &r, DT_CALCRECT), kLineHeight);
+  EXPECT_EQ(r, (RECT{5, 7, 5, 7}));
+  r = {5, 7, 105, 8};
+  EXPECT_EQ(DrawTextW(canvas.dc(), u"abc", 0, &r, 0), kLineHeight);
+  EXPECT_EQ(r, (RECT{5, 7, 105, 8}));
+  EXPECT_TRUE(canvas.spy().texts.empty());
 }
 
 TEST(DrawText, EllipsisKeepsTheLastCharactersThatFit) {
@@ -151,7 +164,9 @@ TEST(DrawText, EllipsisKeepsTheLastCharactersThatFit) {
        DT_PATH_ELLIPSIS, "/home/u.../report.rtf"},
       {"path keeps the name", windowsPath, probe.Extent(u"report"), DT_PATH_ELLIPSIS, "...\\report.rtf"},
       {"path, then end", windowsPath, probe.Extent(u"...\\rep..."), DT_PATH_ELLIPSIS | DT_END_ELLIPSIS, "...\\rep..."},
-      {"path without folders", u"report-of-the-year.rtf", 20, DT_PATH_ELLIPSIS, "report-of-the-year.rtf"},
+      {"path without folders", u"report-of-the-year.rtf", 20, DT_PATH_ELLIPSIS, "...report-of-the-year.rtf"},
+      {"path without folders, then end", u"report-of-the-year.rtf", probe.Extent(u"...rep..."),
+       DT_PATH_ELLIPSIS | DT_END_ELLIPSIS, "...rep..."},
   };
   for (const Case& c : cases) {
     SpyCanvas canvas(kFont);
@@ -190,7 +205,7 @@ TEST(DrawText, PrefixesUnderlineTheNextCharacter) {
       {"first", u"&Open", 0, "Open", 0, probe.Extent(u"O")},
       {"inside", u"E&xit", 0, "Exit", probe.Extent(u"E"), probe.Extent(u"Ex")},
       {"doubled", u"Save && Exit", 0, "Save & Exit", 0, 0},
-      {"at the end", u"abc&", 0, "abc", 0, 0},
+      {"at the end", u"abc&", 0, "abc&", 0, 0},
       {"no prefix", u"&Open", DT_NOPREFIX, "&Open", 0, 0},
       {"hidden", u"&Open", DT_HIDEPREFIX, "Open", 0, 0},
       {"only the underline", u"E&xit", DT_PREFIXONLY, "", probe.Extent(u"E"), probe.Extent(u"Ex")},
@@ -330,7 +345,7 @@ TEST(DrawText, InkStaysInItsBox) {
       {"centred",
        {10, 5, 110, 35},
        DT_SINGLELINE | DT_CENTER | DT_VCENTER,
-       {10 + (100 - w) / 2, 5 + (30 - kLineHeight) / 2, 10 + (100 - w) / 2 + w,
+       {10 + (100 - w) / 2, 5 + 30 / 2 - kLineHeight / 2, 10 + (100 - w) / 2 + w,
         5 + (30 - kLineHeight) / 2 + kLineHeight}},
       {"clipped", {10, 5, 30, 35}, DT_SINGLELINE, {10, 5, 30, 5 + kLineHeight}},
       {"not clipped", {10, 5, 30, 35}, DT_SINGLELINE | DT_NOCLIP, {10, 5, 10 + w, 5 + kLineHeight}},
