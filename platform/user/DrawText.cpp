@@ -41,11 +41,12 @@ std::vector<std::u16string_view> SplitParagraphs(std::u16string_view text, std::
 }
 
 // Ellipsis flags applied to one line: the path form first, then the end
-// form on what is still too wide.
-TextLine Shorten(const TextMeasure& measure, TextLine line, int width, UINT format) {
+// form on what is still too wide. The end form is for the end of the text
+// (its last line); a word ellipsis shortens any line.
+TextLine Shorten(const TextMeasure& measure, TextLine line, int width, UINT format, bool lastLine) {
   if (measure.Width(line) <= width) return line;
   if (format & DT_PATH_ELLIPSIS) line = PathEllipsis(measure, line, width);
-  if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) line = EndEllipsis(measure, line, width);
+  if ((format & DT_WORD_ELLIPSIS) || ((format & DT_END_ELLIPSIS) && lastLine)) line = EndEllipsis(measure, line, width);
   return line;
 }
 
@@ -68,8 +69,10 @@ Layout Format(const TextMeasure& measure, std::u16string_view text, int width, U
       pieces = BreakIntoLines(measure, paragraph, width, (format & DT_EDITCONTROL) != 0);
     else
       pieces.push_back(std::move(paragraph));
-    for (TextLine& piece : pieces) layout.lines.push_back(Shorten(measure, std::move(piece), width, format));
+    for (TextLine& piece : pieces) layout.lines.push_back(std::move(piece));
   }
+  for (std::size_t i = 0; i < layout.lines.size(); ++i)
+    layout.lines[i] = Shorten(measure, std::move(layout.lines[i]), width, format, i + 1 == layout.lines.size());
   layout.consumed = text.size();
   return layout;
 }

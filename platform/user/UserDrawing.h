@@ -146,9 +146,11 @@ struct DRAWTEXTPARAMS {
 // (DT_NOPREFIX: no such processing; DT_HIDEPREFIX: no underline;
 // DT_PREFIXONLY: the underline alone). DT_EXPANDTABS sets tab stops every
 // eight average character widths (DT_TABSTOP: bits 8 to 15 of the format
-// give the number; they are then no flags). DT_END_ELLIPSIS shortens a line
-// that does not fit to its longest start that fits with "..." after it;
-// DT_PATH_ELLIPSIS takes the characters out of the middle instead, keeping
+// give the number; they are then no flags). DT_END_ELLIPSIS shortens the
+// last line, when it does not fit, to its longest start that fits with
+// "..." after it (other lines are cut at the edge); DT_WORD_ELLIPSIS does so
+// to every line. DT_PATH_ELLIPSIS takes the characters out of the middle
+// of a line instead, keeping
 // the file name after the last "\" or "/" (with neither, "..." goes before
 // the whole text). DT_RTLREADING is accepted.
 int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format);

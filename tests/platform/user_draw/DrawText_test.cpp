@@ -176,6 +176,41 @@ TEST(DrawText, EllipsisKeepsTheLastCharactersThatFit) {
   }
 }
 
+// DT_END_ELLIPSIS is for the end of the text: a line before the last is cut
+// at the edge without dots, a long word kept whole on its own line too.
+TEST(DrawText, EndEllipsisOnlyOnTheLastLine) {
+  SpyCanvas probe(kFont);
+  struct Case {
+    const char* name;
+    std::u16string text;
+    int width;
+    UINT format;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"line ends",
+       u"The quick brown fox\nThe quick brown fox",
+       probe.Extent(u"The quick..."),
+       DT_END_ELLIPSIS,
+       {"The quick brown fox", "The quick..."}},
+      {"long word first",
+       u"mmmmmmmmmm xy",
+       probe.Extent(u"mmmm"),
+       DT_WORDBREAK | DT_END_ELLIPSIS,
+       {"mmmmmmmmmm", "xy"}},
+      {"long word last", u"xy mmmmmmmmmm", probe.Extent(u"mmmm"), DT_WORDBREAK | DT_END_ELLIPSIS, {"xy", "mm..."}},
+      {"word ellipsis on any line",
+       u"mmmmmmmmmm xy",
+       probe.Extent(u"mmmm"),
+       DT_WORDBREAK | DT_WORD_ELLIPSIS,
+       {"mm...", "xy"}},
+  };
+  for (const Case& c : cases) {
+    SpyCanvas canvas(kFont);
+    Draw(canvas, c.text, {0, 0, c.width, 100}, c.format);
+    EXPECT_EQ(Narrow(canvas.Lines()), c.lines) << c.name;
+  }
+}
+
 // For every width, the shortened line fits and one more character would not.
 TEST(DrawText, EndEllipsisIsTheLongestStartThatFits) {
   SpyCanvas probe(kFont);
