@@ -125,6 +125,23 @@ static const struct TextCase kTexts[] = {
     {"tabstop", "a\tb", "", 300, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | (4 << 8), "b"},
 };
 
+/* The first row (rows) or column of ink of "Hello" drawn in (10, 20, 210, 60) with `place`. */
+static int InkStart(HFONT font, UINT place, int rows) {
+  RECT r;
+  int a, b;
+  Canvas(220, 70, RGB(255, 255, 255));
+  SelectObject(dc, font);
+  SetRect(&r, 10, 20, 210, 60);
+  DrawTextA(dc, "Hello", -1, &r, DT_SINGLELINE | place);
+  GdiFlush();
+  for (a = 0; a < (rows ? height : width); ++a)
+    for (b = 0; b < (rows ? width : height); ++b) {
+      int x = rows ? b : a, y = rows ? a : b;
+      if ((pixels[y * width + x] & 0xFFFFFF) != 0xFFFFFF) return a;
+    }
+  return -1;
+}
+
 static void TextCases(void) {
   HFONT font = CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Liberation Sans");
   TEXTMETRICA tm;
@@ -170,51 +187,14 @@ static void TextCases(void) {
     }
   }
   {
-    /* Where a vertically centred line lands: the first row of ink, less that of the same line at the top. */
-    static const UINT kPlaces[] = {DT_TOP, DT_VCENTER};
-    int inkTop[2];
-    for (i = 0; i < 2; ++i) {
-      RECT r;
-      int x, y;
-      Canvas(220, 70, RGB(255, 255, 255));
-      SelectObject(dc, font);
-      SetRect(&r, 10, 20, 210, 60);
-      DrawTextA(dc, "Hello", -1, &r, DT_SINGLELINE | kPlaces[i]);
-      GdiFlush();
-      inkTop[i] = -1;
-      for (y = 0; y < height && inkTop[i] < 0; ++y)
-        for (x = 0; x < width; ++x)
-          if ((pixels[y * width + x] & 0xFFFFFF) != 0xFFFFFF) {
-            inkTop[i] = y;
-            break;
-          }
-    }
-    printf("text vcenter_offset %d\n", inkTop[1] - inkTop[0]);
-  }
-  {
-    /* Where a centred line lands: the first column of ink, less that of the same line at the left, and the
-       line's extent. */
-    static const UINT kPlaces[] = {DT_LEFT, DT_CENTER};
-    int inkLeft[2];
+    /* Where placed lines land: the first row (column) of ink of a vertically (horizontally) centred line, less
+       that of the same line at the top (left); and the line's extent. */
     SIZE size;
-    for (i = 0; i < 2; ++i) {
-      RECT r;
-      int x, y;
-      Canvas(220, 70, RGB(255, 255, 255));
-      SelectObject(dc, font);
-      SetRect(&r, 10, 20, 210, 60);
-      DrawTextA(dc, "Hello", -1, &r, DT_SINGLELINE | kPlaces[i]);
-      GdiFlush();
-      inkLeft[i] = -1;
-      for (x = 0; x < width && inkLeft[i] < 0; ++x)
-        for (y = 0; y < height; ++y)
-          if ((pixels[y * width + x] & 0xFFFFFF) != 0xFFFFFF) {
-            inkLeft[i] = x;
-            break;
-          }
-    }
     GetTextExtentPoint32A(dc, "Hello", 5, &size);
-    printf("text center_offset %d %ld\n", inkLeft[1] - inkLeft[0], size.cx);
+    printf("text vcenter_offset %d\n", InkStart(font, DT_VCENTER, 1) - InkStart(font, DT_TOP, 1));
+    printf("text center_offset %d %ld\n", InkStart(font, DT_CENTER, 0) - InkStart(font, DT_LEFT, 0), size.cx);
+    Canvas(300, 100, RGB(255, 255, 255));
+    SelectObject(dc, font);
   }
   {
     RECT r;

@@ -66,7 +66,7 @@ TEST(DrawText, SingleLinePlacedByTheAlignmentFlags) {
   }
 }
 
-TEST(DrawText, LineEndsAndWordBreaks) {
+TEST(DrawText, LineEndsWordBreaksAndLineEllipses) {
   SpyCanvas probe(kFont);
   const int two = probe.Extent(u"word word"), m4 = probe.Extent(u"mmmm");
   struct Case {
@@ -86,6 +86,15 @@ TEST(DrawText, LineEndsAndWordBreaks) {
       {"long word broken in an edit control", u"mmmmmmmmmm", m4, DT_WORDBREAK | DT_EDITCONTROL, {"mmmm", "mmmm", "mm"}},
       {"no break without the flag", u"word word word", two - 1, 0, {"word word word"}},
       {"breaks inside paragraphs", u"word word word\nword", two, DT_WORDBREAK, {"word word", "word", "word"}},
+      // DT_END_ELLIPSIS is for the end of the text: a line before the last is cut at the edge without dots.
+      {"end ellipsis, line ends",
+       u"The quick brown fox\nThe quick brown fox",
+       probe.Extent(u"The quick..."),
+       DT_END_ELLIPSIS,
+       {"The quick brown fox", "The quick..."}},
+      {"end ellipsis, long word first", u"mmmmmmmmmm xy", m4, DT_WORDBREAK | DT_END_ELLIPSIS, {"mmmmmmmmmm", "xy"}},
+      {"end ellipsis, long word last", u"xy mmmmmmmmmm", m4, DT_WORDBREAK | DT_END_ELLIPSIS, {"xy", "mm..."}},
+      {"word ellipsis on any line", u"mmmmmmmmmm xy", m4, DT_WORDBREAK | DT_WORD_ELLIPSIS, {"mm...", "xy"}},
   };
   for (const Case& c : cases) {
     SpyCanvas canvas(kFont);
@@ -173,41 +182,6 @@ TEST(DrawText, EllipsisKeepsTheLastCharactersThatFit) {
     Draw(canvas, c.text, {0, 0, c.width, 40}, c.format | DT_SINGLELINE);
     ASSERT_EQ(canvas.spy().texts.size(), 1u) << c.name;
     EXPECT_EQ(Narrow(canvas.spy().texts[0].text), c.shown) << c.name;
-  }
-}
-
-// DT_END_ELLIPSIS is for the end of the text: a line before the last is cut
-// at the edge without dots, a long word kept whole on its own line too.
-TEST(DrawText, EndEllipsisOnlyOnTheLastLine) {
-  SpyCanvas probe(kFont);
-  struct Case {
-    const char* name;
-    std::u16string text;
-    int width;
-    UINT format;
-    std::vector<std::string> lines;
-  } cases[] = {
-      {"line ends",
-       u"The quick brown fox\nThe quick brown fox",
-       probe.Extent(u"The quick..."),
-       DT_END_ELLIPSIS,
-       {"The quick brown fox", "The quick..."}},
-      {"long word first",
-       u"mmmmmmmmmm xy",
-       probe.Extent(u"mmmm"),
-       DT_WORDBREAK | DT_END_ELLIPSIS,
-       {"mmmmmmmmmm", "xy"}},
-      {"long word last", u"xy mmmmmmmmmm", probe.Extent(u"mmmm"), DT_WORDBREAK | DT_END_ELLIPSIS, {"xy", "mm..."}},
-      {"word ellipsis on any line",
-       u"mmmmmmmmmm xy",
-       probe.Extent(u"mmmm"),
-       DT_WORDBREAK | DT_WORD_ELLIPSIS,
-       {"mm...", "xy"}},
-  };
-  for (const Case& c : cases) {
-    SpyCanvas canvas(kFont);
-    Draw(canvas, c.text, {0, 0, c.width, 100}, c.format);
-    EXPECT_EQ(Narrow(canvas.Lines()), c.lines) << c.name;
   }
 }
 
