@@ -73,6 +73,23 @@ static void PrintMap(void) {
   }
 }
 
+/* The focus rectangle of (1, 1, 7, 5) on white with the given DC colours, 'X' for black pixels. */
+static void FocusCase(COLORREF text, COLORREF background) {
+  RECT r;
+  int x, y;
+  Canvas(8, 6, RGB(255, 255, 255));
+  SetTextColor(dc, text);
+  SetBkColor(dc, background);
+  SetRect(&r, 1, 1, 7, 5);
+  DrawFocusRect(dc, &r);
+  GdiFlush();
+  printf("focus %lu %lu\n", (unsigned long)text, (unsigned long)background);
+  for (y = 0; y < height; ++y) {
+    for (x = 0; x < width; ++x) putchar((pixels[y * width + x] & 0xFFFFFF) == 0 ? 'X' : '.');
+    putchar('\n');
+  }
+}
+
 /* Text cases: each rectangle width is the extent of a string (plus a
  * difference), so that the cases mean the same with slightly different font
  * metrics. Printed: the line count (height / line height), the measured
@@ -252,22 +269,8 @@ int main(void) {
       printf("frame %u\n", kGlyphs[g] | kStates[st]);
       PrintMap();
     }
-  {
-    RECT r;
-    Canvas(8, 6, RGB(255, 255, 255));
-    SetTextColor(dc, RGB(0, 0, 0));
-    SetBkColor(dc, RGB(255, 255, 255));
-    SetRect(&r, 1, 1, 7, 5);
-    DrawFocusRect(dc, &r);
-    printf("focus\n");
-    {
-      int x, y;
-      for (y = 0; y < height; ++y) {
-        for (x = 0; x < width; ++x) putchar((pixels[y * width + x] & 0xFFFFFF) == 0 ? 'X' : '.');
-        putchar('\n');
-      }
-    }
-  }
+  FocusCase(RGB(0, 0, 0), RGB(255, 255, 255));
+  FocusCase(RGB(255, 255, 255), RGB(0, 0, 0));
   TextCases();
   return 0;
 }
