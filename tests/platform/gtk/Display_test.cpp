@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/gtk/GtkBackend.h"
+#include "tests/support/Oracles.h"
 #include "tests/support/user/Headless.h"
 
 // GTK and the libraries below it keep caches for the life of the process.
@@ -60,13 +61,10 @@ TEST(NoDisplay, StartingTheBackendSaysToUseXvfbRun) {
   EXPECT_NE(message.find("xvfb-run"), std::string::npos) << message;
 }
 
-class Display : public ::testing::Test {
+class GtkOnDisplay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import")) {
-      missing_ = "Xvfb, xdotool or import (ImageMagick) is not installed";
-      return;
-    }
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import")) return;  // SetUp says which
     for (int n = 97; n < 140 && !server_; ++n) {
       if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
       std::string display = ":" + std::to_string(n);
@@ -100,6 +98,7 @@ class Display : public ::testing::Test {
   }
 
   void SetUp() override {
+    QF_REQUIRE_COMMANDS("Xvfb", "xdotool", "import");
     if (!missing_.empty()) GTEST_SKIP() << missing_;
     std::string error;
     ASSERT_TRUE(InstallGtkBackend(&error)) << error;
@@ -178,7 +177,7 @@ std::vector<std::uint32_t> SurfacePixels(HWND top, int& width, int& height) {
   return pixels;
 }
 
-TEST_F(Display, TheScreenShowsExactlyTheHeadlessSurface) {
+TEST_F(GtkOnDisplay, TheScreenShowsExactlyTheHeadlessSurface) {
   int width = 0, height = 0;
   std::vector<std::uint32_t> headless;
   {
@@ -225,7 +224,7 @@ std::string InputTrace(const testkit::MessageTrace& trace) {
   return out;
 }
 
-TEST_F(Display, RealInputGivesTheMessagesInjectedInputGives) {
+TEST_F(GtkOnDisplay, RealInputGivesTheMessagesInjectedInputGives) {
   std::string injected;
   {
     testkit::HeadlessSession session;
@@ -255,7 +254,7 @@ TEST_F(Display, RealInputGivesTheMessagesInjectedInputGives) {
   EXPECT_EQ(InputTrace(trace), injected);
 }
 
-TEST_F(Display, ClipboardTextGoesThroughTheDisplay) {
+TEST_F(GtkOnDisplay, ClipboardTextGoesThroughTheDisplay) {
   EXPECT_TRUE(SetClipboardText("Quirefold \xc3\xa4"));
   EXPECT_TRUE(ClipboardHasText());
   std::string text;
