@@ -114,6 +114,9 @@ void ShutdownWindowing();
 // posted messages.
 void QueueInput(const InputEvent& event);
 
+// When the earliest timer falls due on the message clock (none: no timer).
+std::optional<std::uint64_t> NextTimerDueMs();
+
 // The top-level window's pixels (32-bit BGRX, window size); null for a child
 // or a dead handle.
 BitmapObject* TopLevelSurface(HWND top);
