@@ -1,0 +1,70 @@
+#pragma once
+// The free drawing procedures every control of the library paints with:
+// bevels and frames, arrows, bitmaps copied transparently, masked, stretched
+// or tiled, the disabled and embossed forms of a glyph, and the gradient
+// painters. They keep no state and change only the rectangle they are given
+// (a procedure taking `TRect&` shrinks it by what it drew).
+#include <cstdint>
+#include <vector>
+
+#include "platform/vcl/Graphics.h"
+#include "ui/ZKTGraph.h"
+
+// Flags of ZKTDrawBitmapStyled and ZKTDrawBitmap, one table for every caller.
+inline constexpr unsigned kZKTBitmapClip = 0x01;
+inline constexpr unsigned kZKTBitmapCenter = 0x08;
+inline constexpr unsigned kZKTBitmapStretch = 0x10;
+inline constexpr unsigned kZKTBitmapTile = 0x20;
+// Transparent copy keyed on the colour the caller gives.
+inline constexpr unsigned kZKTBitmapTransparentColor = 0x40;
+// Transparent copy keyed on the picture's own transparent colour (its bottom-left pixel).
+inline constexpr unsigned kZKTBitmapTransparent = 0x80;
+// Masked copy through the mask canvas the caller gives.
+inline constexpr unsigned kZKTBitmapMasked = 0x100;
+// With kZKTBitmapStretch: the width follows the height by the picture's proportions,
+// the height follows the width, or both together keep the proportions inside the rectangle.
+inline constexpr unsigned kZKTBitmapWidthFromHeight = 0x200;
+inline constexpr unsigned kZKTBitmapHeightFromWidth = 0x400;
+inline constexpr unsigned kZKTBitmapKeepAspect = 0x600;
+inline constexpr unsigned kZKTBitmapPalette = 0x1000;
+
+// Flags of ZKTFillGradient.
+inline constexpr unsigned kZKTGradientClip = 0x01;
+inline constexpr unsigned kZKTGradientOffScreen = 0x04;
+inline constexpr unsigned kZKTGradientPalette = 0x1000;
+
+// ---- frames ----
+
+bool ZKTDrawBevel(qf::TCanvas& canvas, qf::TRect& rect, TZKTBevelStyle style, int width, qf::TColor shadowColor,
+                  qf::TColor lightColor);
+bool ZKTDrawShadowFrame(qf::TCanvas& canvas, qf::TRect& rect, qf::TColor frameColor, bool noCorners, int frameWidth,
+                        int shadowDepth, qf::TColor backColor, qf::TColor shadowColor);
+int ZKTBorderWidth(TZKTBorderStyle style);
+void ZKTDrawArrow(qf::TCanvas& canvas, int x, int y, bool enabled, bool down, qf::TColor color, int size);
+
+// ---- bitmaps ----
+
+void ZKTFillBitmap(qf::TBitmap& bitmap, const qf::TRect& rect, qf::TColor color);
+void ZKTMakeDisabledGlyph(qf::TBitmap& dest, const qf::TBitmap& source);
+void ZKTSplitByColor(const qf::TBitmap& source, qf::TBitmap& mask, qf::TBitmap& image, qf::TColor transparentColor);
+// Copies sourceRect of `image` onto dest through `mask` (white: transparent),
+// stretched to destRect. The canvas' copy mode and colours are restored.
+void ZKTDrawMasked(qf::TCanvas& dest, const qf::TRect& destRect, qf::TCanvas& image, qf::TCanvas& mask,
+                   const qf::TRect& sourceRect);
+// Places sourceRect of `source` in `rect` as the flags say; drawRect is where it went.
+bool ZKTDrawBitmapStyled(qf::TCanvas& canvas, const qf::TRect& rect, qf::TCanvas& source, const qf::TRect& sourceRect,
+                         qf::TCanvas* mask, qf::TColor transparentColor, unsigned flags, qf::TRect& drawRect);
+bool ZKTDrawBitmap(qf::TCanvas& canvas, const qf::TRect& rect, qf::TBitmap& bitmap, qf::TRect& drawRect,
+                   qf::TColor transparentColor, unsigned flags);
+void ZKTDrawEmbossed(qf::TBitmap& dest, const qf::TBitmap& source, int x, int y);
+void ZKTDrawTransparentOnto(qf::TCanvas& canvas, const qf::TRect& rect, const qf::TBitmap& picture, qf::TColor color1,
+                            qf::TColor color2, qf::TBitmap& work);
+void ZKTCopyScreenRect(qf::TBitmap& bitmap, const qf::TRect& rect);
+void ZKTAlignRect(TZKTAlignment alignment, const qf::TRect& source, const qf::TRect& dest, qf::TRect& result);
+
+// ---- gradients ----
+
+// Paints one band or shape per colour; clipOffset packs the x (low 16 bits)
+// and y (high 16 bits) shift of the clip rectangle.
+void ZKTFillGradient(qf::TCanvas& canvas, const qf::TRect& rect, TZKTGradientStyle style, std::uint32_t clipOffset,
+                     unsigned flags, qf::HPALETTE palette, const std::vector<qf::TColor>& colors);
