@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/gdi/RasterPaint.h"
+#include "ui/ZKTProcs.h"
 #include "ui/ZKTUtils.h"
 #include "ui/ZKTUtils_Internal.h"
 
@@ -145,17 +146,7 @@ TRect PlacePicture(const TRect& rect, int w, int h, unsigned flags) {
   const int width = RectWidth(rect), height = RectHeight(rect);
   if (flags & kZKTBitmapStretch) {
     const unsigned aspect = flags & kZKTBitmapKeepAspect;
-    if (aspect == kZKTBitmapKeepAspect) {
-      // The largest size of the picture's proportions that fits, centred.
-      long long fitW = width, fitH = static_cast<long long>(width) * h / w;
-      if (fitH > height) {
-        fitH = height;
-        fitW = static_cast<long long>(height) * w / h;
-      }
-      const int l = rect.left + static_cast<int>((width - fitW) / 2),
-                t = rect.top + static_cast<int>((height - fitH) / 2);
-      return Rect(l, t, l + static_cast<int>(fitW), t + static_cast<int>(fitH));
-    }
+    if (aspect == kZKTBitmapKeepAspect) return ZKTFitRect(Rect(0, 0, w, h), rect);
     if (aspect == kZKTBitmapHeightFromWidth)
       return Rect(rect.left, rect.top, rect.right, rect.top + static_cast<int>(static_cast<long long>(width) * h / w));
     if (aspect == kZKTBitmapWidthFromHeight)
