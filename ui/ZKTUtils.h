@@ -40,6 +40,9 @@ bool ZKTDrawBevel(qf::TCanvas& canvas, qf::TRect& rect, TZKTBevelStyle style, in
 bool ZKTDrawShadowFrame(qf::TCanvas& canvas, qf::TRect& rect, qf::TColor frameColor, bool noCorners, int frameWidth,
                         int shadowDepth, qf::TColor backColor, qf::TColor shadowColor);
 int ZKTBorderWidth(TZKTBorderStyle style);
+// The standard border by Windows edges; extraFlags are or-ed into the edges'
+// flags (BF_MIDDLE, BF_FLAT...). A style the library does not know draws nothing.
+bool ZKTDrawBorder(qf::TCanvas& canvas, qf::TRect& rect, TZKTBorderStyle style, unsigned extraFlags);
 void ZKTDrawArrow(qf::TCanvas& canvas, int x, int y, bool enabled, bool down, qf::TColor color, int size);
 
 // ---- bitmaps ----
