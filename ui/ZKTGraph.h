@@ -1,6 +1,7 @@
 #pragma once
 // The drawing enumerations the whole control library shares: bevels and
-// borders, fills, gradients, caption effects, alignment of pictures and text.
+// borders, fills, gradients, caption effects, alignment of pictures and text,
+// in their published order (form resources name them).
 
 // A bevel drawn by ZKTDrawBevel; bvShadow is a drop shadow that only the
 // bevel painter draws (through ZKTDrawShadowFrame).
@@ -60,10 +61,10 @@ enum TZKTThreeDStyle {
 };
 
 // The corner an extruded caption grows towards.
-enum TZKTThreeDOrientation { toBottomLeft, toBottomRight, toTopLeft, toTopRight };
+enum TZKTThreeDOrientation { toTopLeft, toTopRight, toBottomLeft, toBottomRight };
 
-// How a disabled caption is drawn: as it is, always sunken, or sunken when the caller asks.
-enum TZKTDisabledStyle { dsNone, dsStandard, dsAuto };
+// How a disabled caption is drawn: sunken when the caller asks, as it is, or always sunken.
+enum TZKTDisabledStyle { dsAuto, dsNone, dsStandard };
 
 // Where the caption sits against the glyph of a button.
 enum TZKTTextArrange { taLeft, taLeftTop, taRight, taRightTop, taTop, taTopLeft, taBottom, taBottomLeft };

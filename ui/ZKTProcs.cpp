@@ -187,7 +187,7 @@ std::uint16_t ZKTLZRWDecompress(std::span<const std::uint8_t> block, std::span<s
         pos += 4;
       }
     } else {
-      if (out >= capacity) ZKTRaiseLZRWError();
+      if (pos >= m || out >= capacity) ZKTRaiseLZRWError();
       dest[out++] = block[pos++];
     }
     control <<= 1;
