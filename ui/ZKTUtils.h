@@ -5,10 +5,13 @@
 // painters. They keep no state and change only the rectangle they are given
 // (a procedure taking `TRect&` shrinks it by what it drew).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/vcl/Graphics.h"
 #include "ui/ZKTGraph.h"
+
+class TZKT3DCaption;
 
 // Flags of ZKTDrawBitmapStyled and ZKTDrawBitmap, one table for every caller.
 inline constexpr unsigned kZKTBitmapClip = 0x01;
@@ -71,3 +74,28 @@ void ZKTAlignRect(TZKTAlignment alignment, const qf::TRect& source, const qf::TR
 // and y (high 16 bits) shift of the clip rectangle.
 void ZKTFillGradient(qf::TCanvas& canvas, const qf::TRect& rect, TZKTGradientStyle style, std::uint32_t clipOffset,
                      unsigned flags, qf::HPALETTE palette, const std::vector<qf::TColor>& colors);
+
+// ---- captions ----
+
+// Flags of ZKTDraw3DText and ZKTDrawText (the caller's state).
+inline constexpr unsigned kZKTTextFocused = 0x02;  // ZKTDrawFocus: draw the focus rectangle
+inline constexpr unsigned kZKTTextEnabled = 0x02;
+inline constexpr unsigned kZKTTextSunkenWhenDisabled = 0x04;
+inline constexpr unsigned kZKTTextClip = 0x08;
+
+// The caption with its 3D effect (none without fx) in the canvas font; with
+// kZKTTextClip clipped to clipRect, or to rect when clipRect is null.
+void ZKTDraw3DText(qf::TCanvas& canvas, const std::u16string& text, const TZKT3DCaption* fx, const qf::TRect* clipRect,
+                   unsigned flags, unsigned drawTextFlags, const qf::TRect& rect);
+// How far the effect reaches right and below the text.
+int ZKT3DDepth(const TZKT3DCaption* fx);
+// Draws the caption, or with DT_CALCRECT measures it: the measured
+// rectangle grows by the effect's depth, and a rotated caption's rectangle
+// is the bounding box of the turned text at the same corner.
+void ZKTDrawText(qf::TCanvas& canvas, const std::u16string& text, qf::TRect& rect, unsigned drawTextFlags,
+                 unsigned options, const TZKT3DCaption* fx);
+// The focus rectangle 3 pixels inside rect, when flags holds kZKTTextFocused.
+void ZKTDrawFocus(qf::TCanvas& canvas, const qf::TRect& rect, unsigned flags);
+bool ZKTIsTrueTypeFont(qf::TCanvas& canvas);
+// The height of "Wq" in the font on the screen; 0 when it cannot be measured.
+int ZKTFontTextHeight(qf::TFont& font);
