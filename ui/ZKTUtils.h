@@ -12,6 +12,7 @@
 #include "ui/ZKTGraph.h"
 
 class TZKT3DCaption;
+class TZKTGlyphTextLayout;
 
 // Flags of ZKTDrawBitmapStyled and ZKTDrawBitmap, one table for every caller.
 inline constexpr unsigned kZKTBitmapClip = 0x01;
@@ -99,3 +100,21 @@ void ZKTDrawFocus(qf::TCanvas& canvas, const qf::TRect& rect, unsigned flags);
 bool ZKTIsTrueTypeFont(qf::TCanvas& canvas);
 // The height of "Wq" in the font on the screen; 0 when it cannot be measured.
 int ZKTFontTextHeight(qf::TFont& font);
+
+// ---- glyph and caption ----
+
+// State flag of the layout: place the block at the top left, whatever the layout's alignment.
+inline constexpr unsigned kZKTLayoutTopLeft = 0x20;
+
+// Lays out glyphRect of glyphCanvas (none without a canvas), the caption and,
+// with a TZKTButtonLayout that asks for one, the drop-down arrow; draws them
+// (the glyph through maskCanvas, or transparent by transparentColor unless it
+// is clNone) and gives the rectangles of the caption and the glyph.
+void ZKTDrawGlyphAndText(qf::TCanvas& canvas, const std::u16string& text, const TZKT3DCaption* fx,
+                         const qf::TRect& rect, const TZKTGlyphTextLayout& layout, qf::TCanvas* glyphCanvas,
+                         qf::TCanvas* maskCanvas, const qf::TRect& glyphRect, qf::TColor transparentColor,
+                         unsigned stateFlags, unsigned drawTextFlags, qf::TRect& textOut, qf::TRect& glyphOut);
+// The same with a whole bitmap as the glyph, transparent by its own colour.
+void ZKTDrawBitmapAndText(qf::TCanvas& canvas, const std::u16string& text, const TZKT3DCaption* fx,
+                          const qf::TRect& rect, const TZKTGlyphTextLayout& layout, qf::TBitmap* glyph,
+                          unsigned stateFlags, unsigned drawTextFlags, qf::TRect& textOut, qf::TRect& glyphOut);
