@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/vcl/Graphics.h"
+#include "ui/ZKTButtonBase.h"
 #include "ui/ZKTGraph.h"
 
 class TZKT3DCaption;
@@ -118,3 +119,14 @@ void ZKTDrawGlyphAndText(qf::TCanvas& canvas, const std::u16string& text, const 
 void ZKTDrawBitmapAndText(qf::TCanvas& canvas, const std::u16string& text, const TZKT3DCaption* fx,
                           const qf::TRect& rect, const TZKTGlyphTextLayout& layout, qf::TBitmap* glyph,
                           unsigned stateFlags, unsigned drawTextFlags, qf::TRect& textOut, qf::TRect& glyphOut);
+
+// ---- small buttons ----
+
+bool ZKTIsFlatUserStyle(TZKTUserButtonStyle style);
+// The face and frame of a speed button or an embedded edit button; `rect`
+// becomes the content rectangle (3 in, moved by (1, 1) when pressed). States
+// 3, 4, 6 and 7 are pressed. Options: 0x01 rounded corners (ubsWin31),
+// 0x02 focused, 0x04 the three-dimensional ubsWin40 form, 0x08 a sunken edge
+// when pressed, 0x20 default button, 0x40 mouse over.
+bool ZKTDrawUserButtonFrame(qf::TCanvas& canvas, bool mouseOver, qf::TRect& rect, qf::TColor color, unsigned options,
+                            int state, TZKTUserButtonStyle style);
