@@ -34,9 +34,15 @@ TEST(ZKTDrawUserButtonFrame, ContentRectangleThreeInAndMovedWhenPressed) {
 }
 
 // Yellow face; the classic edge colours.
-const Legend kLegend{
-    {clYellow, '.'}, {clWhite, 'H'},           {ColorToRGB(clBtnShadow), 'S'}, {ColorToRGB(cl3DDkShadow), 'D'},
-    {clBlack, 'B'},  {RGB(49, 105, 198), 'o'}, {RGB(198, 211, 239), 'h'},      {clRed, 'r'}};
+const Legend kLegend{{clYellow, '.'},
+                     {clWhite, 'H'},
+                     {ColorToRGB(clBtnShadow), 'S'},
+                     {ColorToRGB(cl3DDkShadow), 'D'},
+                     {clBlack, 'B'},
+                     {RGB(49, 105, 198), 'o'},
+                     {RGB(198, 211, 239), 'h'},
+                     {clRed, 'r'},
+                     {ColorToRGB(cl3DLight), 'L'}};
 
 TEST(ZKTDrawUserButtonFrame, FacesByStyleAndState) {
   struct Case {
