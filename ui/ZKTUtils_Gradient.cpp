@@ -96,8 +96,9 @@ void ZKTFillGradient(TCanvas& canvas, const TRect& rect, TZKTGradientStyle style
     target.Pen().SetStyle(oldPen);
   };
   if (flags & kZKTGradientOffScreen) {
+    // 32-bit pixels are drawn on in place; other formats would be converted at every step.
     TBitmap work;
-    work.SetPixelFormat(pf24bit);
+    work.SetPixelFormat(pf32bit);
     work.SetSize(w, h);
     paintOn(work.Canvas(), {0, 0});
     BitBlt(canvas.Handle(), rect.left, rect.top, w, h, work.Canvas().Handle(), 0, 0, SRCCOPY);
