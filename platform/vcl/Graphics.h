@@ -273,6 +273,9 @@ class TBitmap : public TGraphic {
 
   TColor TransparentColor() const;
   void SetTransparentColor(TColor color);
+  // Turns the picture into its monochrome mask: white where it has
+  // `transparentColor` (a system colour is resolved first), black elsewhere.
+  void Mask(TColor transparentColor);
   TTransparentMode TransparentMode = tmAuto;
 
   void LoadFromStream(TStream& stream) override;
