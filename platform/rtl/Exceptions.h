@@ -35,6 +35,7 @@ QF_DECLARE_EXCEPTION(EAbort, Exception);
 QF_DECLARE_EXCEPTION(EConvertError, Exception);
 QF_DECLARE_EXCEPTION(EInvalidCast, Exception);
 QF_DECLARE_EXCEPTION(EInvalidOperation, Exception);
+QF_DECLARE_EXCEPTION(EInvalidPointer, Exception);
 QF_DECLARE_EXCEPTION(EOutOfMemory, Exception);
 QF_DECLARE_EXCEPTION(EInOutError, Exception);
 QF_DECLARE_EXCEPTION(EOSError, Exception);
