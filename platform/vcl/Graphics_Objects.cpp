@@ -1,6 +1,7 @@
 // Fonts, pens and brushes: each owns its GDI object and makes a new one
 // after a change.
 #include <cmath>
+#include "platform/rtl/PropertyTable.h"
 
 #include "platform/rtl/CodePages.h"
 #include "platform/vcl/Graphics.h"
@@ -222,6 +223,17 @@ HBRUSH TBrush::Handle() {
   else
     handle_ = CreateHatchBrush(static_cast<int>(style_) - bsHorizontal, color);
   return handle_;
+}
+
+QF_REGISTER_ENUM(TFontStyle, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut");
+
+QF_REGISTER_CLASS(TFont, TPersistent) {
+  t.Int("Charset", &TFont::Charset, &TFont::SetCharset).Default(DEFAULT_CHARSET);
+  t.Color("Color", &TFont::Color, &TFont::SetColor).Default(clWindowText);
+  t.Int("Height", &TFont::Height, &TFont::SetHeight);
+  t.String("Name", &TFont::Name, &TFont::SetName);
+  t.Int("Size", &TFont::Size, &TFont::SetSize).Stored(false);
+  t.Set("Style", &TFont::Style, &TFont::SetStyle);
 }
 
 }  // namespace qf
