@@ -305,6 +305,9 @@ void TControl::WndProc(TMessage& message) {
       controlState_.Exclude(csClicked);
       break;
     case CM_VISIBLECHANGED:
+      // Shown or hidden, its place is painted again; hidden, from below.
+      InvalidateControl(true, visible_ && controlStyle_.Contains(csOpaque));
+      return;
     case CM_ENABLEDCHANGED:
     case CM_COLORCHANGED:
     case CM_FONTCHANGED:

@@ -16,7 +16,7 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
 }
 
 TCustomForm::~TCustomForm() {
-  if (created_ && OnDestroy) OnDestroy(this);
+  if (OnDestroy) OnDestroy(this);
   // Owned components see their notifications while the form is still whole.
   DestroyComponents();
   Screen().RemoveForm(this);
