@@ -389,7 +389,6 @@ class TWinControl : public TControl {
   void HandleKeyUp(TMessage& message);
   void HandleChar(TMessage& message);
   bool RouteMouseToGraphicChild(TMessage& message);
-  void TrackMouseControl(TMessage& message);
   void EraseBackground(TMessage& message);
   void ApplyVisibility();
   void CreateChildHandles();
@@ -427,6 +426,8 @@ TControl* CaptureControl();
 TControl* MouseControl();
 // Gives back the DCs control canvases took outside painting (at idle time).
 void FreeDeviceContexts();
+// Finds the control under the cursor and makes it the mouse control.
+void UpdateMouseControl();
 // Tells the control the mouse left CM_MOUSELEAVE and the new one CM_MOUSEENTER.
 void SetMouseControl(TControl* control);
 

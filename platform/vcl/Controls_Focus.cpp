@@ -136,8 +136,11 @@ void TWinControl::HandleKeyDown(TMessage& message) {
   TCustomForm* form = GetParentForm(this);
   if (form != nullptr && form != this && form->KeyPreview && form->OnKeyDown) form->OnKeyDown(form, key, shift);
   if (key != 0) KeyDown(key, shift);
-  if (key == 0) return;
-  if (DoDialogKey(key, shift)) return;
+  // A key taken here makes no character (the loop sees the non-zero result).
+  if (key == 0 || (message.Msg == WM_KEYDOWN && DoDialogKey(key, shift))) {
+    message.Result = 1;
+    return;
+  }
   message.WParam = key;
   DefaultHandler(message);
 }

@@ -1,5 +1,6 @@
 // TWinControl: its window, its children and the messages it answers.
 #include <algorithm>
+#include <unordered_map>
 #include "platform/rtl/PropertyTable.h"
 
 #include "platform/rtl/Format.h"
@@ -15,6 +16,13 @@ namespace {
 
 bool IsWindowed(const TControl* c) { return dynamic_cast<const TWinControl*>(c) != nullptr; }
 
+// The framework's windows, so that a handle of anyone else's window is
+// never taken for a control.
+std::unordered_map<HWND, TWinControl*>& LiveControls() {
+  static std::unordered_map<HWND, TWinControl*> map;
+  return map;
+}
+
 }  // namespace
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) { brush_.SetColor(Color()); }
@@ -27,8 +35,8 @@ TWinControl::~TWinControl() {
 }
 
 TWinControl* TWinControl::FromHandle(HWND hwnd) {
-  if (hwnd == nullptr || !IsWindow(hwnd)) return nullptr;
-  return reinterpret_cast<TWinControl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  auto it = LiveControls().find(hwnd);
+  return it == LiveControls().end() || !IsWindow(hwnd) ? nullptr : it->second;
 }
 
 LRESULT TWinControl::StandardWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -37,6 +45,7 @@ LRESULT TWinControl::StandardWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     auto* control = static_cast<TWinControl*>(cs->lpCreateParams);
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
     control->handle_ = hwnd;
+    LiveControls()[hwnd] = control;
   }
   TWinControl* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (control == nullptr) return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -111,6 +120,7 @@ void TWinControl::DestroyWnd() {
   controlState_.Include(csDestroyingHandle);
   DestroyWindow(hwnd);
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+  LiveControls().erase(hwnd);
   handle_ = nullptr;
   controlState_.Exclude(csDestroyingHandle);
 }
@@ -330,11 +340,20 @@ bool TWinControl::RouteMouseToGraphicChild(TMessage& message) {
   return true;
 }
 
-void TWinControl::TrackMouseControl(TMessage& message) {
+void UpdateMouseControl() {
   // The innermost control under the mouse, disabled ones included, hears
-  // of the mouse coming and going; its parents do not.
-  TPoint p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
-  TControl* inner = this;
+  // of the mouse coming and going; its parents do not. Disabled windows
+  // take no mouse messages, so this looks at where the cursor is.
+  POINT screen{};
+  if (!GetCursorPos(&screen)) return;
+  HWND top = GetAncestor(WindowFromPoint(screen), GA_ROOT);
+  TWinControl* form = TWinControl::FromHandle(top);
+  if (form == nullptr) {
+    SetMouseControl(nullptr);
+    return;
+  }
+  TPoint p = form->ScreenToClient(screen);
+  TControl* inner = form;
   for (;;) {
     auto* window = dynamic_cast<TWinControl*>(inner);
     if (window == nullptr) break;
@@ -343,7 +362,7 @@ void TWinControl::TrackMouseControl(TMessage& message) {
     p = {p.x - child->Left(), p.y - child->Top()};
     inner = child;
   }
-  SetMouseControl(inner);
+  SetMouseControl(GetCapture() != nullptr && CaptureControl() != nullptr ? CaptureControl() : inner);
 }
 
 void TWinControl::WndProc(TMessage& message) {
@@ -366,10 +385,6 @@ void TWinControl::WndProc(TMessage& message) {
         message.Result = Parent()->Perform(WM_MOUSEWHEEL, message.WParam, MAKELPARAM(p.x, p.y));
       return;
     }
-    case WM_MOUSELEAVE:
-      if (Parent() == nullptr) SetMouseControl(nullptr);
-      DefaultHandler(message);
-      return;
     case WM_CONTEXTMENU: {
       bool handled = false;
       TPoint p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
@@ -430,7 +445,7 @@ void TWinControl::WndProc(TMessage& message) {
     default: break;
   }
   if (message.Msg >= WM_MOUSEFIRST && message.Msg <= WM_MOUSELAST && message.Msg != WM_MOUSEWHEEL) {
-    if (message.Msg == WM_MOUSEMOVE) TrackMouseControl(message);
+    if (message.Msg == WM_MOUSEMOVE) UpdateMouseControl();
     if (RouteMouseToGraphicChild(message)) return;
   }
   TControl::WndProc(message);

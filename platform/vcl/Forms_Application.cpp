@@ -109,10 +109,12 @@ void TApplication::ProcessMessages() {
   CheckSynchronize();
   while (ProcessMessage(msg)) {
   }
+  UpdateMouseControl();
 }
 
 void TApplication::Idle() {
   FreeDeviceContexts();
+  UpdateMouseControl();
   bool done = true;
   if (OnIdle) {
     try {
