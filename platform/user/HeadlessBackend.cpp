@@ -16,7 +16,7 @@ RECT Union(const RECT& a, const RECT& b) {
 }
 }  // namespace
 
-HeadlessBackend::HeadlessBackend() : screen_{kScreenWidth, kScreenHeight} {}
+HeadlessBackend::HeadlessBackend(bool realTime) : realTime_(realTime), screen_{kScreenWidth, kScreenHeight} {}
 
 void HeadlessBackend::CreateTopLevel(HWND top, const TopLevelInfo& info) { tops_[top].info = info; }
 void HeadlessBackend::DestroyTopLevel(HWND top) { tops_.erase(top); }
@@ -69,6 +69,13 @@ void HeadlessBackend::Wait(std::optional<std::uint64_t> deadline) {
   }
   if (idleHook_ && idleHook_()) {
     jumped_ = 0;
+    return;
+  }
+  if (deadline && realTime_) {
+    std::unique_lock lock(mutex_);
+    std::uint64_t now = steady_.NowMs();
+    if (*deadline > now) wake_.wait_for(lock, std::chrono::milliseconds(*deadline - now), [&] { return woken_; });
+    woken_ = false;
     return;
   }
   if (deadline) {

@@ -27,10 +27,12 @@ class HeadlessBackend : public Backend {
     RECT dirty{};  // what changed on the surface since the last TakeDirty
   };
 
-  HeadlessBackend();
+  // `realTime`: the machine's clock instead of the manual one, and waits
+  // that take real time (benchmarks of the queue without a display).
+  explicit HeadlessBackend(bool realTime = false);
 
   const char* Name() const override { return "headless"; }
-  Clock& MessageClock() override { return clock_; }
+  Clock& MessageClock() override { return realTime_ ? static_cast<Clock&>(steady_) : clock_; }
   ManualClock& Time() { return clock_; }
 
   void CreateTopLevel(HWND top, const TopLevelInfo& info) override;
@@ -66,6 +68,8 @@ class HeadlessBackend : public Backend {
 
  private:
   ManualClock clock_;
+  SteadyClock steady_;
+  bool realTime_;
   SIZE screen_;
   POINT cursor_;
   std::map<HWND, TopLevel> tops_;

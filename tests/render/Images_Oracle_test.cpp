@@ -14,6 +14,7 @@
 #include "tests/render/ImageFixtures.h"
 #include "tests/render/ImageSupport.h"
 #include "tests/render/PopplerPicture.h"
+#include "tests/support/Oracles.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ std::vector<std::uint32_t> Packed(const std::vector<std::uint8_t>& rgb) {
 class ImageOracle : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!imagetest::HaveTools() || !qf::testutil::HaveCommand("tiff2pdf"))
-      GTEST_SKIP() << "ImageMagick or libtiff-tools missing (tools/install-deps)";
+    QF_REQUIRE_COMMANDS("convert", "tiffcp", "tiff2pdf");
     // Sources: odd sizes, so that rows of 1-bit data end inside a byte.
     const char* const commands[] = {
         "convert -seed 7 -size 97x41 plasma:red-blue -depth 8 rgb.png",
@@ -159,7 +159,7 @@ TEST_F(ImageOracle, CMYKSamplesDecodeExactlyAndTurnAsTheKOperatorDoes) {
 // --- Placement against poppler
 
 TEST_F(ImageOracle, PlacedImagesLookAsPopplerDrawsThem) {
-  if (!qf::testutil::HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm missing (tools/install-deps)";
+  QF_REQUIRE_COMMANDS("pdftoppm");
   auto strip = imagetest::Compress(folder_, "rgb.png", "zip", "-type TrueColor");
   ASSERT_TRUE(strip.has_value());
   const auto stream = ToImageStream(*strip, "zip");
@@ -214,6 +214,9 @@ TEST_F(ImageOracle, FilesTiff2pdfWroteDecodeToTheSourcePixels) {
   // ImageMagick writes Group 4 TIFF as min-is-white, which tiff2pdf passes
   // on as it is: white runs are white pixels, as in PDF.
   ASSERT_TRUE(Shell(folder_, "convert bits.png -compress Group4 bits.tif && tiffinfo bits.tif | grep -q min-is-white"));
+  // The same data marked min-is-black: tiff2pdf writes it with /BlackIs1
+  // true, and ImageMagick shows it as the negative of bits.png.
+  ASSERT_TRUE(Shell(folder_, "cp bits.tif black.tif && tiffset -s 262 1 black.tif"));
   struct Case {
     const char* tiff;
     const char* options;
@@ -222,7 +225,8 @@ TEST_F(ImageOracle, FilesTiff2pdfWroteDecodeToTheSourcePixels) {
   const Case cases[] = {
       {"rgb.tif", "-z", "rgb.png"},
       {"palette.tif", "-z", "palette.png"},
-      {"bits.tif", "", "bits.png"},  // Group 4 data passed through
+      {"bits.tif", "", "bits.png"},    // Group 4 data passed through
+      {"black.tif", "", "black.tif"},  // the same with /BlackIs1 true
   };
   for (const Case& c : cases) {
     const std::string pdf = std::string(c.tiff) + ".pdf";
