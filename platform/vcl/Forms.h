@@ -192,7 +192,8 @@ class TApplication : public TComponent {
 
  private:
   bool ProcessMessage(MSG& msg);
-  void Idle();
+  // Idle work; true when nothing more is to be done until a message comes.
+  bool Idle();
   static LRESULT AppWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   TCustomForm* mainForm_ = nullptr;

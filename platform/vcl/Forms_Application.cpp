@@ -112,7 +112,7 @@ void TApplication::ProcessMessages() {
   UpdateMouseControl();
 }
 
-void TApplication::Idle() {
+bool TApplication::Idle() {
   FreeDeviceContexts();
   UpdateMouseControl();
   bool done = true;
@@ -123,14 +123,15 @@ void TApplication::Idle() {
       HandleException(this);
     }
   }
-  CheckSynchronize();
+  // Work done here may have been what the caller waits for.
+  if (CheckSynchronize()) done = false;
+  return done;
 }
 
 void TApplication::HandleMessage() {
   MSG msg;
   if (ProcessMessage(msg)) return;
-  Idle();
-  if (!terminated_ && GetQueueStatus(QS_ALLINPUT) == 0) WaitMessage();
+  if (Idle() && !terminated_ && GetQueueStatus(QS_ALLINPUT) == 0) WaitMessage();
 }
 
 void TApplication::Run() {
