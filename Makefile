@@ -3,10 +3,11 @@
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
+TEST_RELEASE_DIR := build/test-release
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
 
-.PHONY: run test deps build-release build-test bench fuzz clean
+.PHONY: run test test-release deps build-release build-test build-test-release bench fuzz clean
 
 deps:
 	tools/install-deps
@@ -29,6 +30,17 @@ build-test: deps $(TEST_DIR)/build.ninja
 
 test: build-test
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The same tests built as the program is (optimised, no sanitizers), where
+# faults that depend on the optimiser show.
+$(TEST_RELEASE_DIR)/build.ninja:
+	cmake -S . -B $(TEST_RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build-test-release: deps $(TEST_RELEASE_DIR)/build.ninja
+	cmake --build $(TEST_RELEASE_DIR) -j $(JOBS)
+
+test-release: build-test-release
+	cd $(TEST_RELEASE_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 $(BENCH_DIR)/build.ninja:
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQF_TESTS=OFF -DQF_BENCH=ON

@@ -26,7 +26,7 @@ struct FaxPage {
 const FaxPage& Group4Page() {
   static const FaxPage page = [] {
     FaxPage p;
-    if (!imagetest::HaveTools()) return p;
+    if (!qf::testutil::MissingCommands({"convert", "tiffcp"}).empty()) return p;
     qf::testutil::TempFolder folder("qf-images-bench");
     // A scanned-looking page: blobs of every size, and thin rules.
     const std::string draw =
@@ -64,7 +64,7 @@ BENCHMARK(BM_Group4Page)->Unit(benchmark::kMillisecond);
 void BM_Group3Page(benchmark::State& state) {
   static const FaxPage page = [] {
     FaxPage p;
-    if (!imagetest::HaveTools()) return p;
+    if (!qf::testutil::MissingCommands({"convert", "tiffcp"}).empty()) return p;
     qf::testutil::TempFolder folder("qf-images-bench");
     if (!imagetest::Shell(folder,
                           "convert -seed 1 -size 2480x3508 plasma:fractal -colorspace Gray -threshold 55% page.png"))

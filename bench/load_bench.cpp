@@ -52,7 +52,7 @@ struct BigFiles {
 const BigFiles& Files() {
   static const BigFiles files = [] {
     BigFiles f;
-    if (!testqpdf::HaveQpdf()) {
+    if (!qf::testutil::HaveCommand("qpdf")) {
       f.error = "qpdf is not installed (tools/install-deps)";
       return f;
     }
@@ -205,7 +205,7 @@ void BM_LoadSource2e(benchmark::State& state) {
 }
 void BM_QpdfCheckSource2e(benchmark::State& state) {
   if (!Installed(state, kSource2e)) return;
-  if (!testqpdf::HaveQpdf()) return state.SkipWithError("qpdf is not installed (tools/install-deps)");
+  if (!qf::testutil::HaveCommand("qpdf")) return state.SkipWithError("qpdf is not installed (tools/install-deps)");
   QpdfCheck(state, kSource2e);
 }
 void BM_LoadInterface3(benchmark::State& state) {
@@ -213,7 +213,7 @@ void BM_LoadInterface3(benchmark::State& state) {
 }
 void BM_QpdfCheckInterface3(benchmark::State& state) {
   if (!Installed(state, kInterface3)) return;
-  if (!testqpdf::HaveQpdf()) return state.SkipWithError("qpdf is not installed (tools/install-deps)");
+  if (!qf::testutil::HaveCommand("qpdf")) return state.SkipWithError("qpdf is not installed (tools/install-deps)");
   QpdfCheck(state, kInterface3);
 }
 

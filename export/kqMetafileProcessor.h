@@ -214,6 +214,11 @@ class TkqMetafileProcessor {
   using TkqFontInfo = kqMetafileProcessor::TkqFontInfo;
 
   // --- Dispatch and device-context state (kqMetafileProcessor.cpp)
+  // The records that set the device context or the object table; false for
+  // any other type.
+  bool StateRecord(const RecordView& Record);
+  // The records that make items, and those the items do not need.
+  void DrawingRecord(const RecordView& Record);
   void SetMapMode(int Mode);
   void RecomputeScale();
   void ScaleExtent(qf::SIZE& Extent, const RecordView& Record);
@@ -301,6 +306,8 @@ class TkqMetafileProcessor {
                   std::vector<qf::POINT>& Points) const;
 
   TkqCustomDocumentEngine& engine_;
+  // The index of the next record in its metafile, from the header's 0.
+  int recordIndex_ = 0;
   TkqItemList* pageList_ = nullptr;
   TkqItemList* textList_ = nullptr;
   bool textAllowed_;

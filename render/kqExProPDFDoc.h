@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "pdf/kqExPDFDoc.h"
+#include "pdf/kqFailures.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Graphics.h"
@@ -363,6 +364,10 @@ class TkqPDFContentStreamParser {
   void DrawPicture(std::unique_ptr<qf::TGraphic> picture);
 
   qf::GpGraphics* Graphics() const;
+  // A drawing call the platform refused leaves its piece of the page
+  // undrawn; the page goes on, and the failure counts against the operator
+  // being run.
+  void Checked(qf::GpStatus status);
 
   std::string content_;
   std::size_t pos_ = 0;
@@ -431,6 +436,14 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   // The two further arguments are not used for drawing.
   void RenderPage(int pageNo, qf::TCanvas& canvas, int reserved1 = 0, int reserved2 = 0);
   void DrawPage(int pageNo, int rotation);
+  // What the page last drawn could not use; RenderPage starts it at zero.
+  TkqFailureCount PageFailures;
+  // Counts one failure of `kind` on the page being drawn and fires OnWarning
+  // with `what`, which names the object number or the operator.
+  void NoteFailure(int TkqFailureCount::*kind, const std::string& what);
+  // " object N" for an object loaded from the file (a reference or the value
+  // it leads to), empty for any other; for the texts of failures.
+  std::string ObjectNumberText(const TkqPDFObject* object) const;
   // The page's content: its /Contents stream decoded, or the streams of a
   // /Contents array decoded and joined, each followed by CR LF.
   std::string GetPageContent(int pageNo);

@@ -320,8 +320,10 @@ void TkqExProPDFDocument::InstallEmbeddedTrueType(TkqPageFont& font, const TkqPD
   std::unique_ptr<qf::TMemoryStream> program;
   try {
     program = DecodeStream(*stream, ObjectStore.get());
-  } catch (const qf::Exception&) {
-    return;  // a program that does not decode is drawn with a stand-in family
+  } catch (const qf::Exception& e) {
+    // A program that does not decode is drawn with a stand-in family.
+    NoteFailure(&TkqFailureCount::Fonts, "Font program" + ObjectNumberText(stream) + ": " + e.Message());
+    return;
   }
   if (!program || program->Size() <= 0 || program->Size() > static_cast<std::int64_t>(kqMaxEmbeddedFontBytes)) return;
   qf::DWORD faces = 0;
@@ -424,8 +426,9 @@ void TkqExProPDFDocument::LoadFontEncoding(TkqPageFont& font) {
       kqParseToUnicodeCMap(
           std::string_view(reinterpret_cast<const char*>(data->Memory()), static_cast<std::size_t>(data->Size())),
           font);
-    } catch (const qf::Exception&) {
+    } catch (const qf::Exception& e) {
       // A CMap that does not decode maps nothing.
+      NoteFailure(&TkqFailureCount::Fonts, "ToUnicode CMap" + ObjectNumberText(cmap) + ": " + e.Message());
     }
   }
 

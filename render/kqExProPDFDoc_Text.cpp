@@ -284,7 +284,7 @@ void TkqPDFContentStreamParser::DrawRun(const std::u16string& text, const std::v
     if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return;  // sizes and spacing beyond any page
   }
   // `positions` ends with the point where the run's last advance ends.
-  qf::GdipDrawDriverString(Graphics(), text.data(), static_cast<qf::INT>(text.size()), Font.get(), Brush.get(),
-                           positions.data(), qf::DriverStringOptionsCmapLookup | qf::DriverStringOptionsEndPosition,
-                           nullptr);
+  Checked(qf::GdipDrawDriverString(Graphics(), text.data(), static_cast<qf::INT>(text.size()), Font.get(), Brush.get(),
+                                   positions.data(),
+                                   qf::DriverStringOptionsCmapLookup | qf::DriverStringOptionsEndPosition, nullptr));
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "tests/export/RtfTestEngine.h"
+#include "tests/support/Oracles.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempFolder.h"
 
@@ -146,11 +147,7 @@ struct ModeCase {
 
 class PicturesInLibreOffice : public ::testing::TestWithParam<ModeCase> {
  protected:
-  void SetUp() override {
-    if (!HaveCommand("soffice") || !HaveCommand("pdftoppm")) {
-      GTEST_SKIP() << "LibreOffice (soffice) or poppler-utils is not installed";
-    }
-  }
+  void SetUp() override { QF_REQUIRE_COMMANDS("soffice", "pdftoppm"); }
   qf::testutil::TempFolder folder_{"qf-rtf-lo-pictures"};
 };
 

@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "tests/export/RtfTestEngine.h"
+#include "tests/support/Oracles.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-using qf::testutil::HaveCommand;
 using qf::testutil::Quote;
 using rtftest::TestRTFEngine;
 
@@ -62,11 +62,7 @@ std::vector<PageSpec> Pages() {
 
 class RTFInLibreOffice : public ::testing::TestWithParam<TkqRTFEncodingType> {
  protected:
-  void SetUp() override {
-    if (!HaveCommand("soffice") || !HaveCommand("pdfinfo") || !HaveCommand("pdftotext")) {
-      GTEST_SKIP() << "LibreOffice (soffice) or poppler-utils is not installed";
-    }
-  }
+  void SetUp() override { QF_REQUIRE_COMMANDS("soffice", "pdfinfo", "pdftotext"); }
 
   qf::testutil::TempFolder folder_{"qf-rtf-lo"};
 };

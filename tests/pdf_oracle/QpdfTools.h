@@ -9,8 +9,6 @@ namespace testqpdf {
 
 using qf::testutil::Quote;
 
-inline bool HaveQpdf() { return qf::testutil::HaveCommand("qpdf"); }
-
 // qpdf exits with 0 on success and 3 when it only warned.
 inline bool QpdfSucceeded(int status) { return status == 0 || status == 3; }
 
@@ -31,8 +29,6 @@ inline std::string MakeVariant(const std::string& source, const std::string& tar
   if (succeeded) return "";
   return said.empty() ? "qpdf failed" : said;
 }
-
-inline bool HavePdfinfo() { return qf::testutil::HaveCommand("pdfinfo"); }
 
 // pdfinfo's standard output for `arguments` (given to the shell as they
 // are); its messages are not wanted.

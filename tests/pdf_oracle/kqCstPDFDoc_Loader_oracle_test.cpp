@@ -43,6 +43,7 @@
 #include "tests/pdf_oracle/QpdfJson.h"
 #include "tests/pdf_oracle/QpdfTools.h"
 #include "tests/support/Hex.h"
+#include "tests/support/Oracles.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -531,7 +532,7 @@ TkqUserPermissions QpdfPermissions(const std::string& text, int keyLength) {
 class QpdfOracle : public testing::TestWithParam<Case> {};
 
 TEST_P(QpdfOracle, LoadedObjectsMatchQpdf) {
-  if (!testqpdf::HaveQpdf()) GTEST_SKIP() << "qpdf is not installed (tools/install-deps)";
+  QF_REQUIRE_COMMANDS("qpdf");
   const Case& c = GetParam();
   const Variant& v = c.variant;
   qf::testutil::TempFolder folder("qf-oracle");

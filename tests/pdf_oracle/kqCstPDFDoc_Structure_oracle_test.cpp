@@ -37,7 +37,7 @@ struct Variant {
 class OracleTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    toolsMissing_ = !testqpdf::HaveQpdf() || !testqpdf::HavePdfinfo();
+    toolsMissing_ = !qf::testutil::MissingCommands({"qpdf", "pdfinfo"}).empty();
     if (toolsMissing_) return;
     folder_ = std::make_unique<qf::testutil::TempFolder>("qf-oracle");
 

@@ -16,8 +16,6 @@ namespace imagetest {
 
 using qf::testutil::Quote;
 
-inline bool HaveTools() { return qf::testutil::HaveCommand("convert") && qf::testutil::HaveCommand("tiffcp"); }
-
 // What a single-strip TIFF file holds.
 struct TiffStrip {
   int width = 0, height = 0;

@@ -14,6 +14,7 @@
 #include "tests/render/ImageFixtures.h"
 #include "tests/render/ImageSupport.h"
 #include "tests/render/PopplerPicture.h"
+#include "tests/support/Oracles.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ std::vector<std::uint32_t> Packed(const std::vector<std::uint8_t>& rgb) {
 class ImageOracle : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!imagetest::HaveTools() || !qf::testutil::HaveCommand("tiff2pdf"))
-      GTEST_SKIP() << "ImageMagick or libtiff-tools missing (tools/install-deps)";
+    QF_REQUIRE_COMMANDS("convert", "tiffcp", "tiff2pdf");
     // Sources: odd sizes, so that rows of 1-bit data end inside a byte.
     const char* const commands[] = {
         "convert -seed 7 -size 97x41 plasma:red-blue -depth 8 rgb.png",
@@ -159,7 +159,7 @@ TEST_F(ImageOracle, CMYKSamplesDecodeExactlyAndTurnAsTheKOperatorDoes) {
 // --- Placement against poppler
 
 TEST_F(ImageOracle, PlacedImagesLookAsPopplerDrawsThem) {
-  if (!qf::testutil::HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm missing (tools/install-deps)";
+  QF_REQUIRE_COMMANDS("pdftoppm");
   auto strip = imagetest::Compress(folder_, "rgb.png", "zip", "-type TrueColor");
   ASSERT_TRUE(strip.has_value());
   const auto stream = ToImageStream(*strip, "zip");

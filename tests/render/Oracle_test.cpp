@@ -16,6 +16,7 @@
 #include "tests/render/MupdfTrace.h"
 #include "tests/render/PopplerPicture.h"
 #include "tests/render/RenderSupport.h"
+#include "tests/support/Oracles.h"
 #include "tests/support/Shell.h"
 
 namespace {
@@ -225,8 +226,6 @@ Report ComparePage(const rendertest::Scene& scene, const TracePage& trace, int w
   return report;
 }
 
-bool HaveOracles() { return qf::testutil::HaveCommand("mutool") && qf::testutil::HaveCommand("pdftoppm"); }
-
 std::vector<TracePage> Trace(const std::string& pdf, const std::string& folder) {
   const std::string out = folder + "/trace.xml";
   EXPECT_EQ(qf::testutil::Run("mutool draw -q -F trace -r 96 -o " + Quote(out) + " " + Quote(pdf) + " >/dev/null 2>&1"),
@@ -276,7 +275,7 @@ std::vector<std::pair<std::string, PageSpec>> Fixtures() {
 }
 
 TEST(OracleTest, HandMadePagesMatchMupdfsGeometryColoursAndClips) {
-  if (!HaveOracles()) GTEST_SKIP() << "mutool or pdftoppm missing (tools/install-deps installs them)";
+  QF_REQUIRE_COMMANDS("mutool", "pdftoppm");
   for (const auto& [name, spec] : Fixtures()) {
     Document d;
     ASSERT_TRUE(d.Load(rendertest::MakePdf(spec))) << name;
@@ -293,7 +292,7 @@ TEST(OracleTest, HandMadePagesMatchMupdfsGeometryColoursAndClips) {
 }
 
 TEST(OracleTest, RealFilesMatchMupdfsGeometryWhereTheyDrawPaths) {
-  if (!HaveOracles()) GTEST_SKIP() << "mutool or pdftoppm missing (tools/install-deps installs them)";
+  QF_REQUIRE_COMMANDS("mutool", "pdftoppm");
   for (const char* file : {"ghostscript.pdf", "pdftex.pdf", "reportlab.pdf", "libreoffice.pdf", "cairo.pdf"}) {
     Document d;
     ASSERT_TRUE(d.LoadFile(std::string(QF_FIXTURES_DIR) + "/pdf/" + file)) << file;
@@ -317,7 +316,7 @@ TEST(OracleTest, RealFilesMatchMupdfsGeometryWhereTheyDrawPaths) {
 // --- Pictures
 
 TEST(OracleTest, RecordedPagesLookLikePopplersPictures) {
-  if (!HaveOracles()) GTEST_SKIP() << "mutool or pdftoppm missing (tools/install-deps installs them)";
+  QF_REQUIRE_COMMANDS("mutool", "pdftoppm");
   for (const auto& [name, spec] : Fixtures()) {
     Document d;
     ASSERT_TRUE(d.Load(rendertest::MakePdf(spec))) << name;

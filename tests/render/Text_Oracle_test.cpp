@@ -12,6 +12,7 @@
 #include "tests/render/RenderSupport.h"
 #include "tests/render/TextFixtures.h"
 #include "tests/render/TextSupport.h"
+#include "tests/support/Oracles.h"
 #include "tests/support/Shell.h"
 
 namespace {
@@ -19,10 +20,6 @@ namespace {
 using qf::testutil::Quote;
 using rendertest::Document;
 using rendertest::TextRun;
-
-bool HaveTools() {
-  return qf::testutil::Run("command -v pdftotext >/dev/null 2>&1 && command -v mutool >/dev/null 2>&1") == 0;
-}
 
 // `raw`: in content order, else in pdftotext's reading order; the two
 // modes group superscripts and rotated text differently.
@@ -138,7 +135,7 @@ void CheckFile(Document& document) {
 class TextOracle : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(TextOracle, ProducerFixtureMatchesPdftotextAndMupdf) {
-  if (!HaveTools()) GTEST_SKIP() << "pdftotext or mutool missing";
+  QF_REQUIRE_COMMANDS("pdftotext", "mutool");
   const std::string path = std::string(QF_FIXTURES_DIR) + "/pdf/" + GetParam();
   Document document;
   ASSERT_TRUE(document.LoadFile(path));
@@ -157,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Producers, TextOracle,
 class HandMadeTextOracle : public ::testing::TestWithParam<texttest::FontFixture> {};
 
 TEST_P(HandMadeTextOracle, FontKindMatchesPdftotextAndMupdf) {
-  if (!HaveTools()) GTEST_SKIP() << "pdftotext or mutool missing";
+  QF_REQUIRE_COMMANDS("pdftotext", "mutool");
   Document document;
   ASSERT_TRUE(document.Load(GetParam().make(), GetParam().name));
   CheckFile(document);
@@ -172,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(FontKinds, HandMadeTextOracle, ::testing::ValuesIn(text
 // pages, 20 when unset): the same checks on a document of one's choice.
 TEST(TextOracleOnAGivenFile, MatchesPdftotextAndMupdf) {
   const char* file = std::getenv("QF_TEXT_ORACLE_PDF");
-  if (file == nullptr || !HaveTools()) GTEST_SKIP() << "set QF_TEXT_ORACLE_PDF to a PDF file";
+  if (file == nullptr) GTEST_SKIP() << "set QF_TEXT_ORACLE_PDF to a PDF file";
+  QF_REQUIRE_COMMANDS("pdftotext", "mutool");
   const char* pages = std::getenv("QF_TEXT_ORACLE_PAGES");
   Document document;
   ASSERT_TRUE(document.LoadFile(file));

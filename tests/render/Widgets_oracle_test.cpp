@@ -18,6 +18,7 @@
 #include "tests/export/MetafileSupport.h"
 #include "tests/render/MupdfTrace.h"
 #include "tests/render/WidgetSupport.h"
+#include "tests/support/Oracles.h"
 #include "tests/support/Shell.h"
 
 namespace {
@@ -86,7 +87,7 @@ std::vector<const TextRun*> RunsIn(const std::vector<TextRun>& runs, const Devic
 }
 
 TEST(WidgetsOracleTest, LibreOfficeFormShowsQpdfsValuesAtTheWidgetRectangles) {
-  if (!qf::testutil::HaveCommand("qpdf")) GTEST_SKIP() << "qpdf missing (tools/install-deps installs it)";
+  QF_REQUIRE_COMMANDS("qpdf");
   rendertest::Document d;
   ASSERT_TRUE(d.LoadFile(std::string(QF_FIXTURES_DIR) + "/pdf/libreoffice_form.pdf"));
   const TkqPageRect box = d.doc->GetPageMediaBox(muPoints, 1);
@@ -128,7 +129,7 @@ TEST(WidgetsOracleTest, TextFieldsShowQpdfsValuesThroughAppearancesAndDirectly) 
   // ReportLab writes appearance streams that show the values; LibreOffice
   // writes empty ones and asks for new appearances, so the values are drawn
   // directly.
-  if (!qf::testutil::HaveCommand("qpdf")) GTEST_SKIP() << "qpdf missing (tools/install-deps installs it)";
+  QF_REQUIRE_COMMANDS("qpdf");
   for (const char* file : {"reportlab.pdf", "libreoffice_form.pdf", "libreoffice.pdf"}) {
     rendertest::Document d;
     ASSERT_TRUE(d.LoadFile(std::string(QF_FIXTURES_DIR) + "/pdf/" + file)) << file;
@@ -151,7 +152,7 @@ TEST(WidgetsOracleTest, TextFieldsShowQpdfsValuesThroughAppearancesAndDirectly) 
 TEST(WidgetsOracleTest, LibreOfficeFormValuesBecomeTextItemsAtTheWidgets) {
   // The other side of the metafile: the engine's processor makes the drawn
   // values text items, each inside its widget's rectangle.
-  if (!qf::testutil::HaveCommand("qpdf")) GTEST_SKIP() << "qpdf missing (tools/install-deps installs it)";
+  QF_REQUIRE_COMMANDS("qpdf");
   rendertest::Document d;
   ASSERT_TRUE(d.LoadFile(std::string(QF_FIXTURES_DIR) + "/pdf/libreoffice_form.pdf"));
   const TkqPageRect box = d.doc->GetPageMediaBox(muPoints, 1);
@@ -178,7 +179,7 @@ TEST(WidgetsOracleTest, LibreOfficeFormValuesBecomeTextItemsAtTheWidgets) {
 }
 
 TEST(WidgetsOracleTest, AppearanceFillsLieWhereMupdfFills) {
-  if (!qf::testutil::HaveCommand("mutool")) GTEST_SKIP() << "mutool missing (tools/install-deps installs it)";
+  QF_REQUIRE_COMMANDS("mutool");
   for (const char* file : {"libreoffice_form.pdf", "reportlab.pdf", "libreoffice.pdf"}) {
     rendertest::Document d;
     ASSERT_TRUE(d.LoadFile(std::string(QF_FIXTURES_DIR) + "/pdf/" + file)) << file;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/render/ImageFixtures.h"
+#include "tests/support/Oracles.h"
 
 namespace {
 
@@ -133,9 +134,7 @@ TEST(CCITTFax, GarbageNeverGrowsThePicture) {
 
 class CCITTOracle : public ::testing::TestWithParam<const char*> {
  protected:
-  void SetUp() override {
-    if (!imagetest::HaveTools()) GTEST_SKIP() << "ImageMagick or tiffcp missing (tools/install-deps)";
-  }
+  void SetUp() override { QF_REQUIRE_COMMANDS("convert", "tiffcp"); }
   qf::testutil::TempFolder folder_{"qf-fax"};
 };
 

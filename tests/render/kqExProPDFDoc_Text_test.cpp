@@ -16,6 +16,7 @@
 #include "tests/render/RenderSupport.h"
 #include "tests/render/TextFixtures.h"
 #include "tests/render/TextSupport.h"
+#include "tests/support/Oracles.h"
 
 namespace {
 
@@ -617,7 +618,7 @@ TEST(HostileFonts, BrokenProgramsAndPathLikeNamesLeaveNoFiles) {
 
 TEST(EmbeddedFonts, ATrueTypeProgramIsInstalledForThePageOnly) {
   std::ifstream file("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", std::ios::binary);
-  if (!file) GTEST_SKIP() << "Liberation Sans is not installed";
+  QF_REQUIRE_ORACLE(file, "Liberation Sans is not installed");
   std::string program((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   // The same program under a family name no installed font has (its name
   // records rewritten in place, one and two bytes per character).

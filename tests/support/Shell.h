@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -41,5 +42,17 @@ inline std::string Output(const std::string& command, int& status) {
 }
 
 inline bool HaveCommand(std::string_view name) { return Run("command -v " + Quote(name) + " >/dev/null 2>&1") == 0; }
+
+// The commands among `names` that are not installed, separated by blanks;
+// empty when all are there.
+inline std::string MissingCommands(std::initializer_list<std::string_view> names) {
+  std::string missing;
+  for (std::string_view name : names) {
+    if (HaveCommand(name)) continue;
+    if (!missing.empty()) missing += ' ';
+    missing += name;
+  }
+  return missing;
+}
 
 }  // namespace qf::testutil

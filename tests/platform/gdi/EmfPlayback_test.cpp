@@ -6,6 +6,7 @@
 #include "tests/platform/fonts/FontRequest.h"
 #include "tests/platform/gdi/EmfTestSupport.h"
 #include "tests/platform/gdi/RasterCanvas.h"
+#include "tests/support/Oracles.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempFolder.h"
 
@@ -136,7 +137,7 @@ HENHMETAFILE RecordPage() {
 }
 
 TEST(EmfIndependentReader, Emf2SvgConvertsARecordedPage) {
-  if (!testutil::HaveCommand("emf2svg-conv")) GTEST_SKIP() << "emf2svg-conv is not installed";
+  QF_REQUIRE_COMMANDS("emf2svg-conv");
   HENHMETAFILE emf = RecordPage();
   std::vector<std::uint8_t> bytes = test::Bytes(emf);
   DeleteEnhMetaFile(emf);

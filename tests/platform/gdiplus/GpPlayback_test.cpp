@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tests/platform/gdiplus/GdiplusTestSupport.h"
+#include "tests/support/Oracles.h"
 
 namespace qf {
 namespace {
@@ -233,7 +234,7 @@ TEST_F(GpPlaybackTest, RasterColoursKeepTheirAlpha) {
 }
 
 TEST_F(GpPlaybackTest, AnIndependentReaderTakesTheRecordedPage) {
-  if (std::system("command -v emf2svg-conv > /dev/null 2>&1") != 0) GTEST_SKIP() << "emf2svg-conv is not installed";
+  QF_REQUIRE_COMMANDS("emf2svg-conv");
   HENHMETAFILE emf = test::RecordPage(kPage, kPage, DrawPage);
   std::vector<std::uint8_t> bytes = test::Bytes(emf);
   DeleteEnhMetaFile(emf);

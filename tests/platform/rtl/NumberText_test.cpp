@@ -8,6 +8,8 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include "tests/support/Oracles.h"
+
 namespace qf {
 namespace {
 
@@ -144,7 +146,7 @@ TEST(FloatText, FormattedFloat) {
 TEST(FloatText, IgnoresTheProcessLocale) {
   const char* previous = setlocale(LC_ALL, nullptr);
   std::string saved = previous ? previous : "C";
-  if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  QF_REQUIRE_ORACLE(setlocale(LC_ALL, "de_DE.UTF-8") != nullptr, "the de_DE.UTF-8 locale is not installed");
   EXPECT_EQ(FloatToStr(1.5), "1.5");
   EXPECT_DOUBLE_EQ(StrToFloat("2.25"), 2.25);
   EXPECT_EQ(FloatToStrF(1234.5, ffFixed, 15, 2), "1234.50");

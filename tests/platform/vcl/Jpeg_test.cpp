@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/vcl/Jpeg.h"
+#include "tests/support/Oracles.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempFolder.h"
 
@@ -19,8 +20,8 @@ std::string MakeJpeg(const testutil::TempFolder& folder, const std::string& opti
   return testutil::Run(command) == 0 ? path : std::string();
 }
 
-TEST(TJPEGImage, DecodesBaselineProgressiveAndCmyk) {
-  if (!testutil::HaveCommand("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+TEST(TJPEGImage, DecodesImageMagicksBaselineProgressiveAndCmyk) {
+  QF_REQUIRE_COMMANDS("convert");
   testutil::TempFolder folder;
   struct Case {
     const char* name;

@@ -1,0 +1,138 @@
+#include "app/qfdMain.h"
+
+#include <cmath>
+#include <utility>
+
+#include "pdf/kqConsts.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Process.h"
+#include "platform/rtl/FileNames.h"
+
+namespace {
+
+// The wizard's paper list, compared exactly and in this order.
+void SetPaperSize(TkqRTFEngine& engine, const std::string& text) {
+  static const std::pair<const char*, TkqPaperSize> kPapers[] = {
+      {"A3", TkqPaperSize::A3},        {"A4", TkqPaperSize::A4}, {"A5", TkqPaperSize::A5},
+      {"B4", TkqPaperSize::B4},        {"B5", TkqPaperSize::B5}, {"ISO-B4", TkqPaperSize::ISOB4},
+      {"Letter", TkqPaperSize::Letter}};
+  for (const auto& [name, size] : kPapers) {
+    if (text == name) {
+      engine.Page().SetPaperSize(size);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void SetUpConversionEngine(TkqRTFEngine& engine) {
+  engine.SetMeasurementUnit(TkqUnitType::muMM);
+  engine.SetReferencePoint(rpBand);
+  qf::TFont font;
+  font.SetName("MS Sans Serif");
+  font.SetHeight(-11);
+  font.SetCharset(qf::RUSSIAN_CHARSET);
+  engine.SetFont(font);
+  engine.ImageSettings().SetSourceDPI(96);
+  engine.ImageSettings().SetOutputImageFormat(ifJPEG);
+  engine.ImageSettings().ImagePixelFormat = qf::pfDevice;
+  engine.Page().BinNumber = 0;
+  TkqRTFPreferences& preferences = engine.Preferences();
+  preferences.SetOpenAfterCreate(false);
+  preferences.SetProcessAfterEachPage(true);
+  preferences.SetShowSetupDialog(false);
+  preferences.GraphicDataInBinary = true;
+}
+
+void ApplyConversionOptions(TkqRTFEngine& engine, const TqfdConversionOptions& options) {
+  qf::HDC screen = qf::GetDC(nullptr);
+  engine.SetInputXRes(qf::GetDeviceCaps(screen, qf::LOGPIXELSX));
+  engine.SetInputYRes(qf::GetDeviceCaps(screen, qf::LOGPIXELSY));
+  qf::ReleaseDC(nullptr, screen);
+  // A screen of 120 dots per inch converts with a vertical input
+  // resolution of 101.
+  if (engine.InputYRes() == 120) engine.SetInputYRes(101);
+
+  engine.DocumentEncodingType = options.Mode == 1 ? etPositionalAccuracy : etEaseOfEditing;
+  engine.Preferences().MetafileAsImage = options.Mode == 3;
+  SetPaperSize(engine, options.PaperSize);
+  engine.ImageSettings().SetJPEGQuality(options.JPEGQuality);
+}
+
+bool LoadConversionDocument(TkqPDFDocument& document, const std::string& fileName) {
+  bool loaded = false;
+  try {
+    loaded = document.LoadFromFile(fileName);
+    qf::EmptyWorkingSet();
+  } catch (const std::exception& e) {
+    if (document.OnWarning) document.OnWarning(&document, e.what());
+    return false;
+  }
+  return loaded && document.PageCount() > 0;
+}
+
+void SetConversionOrientation(TkqRTFEngine& engine, TkqPDFDocument& document) {
+  const TkqPageSize size = document.GetPageSize(1, muPoints);
+  double width = std::abs(size.Width), height = std::abs(size.Height);
+  const int turn = ((document.GetPageRotation(1) % 360) + 360) % 360;
+  if (turn == 90 || turn == 270) std::swap(width, height);
+  engine.Page().SetOrientation(width > height ? qf::poLandscape : qf::poPortrait);
+}
+
+void BeginConversion(TkqRTFEngine& engine, TkqPDFDocument& document, const std::string& outputName) {
+  // The engine writes FileName + "." + FileExtension.
+  const std::string extension = qf::ExtractFileExt(outputName);
+  engine.FileExtension = extension.empty() ? std::string() : extension.substr(1);
+  engine.SetFileName(outputName);
+  SetConversionOrientation(engine, document);
+  engine.DestroyComponents();
+  engine.BeginDoc();
+}
+
+bool ConvertNextPage(TkqRTFEngine& engine, TkqPDFDocument& document, int pageIndex) {
+  SetConversionOrientation(engine, document);
+  // BeginDoc opened the first page.
+  if (pageIndex > 0) engine.NewPage();
+  engine.SetActivePage(engine.PageCount());
+  bool drawn = true;
+  try {
+    document.RenderPage(1, *engine.Canvas(), 1, 0);
+  } catch (const std::exception& e) {
+    drawn = false;
+    if (document.OnWarning) document.OnWarning(&document, e.what());
+  } catch (...) {
+    drawn = false;
+  }
+  document.DeletePages("1");
+  qf::EmptyWorkingSet();
+  return drawn;
+}
+
+TqfdConversionResult ConvertDocument(TkqRTFEngine& engine, TkqPDFDocument& document, const std::string& outputName) {
+  TqfdConversionResult result;
+  try {
+    const int total = document.PageCount();
+    BeginConversion(engine, document, outputName);
+    for (int done = 0; done < total; ++done) {
+      if (!ConvertNextPage(engine, document, done)) ++result.FailedPages;
+      result.Failures += document.PageFailures;
+      ++result.Pages;
+    }
+    engine.EndDoc();
+    // The engine processes each page's recording as the next page opens,
+    // and the last one at EndDoc.
+    result.Failures += engine.Failures;
+  } catch (...) {
+    if (engine.DocumentOpen()) {
+      engine.SetAbortPending(true);
+      try {
+        engine.EndDoc();
+      } catch (...) {
+        // The first failure is the one to report.
+      }
+    }
+    throw;
+  }
+  return result;
+}
