@@ -357,7 +357,7 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadXObject(TkqPDFObject* 
 }
 
 std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::DrawFormXObject(TkqPDFStreamObject& form) {
-  if (FormDepth() >= kqMaxFormNesting) return nullptr;
+  if (FormDepth() >= kqMaxFormNesting || !SpendPageWork(true)) return nullptr;
   if (std::find(XObjectStack.begin(), XObjectStack.end(), &form) != XObjectStack.end()) return nullptr;
   TkqPDFContentStreamParser* outer = CurrentParser;
   if (outer == nullptr) return nullptr;
