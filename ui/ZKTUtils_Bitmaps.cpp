@@ -2,6 +2,7 @@
 // mask, stretched, centred or tiled; the disabled and embossed forms of a
 // glyph.
 #include <cmath>
+#include <optional>
 
 #include "platform/gdi/RasterPaint.h"
 #include "ui/ZKTProcs.h"
@@ -25,20 +26,18 @@ TColor PixelOf(const Dib& dib, int x, int y) { return static_cast<TColor>(PixelT
 // A solid brush selected into a DC for the length of a blit.
 class ScopedBrush {
  public:
-  ScopedBrush(HDC dc, TColor color) : dc_(dc), brush_(CreateSolidBrush(static_cast<COLORREF>(RgbOf(color)))) {
-    old_ = SelectObject(dc_, brush_);
-  }
+  ScopedBrush(HDC dc, TColor color)
+      : brush_(CreateSolidBrush(static_cast<COLORREF>(RgbOf(color)))), selected_(std::in_place, dc, brush_) {}
   ~ScopedBrush() {
-    SelectObject(dc_, old_);
+    selected_.reset();
     DeleteObject(brush_);
   }
   ScopedBrush(const ScopedBrush&) = delete;
   ScopedBrush& operator=(const ScopedBrush&) = delete;
 
  private:
-  HDC dc_;
   HBRUSH brush_;
-  HGDIOBJ old_;
+  std::optional<zkt_detail::ScopedSelect> selected_;
 };
 
 // Text and background colours of a DC, set for a monochrome blit and put back afterwards.
