@@ -81,6 +81,10 @@ class RasterDC : public DeviceContext {
   BOOL StrokePath() override;
   BOOL StrokeAndFillPath() override;
 
+  // A window DC draws on its top-level window's surface, which other window
+  // DCs share: the one-DC-per-bitmap rule of SelectObject does not hold for it.
+  void DrawOn(BitmapObject* surface);
+
   // Blits from a DIB (the common core of StretchDIBits, StretchBlt and BitBlt):
   // source rectangle of `source` onto the device rectangle, with a ROP3.
   BOOL BlitDib(const Dib& source, double dx, double dy, double dw, double dh, int sx, int sy, int sw, int sh, DWORD rop,
