@@ -1,6 +1,7 @@
 // Bitmaps copied onto canvases: plain, transparent by a key colour, through a
 // mask, stretched, centred or tiled; the disabled and embossed forms of a
 // glyph.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -193,8 +194,23 @@ bool ZKTDrawBitmapStyled(TCanvas& canvas, const TRect& rect, TCanvas& source, co
 
   if (flags & kZKTBitmapTile) {
     zkt_detail::ScopedClipRect clip(canvas.Handle(), rect);
-    for (int y = rect.top; y < rect.bottom; y += h)
-      for (int x = rect.left; x < rect.right; x += w) drawAt(Rect(x, y, x + w, y + h));
+    // Only the tiles that can show: a small picture over a large rectangle
+    // would otherwise be copied countless times outside the surface.
+    RECT visible{};
+    if (GetClipBox(canvas.Handle(), &visible) == NULLREGION) visible = {};
+    POINT surface[2] = {{0, 0}, {GetDeviceCaps(canvas.Handle(), HORZRES), GetDeviceCaps(canvas.Handle(), VERTRES)}};
+    DPtoLP(canvas.Handle(), surface, 2);
+    visible = Rect(std::max<LONG>(visible.left, std::min(surface[0].x, surface[1].x)),
+                   std::max<LONG>(visible.top, std::min(surface[0].y, surface[1].y)),
+                   std::min<LONG>(visible.right, std::max(surface[0].x, surface[1].x)),
+                   std::min<LONG>(visible.bottom, std::max(surface[0].y, surface[1].y)));
+    const long long firstX = rect.left + std::max(0LL, (static_cast<long long>(visible.left) - rect.left) / w * w);
+    const long long firstY = rect.top + std::max(0LL, (static_cast<long long>(visible.top) - rect.top) / h * h);
+    const long long lastX = std::min<long long>(rect.right, visible.right),
+                    lastY = std::min<long long>(rect.bottom, visible.bottom);
+    for (long long y = firstY; y < lastY; y += h)
+      for (long long x = firstX; x < lastX; x += w)
+        drawAt(Rect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w), static_cast<int>(y + h)));
     drawRect = rect;
     return true;
   }
