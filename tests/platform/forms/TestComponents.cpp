@@ -150,6 +150,7 @@ QF_REGISTER_CLASS(TTestItem, TCollectionItem) {
   t.String("Caption", &TTestItem::Caption);
   t.Int("Value", &TTestItem::Value).Default(0);
   t.Float("Weight", &TTestItem::Weight);
+  t.Float("Share", &TTestItem::Share);
 }
 
 QF_REGISTER_CLASS(TTestContainer, TComponent) {}

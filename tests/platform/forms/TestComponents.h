@@ -37,6 +37,7 @@ class TTestItem : public TCollectionItem {
   std::string Caption;
   int Value = 0;
   double Weight = 0;
+  float Share = 0;
 };
 
 // A component that holds other components as a control holds its children.
