@@ -259,6 +259,20 @@ end
   EXPECT_NE(failed->FindComponent("Header"), nullptr);
 }
 
+TEST_F(FormResourceTest, WritingStopsAtTheNestingLimit) {
+  TTestForm form(nullptr);
+  form.SetName("F");
+  // Children that contain themselves.
+  TTestWidget* widget = new TTestWidget(&form);
+  widget->Kids.push_back(widget);
+  EXPECT_THROW(WriteComponentToText(form), EWriteError);
+  widget->Kids.clear();
+  // An object property that leads back to its owner.
+  auto* looping = new TTestLooping(&form);
+  looping->SetName("L");
+  EXPECT_THROW(WriteComponentToText(form), EWriteError);
+}
+
 TEST_F(FormResourceTest, ARootIsCreatedFromItsClassName) {
   std::unique_ptr<TComponent> form(CreateComponentFromText(kForm1, "Form1.res", nullptr));
   ASSERT_NE(dynamic_cast<TTestForm*>(form.get()), nullptr);

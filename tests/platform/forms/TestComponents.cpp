@@ -185,5 +185,6 @@ QF_REGISTER_CLASS(TTestForm2, TTestForm) {}
 QF_REGISTER_CLASS(TTestForm3, TTestForm) {}
 QF_REGISTER_CLASS(TTestController, TComponent) {}
 QF_REGISTER_CLASS(TTestRefusing, TComponent) {}
+QF_REGISTER_CLASS(TTestLooping, TComponent) { t.Object("Self", &TTestLooping::Self); }
 
 }  // namespace qf::testforms

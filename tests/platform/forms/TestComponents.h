@@ -110,6 +110,13 @@ class TTestForm3 : public TTestForm {
   explicit TTestForm3(TComponent* owner);
 };
 
+// A component whose nested object is itself, as a careless getter may give.
+class TTestLooping : public TComponent {
+ public:
+  using TComponent::TComponent;
+  TTestLooping* Self() { return this; }
+};
+
 // A component that refuses to be made.
 class TTestRefusing : public TComponent {
  public:
