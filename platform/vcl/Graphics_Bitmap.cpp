@@ -188,6 +188,23 @@ TColor TBitmap::TransparentColor() const {
   return corner | 0x02000000;
 }
 
+void TBitmap::Mask(TColor transparentColor) {
+  if (Empty()) return;
+  const std::uint32_t key = static_cast<std::uint32_t>(ColorToRGB(transparentColor)) & 0xFFFFFF;
+  const Dib& source = handle_->dib;
+  std::vector<bool> transparent(static_cast<std::size_t>(Width()) * Height());
+  for (LONG y = 0; y < source.Height(); ++y)
+    for (LONG x = 0; x < source.Width(); ++x)
+      transparent[static_cast<std::size_t>(y) * Width() + x] = PixelToColor(source.GetRgb(x, y)) == key;
+  pixelFormat_ = pf1bit;
+  Recreate(Width(), Height(), 1, false);
+  Dib& mask = handle_->dib;
+  for (LONG y = 0; y < mask.Height(); ++y)
+    for (LONG x = 0; x < mask.Width(); ++x)
+      mask.SetRgb(x, y, transparent[static_cast<std::size_t>(y) * Width() + x] ? 0xFFFFFF : 0);
+  Changed();
+}
+
 void TBitmap::SetTransparentColor(TColor color) {
   transparentColor_ = color;
   TransparentMode = color == clDefault ? tmAuto : tmFixed;
