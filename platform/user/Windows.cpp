@@ -2,6 +2,7 @@
 // per-window values (procedure, styles, text, parent).
 #include "platform/user/Windows.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 
@@ -663,6 +664,56 @@ HWND GetTopWindow(HWND hwnd) {
 }
 
 HWND GetDesktopWindow() { return S().desktop->handle; }
+
+namespace {
+std::vector<HWND> Handles(const std::vector<Wnd*>& windows) {
+  std::vector<HWND> out;
+  for (Wnd* w : windows) out.push_back(w->handle);
+  return out;
+}
+
+bool EnumDescendants(HWND parent, WNDENUMPROC proc, LPARAM data) {
+  Wnd* p = Find(parent);
+  if (!p) return true;
+  for (HWND c : Handles(p->children)) {
+    if (!Find(c)) continue;
+    if (!proc(c, data)) return false;
+    if (!EnumDescendants(c, proc, data)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM data) {
+  if (!proc) return FALSE;
+  for (HWND t : Handles(S().desktop->children))
+    if (Find(t) && !proc(t, data)) return FALSE;
+  return TRUE;
+}
+
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM data) {
+  if (threadId != GetCurrentThreadId()) return FALSE;  // windows all belong to the main thread
+  return EnumWindows(proc, data);
+}
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM data) {
+  if (!proc || !Need(parent)) return FALSE;
+  return EnumDescendants(parent, proc, data) ? TRUE : FALSE;
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
+  if (!Need(hwnd)) return 0;
+  if (processId) *processId = static_cast<DWORD>(getpid());
+  return 1;
+}
+
+HWND GetLastActivePopup(HWND hwnd) {
+  if (!Need(hwnd)) return nullptr;
+  // The active window when it is one this window owns, else the window itself.
+  HWND active = GetActiveWindow();
+  Wnd* a = Find(active);
+  return a && a->owner == hwnd ? active : hwnd;
+}
 
 int GetDlgCtrlID(HWND hwnd) {
   Wnd* w = Need(hwnd);

@@ -169,6 +169,33 @@ TEST_F(UserTest, WindowTextAndClassNameAreKeptAndTheFormTitleFollows) {
   EXPECT_STREQ(name, "Test");
 }
 
+TEST_F(UserTest, EnumerationVisitsEveryWindowAndSurvivesDestructionOnTheWay) {
+  HWND one = Form();
+  HWND two = Form();
+  HWND a = Child(one, 0, 0, 5, 5);
+  HWND b = Child(a, 0, 0, 2, 2);
+  HWND c = Child(one, 0, 0, 5, 5);
+  struct Seen {
+    std::vector<HWND> windows;
+    HWND destroy = nullptr;
+  } seen;
+  auto record = [](HWND hwnd, LPARAM data) -> BOOL {
+    auto* s = reinterpret_cast<Seen*>(data);
+    s->windows.push_back(hwnd);
+    if (hwnd == s->destroy) DestroyWindow(hwnd);
+    return TRUE;
+  };
+  EXPECT_TRUE(EnumChildWindows(one, record, reinterpret_cast<LPARAM>(&seen)));
+  EXPECT_EQ(seen.windows, (std::vector<HWND>{c, a, b}));
+  seen = Seen();
+  seen.destroy = a;  // its child is then never visited
+  EXPECT_TRUE(EnumChildWindows(one, record, reinterpret_cast<LPARAM>(&seen)));
+  EXPECT_EQ(seen.windows, (std::vector<HWND>{c, a}));
+  seen = Seen();
+  EXPECT_TRUE(EnumWindows(record, reinterpret_cast<LPARAM>(&seen)));
+  EXPECT_EQ(seen.windows, (std::vector<HWND>{two, one}));
+}
+
 TEST_F(UserTest, SystemMetricsDescribeTheHeadlessScreen) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1440);
