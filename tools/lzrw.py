@@ -118,6 +118,8 @@ def decompress(block: bytes, limit: int = 65534) -> bytes:
                 out += bytes([block[pos + 3]]) * count
                 pos += 4
         else:
+            if pos >= m:
+                raise LzrwError("literal past the block")
             out.append(block[pos])
             pos += 1
         if len(out) > limit:

@@ -55,6 +55,8 @@ QF_DECLARE_EXCEPTION(EWriteError, EStreamError);
 QF_DECLARE_EXCEPTION(EFileStreamError, EStreamError);
 QF_DECLARE_EXCEPTION(EFOpenError, EFileStreamError);
 QF_DECLARE_EXCEPTION(EFCreateError, EFileStreamError);
+// The system has no more of something (windows, timers) to give.
+QF_DECLARE_EXCEPTION(EOutOfResources, EOutOfMemory);
 
 // Raises the runtime's general list-index error "List index out of bounds (%d)".
 [[noreturn]] void RaiseListIndexError(long long index);

@@ -127,6 +127,7 @@ TEST(ZKTLZRW, DamagedBlocksRaiseTheCodecError) {
       {"literal past the output buffer", "4000006162", 1},
       {"stored block larger than the output buffer", "80616263", 2},
       {"next control word cut by the block end", "400000" + ToHex(std::string(16, 'a')) + "80", 100},
+      {"control word that ends the block", "400000" + ToHex(std::string(16, 'a')) + "0000", 100},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
