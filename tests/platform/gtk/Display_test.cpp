@@ -4,13 +4,11 @@
 // import are missing.
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -18,6 +16,7 @@
 #include "platform/gtk/GtkBackend.h"
 #include "tests/support/Oracles.h"
 #include "tests/support/user/Headless.h"
+#include "tests/support/user/VirtualDisplay.h"
 
 // GTK and the libraries below it keep caches for the life of the process.
 extern "C" const char* __lsan_default_suppressions() {
@@ -28,11 +27,6 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace qf {
 namespace {
-
-bool OnPath(const char* tool) {
-  std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
 
 // Runs first, before any test opens the display in this process.
 TEST(NoDisplay, StartingTheBackendSaysToUseXvfbRun) {
@@ -63,43 +57,12 @@ TEST(NoDisplay, StartingTheBackendSaysToUseXvfbRun) {
 
 class GtkOnDisplay : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import")) return;  // SetUp says which
-    for (int n = 97; n < 140 && !server_; ++n) {
-      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      std::string display = ":" + std::to_string(n);
-      pid_t pid = fork();
-      if (pid == 0) {
-        execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
-               static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (!std::filesystem::exists(socket)) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        continue;
-      }
-      server_ = pid;
-      setenv("DISPLAY", display.c_str(), 1);
-    }
-    if (!server_) missing_ = "no virtual display could be started";
-  }
-
-  static void TearDownTestSuite() {
-    ShutdownWindowing();
-    if (server_) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-      server_ = 0;
-    }
-  }
+  static void TearDownTestSuite() { ShutdownWindowing(); }
 
   void SetUp() override {
     QF_REQUIRE_COMMANDS("Xvfb", "xdotool", "import");
-    if (!missing_.empty()) GTEST_SKIP() << missing_;
+    std::string why;
+    ASSERT_TRUE(testkit::StartVirtualDisplay(&why)) << why;
     std::string error;
     ASSERT_TRUE(InstallGtkBackend(&error)) << error;
   }
@@ -118,9 +81,6 @@ class GtkOnDisplay : public ::testing::Test {
   static void Settle(int ms = 300) {
     PumpUntil([] { return false; }, ms);
   }
-
-  static inline pid_t server_ = 0;
-  static inline std::string missing_;
 };
 
 LRESULT SceneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
