@@ -58,6 +58,13 @@ RECT HeadlessBackend::TakeDirty(HWND top) {
   return r;
 }
 
+void HeadlessBackend::Pump() {
+  if (!pumpHook_) return;
+  // A copy: the hook may replace itself.
+  std::function<void(int)> hook = pumpHook_;
+  hook(++pumps_);
+}
+
 void HeadlessBackend::Wait(std::optional<std::uint64_t> deadline) {
   {
     std::lock_guard lock(mutex_);

@@ -603,7 +603,13 @@ HWND SetParent(HWND hwnd, HWND parent) {
   bool wasVisible = w->Visible();
   if (wasVisible) ShowWindow(hwnd, SW_HIDE);
   if (!(w = Find(hwnd))) return nullptr;
+  // The active window stays a top-level window: one that becomes a child
+  // hands the activation on first.
+  if (s.active == hwnd && parent) ActivateAfterHide(hwnd);
+  if (!(w = Find(hwnd))) return nullptr;
   if (!(p = parent ? Find(parent) : s.desktop.get())) return nullptr;
+  for (Wnd* a = p; a; a = a->parent)
+    if (a == w) return nullptr;  // a handler on the way made it an ancestor
   auto& from = w->parent->children;
   from.erase(std::remove(from.begin(), from.end(), w), from.end());
   bool wasTop = w->native;
@@ -618,7 +624,9 @@ HWND SetParent(HWND hwnd, HWND parent) {
     w->native = false;
     w->surface = GdiRef<BitmapObject>();
   }
-  if (wasVisible) ShowWindow(hwnd, SW_SHOWNA);
+  // A handler may have activated it again on the way: its new root takes over.
+  if (Wnd* a = Find(s.active); a && !a->IsTopLevel()) ActivateWindow(TopOf(a)->handle, WA_ACTIVE);
+  if (wasVisible && Find(hwnd)) ShowWindow(hwnd, SW_SHOWNA);
   return oldHandle;
 }
 
