@@ -97,6 +97,86 @@ TEST_P(Stress, RandomOperationsKeepTheLayerConsistent) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Stress, ::testing::Range(1u, 17u));
 
+// Every window paints itself in a colour of its own. Whatever sequence of
+// moves, hides, reorders and invalidations happened, the surface after the
+// queue has painted must be what painting everything afresh gives.
+class Repaint : public Stress {};
+
+std::vector<std::uint32_t> Snapshot(HWND top) {
+  BitmapObject* surface = TopLevelSurface(top);
+  std::vector<std::uint32_t> pixels;
+  for (LONG y = 0; surface && y < surface->dib.Height(); ++y)
+    for (LONG x = 0; x < surface->dib.Width(); ++x) pixels.push_back(surface->dib.GetRgb(x, y));
+  return pixels;
+}
+
+TEST_P(Repaint, IncrementalPaintingEndsWhereAFullRepaintDoes) {
+  CurrentHook() = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg == WM_ERASEBKGND) return true;  // the paint covers everything
+    if (msg != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    auto id = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(hwnd) * 2654435761u);
+    HBRUSH brush = CreateSolidBrush(id & 0xFFFFFF);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    EndPaint(hwnd, &ps);
+    return true;
+  };
+  HWND form = Form(400, 300);
+  Show(form);
+  windows.push_back(form);
+  for (int step = 0; step < 300; ++step) {
+    windows.erase(std::remove_if(windows.begin(), windows.end(), [](HWND h) { return !IsWindow(h); }), windows.end());
+    HWND w = Pick();
+    switch (Roll(8)) {
+      case 0:
+      case 1: {
+        DWORD style = WS_CHILD | WS_VISIBLE;
+        if (Roll(2)) style |= WS_CLIPCHILDREN;
+        if (Roll(2)) style |= WS_CLIPSIBLINGS;
+        if (Roll(3) == 0) style |= WS_BORDER;
+        HWND made = CreateWindowExA(Roll(3) == 0 ? WS_EX_CLIENTEDGE : 0, "Test", "", style, Roll(300) - 20,
+                                    Roll(200) - 20, Roll(150), Roll(150), w, nullptr, nullptr, nullptr);
+        if (made) windows.push_back(made);
+        break;
+      }
+      case 2:
+        if (w != form) DestroyWindow(w);
+        break;
+      case 3:
+        if (w != form) ShowWindow(w, Roll(2) ? SW_SHOW : SW_HIDE);
+        break;
+      case 4:
+        if (w != form)
+          SetWindowPos(w, Roll(2) ? HWND_TOP : HWND_BOTTOM, Roll(300) - 50, Roll(300) - 50, Roll(200), Roll(200),
+                       SWP_NOACTIVATE | (Roll(2) ? SWP_NOZORDER : 0));
+        break;
+      case 5: {
+        RECT r{Roll(100), Roll(100), Roll(200), Roll(200)};
+        InvalidateRect(w, Roll(2) ? &r : nullptr, Roll(2));
+        break;
+      }
+      case 6:
+        if (w != form) {
+          HWND p = Pick();
+          if (p && p != w && !IsChild(w, p)) SetParent(w, p);
+        }
+        break;
+      case 7: UpdateWindow(w); break;
+    }
+    if (step % 5 != 4) continue;
+    session->PumpUntilIdle();
+    std::vector<std::uint32_t> incremental = Snapshot(form);
+    RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ASSERT_EQ(incremental, Snapshot(form)) << "step " << step << "\n" << testkit::DumpWindowTree(form);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Repaint, ::testing::Range(1u, 17u));
+
 TEST_F(UserTest, APumpHookDeliversInputAtTheChosenLook) {
   HWND form = Form();
   HWND field = Child(form, 10, 10, 50, 20);
