@@ -23,8 +23,6 @@ HWND MakeHandle(std::size_t index, std::uint32_t generation) {
   return reinterpret_cast<HWND>((static_cast<std::uintptr_t>(generation) << 16) | index);
 }
 
-State* state = nullptr;
-
 LRESULT DesktopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
@@ -40,17 +38,20 @@ std::unique_ptr<Wnd> MakeRoot(const char* name) {
 }  // namespace
 
 State& S() {
-  if (!state) {
-    state = new State;  // lives as long as the process: windows may outlive static objects
-    state->mainThread = std::this_thread::get_id();
-    state->desktop = MakeRoot("#32769");
-    state->messageRoot = MakeRoot("Message");
+  // Made once, safely even when another thread posts first; it lives as long
+  // as the process: windows may outlive static objects.
+  static State* const made = [] {
+    auto* s = new State;
+    s->mainThread = std::this_thread::get_id();
+    s->desktop = MakeRoot("#32769");
+    s->messageRoot = MakeRoot("Message");
     // The roots are never in the table; index 0 marks them.
-    state->desktop->handle = MakeHandle(0, 1);
-    state->messageRoot->handle = MakeHandle(0, 2);
+    s->desktop->handle = MakeHandle(0, 1);
+    s->messageRoot->handle = MakeHandle(0, 2);
     SetWindowDCSource(WindowDCFor);
-  }
-  return *state;
+    return s;
+  }();
+  return *made;
 }
 
 bool OnMainThread() { return std::this_thread::get_id() == S().mainThread; }
