@@ -230,6 +230,30 @@ class GtkBackend : public Backend {
     gdk_seat_grab(seat, gw, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr);
   }
 
+  void SetIcon(HWND top, const Dib* picture) override {
+    Native* n = FindNative(top);
+    if (!n) return;
+    if (!picture || picture->Empty()) {
+      gtk_window_set_icon(GTK_WINDOW(n->window), nullptr);
+      return;
+    }
+    int width = picture->Width(), height = picture->Height();
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    if (!pixbuf) return;
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        std::uint32_t rgb = picture->GetRgb(x, y);
+        guchar* p = pixels + y * stride + x * 3;
+        p[0] = static_cast<guchar>(rgb >> 16);
+        p[1] = static_cast<guchar>(rgb >> 8);
+        p[2] = static_cast<guchar>(rgb);
+      }
+    gtk_window_set_icon(GTK_WINDOW(n->window), pixbuf);
+    g_object_unref(pixbuf);
+  }
+
   void Pump() override {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }

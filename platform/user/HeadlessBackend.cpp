@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/gdi/Dib.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -43,6 +44,11 @@ void HeadlessBackend::SurfaceChanged(HWND top, const RECT& dirty) {
 
 void HeadlessBackend::SetCursorShape(HWND top, std::uintptr_t shape) {
   if (auto it = tops_.find(top); it != tops_.end()) it->second.cursor = shape;
+}
+
+void HeadlessBackend::SetIcon(HWND top, const Dib* picture) {
+  if (auto it = tops_.find(top); it != tops_.end())
+    it->second.icon = picture ? SIZE{picture->Width(), picture->Height()} : SIZE{};
 }
 
 const HeadlessBackend::TopLevel* HeadlessBackend::Find(HWND top) const {

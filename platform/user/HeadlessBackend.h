@@ -25,6 +25,7 @@ class HeadlessBackend : public Backend {
     bool enabled = true;
     std::uintptr_t cursor = 0;
     RECT dirty{};  // what changed on the surface since the last TakeDirty
+    SIZE icon{};   // the size of the window's picture (0 x 0: none)
   };
 
   // `realTime`: the machine's clock instead of the manual one, and waits
@@ -43,6 +44,7 @@ class HeadlessBackend : public Backend {
   void SetEnabled(HWND top, bool enabled) override;
   void SurfaceChanged(HWND top, const RECT& dirty) override;
   void SetCursorShape(HWND top, std::uintptr_t shape) override;
+  void SetIcon(HWND top, const Dib* picture) override;
 
   void Pump() override;
   void Wait(std::optional<std::uint64_t> deadline) override;

@@ -724,6 +724,18 @@ HWND GetLastActivePopup(HWND hwnd) {
   return a && a->owner == hwnd ? active : hwnd;
 }
 
+BOOL SetWindowIconBitmap(HWND top, HBITMAP bitmap) {
+  Wnd* w = Need(top);
+  if (!w) return FALSE;
+  BitmapObject* picture = bitmap ? GdiCast<BitmapObject>(bitmap) : nullptr;
+  if (!w->native || (bitmap && !picture)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  B().SetIcon(top, picture ? &picture->dib : nullptr);
+  return TRUE;
+}
+
 int GetDlgCtrlID(HWND hwnd) {
   Wnd* w = Need(hwnd);
   return w ? static_cast<int>(w->id) : 0;

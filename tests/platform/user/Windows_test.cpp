@@ -196,6 +196,19 @@ TEST_F(UserTest, EnumerationVisitsEveryWindowAndSurvivesDestructionOnTheWay) {
   EXPECT_EQ(seen.windows, (std::vector<HWND>{two, one}));
 }
 
+TEST_F(UserTest, AFormsPictureGoesToTheWindowManager) {
+  HWND form = Form();
+  HWND child = Child(form, 0, 0, 5, 5);
+  HBITMAP picture = CreateBitmap(16, 16, 1, 32, nullptr);
+  EXPECT_TRUE(SetWindowIconBitmap(form, picture));
+  EXPECT_EQ(session->Backend().Find(form)->icon.cx, 16);
+  EXPECT_FALSE(SetWindowIconBitmap(child, picture));  // children have no picture of their own
+  EXPECT_FALSE(SetWindowIconBitmap(form, reinterpret_cast<HBITMAP>(picture + 1)));
+  DeleteObject(picture);
+  EXPECT_TRUE(SetWindowIconBitmap(form, nullptr));
+  EXPECT_EQ(session->Backend().Find(form)->icon.cx, 0);
+}
+
 TEST_F(UserTest, SystemMetricsDescribeTheHeadlessScreen) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1440);
