@@ -134,8 +134,15 @@ class GtkBackend : public Backend {
     gtk_window_set_title(w, info.title.c_str());
     gtk_window_set_decorated(w, info.decorated);
     gtk_window_set_resizable(w, !info.fixedSize);
-    if (info.toolWindow) gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_UTILITY);
-    if (Native* owner = FindNative(info.owner)) gtk_window_set_transient_for(w, GTK_WINDOW(owner->window));
+    gtk_window_set_deletable(w, info.closeBox);
+    // The position given is the client area's, as the window's rectangle here is.
+    gtk_window_set_gravity(w, GDK_GRAVITY_STATIC);
+    Native* owner = FindNative(info.owner);
+    if (info.toolWindow)
+      gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_UTILITY);
+    else if (owner && !info.popup)
+      gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_DIALOG);
+    if (owner) gtk_window_set_transient_for(w, GTK_WINDOW(owner->window));
     n->area = gtk_drawing_area_new();
     gtk_widget_set_size_request(n->area, std::max<LONG>(1, info.rect.right - info.rect.left),
                                 std::max<LONG>(1, info.rect.bottom - info.rect.top));

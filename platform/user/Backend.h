@@ -47,7 +47,9 @@ struct TopLevelInfo {
   bool decorated = true;  // the window manager draws a frame and caption
   bool toolWindow = false;
   bool fixedSize = true;
-  HWND owner = nullptr;  // pop-ups and dialogs are transient for it
+  bool closeBox = true;     // WS_SYSMENU: the window manager offers to close it
+  bool minimizeBox = true;  // WS_MINIMIZEBOX
+  HWND owner = nullptr;     // pop-ups and dialogs are transient for it
 };
 
 enum class InputKind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Close, Leave, Moved, Resized, Focus };

@@ -289,6 +289,8 @@ TopLevelInfo InfoFor(const Wnd* w) {
   info.popup = (w->style & WS_POPUP) && !info.decorated;
   info.toolWindow = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
   info.fixedSize = (w->style & WS_THICKFRAME) == 0;
+  info.closeBox = (w->style & WS_SYSMENU) != 0;
+  info.minimizeBox = (w->style & WS_MINIMIZEBOX) != 0;
   info.owner = w->owner;
   return info;
 }
