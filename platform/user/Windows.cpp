@@ -142,16 +142,8 @@ LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  State& s = S();
   WNDPROC proc = w->proc;
-  ++s.procDepth;
-  struct Leave {
-    State& s;
-    ~Leave() {
-      --s.procDepth;
-      FreeDeadWindows();
-    }
-  } leave{s};
+  ProcScope scope;
   return proc(hwnd, msg, wParam, lParam);
 }
 
@@ -544,15 +536,7 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!proc) return 0;
-  State& s = S();
-  ++s.procDepth;
-  struct Leave {
-    State& s;
-    ~Leave() {
-      --s.procDepth;
-      FreeDeadWindows();
-    }
-  } leave{s};
+  ProcScope scope;
   return proc(hwnd, msg, wParam, lParam);
 }
 

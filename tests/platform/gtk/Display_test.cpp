@@ -2,7 +2,6 @@
 // surface the headless backend would hold, and real input gives the same
 // messages as injected input. Skipped where Xvfb, xdotool or ImageMagick's
 // import are missing.
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,16 +126,6 @@ Scene MakeScene() {
   return s;
 }
 
-std::vector<std::uint32_t> SurfacePixels(HWND top, int& width, int& height) {
-  BitmapObject* surface = TopLevelSurface(top);
-  width = surface->dib.Width();
-  height = surface->dib.Height();
-  std::vector<std::uint32_t> pixels;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) pixels.push_back(surface->dib.GetRgb(x, y) & 0xFFFFFF);
-  return pixels;
-}
-
 TEST_F(GtkOnDisplay, TheScreenShowsExactlyTheHeadlessSurface) {
   int width = 0, height = 0;
   std::vector<std::uint32_t> headless;
@@ -144,7 +133,7 @@ TEST_F(GtkOnDisplay, TheScreenShowsExactlyTheHeadlessSurface) {
     testkit::HeadlessSession session;
     Scene s = MakeScene();
     session.PumpUntilIdle();
-    headless = SurfacePixels(s.form, width, height);
+    headless = testkit::SurfacePixels(s.form, &width, &height);
   }
   std::string error;
   ASSERT_TRUE(InstallGtkBackend(&error)) << error;
@@ -152,25 +141,9 @@ TEST_F(GtkOnDisplay, TheScreenShowsExactlyTheHeadlessSurface) {
   Settle(600);
   unsigned long id = GtkNativeWindowId(s.form);
   ASSERT_NE(id, 0u);
-  std::string png = ::testing::TempDir() + "/display-capture.png";
-  std::string command = "import -window " + std::to_string(id) + " " + png + " 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
-  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
-  cairo_surface_flush(shot);
-  ASSERT_EQ(cairo_image_surface_get_width(shot), width);
-  ASSERT_EQ(cairo_image_surface_get_height(shot), height);
-  const unsigned char* data = cairo_image_surface_get_data(shot);
-  int stride = cairo_image_surface_get_stride(shot);
-  int differ = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
-      if (p != headless[static_cast<std::size_t>(y * width + x)]) ++differ;
-    }
-  cairo_surface_destroy(shot);
-  EXPECT_EQ(differ, 0) << "pixels differ between the screen and the headless surface";
-  std::vector<std::uint32_t> shown = SurfacePixels(s.form, width, height);
+  EXPECT_EQ(testkit::ScreenDifferences(id, headless, width, height), 0)
+      << "pixels differ between the screen and the headless surface";
+  std::vector<std::uint32_t> shown = testkit::SurfacePixels(s.form, &width, &height);
   EXPECT_EQ(shown, headless);
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/user/VirtualDisplay.h"
 
+#include <cairo.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +58,30 @@ bool StartVirtualDisplay(std::string* why) {
   setenv("DISPLAY", display.c_str(), 1);
   std::atexit(StopServer);
   return true;
+}
+
+int ScreenDifferences(unsigned long xid, const std::vector<std::uint32_t>& pixels, int width, int height) {
+  std::string png = "/tmp/qf-screen-" + std::to_string(getpid()) + ".png";
+  std::string command = "import -window " + std::to_string(xid) + " " + png + " 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return -1;
+  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
+  unlink(png.c_str());
+  int differ = -1;
+  if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(shot) == width &&
+      cairo_image_surface_get_height(shot) == height &&
+      pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    cairo_surface_flush(shot);
+    const unsigned char* data = cairo_image_surface_get_data(shot);
+    int stride = cairo_image_surface_get_stride(shot);
+    differ = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
+        if (p != pixels[static_cast<std::size_t>(y) * width + x]) ++differ;
+      }
+  }
+  cairo_surface_destroy(shot);
+  return differ;
 }
 
 }  // namespace qf::testkit
