@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+
+#include "platform/user/Windows.h"
 
 namespace qf::testkit {
 
@@ -60,7 +63,8 @@ bool StartVirtualDisplay(std::string* why) {
   return true;
 }
 
-int ScreenDifferences(unsigned long xid, const std::vector<std::uint32_t>& pixels, int width, int height) {
+namespace {
+int CaptureDifferences(unsigned long xid, const std::vector<std::uint32_t>& pixels, int width, int height) {
   std::string png = "/tmp/qf-screen-" + std::to_string(getpid()) + ".png";
   std::string command = "import -window " + std::to_string(xid) + " " + png + " 2>/dev/null";
   if (std::system(command.c_str()) != 0) return -1;
@@ -81,6 +85,25 @@ int ScreenDifferences(unsigned long xid, const std::vector<std::uint32_t>& pixel
       }
   }
   cairo_surface_destroy(shot);
+  return differ;
+}
+}  // namespace
+
+int ScreenDifferences(unsigned long xid, const std::vector<std::uint32_t>& pixels, int width, int height) {
+  // On a busy machine the window may not be mapped or drawn yet: the loop is
+  // pumped (drawing happens there) and the capture taken again for a while.
+  // A real difference stays and is reported.
+  int differ = -1;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    differ = CaptureDifferences(xid, pixels, width, height);
+    if (differ == 0) break;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    MSG msg;
+    while (std::chrono::steady_clock::now() < end) {
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      usleep(10000);
+    }
+  }
   return differ;
 }
 
