@@ -25,16 +25,11 @@ void StopServer() {
 }
 }  // namespace
 
-bool StartVirtualDisplay(std::string* why) {
-  if (!display.empty()) {
-    setenv("DISPLAY", display.c_str(), 1);
-    return true;
-  }
+namespace {
+// One try: the display number of a running server, or empty.
+std::string TryStart(pid_t* started) {
   int fds[2];
-  if (pipe(fds) != 0) {
-    if (why) *why = "no pipe for Xvfb";
-    return false;
-  }
+  if (pipe(fds) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
@@ -47,19 +42,41 @@ bool StartVirtualDisplay(std::string* why) {
   close(fds[1]);
   char buffer[16] = {};
   ssize_t n = pid > 0 ? read(fds[0], buffer, sizeof buffer - 1) : -1;
-  close(fds[0]);
-  if (n <= 0) {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-    if (why) *why = "Xvfb did not start";
-    return false;
+  std::string number = n > 0 ? std::string(buffer, static_cast<std::size_t>(n - (buffer[n - 1] == '\n' ? 1 : 0))) : "";
+  // Servers started at the same moment by other test processes can race for
+  // a number; the loser may have written it before it gave up. It must still
+  // be running, with its socket there, a moment later.
+  bool alive = !number.empty();
+  for (int i = 0; alive && i < 20; ++i) {
+    usleep(10000);
+    alive = waitpid(pid, nullptr, WNOHANG) == 0;
   }
-  server = pid;
-  display = ":" + std::string(buffer, static_cast<std::size_t>(n - (buffer[n - 1] == '\n' ? 1 : 0)));
+  close(fds[0]);
+  if (alive && access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) == 0) {
+    *started = pid;
+    return number;
+  }
+  if (pid > 0) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  return {};
+}
+}  // namespace
+
+bool StartVirtualDisplay(std::string* why) {
+  if (display.empty()) {
+    for (int attempt = 0; attempt < 5 && display.empty(); ++attempt) {
+      std::string number = TryStart(&server);
+      if (!number.empty()) display = ":" + number;
+    }
+    if (display.empty()) {
+      if (why) *why = "Xvfb did not start";
+      return false;
+    }
+    std::atexit(StopServer);
+  }
   setenv("DISPLAY", display.c_str(), 1);
-  std::atexit(StopServer);
   return true;
 }
 
