@@ -176,6 +176,13 @@ TEST_F(ControlsTest, TheBuiltInMessageBoxAnswersWithTheButtonChosen) {
       {"Enter on the first button", MB_YESNO, [](testkit::HeadlessSession& s) { s.Press(VK_RETURN); }, IDYES},
       {"closed by the window manager", MB_YESNO,
        [](testkit::HeadlessSession& s) { s.CloseFromManager(Screen().ActiveForm()->Handle()); }, IDNO},
+      {"Alt+F4", MB_YESNO,
+       [](testkit::HeadlessSession& s) {
+         s.KeyDown(VK_MENU);
+         s.Press(VK_F4);
+         s.KeyUp(VK_MENU);
+       },
+       IDNO},
       {"Escape", MB_OKCANCEL, [](testkit::HeadlessSession& s) { s.Press(VK_ESCAPE); }, IDCANCEL},
       {"Alt+Y", MB_YESNO,
        [](testkit::HeadlessSession& s) {
