@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/rtl/PropertyTable.h"
+
+QF_REGISTER_CLASS(TZKTBaseController, TZKTCustomComponent) { t.Event("OnChange", &TZKTBaseController::OnChange); }
+
 TZKTChangeLink::~TZKTChangeLink() {
   for (TZKTBaseController* controller : listedBy_) controller->Forget(this);
 }

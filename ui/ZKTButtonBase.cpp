@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/StrUtils.h"
 
 namespace {
@@ -54,6 +55,10 @@ std::string ZKTUserButtonStyleName(TZKTUserButtonStyle style) {
   for (const auto& [name, value] : kStyleNames)
     if (value == style) return name;
   return std::string();
+}
+
+void ZKTReadUserButtonStyle(qf::TReader& reader, TZKTUserButtonStyle& style, bool& ctlXP) {
+  ZKTUserButtonStyleFromName(reader.ReadIdent(), style, ctlXP);
 }
 
 bool ZKTIsHotButtonStyle(TZKTUserButtonStyle style) {

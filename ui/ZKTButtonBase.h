@@ -21,11 +21,18 @@ enum TZKTUserButtonStyle {
   ubsWin40Ext,
 };
 
+namespace qf {
+class TReader;
+}
+
 // The style named `ident`, old names included: ubsWinXP, ubsWinXPCombo and
 // ubsWinXPTool become ubsWin40, ubsCombo and ubsExplorer and set `ctlXP`.
 // An unknown name gives false and leaves `style` alone.
 bool ZKTUserButtonStyleFromName(const std::string& ident, TZKTUserButtonStyle& style, bool& ctlXP);
 std::string ZKTUserButtonStyleName(TZKTUserButtonStyle style);
+// Reads a style property from a form resource, old names included (they set
+// `ctlXP`); an unknown name is read and skipped, and `style` keeps its value.
+void ZKTReadUserButtonStyle(qf::TReader& reader, TZKTUserButtonStyle& style, bool& ctlXP);
 
 // Styles that light up under the mouse.
 bool ZKTIsHotButtonStyle(TZKTUserButtonStyle style);

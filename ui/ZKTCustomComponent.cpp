@@ -1,10 +1,7 @@
 #include "ui/ZKTCustomComponent.h"
 
-void TZKTCustomComponent::EndUpdate(bool doChange) {
-  updating_ = false;
-  if (doChange) Change();
-}
+#include "platform/rtl/PropertyTable.h"
 
-void TZKTCustomComponent::Change() {
-  if (OnChange && !updating_) OnChange(this);
+QF_REGISTER_CLASS(TZKTCustomComponent, qf::TComponent) {
+  t.String("About", &TZKTCustomComponent::About).Default(ZKTAboutText);
 }

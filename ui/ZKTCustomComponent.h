@@ -5,24 +5,15 @@
 #include <string>
 
 #include "platform/rtl/Component.h"
+#include "ui/ZKTObject.h"
 
 // A text for the designer; nothing at run time reads it.
 using TZKTAboutVar = std::string;
+inline constexpr const char* ZKTAboutText = "Quirefold control library";
 
-class TZKTCustomComponent : public qf::TComponent {
+class TZKTCustomComponent : public TZKTChangeNotifier<qf::TComponent> {
  public:
-  explicit TZKTCustomComponent(qf::TComponent* owner) : qf::TComponent(owner) {}
+  explicit TZKTCustomComponent(qf::TComponent* owner) : TZKTChangeNotifier<qf::TComponent>(owner) {}
 
-  TZKTAboutVar About = "Quirefold control library";
-  qf::TNotifyEvent OnChange;
-
-  void BeginUpdate() { updating_ = true; }
-  void EndUpdate(bool doChange);
-  bool Updating() const { return updating_; }
-
-  virtual void DoChange() { Change(); }
-  virtual void Change();
-
- private:
-  bool updating_ = false;
+  TZKTAboutVar About = ZKTAboutText;
 };

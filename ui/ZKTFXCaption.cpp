@@ -1,5 +1,14 @@
 #include "ui/ZKTFXCaption.h"
 
+#include "platform/rtl/PropertyTable.h"
+
+QF_REGISTER_CLASS(TZKTFxCaption, TZKT3DCaption) {
+  using C = TZKTFxCaption;
+  t.Int("Angle", &C::Angle, &C::SetAngle).Default(0);
+  t.Int("PosX", &C::PosX, &C::SetPosX).Default(0);
+  t.Int("PosY", &C::PosY, &C::SetPosY).Default(0);
+}
+
 void TZKTFxCaption::SetAngle(TZKTAngle v) {
   // Out-of-range angles are folded into the type's 0..359.
   SetField(angle_, static_cast<TZKTAngle>(v % 360));

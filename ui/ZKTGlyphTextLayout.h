@@ -20,9 +20,10 @@ class TZKTGlyphTextLayout : public TZKTObject {
   void SetSpacing(int v) { SetField(spacing_, v); }
 
   void Assign(const qf::TPersistent* source) override;
+  bool IsAlignmentStored() const { return alignment_ != defaultAlignment_; }
 
  protected:
-  explicit TZKTGlyphTextLayout(TZKTAlignment alignment) : alignment_(alignment) {}
+  explicit TZKTGlyphTextLayout(TZKTAlignment alignment) : alignment_(alignment), defaultAlignment_(alignment) {}
   void CopyFields(const TZKTGlyphTextLayout& source);
 
  private:
@@ -31,4 +32,5 @@ class TZKTGlyphTextLayout : public TZKTObject {
   int offsetX_ = 0;
   int offsetY_ = 0;
   int spacing_ = 2;
+  TZKTAlignment defaultAlignment_ = agTopLeft;
 };

@@ -4,25 +4,29 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/kernel/MulDiv.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/PropertyTable.h"
+
+QF_REGISTER_ENUM(TZKTGradientStyle, "gstHorizontal", "gstVertical", "gstSquare", "gstElliptic", "gstTopLeft",
+                 "gstTopRight", "gstBottomLeft", "gstBottomRight", "gstTopLeftDiagonal", "gstTopRightDiagonal");
+
+QF_REGISTER_CLASS(TZKTGradient, TZKTObject) {
+  using C = TZKTGradient;
+  t.Color("Color", &C::Color, &C::SetColor).Default(qf::clBlue);
+  t.Int("ColorCount", &C::ColorCount, &C::SetColorCount).Default(16);
+  t.Enum("Style", &C::Style, &C::SetStyle).Default(gstVertical);
+  t.Color("EndColor", &C::EndColor, &C::SetEndColor).Default(qf::clBlack);
+  t.Bool("PaletteRealize", &C::PaletteRealize, &C::SetPaletteRealize).Default(false);
+  t.Bool("TwoColors", &C::TwoColors, &C::SetTwoColors).Default(true);
+}
 
 using qf::TColor;
 
 namespace {
 
 int Channel(TColor rgb, int shift) { return (rgb >> shift) & 0xFF; }
-
-// The Windows way of a * b / c: a 64-bit product, rounded half away from
-// zero. Callers never pass c = 0.
-int MulDiv(int a, int b, int c) {
-  long long num = static_cast<long long>(a) * b;
-  long long den = c;
-  if (den < 0) {
-    num = -num;
-    den = -den;
-  }
-  return static_cast<int>(num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den));
-}
 
 TColor FromChannels(int r, int g, int b) { return (r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16; }
 
@@ -52,7 +56,7 @@ void ZKTMakeColorTable(TColor color1, TColor color2, int count, bool reset, TZKT
   }
   for (int k = reset ? 0 : 1; k < count; ++k) {
     auto step = [&](int shift) {
-      return Channel(c1, shift) + MulDiv(k, Channel(c2, shift) - Channel(c1, shift), count - 1);
+      return Channel(c1, shift) + qf::MulDiv(k, Channel(c2, shift) - Channel(c1, shift), count - 1);
     };
     table->push_back(FromChannels(step(0), step(8), step(16)));
   }
@@ -101,6 +105,25 @@ void TZKTGradient::Rebuild() {
 void TZKTGradient::Change() {
   Rebuild();
   TZKTObject::Change();
+}
+
+void TZKTGradient::DefineProperties(qf::TFiler& filer) {
+  TZKTObject::DefineProperties(filer);
+  filer.DefineProperty(
+      "ColorList",
+      [this](qf::TReader& reader) {
+        std::vector<TColor> colors;
+        reader.ReadListBegin();
+        while (!reader.EndOfList()) colors.push_back(reader.ReadInteger());
+        reader.ReadListEnd();
+        SetColorList(colors);
+      },
+      [this](qf::TWriter& writer) {
+        writer.WriteListBegin();
+        for (TColor c : colorList_) writer.WriteInteger(c);
+        writer.WriteListEnd();
+      },
+      !colorList_.empty());
 }
 
 void TZKTGradient::Assign(const qf::TPersistent* source) {

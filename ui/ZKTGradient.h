@@ -59,6 +59,8 @@ class TZKTGradient : public TZKTObject {
   qf::HPALETTE Palette() const { return palette_; }
 
   void Change() override;
+  // ColorList, as a list of integers when it is not empty.
+  void DefineProperties(qf::TFiler& filer) override;
   void Assign(const qf::TPersistent* source) override;
   std::string GetSummary() const override;
 

@@ -1,10 +1,5 @@
 #include "ui/ZKTObject.h"
 
-void TZKTObject::EndUpdate(bool doChange) {
-  updating_ = false;
-  if (doChange) Change();
-}
+#include "platform/rtl/PropertyTable.h"
 
-void TZKTObject::Change() {
-  if (OnChange && !updating_) OnChange(this);
-}
+QF_REGISTER_CLASS(TZKTObject, qf::TPersistent) {}

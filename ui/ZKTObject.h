@@ -8,24 +8,32 @@
 // nest, and the first EndUpdate unlocks. Assign takes the lock, copies every
 // field and ends with EndUpdate(true), so one Assign fires OnChange once.
 #include <string>
+#include <utility>
 
 #include "platform/rtl/Persistent.h"
 
-class TZKTObject : public qf::TPersistent {
+// The change event and update lock that settings objects and the library's
+// components share, on top of their different runtime bases.
+template <class Base>
+class TZKTChangeNotifier : public Base {
  public:
-  TZKTObject() = default;
+  template <class... Args>
+  explicit TZKTChangeNotifier(Args&&... args) : Base(std::forward<Args>(args)...) {}
 
   qf::TNotifyEvent OnChange;
 
   void BeginUpdate() { updating_ = true; }
-  void EndUpdate(bool doChange);
+  void EndUpdate(bool doChange) {
+    updating_ = false;
+    if (doChange) Change();
+  }
   bool Updating() const { return updating_; }
 
   virtual void DoChange() { Change(); }
-  // Fires OnChange unless the lock is set.
-  virtual void Change();
-  // A short description of the settings, for a designer.
-  virtual std::string GetSummary() const { return std::string(); }
+  // Fires OnChange with this object as Sender unless the lock is set.
+  virtual void Change() {
+    if (OnChange && !updating_) OnChange(this);
+  }
 
  protected:
   // Stores `value` into `field` when it differs and calls Change.
@@ -38,4 +46,12 @@ class TZKTObject : public qf::TPersistent {
 
  private:
   bool updating_ = false;
+};
+
+class TZKTObject : public TZKTChangeNotifier<qf::TPersistent> {
+ public:
+  TZKTObject() = default;
+
+  // A short description of the settings, for a designer.
+  virtual std::string GetSummary() const { return std::string(); }
 };

@@ -8,6 +8,7 @@
 
 #include "platform/kernel/SystemInfo.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/user/Rects.h"
 #include "ui/ZKTStrings.h"
 
 using qf::TRect;
@@ -239,14 +240,8 @@ void ZKTRectSize(const TRect& r, int& width, int& height) {
   height = r.bottom - r.top;
 }
 
-namespace {
-
-bool PointInRect(const TRect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-
-}  // namespace
-
 bool ZKTRectInRect(const TRect& inner, const TRect& outer) {
-  return PointInRect(outer, inner.left, inner.top) && PointInRect(outer, inner.right, inner.bottom);
+  return qf::PtInRect(&outer, {inner.left, inner.top}) && qf::PtInRect(&outer, {inner.right, inner.bottom});
 }
 
 void ZKTRotatedBounds(TRect& r, int angle) {

@@ -10,7 +10,9 @@
 // block stream in their place.
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/gdi/GdiObjects.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 
@@ -44,3 +46,26 @@ std::int32_t ZKTReadRecordLength(qf::TStream& stream);
 void ZKTReadRecord(qf::TStream& stream, qf::TMemoryStream& payload, bool compressed);
 // Writes `payload` from its start as a record.
 void ZKTWriteRecord(qf::TStream& stream, qf::TMemoryStream& payload, bool compressed);
+
+namespace qf {
+class TBitmap;
+}
+class TZKTWave;
+
+// A BMP file image of a bitmap at the depth the pixel code names: -1 is not
+// taken here, 0 the device bitmap's depth, 2 one bit, 16 four bits, 256 eight
+// bits; 16- and 32-bit depths and any other code give 24 bits. A bitmap
+// handle of nil raises Exception "Bitmap image is not valid".
+std::vector<std::uint8_t> ZKTBitmapToDIBImage(qf::HBITMAP bitmap, qf::HPALETTE palette, int pixelCode);
+// The BMP image, preceded by its int32 length when `withSize`.
+void ZKTWriteDIB(qf::TStream& stream, qf::HBITMAP bitmap, qf::HPALETTE palette, int pixelCode, bool withSize);
+// The image of a TBitmap without a length (code 2 whenever it is monochrome),
+// then `stream` is rewound to its start.
+void ZKTWriteBitmapDIB(qf::TStream& stream, qf::TBitmap& bitmap, int pixelCode);
+// A bitmap record: the picture (its own stream form for code -1, else a BMP
+// image of the code's depth) as int32 length and bytes, or a block stream.
+void ZKTWriteBitmap(qf::TStream& stream, qf::TBitmap& bitmap, bool compressed, int pixelCode);
+void ZKTReadBitmap(qf::TStream& stream, qf::TBitmap& bitmap, bool compressed);
+// Wave data as a record of the same two layouts.
+void ZKTWriteWave(qf::TStream& stream, TZKTWave& wave, bool compressed);
+void ZKTReadWave(qf::TStream& stream, TZKTWave& wave, bool compressed);

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/PropertyTable.h"
+
 #include "ui/ZKTStreamUtils.h"
 
 namespace {
@@ -43,6 +46,14 @@ bool ZKTGetWaveInfo(qf::TStream* stream, TZKTWaveInfo& info) {
   }
   stream->SetPosition(0);
   return valid;
+}
+
+QF_REGISTER_CLASS(TZKTWave, TZKTObject) {}
+
+void TZKTWave::DefineProperties(qf::TFiler& filer) {
+  TZKTObject::DefineProperties(filer);
+  filer.DefineBinaryProperty(
+      "Data", [this](qf::TStream& s) { ReadData(s); }, [this](qf::TStream& s) { WriteData(s); }, !Empty());
 }
 
 TZKTWave::TZKTWave(const std::string& fileName) { LoadFromFile(fileName); }

@@ -47,6 +47,8 @@ class TZKTWave : public TZKTObject {
   std::int64_t Size() const { return data_ ? data_->Size() : 0; }
 
   void Assign(const qf::TPersistent* source) override;
+  // Data: int32 length and the bytes, written when there is data.
+  void DefineProperties(qf::TFiler& filer) override;
 
   // The form's "Data" property: int32 length, then the bytes. A length below
   // 0 or beyond the bytes left raises the stream's read error.

@@ -130,8 +130,9 @@ class TReader : public TFiler {
   TPersistent* instance_ = nullptr;
   TComponent* component_ = nullptr;
   TComponent* owner_ = nullptr;
-  std::string propName_;   // the path being read, for messages
-  std::string matchName_;  // the defined property sought, empty once found
+  std::string propName_;    // the path being read, for messages
+  std::string pathPrefix_;  // what the properties being read belong to, as Items[2].
+  std::string matchName_;   // the defined property sought, empty once found
   int line_ = 0;
 };
 

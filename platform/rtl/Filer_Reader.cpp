@@ -246,7 +246,7 @@ void TReader::ApplyProperties(TPersistent& instance, const std::vector<TFormProp
   TPersistent* savedInstance = instance_;
   for (const TFormProperty& property : properties) {
     line_ = property.Line;
-    propName_ = property.Name;
+    propName_ = pathPrefix_ + property.Name;
     try {
       ReadProperty(instance, property);
     } catch (const EFormReadError&) {
@@ -385,11 +385,15 @@ void TReader::ReadCollection(TPersistent& object, const TFormValue& value) {
   try {
     collection->Clear();
     std::string path = propName_;
+    std::string savedPrefix = pathPrefix_;
     for (const auto& itemProperties : value.CollectionItems) {
       TCollectionItem* item = collection->Add();
+      // Messages name the item: Items[1].Caption.
+      pathPrefix_ = path + "[" + std::to_string(item->Index()) + "].";
       ApplyProperties(*item, itemProperties);
       propName_ = path;
     }
+    pathPrefix_ = savedPrefix;
   } catch (...) {
     collection->EndUpdate();
     throw;
@@ -530,7 +534,9 @@ void TReader::ReadProperties(TPersistent& instance) {
   std::vector<TFrame> savedFrames = std::move(frames_);
   std::string savedName = propName_;
   std::string savedMatch = matchName_;
+  std::string savedPrefix = pathPrefix_;
   frames_.clear();
+  pathPrefix_ = propName_ + ".";
   try {
     ApplyProperties(instance, value.CollectionItems[0]);
   } catch (...) {
@@ -540,6 +546,7 @@ void TReader::ReadProperties(TPersistent& instance) {
   frames_ = std::move(savedFrames);
   propName_ = savedName;
   matchName_ = savedMatch;
+  pathPrefix_ = savedPrefix;
 }
 
 }  // namespace qf

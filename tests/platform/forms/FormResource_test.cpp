@@ -170,6 +170,85 @@ TEST_F(FormResourceTest, ReferencesAcrossFormsNeedTheNamedFormLoaded) {
   EXPECT_EQ(again->ComponentCount(), 0);
 }
 
+TEST_F(FormResourceTest, DefinedPropertiesHoldObjectBundlesAndReferences) {
+  const char* const text = R"(object F: TTestForm
+  object Later: TTestWidget
+    Height = 0
+  end
+  object Faces: TTestController
+    Settings = (
+      (
+        'TTestFont'
+        'Hot')
+      <
+        item
+          Name = 'Tahoma'
+          Style = [tfsItalic]
+        end>
+      (
+        'TTestFont'
+        'Plain')
+      <
+        item
+        end>)
+    Target = Later
+  end
+end
+)";
+  auto form = std::make_unique<TTestForm>(nullptr);
+  ReadComponentFromText(form.get(), text, "faces");
+  auto* faces = static_cast<TTestController*>(form->FindComponent("Faces"));
+  ASSERT_EQ(faces->Settings.size(), 2u);
+  EXPECT_EQ(faces->Settings[0].first, "Hot");
+  EXPECT_EQ(faces->Settings[0].second->Name, "Tahoma");
+  EXPECT_EQ(faces->Target, form->FindComponent("Later"));
+  EXPECT_EQ(WriteComponentToText(*form), text);
+
+  // An object of a class the bundle does not know is skipped with its properties.
+  std::string unknown = text;
+  unknown.replace(unknown.find("'TTestFont'"), 11, "'TNoFont'");
+  auto other = std::make_unique<TTestForm>(nullptr);
+  ReadComponentFromText(other.get(), unknown, "faces");
+  faces = static_cast<TTestController*>(other->FindComponent("Faces"));
+  ASSERT_EQ(faces->Settings.size(), 1u);
+  EXPECT_EQ(faces->Settings[0].first, "Plain");
+}
+
+TEST_F(FormResourceTest, InheritedAndInlineComponents) {
+  const char* const text = R"(object F: TTestForm3
+  inherited Header: TTestWidget
+    Width = 5
+  end
+  inline Frame1: TTestWidget
+    Height = 0
+    object Inner: TTestWidget
+      Height = 0
+      Buddy = Frame1
+    end
+  end
+end
+)";
+  auto form = std::make_unique<TTestForm3>(nullptr);
+  ReadComponentFromText(form.get(), text, "inherit");
+  auto* header = static_cast<TTestWidget*>(form->FindComponent("Header"));
+  EXPECT_EQ(header->Width(), 5);
+  auto* frame = static_cast<TTestWidget*>(form->FindComponent("Frame1"));
+  ASSERT_NE(frame, nullptr);
+  auto* inner = static_cast<TTestWidget*>(frame->FindComponent("Inner"));
+  ASSERT_NE(inner, nullptr);  // owned by the frame, not the form
+  EXPECT_EQ(form->FindComponent("Inner"), nullptr);
+  EXPECT_EQ(inner->Buddy, frame);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Header.Width loading", "Loaded F", "Loaded Header", "Loaded Frame1",
+                                             "Loaded Inner"}));
+  // The inherited component existed before and stays after a failed read.
+  auto failed = std::make_unique<TTestForm3>(nullptr);
+  std::string broken = text;
+  broken.replace(broken.find("Buddy = Frame1"), 14, "Buddy = Nobody");
+  EXPECT_THROW(ReadComponentFromText(failed.get(), broken, "inherit"), EReadError);
+  EXPECT_EQ(failed->ComponentCount(), 1);
+  EXPECT_NE(failed->FindComponent("Header"), nullptr);
+}
+
 TEST_F(FormResourceTest, ARootIsCreatedFromItsClassName) {
   std::unique_ptr<TComponent> form(CreateComponentFromText(kForm1, "Form1.res", nullptr));
   ASSERT_NE(dynamic_cast<TTestForm*>(form.get()), nullptr);
@@ -262,6 +341,9 @@ TEST_F(FormResourceTest, MalformedResourcesFailWithTheirLineAndLeaveNothing) {
       {"integer literal too large", kHead + "    Tag = 99999999999999999999\n" + kTail, 3, "Integer out of range"},
       {"float overflow", kHead + "    Ratio = 1.0e999\n" + kTail, 3, "Invalid floating point number"},
       {"missing value", kHead + "    Tag =\n" + kTail, 4, "Value expected but 'end' found"},
+      {"bad value in a collection item",
+       kHead + "    Items = <\n      item\n      end\n      item\n        Value = 'x'\n      end>\n" + kTail, 7,
+       "Error reading B.Items[1].Value: Invalid property value"},
   };
   for (const TBadResource& c : cases) {
     SCOPED_TRACE(c.what);

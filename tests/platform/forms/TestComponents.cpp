@@ -87,6 +87,52 @@ void TTestForm::ButtonClick(TObject* sender) {
 
 void TTestForm::Rename(TObject*, std::string& name) { name = "renamed by " + Name(); }
 
+TTestForm3::TTestForm3(TComponent* owner) : TTestForm(owner) {
+  auto* header = new TTestWidget(this);
+  header->SetName("Header");
+  header->SetParentComponent(this);
+}
+
+void TTestController::DefineProperties(TFiler& filer) {
+  TComponent::DefineProperties(filer);
+  filer.DefineProperty(
+      "Settings",
+      [this](TReader& r) {
+        Settings.clear();
+        r.ReadListBegin();
+        while (!r.EndOfList()) {
+          r.ReadListBegin();
+          std::string className = r.ReadString();
+          std::string name = r.ReadString();
+          r.ReadListEnd();
+          const TClassInfo* info = FindClassInfo(className);
+          if (info == nullptr || !info->InheritsFrom(*ClassInfoOf(TTestFont()))) {
+            r.SkipValue();  // an unknown class yields no object
+            continue;
+          }
+          auto font = std::unique_ptr<TTestFont>(static_cast<TTestFont*>(info->Create(nullptr)));
+          r.ReadProperties(*font);
+          Settings.emplace_back(name, std::move(font));
+        }
+        r.ReadListEnd();
+      },
+      [this](TWriter& w) {
+        w.WriteListBegin();
+        for (auto& [name, font] : Settings) {
+          w.WriteListBegin();
+          w.WriteString(ClassInfoOf(*font)->Name);
+          w.WriteString(name);
+          w.WriteListEnd();
+          w.WriteProperties(*font);
+        }
+        w.WriteListEnd();
+      },
+      !Settings.empty());
+  filer.DefineProperty(
+      "Target", [this](TReader& r) { r.ReadComponentReference([this](TComponent* c) { Target = c; }); },
+      [this](TWriter& w) { w.WriteComponentReference(Target); }, Target != nullptr);
+}
+
 QF_REGISTER_ENUM(TTestAlign, "alNone", "alTop", "alBottom", "alClient");
 QF_REGISTER_ENUM(TTestOption, "toFirst", "toSecond", "toThird");
 QF_REGISTER_ENUM(TTestFontStyle, "tfsBold", "tfsItalic", "tfsUnderline");
@@ -133,5 +179,7 @@ QF_REGISTER_CLASS(TTestForm, TTestContainer) {
 }
 
 QF_REGISTER_CLASS(TTestForm2, TTestForm) {}
+QF_REGISTER_CLASS(TTestForm3, TTestForm) {}
+QF_REGISTER_CLASS(TTestController, TComponent) {}
 
 }  // namespace qf::testforms

@@ -2,7 +2,9 @@
 // Components with one property of every kind the form resources stream, for
 // the reader and writer tests.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Collection.h"
@@ -99,6 +101,23 @@ class TTestForm : public TTestContainer {
 class TTestForm2 : public TTestForm {
  public:
   using TTestForm::TTestForm;
+};
+
+// A form whose constructor makes a component its resource adjusts.
+class TTestForm3 : public TTestForm {
+ public:
+  explicit TTestForm3(TComponent* owner);
+};
+
+// Keeps a bundle of named settings objects and a reference in defined
+// properties, the way a controller of control faces stores them.
+class TTestController : public TComponent {
+ public:
+  using TComponent::TComponent;
+  void DefineProperties(TFiler& filer) override;
+
+  std::vector<std::pair<std::string, std::unique_ptr<TTestFont>>> Settings;
+  TComponent* Target = nullptr;
 };
 
 }  // namespace qf::testforms
