@@ -98,6 +98,9 @@ bool ConvertNextPage(TkqRTFEngine& engine, TkqPDFDocument& document, int pageInd
   bool drawn = true;
   try {
     document.RenderPage(1, *engine.Canvas(), 1, 0);
+  } catch (const std::exception& e) {
+    drawn = false;
+    if (document.OnWarning) document.OnWarning(&document, e.what());
   } catch (...) {
     drawn = false;
   }
@@ -113,9 +116,13 @@ TqfdConversionResult ConvertDocument(TkqRTFEngine& engine, TkqPDFDocument& docum
     BeginConversion(engine, document, outputName);
     for (int done = 0; done < total; ++done) {
       if (!ConvertNextPage(engine, document, done)) ++result.FailedPages;
+      result.Failures += document.PageFailures;
       ++result.Pages;
     }
     engine.EndDoc();
+    // The engine processes each page's recording as the next page opens,
+    // and the last one at EndDoc.
+    result.Failures += engine.Failures;
   } catch (...) {
     if (engine.DocumentOpen()) {
       engine.SetAbortPending(true);

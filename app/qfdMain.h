@@ -26,6 +26,11 @@ struct TqfdConversionOptions {
 struct TqfdConversionResult {
   int Pages = 0;
   int FailedPages = 0;
+  // What the pages could not use and went on without: the renderer's
+  // operators, images and fonts and the engine's metafile records. Each one
+  // was told through the document's OnWarning or the engine's
+  // OnErrorMessage when assigned.
+  TkqFailureCount Failures;
 };
 
 // The engine's stored settings as the main form holds them.
@@ -50,7 +55,8 @@ void BeginConversion(TkqRTFEngine& engine, TkqPDFDocument& document, const std::
 
 // Draws the first remaining PDF page onto the engine's page `pageIndex`
 // (from 0) and deletes it from the document, so that the next page becomes
-// page 1. False when drawing raised: the page keeps what was drawn.
+// page 1. False when drawing raised: the page keeps what was drawn, and the
+// exception's message goes to the document's OnWarning.
 bool ConvertNextPage(TkqRTFEngine& engine, TkqPDFDocument& document, int pageIndex);
 
 // The whole road after loading: every page of the document into

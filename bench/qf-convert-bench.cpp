@@ -134,6 +134,8 @@ int main(int argc, char** argv) {
   std::printf("mode: %d\n", options.conversion.Mode);
   std::printf("pages: %d\n", result.Pages);
   if (result.FailedPages > 0) std::printf("pages that failed to draw: %d\n", result.FailedPages);
+  std::printf("skipped: %d records, %d operators, %d images, %d fonts\n", result.Failures.Records,
+              result.Failures.Operators, result.Failures.Images, result.Failures.Fonts);
   std::printf("seconds: %.3f\n", seconds);
   std::printf("pages per second: %.1f\n", seconds > 0 ? result.Pages / seconds : 0.0);
   std::printf("peak memory: %.1f MiB\n", PeakMemoryMiB());

@@ -25,6 +25,7 @@
 #include "export/kqDocConsts.h"
 #include "export/kqDocUtils.h"
 #include "pdf/kqClasses.h"
+#include "pdf/kqFailures.h"
 #include "pdf/kqUtils.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Dialogs.h"
@@ -759,6 +760,13 @@ class TkqCustomDocumentEngine : public TkqComponent {
   int PageCount() const { return pageCount_; }
   bool AbortPending() const { return abortPending_; }
   void SetAbortPending(bool value) { abortPending_ = value; }
+
+  // What the metafile processor skipped since BeginDoc opened the document.
+  TkqFailureCount Failures;
+  // Counts one skipped metafile record and, when OnErrorMessage is
+  // assigned, hands it an exception naming the page, the record's index in
+  // its metafile and its type. The record is never raised: the page goes on.
+  void NoteSkippedRecord(int Index, qf::DWORD Type, const std::string& Reason);
 
   // Page N (1-based); nil outside the document or once the page was written.
   TkqPageItem* PageItem(int PageNo) const;

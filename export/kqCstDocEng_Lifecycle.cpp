@@ -70,6 +70,7 @@ void TkqCustomDocumentEngine::OpenDocument() {
   documentOpen_ = true;
   // A request to abort made before this document must not end it.
   abortPending_ = false;
+  Failures = TkqFailureCount{};
   pages_.clear();
   pageMetafile_ = std::make_unique<qf::TMetafile>();
   pageMetafile_->Enhanced = true;
@@ -317,6 +318,15 @@ void TkqCustomDocumentEngine::FreePageItem(int PageNo) noexcept {
 }
 
 // --- Metafiles
+
+void TkqCustomDocumentEngine::NoteSkippedRecord(int Index, qf::DWORD Type, const std::string& Reason) {
+  ++Failures.Records;
+  if (!OnErrorMessage) return;
+  qf::Exception error("Page " + std::to_string(currentPage_) + ": metafile record " + std::to_string(Index) +
+                      " (type " + std::to_string(Type) + ") skipped: " + Reason);
+  HandlerScope handler(*this);
+  OnErrorMessage(this, error);
+}
 
 void TkqCustomDocumentEngine::ProcessMetafile(qf::TMetafile& Metafile, double X, double Y) {
   if (Metafile.Empty()) return;

@@ -4,6 +4,7 @@
 #include "export/kqMetafileProcessor.h"
 
 #include <cmath>
+#include <string>
 
 #include "pdf/kqConsts.h"
 #include "platform/gdi/Gdi.h"
@@ -81,6 +82,7 @@ TkqMetafileProcessor::~TkqMetafileProcessor() = default;
 
 void TkqMetafileProcessor::Process(qf::TMetafile& Metafile, double X, double Y) {
   if (!pageList_ || Metafile.Empty()) return;
+  recordIndex_ = 0;
   offsetX_ = X;
   offsetY_ = Y;
   qf::TMetafile* source = &Metafile;
@@ -107,135 +109,150 @@ void TkqMetafileProcessor::Process(qf::TMetafile& Metafile, double X, double Y) 
 
 void TkqMetafileProcessor::ProcessRecord(const qf::ENHMETARECORD& Record) {
   const RecordView r(Record);
-  if (!pageList_ || r.Size() < sizeof(qf::EMR) || r.Size() % 4) return;
-  const qf::DWORD type = r.Type();
+  const int index = recordIndex_++;
+  if (!pageList_) return;
+  if (r.Size() < sizeof(qf::EMR) || r.Size() % 4) {
+    engine_.NoteSkippedRecord(index, Record.iType, "size " + std::to_string(r.Size()) + " is no record size");
+    return;
+  }
+  try {
+    if (!StateRecord(r)) DrawingRecord(r);
+  } catch (const qf::Exception& e) {
+    // A record whose picture or font the platform refuses is skipped like
+    // any other bad record.
+    engine_.NoteSkippedRecord(index, r.Type(), e.Message());
+  }
+}
+
+bool TkqMetafileProcessor::StateRecord(const RecordView& r) {
   const qf::DWORD value = r.Word(8);
   qf::EMRPOINT point{};
   const bool hasPoint = r.Read(point);
   const bool hasValue = r.Size() >= sizeof(qf::EMRDWORD);
-  try {
-    switch (type) {
-      case qf::EMR_POLYBEZIER: PolyShape(r, kqShapePolyBezier, false, false); break;
-      case qf::EMR_POLYGON: PolyShape(r, kqShapePolygon, false, false); break;
-      // The 32-bit points of the format's layout, like every record without
-      // 16 in its name.
-      case qf::EMR_POLYLINE: PolyShape(r, kqShapePolyline, false, false); break;
-      case qf::EMR_POLYBEZIERTO: PolyShape(r, kqShapePolyBezier, false, true); break;
-      case qf::EMR_POLYLINETO: PolyShape(r, kqShapePolyline, false, true); break;
-      case qf::EMR_POLYPOLYLINE: PolyPolyline(r, false); break;
-      case qf::EMR_POLYPOLYGON: PolyPolygon(r, false); break;
-      case qf::EMR_SETWINDOWEXTEX:
-        if (hasPoint) dc_.WindowExt = {point.ptl.x, point.ptl.y}, RecomputeScale();
-        break;
-      case qf::EMR_SETWINDOWORGEX:
-        if (hasPoint) dc_.WindowOrg = point.ptl;
-        break;
-      case qf::EMR_SETVIEWPORTEXTEX:
-        if (hasPoint) dc_.ViewportExt = {point.ptl.x, point.ptl.y}, RecomputeScale();
-        break;
-      case qf::EMR_SETVIEWPORTORGEX:
-        if (hasPoint) dc_.ViewportOrg = point.ptl;
-        break;
-      case qf::EMR_EOF: EndOfFile(); break;
-      case qf::EMR_SETMAPMODE:
-        if (hasValue) SetMapMode(static_cast<int>(value));
-        break;
-      case qf::EMR_SETBKMODE:
-        if (hasValue) dc_.BkMode = static_cast<std::uint8_t>(value & 0xFF);
-        break;
-      case qf::EMR_SETPOLYFILLMODE:
-        if (hasValue) dc_.PolyFillMode = static_cast<int>(value);
-        break;
-      case qf::EMR_SETROP2:
-        if (hasValue) dc_.Rop2 = static_cast<int>(value);
-        break;
-      case qf::EMR_SETSTRETCHBLTMODE:
-        if (hasValue) dc_.StretchMode = static_cast<int>(value);
-        break;
-      case qf::EMR_SETTEXTALIGN:
-        if (hasValue) dc_.TextAlign = DecodeTextAlign(value);
-        break;
-      case qf::EMR_SETTEXTCOLOR:
-        if (hasValue) dc_.TextColor = CleanColor(value);
-        break;
-      case qf::EMR_SETBKCOLOR:
-        if (hasValue) dc_.BkColor = CleanColor(value);
-        break;
-      case qf::EMR_MOVETOEX:
-        if (hasPoint) dc_.CurrentPos = point.ptl;
-        break;
-      case qf::EMR_INTERSECTCLIPRECT: IntersectClipRect(r); break;
-      case qf::EMR_SCALEVIEWPORTEXTEX: ScaleExtent(dc_.ViewportExt, r); break;
-      case qf::EMR_SCALEWINDOWEXTEX: ScaleExtent(dc_.WindowExt, r); break;
-      case qf::EMR_SAVEDC: SaveState(); break;
-      case qf::EMR_RESTOREDC:
-        if (hasValue) {
-          RestoreState(static_cast<int>(static_cast<std::int32_t>(value)));
-          RestoreClip();
-        }
-        break;
-      case qf::EMR_SETWORLDTRANSFORM: {
-        qf::EMRXFORM x;
-        if (r.Read(x) && IsFinite(x.xform)) dc_.WorldTransform = x.xform;
-        break;
+  switch (r.Type()) {
+    case qf::EMR_SETWINDOWEXTEX:
+      if (hasPoint) dc_.WindowExt = {point.ptl.x, point.ptl.y}, RecomputeScale();
+      return true;
+    case qf::EMR_SETWINDOWORGEX:
+      if (hasPoint) dc_.WindowOrg = point.ptl;
+      return true;
+    case qf::EMR_SETVIEWPORTEXTEX:
+      if (hasPoint) dc_.ViewportExt = {point.ptl.x, point.ptl.y}, RecomputeScale();
+      return true;
+    case qf::EMR_SETVIEWPORTORGEX:
+      if (hasPoint) dc_.ViewportOrg = point.ptl;
+      return true;
+    case qf::EMR_EOF: EndOfFile(); return true;
+    case qf::EMR_SETMAPMODE:
+      if (hasValue) SetMapMode(static_cast<int>(value));
+      return true;
+    case qf::EMR_SETBKMODE:
+      if (hasValue) dc_.BkMode = static_cast<std::uint8_t>(value & 0xFF);
+      return true;
+    case qf::EMR_SETPOLYFILLMODE:
+      if (hasValue) dc_.PolyFillMode = static_cast<int>(value);
+      return true;
+    case qf::EMR_SETROP2:
+      if (hasValue) dc_.Rop2 = static_cast<int>(value);
+      return true;
+    case qf::EMR_SETSTRETCHBLTMODE:
+      if (hasValue) dc_.StretchMode = static_cast<int>(value);
+      return true;
+    case qf::EMR_SETTEXTALIGN:
+      if (hasValue) dc_.TextAlign = DecodeTextAlign(value);
+      return true;
+    case qf::EMR_SETTEXTCOLOR:
+      if (hasValue) dc_.TextColor = CleanColor(value);
+      return true;
+    case qf::EMR_SETBKCOLOR:
+      if (hasValue) dc_.BkColor = CleanColor(value);
+      return true;
+    case qf::EMR_MOVETOEX:
+      if (hasPoint) dc_.CurrentPos = point.ptl;
+      return true;
+    case qf::EMR_INTERSECTCLIPRECT: IntersectClipRect(r); return true;
+    case qf::EMR_SCALEVIEWPORTEXTEX: ScaleExtent(dc_.ViewportExt, r); return true;
+    case qf::EMR_SCALEWINDOWEXTEX: ScaleExtent(dc_.WindowExt, r); return true;
+    case qf::EMR_SAVEDC: SaveState(); return true;
+    case qf::EMR_RESTOREDC:
+      if (hasValue) {
+        RestoreState(static_cast<int>(static_cast<std::int32_t>(value)));
+        RestoreClip();
       }
-      case qf::EMR_MODIFYWORLDTRANSFORM: {
-        qf::EMRMODIFYWORLDTRANSFORM x;
-        if (r.Read(x)) ModifyWorldTransform(x.xform, x.iMode);
-        break;
-      }
-      case qf::EMR_SELECTOBJECT:
-        if (hasValue) SelectObject(value);
-        break;
-      case qf::EMR_CREATEPEN: CreatePen(r); break;
-      case qf::EMR_CREATEBRUSHINDIRECT: CreateBrush(r); break;
-      case qf::EMR_DELETEOBJECT:
-        if (hasValue) DeleteObject(value);
-        break;
-      case qf::EMR_ELLIPSE: BoxShape(r, kqShapeEllipse); break;
-      case qf::EMR_RECTANGLE: BoxShape(r, kqShapeRectangle); break;
-      case qf::EMR_ROUNDRECT: RoundRect(r); break;
-      case qf::EMR_ARC: ArcShape(r, kqShapeArc); break;
-      case qf::EMR_CHORD: ArcShape(r, kqShapeChord); break;
-      case qf::EMR_PIE: ArcShape(r, kqShapePie); break;
-      case qf::EMR_CREATEPALETTE: CreatePalette(r); break;
-      case qf::EMR_LINETO: LineTo(r); break;
-      case qf::EMR_BEGINPATH:
-      case qf::EMR_ENDPATH:
-      case qf::EMR_CLOSEFIGURE:
-      case qf::EMR_FILLPATH:
-      case qf::EMR_STROKEANDFILLPATH:
-      case qf::EMR_STROKEPATH:
-      case qf::EMR_SELECTCLIPPATH:
-      case qf::EMR_ABORTPATH: PathRecord(r); break;
-      case qf::EMR_FILLRGN: FillRegion(r); break;
-      case qf::EMR_EXTSELECTCLIPRGN: SelectClipRegion(r); break;
-      case qf::EMR_BITBLT:
-      case qf::EMR_STRETCHBLT:
-      case qf::EMR_MASKBLT:
-      case qf::EMR_SETDIBITSTODEVICE:
-      case qf::EMR_STRETCHDIBITS: ImageRecord(r); break;
-      case qf::EMR_EXTCREATEFONTINDIRECTW: CreateFont(r); break;
-      case qf::EMR_EXTTEXTOUTA:
-      case qf::EMR_EXTTEXTOUTW: TextOut(r); break;
-      case qf::EMR_POLYBEZIER16: PolyShape(r, kqShapePolyBezier, true, false); break;
-      case qf::EMR_POLYGON16: PolyShape(r, kqShapePolygon, true, false); break;
-      case qf::EMR_POLYLINE16: PolyShape(r, kqShapePolyline, true, false); break;
-      case qf::EMR_POLYBEZIERTO16: PolyShape(r, kqShapePolyBezier, true, true); break;
-      case qf::EMR_POLYLINETO16: PolyShape(r, kqShapePolyline, true, true); break;
-      case qf::EMR_POLYPOLYLINE16: PolyPolyline(r, true); break;
-      case qf::EMR_POLYPOLYGON16: PolyPolygon(r, true); break;
-      case qf::EMR_POLYDRAW16: PolyDraw16(r); break;
-      // Pattern brushes are not kept; their handle must still not lend its
-      // number to the next object.
-      case qf::EMR_CREATEMONOBRUSH:
-      case qf::EMR_CREATEDIBPATTERNBRUSHPT: SkipObject(r); break;
-      case qf::EMR_EXTCREATEPEN: CreateExtPen(r); break;
-      default: break;  // the header, state the items do not need, and types past 98
+      return true;
+    case qf::EMR_SETWORLDTRANSFORM: {
+      qf::EMRXFORM x;
+      if (r.Read(x) && IsFinite(x.xform)) dc_.WorldTransform = x.xform;
+      return true;
     }
-  } catch (const qf::Exception&) {
-    // A record whose picture or font the platform refuses is skipped like
-    // any other bad record.
+    case qf::EMR_MODIFYWORLDTRANSFORM: {
+      qf::EMRMODIFYWORLDTRANSFORM x;
+      if (r.Read(x)) ModifyWorldTransform(x.xform, x.iMode);
+      return true;
+    }
+    case qf::EMR_SELECTOBJECT:
+      if (hasValue) SelectObject(value);
+      return true;
+    case qf::EMR_CREATEPEN: CreatePen(r); return true;
+    case qf::EMR_CREATEBRUSHINDIRECT: CreateBrush(r); return true;
+    case qf::EMR_DELETEOBJECT:
+      if (hasValue) DeleteObject(value);
+      return true;
+    case qf::EMR_CREATEPALETTE: CreatePalette(r); return true;
+    case qf::EMR_EXTCREATEFONTINDIRECTW: CreateFont(r); return true;
+    // Pattern brushes are not kept; their handle must still not lend its
+    // number to the next object.
+    case qf::EMR_CREATEMONOBRUSH:
+    case qf::EMR_CREATEDIBPATTERNBRUSHPT: SkipObject(r); return true;
+    case qf::EMR_EXTCREATEPEN: CreateExtPen(r); return true;
+    default: return false;
+  }
+}
+
+void TkqMetafileProcessor::DrawingRecord(const RecordView& r) {
+  switch (r.Type()) {
+    case qf::EMR_POLYBEZIER: PolyShape(r, kqShapePolyBezier, false, false); break;
+    case qf::EMR_POLYGON: PolyShape(r, kqShapePolygon, false, false); break;
+    // The 32-bit points of the format's layout, like every record without
+    // 16 in its name.
+    case qf::EMR_POLYLINE: PolyShape(r, kqShapePolyline, false, false); break;
+    case qf::EMR_POLYBEZIERTO: PolyShape(r, kqShapePolyBezier, false, true); break;
+    case qf::EMR_POLYLINETO: PolyShape(r, kqShapePolyline, false, true); break;
+    case qf::EMR_POLYPOLYLINE: PolyPolyline(r, false); break;
+    case qf::EMR_POLYPOLYGON: PolyPolygon(r, false); break;
+    case qf::EMR_ELLIPSE: BoxShape(r, kqShapeEllipse); break;
+    case qf::EMR_RECTANGLE: BoxShape(r, kqShapeRectangle); break;
+    case qf::EMR_ROUNDRECT: RoundRect(r); break;
+    case qf::EMR_ARC: ArcShape(r, kqShapeArc); break;
+    case qf::EMR_CHORD: ArcShape(r, kqShapeChord); break;
+    case qf::EMR_PIE: ArcShape(r, kqShapePie); break;
+    case qf::EMR_LINETO: LineTo(r); break;
+    case qf::EMR_BEGINPATH:
+    case qf::EMR_ENDPATH:
+    case qf::EMR_CLOSEFIGURE:
+    case qf::EMR_FILLPATH:
+    case qf::EMR_STROKEANDFILLPATH:
+    case qf::EMR_STROKEPATH:
+    case qf::EMR_SELECTCLIPPATH:
+    case qf::EMR_ABORTPATH: PathRecord(r); break;
+    case qf::EMR_FILLRGN: FillRegion(r); break;
+    case qf::EMR_EXTSELECTCLIPRGN: SelectClipRegion(r); break;
+    case qf::EMR_BITBLT:
+    case qf::EMR_STRETCHBLT:
+    case qf::EMR_MASKBLT:
+    case qf::EMR_SETDIBITSTODEVICE:
+    case qf::EMR_STRETCHDIBITS: ImageRecord(r); break;
+    case qf::EMR_EXTTEXTOUTA:
+    case qf::EMR_EXTTEXTOUTW: TextOut(r); break;
+    case qf::EMR_POLYBEZIER16: PolyShape(r, kqShapePolyBezier, true, false); break;
+    case qf::EMR_POLYGON16: PolyShape(r, kqShapePolygon, true, false); break;
+    case qf::EMR_POLYLINE16: PolyShape(r, kqShapePolyline, true, false); break;
+    case qf::EMR_POLYBEZIERTO16: PolyShape(r, kqShapePolyBezier, true, true); break;
+    case qf::EMR_POLYLINETO16: PolyShape(r, kqShapePolyline, true, true); break;
+    case qf::EMR_POLYPOLYLINE16: PolyPolyline(r, true); break;
+    case qf::EMR_POLYPOLYGON16: PolyPolygon(r, true); break;
+    case qf::EMR_POLYDRAW16: PolyDraw16(r); break;
+    default: break;  // the header, state the items do not need, and types past 98
   }
 }
 

@@ -97,6 +97,7 @@ void TkqExProPDFDocument::RenderPage(int pageNo, qf::TCanvas& canvas, int, int) 
   const int rotation = GetPageRotation(pageNo);  // also refuses a page that is not there
   DeleteGraphics();
   CanvasHandle = canvas.Handle();
+  PageFailures = TkqFailureCount{};
   qf::GdipCreateFromHDC(CanvasHandle, &Graphics);
   // The caller's canvas outlives the call; nothing after the page uses the
   // Graphics, which gives the canvas back as it came.
@@ -105,6 +106,24 @@ void TkqExProPDFDocument::RenderPage(int pageNo, qf::TCanvas& canvas, int, int) 
     ~GraphicsGuard() { document.DeleteGraphics(); }
   } guard{*this};
   DrawPage(pageNo, rotation);
+}
+
+void TkqExProPDFDocument::NoteFailure(int TkqFailureCount::*kind, const std::string& what) {
+  ++(PageFailures.*kind);
+  Warning(what);
+}
+
+std::string TkqExProPDFDocument::ObjectNumberText(const TkqPDFObject* object) const {
+  if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(object)) {
+    return " object " + std::to_string(ref->ObjectNumber);
+  }
+  // Only a failure asks, so a walk of the store is cheap enough; a packed
+  // object cannot be the value in hand.
+  for (int i = 0; object != nullptr && ObjectStore && i < ObjectStore->Count(); ++i) {
+    const TkqPDFIndirectObject* stored = ObjectStore->GetObject(i);
+    if (!stored->IsPacked() && stored->Obj() == object) return " object " + std::to_string(stored->ObjectNumber);
+  }
+  return "";
 }
 
 void TkqExProPDFDocument::DrawPage(int pageNo, int rotation) {

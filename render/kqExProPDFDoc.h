@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "pdf/kqExPDFDoc.h"
+#include "pdf/kqFailures.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Graphics.h"
@@ -111,6 +112,9 @@ class TkqPageFont : public TkqPDFFontObject {
   std::u16string Family;      // the installed family that draws it
   std::string MappedSubtype;  // "/TrueType" when the family was found installed
   bool FamilyInstalled = false;
+  // The family of its design ("Times New Roman", "Courier New") when no
+  // installed family and no table entry draws it; empty: "Arial".
+  std::u16string DesignFamily;
   // The widths that measure its strings instead of its own, or nil.
   const std::vector<TkqBuiltInWidth>* BuiltInWidths = nullptr;
   int BuiltInFixedWidth = 0;   // a fixed-pitch built-in width (Courier)
@@ -339,6 +343,9 @@ class TkqPDFContentStreamParser {
   void ShowCodes(const TkqDecodedString& decoded);
   // The width of a code of the current font in thousandths of the size.
   double CodeWidth(const TkqShownCode& code) const;
+  // The least TJ shift, in thousandths of the size, that stands for a word
+  // space: half the font's space, or 125 when it has none.
+  double WordGapShift() const;
   // One run: its characters at their baseline origins, and the point where
   // the last one's advance ends.
   void DrawRun(const std::u16string& text, const std::vector<qf::GpPointF>& positions);
@@ -355,6 +362,10 @@ class TkqPDFContentStreamParser {
   void DrawPicture(qf::TGraphic& picture);
 
   qf::GpGraphics* Graphics() const;
+  // A drawing call the platform refused leaves its piece of the page
+  // undrawn; the page goes on, and the failure counts against the operator
+  // being run.
+  void Checked(qf::GpStatus status);
 
   std::string content_;
   std::size_t pos_ = 0;
@@ -423,6 +434,14 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   // The two further arguments are not used for drawing.
   void RenderPage(int pageNo, qf::TCanvas& canvas, int reserved1 = 0, int reserved2 = 0);
   void DrawPage(int pageNo, int rotation);
+  // What the page last drawn could not use; RenderPage starts it at zero.
+  TkqFailureCount PageFailures;
+  // Counts one failure of `kind` on the page being drawn and fires OnWarning
+  // with `what`, which names the object number or the operator.
+  void NoteFailure(int TkqFailureCount::*kind, const std::string& what);
+  // " object N" for an object loaded from the file (a reference or the value
+  // it leads to), empty for any other; for the texts of failures.
+  std::string ObjectNumberText(const TkqPDFObject* object) const;
   // The page's content: its /Contents stream decoded, or the streams of a
   // /Contents array decoded and joined, each followed by CR LF.
   std::string GetPageContent(int pageNo);

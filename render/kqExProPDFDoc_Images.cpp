@@ -346,9 +346,12 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadXObject(TkqPDFObject* 
   // refuses, memory) draws nothing, and the page goes on.
   try {
     return LoadImageXObject(*stream);
-  } catch (const qf::Exception&) {
+  } catch (const qf::Exception& e) {
+    NoteFailure(&TkqFailureCount::Images, "Image" + ObjectNumberText(xobject) + ": " + e.Message());
   } catch (const std::bad_alloc&) {
+    NoteFailure(&TkqFailureCount::Images, "Image" + ObjectNumberText(xobject) + ": out of memory");
   } catch (const std::length_error&) {
+    NoteFailure(&TkqFailureCount::Images, "Image" + ObjectNumberText(xobject) + ": too large");
   }
   return nullptr;
 }
@@ -363,8 +366,10 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::DrawFormXObject(TkqPDFStre
   try {
     std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(form, ObjectStore.get());
     content.assign(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size()));
-  } catch (const qf::Exception&) {
-    return nullptr;  // a form whose data does not decode draws nothing
+  } catch (const qf::Exception& e) {
+    // A form whose data does not decode draws nothing.
+    NoteFailure(&TkqFailureCount::Images, "Form" + ObjectNumberText(&form) + ": " + e.Message());
+    return nullptr;
   }
   auto parser = std::make_unique<TkqPDFContentStreamParser>(std::move(content));
   parser->PageWidth = outer->PageWidth;
@@ -602,7 +607,7 @@ void TkqPDFContentStreamParser::DrawPicture(qf::TGraphic& picture) {
   // y = 1: the picture turns and shears with the transform.
   const qf::XFormD kept = World();
   PrependWorld(qf::XFormD(1, 0, 0, 1, 0, -1));
-  qf::GdipDrawImageRectRectI(graphics, image.get(), 0, 0, 1, 1, 0, 0, static_cast<qf::INT>(image->width),
-                             static_cast<qf::INT>(image->height), qf::UnitPixel, attributes, nullptr, nullptr);
+  Checked(qf::GdipDrawImageRectRectI(graphics, image.get(), 0, 0, 1, 1, 0, 0, static_cast<qf::INT>(image->width),
+                                     static_cast<qf::INT>(image->height), qf::UnitPixel, attributes, nullptr, nullptr));
   SetWorld(kept);
 }

@@ -44,6 +44,12 @@ void TkqPDFContentStreamParser::SetContent(std::string content) {
 
 qf::GpGraphics* TkqPDFContentStreamParser::Graphics() const { return Document ? Document->Graphics : nullptr; }
 
+void TkqPDFContentStreamParser::Checked(qf::GpStatus status) {
+  if (status == qf::Ok || Document == nullptr) return;
+  Document->NoteFailure(&TkqFailureCount::Operators,
+                        "Operator " + token_ + ": drawing call failed (status " + std::to_string(status) + ")");
+}
+
 // --- Operands
 
 void TkqPDFContentStreamParser::PushOperand(std::string_view token) {
@@ -93,12 +99,12 @@ qf::XFormD TkqPDFContentStreamParser::World() const {
 
 void TkqPDFContentStreamParser::SetWorld(const qf::XFormD& world) {
   const qf::GpMatrix matrix(world);
-  qf::GdipSetWorldTransform(Graphics(), &matrix);
+  Checked(qf::GdipSetWorldTransform(Graphics(), &matrix));
 }
 
 void TkqPDFContentStreamParser::PrependWorld(const qf::XFormD& m) {
   const qf::GpMatrix matrix(m);
-  qf::GdipMultiplyWorldTransform(Graphics(), &matrix, qf::MatrixOrderPrepend);
+  Checked(qf::GdipMultiplyWorldTransform(Graphics(), &matrix, qf::MatrixOrderPrepend));
 }
 
 // --- ParseContent

@@ -19,7 +19,7 @@ qf::GpPointF Point(double x, double y) { return {Real(x), Real(-y)}; }
 void TkqPDFContentStreamParser::MoveTo() {
   double v[2];
   if (!PopNumbers(2, v)) return;
-  if (SegmentSinceMove) qf::GdipStartPathFigure(Path.get());
+  if (SegmentSinceMove) Checked(qf::GdipStartPathFigure(Path.get()));
   StartPoint = Point(v[0], v[1]);
   CurrentPoint = StartPoint;
   SegmentSinceMove = false;
@@ -30,7 +30,7 @@ void TkqPDFContentStreamParser::LineTo() {
   if (!PopNumbers(2, v)) return;
   const qf::GpPointF from = SegmentSinceMove ? CurrentPoint : StartPoint;
   const qf::GpPointF to = Point(v[0], v[1]);
-  qf::GdipAddPathLine(Path.get(), from.X, from.Y, to.X, to.Y);
+  Checked(qf::GdipAddPathLine(Path.get(), from.X, from.Y, to.X, to.Y));
   CurrentPoint = to;
   SegmentSinceMove = true;
 }
@@ -55,7 +55,7 @@ void TkqPDFContentStreamParser::CurveTo(char kind) {
     to = Point(v[2], v[3]);
     c2 = to;
   }
-  qf::GdipAddPathBezier(Path.get(), from.X, from.Y, c1.X, c1.Y, c2.X, c2.Y, to.X, to.Y);
+  Checked(qf::GdipAddPathBezier(Path.get(), from.X, from.Y, c1.X, c1.Y, c2.X, c2.Y, to.X, to.Y));
   CurrentPoint = to;
   SegmentSinceMove = true;
 }
@@ -66,11 +66,11 @@ void TkqPDFContentStreamParser::Rectangle() {
   const double x = v[0], y = v[1], w = v[2], h = v[3];
   const double left = w < 0 ? x - std::fabs(w) : x;
   const double top = h > 0 ? -(y + h) : -y;
-  qf::GdipAddPathRectangle(Path.get(), Real(left), Real(top), Real(std::fabs(w)), Real(std::fabs(h)));
+  Checked(qf::GdipAddPathRectangle(Path.get(), Real(left), Real(top), Real(std::fabs(w)), Real(std::fabs(h))));
 }
 
 void TkqPDFContentStreamParser::ClosePath() {
-  qf::GdipClosePathFigure(Path.get());
+  Checked(qf::GdipClosePathFigure(Path.get()));
   // After a close the current point is the start of the closed subpath.
   CurrentPoint = StartPoint;
 }
@@ -79,29 +79,29 @@ void TkqPDFContentStreamParser::ClosePath() {
 
 void TkqPDFContentStreamParser::DrawCurrentPath() {
   if (!DashText.empty()) ApplyDashPattern();
-  qf::GdipDrawPath(Graphics(), Pen.get(), Path.get());
+  Checked(qf::GdipDrawPath(Graphics(), Pen.get(), Path.get()));
 }
 
-void TkqPDFContentStreamParser::FillCurrentPath() { qf::GdipFillPath(Graphics(), Brush.get(), Path.get()); }
+void TkqPDFContentStreamParser::FillCurrentPath() { Checked(qf::GdipFillPath(Graphics(), Brush.get(), Path.get())); }
 
 void TkqPDFContentStreamParser::StrokePath(bool close) {
   if (close) ClosePath();
   DrawCurrentPath();
-  qf::GdipResetPath(Path.get());
+  Checked(qf::GdipResetPath(Path.get()));
 }
 
 void TkqPDFContentStreamParser::FillPath(qf::GpFillMode mode) {
-  qf::GdipSetPathFillMode(Path.get(), mode);
+  Checked(qf::GdipSetPathFillMode(Path.get(), mode));
   FillCurrentPath();
-  qf::GdipResetPath(Path.get());
+  Checked(qf::GdipResetPath(Path.get()));
 }
 
 void TkqPDFContentStreamParser::FillStrokePath(qf::GpFillMode mode, bool close) {
   if (close) ClosePath();
-  qf::GdipSetPathFillMode(Path.get(), mode);
+  Checked(qf::GdipSetPathFillMode(Path.get(), mode));
   FillCurrentPath();
   DrawCurrentPath();
-  qf::GdipResetPath(Path.get());
+  Checked(qf::GdipResetPath(Path.get()));
 }
 
 // --- Clipping
@@ -115,16 +115,16 @@ void TkqPDFContentStreamParser::SetClip(bool evenOdd) {
 
 void TkqPDFContentStreamParser::EndPath() {
   if (ClipNonZeroPending) {
-    qf::GdipSetPathFillMode(Path.get(), qf::FillModeWinding);
-    qf::GdipSetClipPath(Graphics(), Path.get(), qf::CombineModeIntersect);
+    Checked(qf::GdipSetPathFillMode(Path.get(), qf::FillModeWinding));
+    Checked(qf::GdipSetClipPath(Graphics(), Path.get(), qf::CombineModeIntersect));
     ClipNonZeroPending = false;
   }
   if (ClipEvenOddPending) {
-    qf::GdipSetPathFillMode(Path.get(), qf::FillModeAlternate);
-    qf::GdipSetClipPath(Graphics(), Path.get(), qf::CombineModeIntersect);
+    Checked(qf::GdipSetPathFillMode(Path.get(), qf::FillModeAlternate));
+    Checked(qf::GdipSetClipPath(Graphics(), Path.get(), qf::CombineModeIntersect));
     ClipEvenOddPending = false;
   }
-  qf::GdipResetPath(Path.get());
+  Checked(qf::GdipResetPath(Path.get()));
 }
 
 // --- Line style
@@ -133,16 +133,16 @@ void TkqPDFContentStreamParser::SetLineWidth() {
   double width;
   if (!PopNumber(width)) return;
   LineWidth = width;
-  qf::GdipSetPenWidth(Pen.get(), Real(width));
+  Checked(qf::GdipSetPenWidth(Pen.get(), Real(width)));
 }
 
 void TkqPDFContentStreamParser::SetLineJoin() {
   int join;
   if (!PopInteger(join)) return;
   switch (join) {
-    case 0: qf::GdipSetPenLineJoin(Pen.get(), qf::LineJoinMiter); break;
-    case 1: qf::GdipSetPenLineJoin(Pen.get(), qf::LineJoinRound); break;
-    case 2: qf::GdipSetPenLineJoin(Pen.get(), qf::LineJoinBevel); break;
+    case 0: Checked(qf::GdipSetPenLineJoin(Pen.get(), qf::LineJoinMiter)); break;
+    case 1: Checked(qf::GdipSetPenLineJoin(Pen.get(), qf::LineJoinRound)); break;
+    case 2: Checked(qf::GdipSetPenLineJoin(Pen.get(), qf::LineJoinBevel)); break;
     default: break;
   }
 }
@@ -151,10 +151,14 @@ void TkqPDFContentStreamParser::SetLineCap() {
   int cap;
   if (!PopInteger(cap)) return;
   switch (cap) {
-    case 0: qf::GdipSetPenLineCap197819(Pen.get(), qf::LineCapFlat, qf::LineCapFlat, qf::DashCapFlat); break;
-    case 1: qf::GdipSetPenLineCap197819(Pen.get(), qf::LineCapRound, qf::LineCapRound, qf::DashCapRound); break;
+    case 0: Checked(qf::GdipSetPenLineCap197819(Pen.get(), qf::LineCapFlat, qf::LineCapFlat, qf::DashCapFlat)); break;
+    case 1:
+      Checked(qf::GdipSetPenLineCap197819(Pen.get(), qf::LineCapRound, qf::LineCapRound, qf::DashCapRound));
+      break;
     // Dashes have no square cap; their ends stay flat.
-    case 2: qf::GdipSetPenLineCap197819(Pen.get(), qf::LineCapSquare, qf::LineCapSquare, qf::DashCapFlat); break;
+    case 2:
+      Checked(qf::GdipSetPenLineCap197819(Pen.get(), qf::LineCapSquare, qf::LineCapSquare, qf::DashCapFlat));
+      break;
     default: break;
   }
 }
@@ -162,7 +166,7 @@ void TkqPDFContentStreamParser::SetLineCap() {
 void TkqPDFContentStreamParser::SetMiterLimit() {
   double limit;
   if (!PopNumber(limit)) return;
-  qf::GdipSetPenMiterLimit(Pen.get(), Real(limit));
+  Checked(qf::GdipSetPenMiterLimit(Pen.get(), Real(limit)));
 }
 
 void TkqPDFContentStreamParser::SetDash() {
@@ -203,11 +207,11 @@ void TkqPDFContentStreamParser::ApplyDashPattern() {
   }
   if (dashes.empty()) {
     // An empty pattern is a solid line, whatever its phase.
-    qf::GdipSetPenDashStyle(Pen.get(), qf::DashStyleSolid);
+    Checked(qf::GdipSetPenDashStyle(Pen.get(), qf::DashStyleSolid));
     return;
   }
   if (dashes.size() % 2 != 0) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
   // A line width below 1 does not divide, as it does not for the elements.
-  qf::GdipSetPenDashOffset(Pen.get(), Real(LineWidth >= 1 ? phase / LineWidth : phase));
-  qf::GdipSetPenDashArray(Pen.get(), dashes.data(), static_cast<qf::INT>(dashes.size()));
+  Checked(qf::GdipSetPenDashOffset(Pen.get(), Real(LineWidth >= 1 ? phase / LineWidth : phase)));
+  Checked(qf::GdipSetPenDashArray(Pen.get(), dashes.data(), static_cast<qf::INT>(dashes.size())));
 }

@@ -215,6 +215,21 @@ class GtkBackend : public Backend {
     if (cursor) g_object_unref(cursor);
   }
 
+  void SetMouseGrab(HWND top) override {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    if (!seat) return;
+    Native* n = FindNative(top);
+    GdkWindow* gw = n ? gtk_widget_get_window(n->area) : nullptr;
+    if (!gw || !gdk_window_is_viewable(gw)) {
+      gdk_seat_ungrab(seat);
+      return;
+    }
+    // Events over the program's own windows still go to them; the layer
+    // above sends them on to the capture window.
+    gdk_seat_grab(seat, gw, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr);
+  }
+
   void Pump() override {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }

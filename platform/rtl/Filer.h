@@ -109,6 +109,8 @@ class TReader : public TFiler {
   struct TSavedValue;
 
   void ReadComponent(const TFormObject& object, TComponent* owner, TComponent* parent);
+  TComponent* FindInherited(const TFormObject& object, TComponent* owner);
+  TComponent* CreateChild(const TFormObject& object, TComponent* owner);
   void ReadObjectBody(const TFormObject& object, TComponent* component, TComponent* owner);
   void ReadProperty(TPersistent& instance, const TFormProperty& property);
   void SetPropValue(TPersistent& instance, const TPropInfo& prop, const TFormValue& value);
@@ -120,7 +122,7 @@ class TReader : public TFiler {
   void ResolveFixups();
   TComponent* FindReference(TComponent* lookupOwner, const std::string& name) const;
   void AssignFields();
-  void Cleanup(bool rootMadeHere);
+  void Cleanup();
 
   std::string resourceName_;
   std::vector<TComponent*> loaded_;

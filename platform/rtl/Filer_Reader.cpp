@@ -99,12 +99,12 @@ void TReader::ReadRootComponent(const TFormObject& object) {
         for (const auto& field : c->Fields) field.Clear(root_);
       }
     }
-    Cleanup(false);
+    Cleanup();
     throw;
   }
 }
 
-void TReader::Cleanup(bool) {
+void TReader::Cleanup() {
   // Components made here go again, last first; those they own go with them.
   for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
     TComponent* c = *it;
@@ -125,36 +125,44 @@ void TReader::ReadComponent(const TFormObject& object, TComponent* owner, TCompo
   propName_.clear();
   component_ = parent;
   TComponent* component = nullptr;
-  if (object.Kind == TFormObjectKind::Inherited) {
-    component = owner->FindComponent(object.Name);
-    if (component == nullptr) Error(Format("Inherited component %s not found", {object.Name}));
-    const TClassInfo* info = ClassInfoOf(*component);
-    if (info == nullptr || !SameText(info->Name, object.ClassName)) {
-      Error(Format("Inherited component %s is not a %s", {object.Name, object.ClassName}));
-    }
-  } else {
-    const TClassInfo* info = FindClassInfo(object.ClassName);
-    if (info == nullptr) Error(Format("Class %s not found", {object.ClassName}));
-    if (!info->IsComponent || !info->Create) Error(Format("Class %s cannot be created", {object.ClassName}));
-    component = static_cast<TComponent*>(info->Create(owner));
-    if (component->Owner() != owner) {
-      delete component;
-      Error(Format("Class %s did not take its owner", {object.ClassName}));
-    }
-    created_.push_back(component);
-    try {
-      component->SetName(object.Name);
-    } catch (const EComponentError& e) {
-      Error(e.Message());
-    }
+  try {
+    component = object.Kind == TFormObjectKind::Inherited ? FindInherited(object, owner) : CreateChild(object, owner);
+    component->SetComponentStateItem(csLoading, true);
+    component->SetComponentStateItem(csReading, true);
+    if (std::find(loaded_.begin(), loaded_.end(), component) == loaded_.end()) loaded_.push_back(component);
+    if (parent != nullptr && parent != component) component->SetParentComponent(parent);
+    if (object.Kind == TFormObjectKind::Inline) component->SetComponentStateItem(csInline, true);
+  } catch (const EFormReadError&) {
+    throw;
+  } catch (const Exception& e) {
+    Error(e.Message());
   }
-  component->SetComponentStateItem(csLoading, true);
-  component->SetComponentStateItem(csReading, true);
-  if (std::find(loaded_.begin(), loaded_.end(), component) == loaded_.end()) loaded_.push_back(component);
-  if (parent != nullptr && parent != component) component->SetParentComponent(parent);
   TComponent* childOwner = object.Kind == TFormObjectKind::Inline ? component : owner;
-  if (object.Kind == TFormObjectKind::Inline) component->SetComponentStateItem(csInline, true);
   ReadObjectBody(object, component, childOwner);
+}
+
+TComponent* TReader::FindInherited(const TFormObject& object, TComponent* owner) {
+  TComponent* component = owner->FindComponent(object.Name);
+  if (component == nullptr) Error(Format("Inherited component %s not found", {object.Name}));
+  const TClassInfo* info = ClassInfoOf(*component);
+  if (info == nullptr || !SameText(info->Name, object.ClassName)) {
+    Error(Format("Inherited component %s is not a %s", {object.Name, object.ClassName}));
+  }
+  return component;
+}
+
+TComponent* TReader::CreateChild(const TFormObject& object, TComponent* owner) {
+  const TClassInfo* info = FindClassInfo(object.ClassName);
+  if (info == nullptr) Error(Format("Class %s not found", {object.ClassName}));
+  if (!info->IsComponent || !info->Create) Error(Format("Class %s cannot be created", {object.ClassName}));
+  auto* component = static_cast<TComponent*>(info->Create(owner));
+  if (component->Owner() != owner) {
+    delete component;
+    Error(Format("Class %s did not take its owner", {object.ClassName}));
+  }
+  created_.push_back(component);
+  component->SetName(object.Name);
+  return component;
 }
 
 void TReader::ReadObjectBody(const TFormObject& object, TComponent* component, TComponent* owner) {
@@ -213,10 +221,14 @@ TComponent* TReader::FindReference(TComponent* lookupOwner, const std::string& n
     }
     return nullptr;
   }
-  // Qualified: this root, or another loaded root, then down through owners.
-  found = SameText(root_->Name(), parts[0]) ? root_ : FindLoadedRoot(parts[0]);
-  for (std::size_t i = 1; found != nullptr && i < parts.size(); ++i) found = found->FindComponent(parts[i]);
-  return found;
+  // Qualified: a component of this root (Frame1.Inner), this root itself,
+  // or another loaded root (fmMain.ImageList1); then down through owners.
+  auto walk = [&](TComponent* start, std::size_t from) {
+    for (std::size_t i = from; start != nullptr && i < parts.size(); ++i) start = start->FindComponent(parts[i]);
+    return start;
+  };
+  if ((found = walk(root_, 0)) != nullptr) return found;
+  return walk(SameText(root_->Name(), parts[0]) ? root_ : FindLoadedRoot(parts[0]), 1);
 }
 
 void TReader::ResolveFixups() {
@@ -403,10 +415,18 @@ void TReader::ReadCollection(TPersistent& object, const TFormValue& value) {
 
 void TReader::BindEvent(TPersistent& instance, const TPropInfo& prop, const TFormValue& value) {
   if (value.Kind != TFormValueKind::Ident) Error(Format("Method name expected but %s found", {KindName(value.Kind)}));
-  const TClassInfo* rootInfo = ClassInfoOf(*root_);
-  const TClassInfo::TMethodEntry* method = rootInfo != nullptr ? rootInfo->FindMethod(value.Text) : nullptr;
+  // An inline component's children bind to its methods, the others to the root's.
+  const TClassInfo::TMethodEntry* method = nullptr;
+  TComponent* methodOwner = nullptr;
+  for (TComponent* candidate : {owner_, root_}) {
+    const TClassInfo* info = candidate != nullptr ? ClassInfoOf(*candidate) : nullptr;
+    if (info != nullptr && (method = info->FindMethod(value.Text)) != nullptr) {
+      methodOwner = candidate;
+      break;
+    }
+  }
   if (method == nullptr) Error(Format("Method %s not found in %s", {value.Text, root_->ClassName()}));
-  if (method->Signature != prop.EventType || !prop.SetEvent(instance, method->Bind(root_))) {
+  if (method->Signature != prop.EventType || !prop.SetEvent(instance, method->Bind(methodOwner))) {
     Error(Format("Method %s does not fit the event", {value.Text}));
   }
   if (auto* component = dynamic_cast<TComponent*>(&instance)) component->SetEventMethodName(prop.Name, method->Name);

@@ -153,10 +153,15 @@ std::string TWriter::ReferenceName(TComponent* component) const {
   TComponent* owner = component->Owner();
   if (owner == root_) return component->Name();
   if (owner == nullptr || owner->Name().empty()) return {};
-  // Owned further down (an inline component's) or by another form.
-  std::string inner = ReferenceName(owner);
-  if (inner.empty()) inner = owner->Name();
-  return inner + "." + component->Name();
+  // Owned further down in this root (by an inline component) ...
+  for (TComponent* o = owner->Owner(); o != nullptr; o = o->Owner()) {
+    if (o == root_) {
+      std::string inner = ReferenceName(owner);
+      return inner.empty() ? std::string() : inner + "." + component->Name();
+    }
+  }
+  // ... or by another form.
+  return owner->Name() + "." + component->Name();
 }
 
 // ---------------------------------------------------------------------------

@@ -323,7 +323,10 @@ class TParser {
   std::string Describe() const {
     switch (token_.Kind) {
       case TTokenKind::End: return "end of text";
-      case TTokenKind::Symbol: return "'" + token_.Text + "'";
+      case TTokenKind::Symbol: {
+        auto c = static_cast<unsigned char>(token_.Text[0]);
+        return c >= 32 && c < 127 ? "'" + token_.Text + "'" : Format("character #%d", {static_cast<int>(c)});
+      }
       case TTokenKind::String: return "a string";
       case TTokenKind::Integer:
       case TTokenKind::Float: return "a number";

@@ -13,9 +13,15 @@
 //   }
 //
 // The second name is the nearest registered ancestor; its properties come
-// first. Getters may be member functions, data members or anything callable
-// with a const T&; setters member functions or callables taking (T&, value).
-// A data member alone serves as both. Enumerations and sets need their names:
+// first. Both are written without a namespace (register platform classes
+// inside namespace qf). A class that adds no property still registers, so
+// that resources can name it. Kinds: Int, Color (an Int that may be named
+// clBtnFace ...), Bool, Enum, Set (a TSet), Float, String (UTF-8), Object (an
+// owned TPersistent: nested properties, TStrings, TCollection), Reference (a
+// TComponent*), Event (a std::function member). Getters may be member
+// functions, data members or anything callable with a const T&; setters
+// member functions or callables taking (T&, value). A data member alone
+// serves as both. Enumerations and sets need their names:
 //   QF_REGISTER_ENUM(TZKTGradientStyle, "gstTopLeft", "gstTop", ...);
 // Modifiers: .Default(v) (not written when equal; without a default,
 // ordinal properties are always written, strings when not empty, floats when
@@ -40,6 +46,10 @@
 //     t.Field("btnStart", &TfmMain::btnStart);              // TZKTMMButton*
 //   }
 //   ... and a component's event: t.Event("OnClick", &TControl::OnClick);  // a std::function
+//
+// The form's constructor then calls InitInheritedComponent(this)
+// (FormResource.h), which reads the resource named after the class, listed
+// in resources/CMakeLists.txt as "TfmMain app/fmMain.txt".
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -202,6 +212,9 @@ TClassInfo& RegisterClassInfo(TClassInfo info);
 const TClassInfo* FindClassInfo(const std::string& name);
 // As FindClassInfo, raising EClassNotFound "Class %s not found".
 const TClassInfo& GetClassInfo(const std::string& name);
+// Delphi's names for the two: GetClass gives nullptr, FindClass raises.
+inline const TClassInfo* GetClass(const std::string& name) { return FindClassInfo(name); }
+inline const TClassInfo& FindClass(const std::string& name) { return GetClassInfo(name); }
 // The table of an object's own class; nullptr when that class is not registered.
 const TClassInfo* ClassInfoOf(const TPersistent& object);
 // Creates a component of the registered class `name` with `owner`, which
@@ -267,20 +280,11 @@ P* AsPointer(const std::unique_ptr<P>& p) {
 
 template <class S>
 S MaskToSet(std::int64_t mask) {
-  S set;
-  using E = typename IsSet<S>::Element;
-  for (std::size_t i = 0; i < IsSet<S>::Size && i < 64; ++i) {
-    if ((static_cast<std::uint64_t>(mask) >> i) & 1) set.Include(static_cast<E>(i));
-  }
-  return set;
+  return S::FromMask(static_cast<std::uint64_t>(mask));
 }
 template <class E, std::size_t N>
 std::int64_t SetToMask(const TSet<E, N>& set) {
-  std::int64_t mask = 0;
-  for (std::size_t i = 0; i < N && i < 64; ++i) {
-    if (set.Contains(static_cast<E>(i))) mask |= std::int64_t{1} << i;
-  }
-  return mask;
+  return static_cast<std::int64_t>(set.Mask());
 }
 
 }  // namespace detail

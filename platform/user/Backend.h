@@ -81,6 +81,9 @@ class Backend {
   // Part of the surface changed (window coordinates); show it when convenient.
   virtual void SurfaceChanged(HWND top, const RECT& dirty) = 0;
   virtual void SetCursorShape(HWND top, std::uintptr_t shape) = 0;
+  // Mouse capture: the pointer's input goes to `top` wherever the pointer is,
+  // also outside the program's windows; null ends it.
+  virtual void SetMouseGrab(HWND top) { (void)top; }
 
   // The loop. Pump hands every waiting native event to QueueInput without
   // blocking; Wait blocks until input or a Wake arrives or the clock reaches
@@ -110,6 +113,9 @@ void ShutdownWindowing();
 // Input from the backend, taken by GetMessage in arrival order after the
 // posted messages.
 void QueueInput(const InputEvent& event);
+
+// When the earliest timer falls due on the message clock (none: no timer).
+std::optional<std::uint64_t> NextTimerDueMs();
 
 // The top-level window's pixels (32-bit BGRX, window size); null for a child
 // or a dead handle.

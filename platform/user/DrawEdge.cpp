@@ -6,6 +6,7 @@
 // raised button shows the highlight outside and a sunken one the dark
 // shadow outside; the bottom-right colours stay. Flat and mono edges paint
 // every side of a layer in one colour.
+#include "platform/user/Rects.h"
 #include "platform/user/SolidFill.h"
 #include "platform/user/UserDrawing.h"
 
@@ -39,11 +40,17 @@ LayerColors ColorsOf(Layer layer, bool raised, UINT flags) {
 }
 
 // Paints one layer along the sides `flags` names and shrinks `r` past it.
-void DrawLayer(HDC dc, RECT& r, LayerColors colors, UINT flags) {
-  if (flags & BF_TOP) FillSysColor(dc, {r.left, r.top, r.right, r.top + 1}, colors.topLeft);
-  if (flags & BF_LEFT) FillSysColor(dc, {r.left, r.top, r.left + 1, r.bottom}, colors.topLeft);
-  if (flags & BF_BOTTOM) FillSysColor(dc, {r.left, r.bottom - 1, r.right, r.bottom}, colors.bottomRight);
-  if (flags & BF_RIGHT) FillSysColor(dc, {r.right - 1, r.top, r.right, r.bottom}, colors.bottomRight);
+// Nothing is painted outside `bounds` (a rectangle too small for its layers
+// gets what fits).
+void DrawLayer(HDC dc, RECT& r, const RECT& bounds, LayerColors colors, UINT flags) {
+  auto paint = [&](RECT line, int color) {
+    RECT inside;
+    if (IntersectRect(&inside, &line, &bounds)) FillSysColor(dc, inside, color);
+  };
+  if (flags & BF_TOP) paint({r.left, r.top, r.right, r.top + 1}, colors.topLeft);
+  if (flags & BF_LEFT) paint({r.left, r.top, r.left + 1, r.bottom}, colors.topLeft);
+  if (flags & BF_BOTTOM) paint({r.left, r.bottom - 1, r.right, r.bottom}, colors.bottomRight);
+  if (flags & BF_RIGHT) paint({r.right - 1, r.top, r.right, r.bottom}, colors.bottomRight);
   if (flags & BF_LEFT) ++r.left;
   if (flags & BF_TOP) ++r.top;
   if (flags & BF_RIGHT) --r.right;
@@ -56,8 +63,10 @@ BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags) {
   if (!LiveDC(dc) || !rect || (flags & BF_DIAGONAL)) return FALSE;
   RECT inside = *rect;
   // A layer with both of its bits set is drawn raised.
-  if (edge & BDR_OUTER) DrawLayer(dc, inside, ColorsOf(Layer::Outer, (edge & BDR_RAISEDOUTER) != 0, flags), flags);
-  if (edge & BDR_INNER) DrawLayer(dc, inside, ColorsOf(Layer::Inner, (edge & BDR_RAISEDINNER) != 0, flags), flags);
+  if (edge & BDR_OUTER)
+    DrawLayer(dc, inside, *rect, ColorsOf(Layer::Outer, (edge & BDR_RAISEDOUTER) != 0, flags), flags);
+  if (edge & BDR_INNER)
+    DrawLayer(dc, inside, *rect, ColorsOf(Layer::Inner, (edge & BDR_RAISEDINNER) != 0, flags), flags);
   if (flags & BF_MIDDLE) FillSysColor(dc, inside, (flags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE);
   if (flags & BF_ADJUST) *rect = inside;
   return TRUE;

@@ -49,9 +49,10 @@ struct GlyphColors {
   int outerUpperLeft, outerLowerRight, innerUpperLeft, innerLowerRight, well, mark;
 };
 
+// A flat or mono radio button has one outer ring and the well inside it.
 GlyphColors ColorsFor(UINT state) {
   int well = (state & (DFCS_INACTIVE | DFCS_PUSHED)) ? COLOR_BTNFACE : COLOR_WINDOW;
-  int mark = (state & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT;
+  int mark = (state & DFCS_INACTIVE) ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT;
   if (state & DFCS_MONO) return {COLOR_WINDOWFRAME, COLOR_WINDOWFRAME, well, well, well, mark};
   if (state & DFCS_FLAT) return {COLOR_BTNSHADOW, COLOR_BTNSHADOW, well, well, well, mark};
   return {COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW, COLOR_3DLIGHT, well, mark};
@@ -91,18 +92,13 @@ void DrawRadio(HDC dc, const RECT& square, UINT state) {
     }
 }
 
+// The box is a sunken edge (flat: shadow outside, face inside; mono: window
+// frame outside, window inside) around the well.
 void DrawCheck(HDC dc, const RECT& square, UINT state) {
   GlyphColors colors = ColorsFor(state);
   RECT r = square;
-  auto layer = [&](int upperLeft, int lowerRight) {
-    FillSysColor(dc, {r.left, r.top, r.right, r.top + 1}, upperLeft);
-    FillSysColor(dc, {r.left, r.top, r.left + 1, r.bottom}, upperLeft);
-    FillSysColor(dc, {r.left, r.bottom - 1, r.right, r.bottom}, lowerRight);
-    FillSysColor(dc, {r.right - 1, r.top, r.right, r.bottom}, lowerRight);
-    r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-  };
-  layer(colors.outerUpperLeft, colors.outerLowerRight);
-  layer(colors.innerUpperLeft, colors.innerLowerRight);
+  UINT look = (state & DFCS_MONO) ? UINT{BF_MONO} : (state & DFCS_FLAT) ? UINT{BF_FLAT} : 0u;
+  DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST | look);
   FillSysColor(dc, r, colors.well);
   if (!(state & DFCS_CHECKED)) return;
   // The tick fills the well less a pixel on each side.
@@ -117,7 +113,7 @@ void DrawCheck(HDC dc, const RECT& square, UINT state) {
 }
 
 void DrawPush(HDC dc, RECT rect, UINT state) {
-  UINT look = (state & DFCS_FLAT) ? UINT{BF_FLAT} : (state & DFCS_MONO) ? UINT{BF_MONO} : 0u;
+  UINT look = (state & DFCS_MONO) ? UINT{BF_MONO} : (state & DFCS_FLAT) ? UINT{BF_FLAT} : 0u;
   if (state & DFCS_PUSHED)
     DrawEdge(dc, &rect, EDGE_SUNKEN, BF_RECT | BF_MIDDLE | look);
   else
@@ -141,9 +137,9 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
 
 BOOL DrawFocusRect(HDC dc, const RECT* rect) {
   if (!LiveDC(dc) || !rect) return FALSE;
-  // An 8 x 8 checker whose 1 bits (x + y even) take the background colour;
+  // An 8 x 8 checker whose 1 bits (x + y odd) take the background colour;
   // rows of monochrome bitmap bits are padded to two bytes.
-  static constexpr BYTE kChecker[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
+  static constexpr BYTE kChecker[16] = {0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0};
   HBITMAP pattern = CreateBitmap(8, 8, 1, 1, kChecker);
   HBRUSH brush = CreatePatternBrush(pattern);
   HGDIOBJ old = SelectObject(dc, brush);

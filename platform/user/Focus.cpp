@@ -166,8 +166,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 HWND SetCapture(HWND hwnd) {
   State& s = S();
   HWND old = s.capture;
-  if (hwnd && !Need(hwnd)) return nullptr;
+  Wnd* w = hwnd ? Need(hwnd) : nullptr;
+  if (hwnd && !w) return nullptr;
   s.capture = hwnd;
+  if (Wnd* top = w ? TopOf(w) : nullptr; top && top->native) B().SetMouseGrab(top->handle);
   if (old && old != hwnd && Find(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
   return old && Find(old) ? old : nullptr;
 }
@@ -176,6 +178,7 @@ BOOL ReleaseCapture() {
   State& s = S();
   HWND old = s.capture;
   s.capture = nullptr;
+  if (old) B().SetMouseGrab(nullptr);
   if (old && Find(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }

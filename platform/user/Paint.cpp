@@ -5,6 +5,8 @@
 // WS_CLIPSIBLINGS, minus its children when it has WS_CLIPCHILDREN. Whatever
 // a window may paint over without clipping (children, upper siblings) is
 // invalidated with it, so that every pixel ends up painted by its owner.
+// Windows with WS_EX_TRANSPARENT are never clipped away: what lies beneath
+// them paints first and they paint over it.
 #include <algorithm>
 #include <cstring>
 
@@ -16,6 +18,8 @@ namespace qf {
 using namespace user;
 
 namespace {
+
+bool Transparent(const Wnd* w) { return (w->exStyle & WS_EX_TRANSPARENT) != 0; }
 
 RECT ClientBox(const Wnd* w) { return {0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top}; }
 
@@ -102,16 +106,16 @@ void InvalidateOverlying(Wnd* w, Region area, UINT flags) {
   RECT c = w->client;
   area.Offset(c.left + w->rect.left, c.top + w->rect.top);  // into the parent's client coordinates
   for (Wnd* x = w; x->parent && !x->IsTopLevel(); x = x->parent) {
-    if (!(x->style & WS_CLIPSIBLINGS)) {
-      for (Wnd* sib : x->parent->children) {
-        if (sib == x) break;
-        if (!sib->Visible() || !Overlap(sib->rect, area.Bounds())) continue;
-        Region part = area;
-        part.Intersect(sib->rect);
-        part.Offset(-sib->rect.left - sib->client.left, -sib->rect.top - sib->client.top);
-        sib->frameDirty = true;
-        InvalidateWindow(sib, &part, (flags & ~(RDW_NOCHILDREN | RDW_UPDATENOW | RDW_ERASENOW)) | RDW_FRAME);
-      }
+    bool clips = (x->style & WS_CLIPSIBLINGS) != 0;
+    for (Wnd* sib : x->parent->children) {
+      if (sib == x) break;
+      if (clips && !Transparent(sib)) continue;
+      if (!sib->Visible() || !Overlap(sib->rect, area.Bounds())) continue;
+      Region part = area;
+      part.Intersect(sib->rect);
+      part.Offset(-sib->rect.left - sib->client.left, -sib->rect.top - sib->client.top);
+      sib->frameDirty = true;
+      InvalidateWindow(sib, &part, (flags & ~(RDW_NOCHILDREN | RDW_UPDATENOW | RDW_ERASENOW)) | RDW_FRAME);
     }
     Wnd* p = x->parent;
     if (p->IsTopLevel() || !p->parent) break;
@@ -123,10 +127,11 @@ void InvalidateOverlying(Wnd* w, Region area, UINT flags) {
 void InvalidateTree(Wnd* w, const Region* clientRegion, UINT flags);
 
 void ApplyToChildren(Wnd* w, const Region& area, UINT flags) {
-  bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
-  if (!children) return;
+  if (flags & RDW_NOCHILDREN) return;
+  bool all = (flags & RDW_ALLCHILDREN) || !(w->style & WS_CLIPCHILDREN);
   RECT bounds = area.Bounds();
   for (Wnd* c : w->children) {
+    if (!all && !Transparent(c)) continue;
     if (!c->Visible() || !Overlap(c->rect, bounds)) continue;
     Region part = area;
     part.Intersect(c->rect);
@@ -226,12 +231,12 @@ Region VisibleRegion(const Wnd* w, bool client) {
     if (!(x->style & WS_CLIPSIBLINGS)) continue;
     for (const Wnd* sib : x->parent->children) {
       if (sib == x) break;
-      if (sib->Visible()) v.Subtract(WindowRectOnSurface(sib));
+      if (sib->Visible() && !Transparent(sib)) v.Subtract(WindowRectOnSurface(sib));
     }
   }
   if (w->style & WS_CLIPCHILDREN)
     for (const Wnd* c : w->children)
-      if (c->Visible()) v.Subtract(WindowRectOnSurface(c));
+      if (c->Visible() && !Transparent(c)) v.Subtract(WindowRectOnSurface(c));
   return v;
 }
 

@@ -49,8 +49,8 @@ TextLine TextLine::WithPrefixes(std::u16string_view text) {
   TextLine line;
   line.text.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    bool prefixed = text[i] == u'&';
-    if (prefixed && ++i == text.size()) break;
+    bool prefixed = text[i] == u'&' && i + 1 < text.size();  // a "&" at the end is shown
+    if (prefixed) ++i;
     line.text.push_back(text[i]);
     line.underline.push_back(prefixed && text[i] != u'&');
   }
@@ -153,10 +153,9 @@ TextLine EndEllipsis(const TextMeasure& measure, const TextLine& line, int width
   return shortened(CharBoundary(line.text, k));
 }
 
-TextLine PathEllipsis(const TextMeasure& measure, TextLine line, int width, bool& hadSeparator) {
+TextLine PathEllipsis(const TextMeasure& measure, const TextLine& line, int width) {
   std::size_t separator = line.text.find_last_of(u"\\/");
-  hadSeparator = separator != std::u16string::npos;
-  if (!hadSeparator) return line;
+  if (separator == std::u16string::npos) separator = 0;  // all of it is the name
   TextLine name = line.Sub(separator, line.text.size());
   auto shortened = [&](std::size_t k) { return line.Sub(0, k).Append(Dots()).Append(name); };
   std::size_t k = LargestFitting(separator, [&](std::size_t n) { return measure.Width(shortened(n)) <= width; });

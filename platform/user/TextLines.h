@@ -15,7 +15,7 @@ struct TextLine {
   std::vector<bool> underline;  // one flag per character of text
 
   static TextLine Plain(std::u16string_view text);
-  // "&x" shows x underlined, "&&" one "&"; a "&" at the end shows nothing.
+  // "&x" shows x underlined, "&&" one "&"; a "&" at the end is shown.
   static TextLine WithPrefixes(std::u16string_view text);
   TextLine Sub(std::size_t begin, std::size_t end) const;
   TextLine& Append(const TextLine& other);
@@ -52,8 +52,8 @@ std::vector<TextLine> BreakIntoLines(const TextMeasure& measure, const TextLine&
 // (just "..." when nothing fits).
 TextLine EndEllipsis(const TextMeasure& measure, const TextLine& line, int width);
 // "..." in place of the end of the folder part, keeping the file name after
-// the last "\" or "/" whole; `hadSeparator` false (and the line unchanged)
-// when there is none. The result may still be too wide when the name is.
-TextLine PathEllipsis(const TextMeasure& measure, TextLine line, int width, bool& hadSeparator);
+// the last "\" or "/" whole (without either, all of the text is the name
+// and "..." goes before it). The result may still be too wide when the name is.
+TextLine PathEllipsis(const TextMeasure& measure, const TextLine& line, int width);
 
 }  // namespace qf

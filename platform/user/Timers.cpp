@@ -88,6 +88,8 @@ void KillInternalTimer(UINT_PTR id) {
 
 }  // namespace user
 
+std::optional<std::uint64_t> NextTimerDueMs() { return NextTimerDue(); }
+
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   State& s = S();
   if (hwnd && !Need(hwnd)) return 0;

@@ -73,16 +73,20 @@ enum : UINT {
 // Draws a button part: a check box or radio button glyph in the square of
 // the smaller side of `rect`, centred in it (the classic 13 x 13 look; the
 // radio glyph is 12 x 12 at the square's top left for squares of 12 and 13
-// and scaled for others), or a push-button face filling `rect`. Pixels of
-// the square outside the round radio glyph are left as they were. Other
-// control types are not drawn (FALSE).
+// and scaled for others), or a push-button face filling `rect`. The check
+// box frame is a sunken edge (DFCS_FLAT and DFCS_MONO: the flat and mono
+// edges); a flat radio button has one shadow ring, a mono one a window-frame
+// ring. Inactive and pushed glyphs have a face-coloured well, and an
+// inactive mark is in the shadow colour. Pixels of the square outside the
+// round radio glyph are left as they were. Other control types are not
+// drawn (FALSE).
 BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
 
 // ---- DrawFocusRect ----
 
 // Inverts every other pixel of the one-pixel frame of `rect` by the DC's
 // text and background colours (a monochrome pattern: pixels whose x + y is
-// even take the background colour, the others the text colour, XORed onto
+// odd take the background colour, the others the text colour, XORed onto
 // what is there), so drawing it twice restores the picture. With a black
 // text colour and a white background the dots are a plain inversion.
 BOOL DrawFocusRect(HDC dc, const RECT* rect);
@@ -127,21 +131,28 @@ struct DRAWTEXTPARAMS {
 // Formats `text` (`count` characters, or up to a NUL when count is -1) in
 // `rect` with the DC's font, text colour and background mode, and draws it
 // (or with DT_CALCRECT only measures it, setting rect's right and bottom).
-// Returns the height of the text; with DT_VCENTER or DT_BOTTOM on a single
-// line, the offset from rect's top to the bottom of the text. 0 on failure.
+// Returns the height of the text (one line for no text, which measures as
+// an empty rectangle); with DT_VCENTER or DT_BOTTOM on a single line, the
+// offset from rect's top to the bottom of the text. 0 on failure.
 //
-// Lines end at CR, LF or CR LF (unless DT_SINGLELINE). DT_WORDBREAK breaks
+// Lines end at CR, LF or CR LF (unless DT_SINGLELINE; a break at the end
+// of the text starts no empty line). A vertically centred line keeps an odd
+// spare pixel above it. DT_WORDBREAK breaks
 // them after the last space that fits; a word wider than the line stays
 // whole unless DT_EDITCONTROL is given, which breaks it after its last
 // character that fits and also leaves out a last line that would be cut
-// at the bottom. "&" underlines the next character and "&&" shows one "&"
+// at the bottom. "&" underlines the next character, "&&" shows one "&" and a
+// "&" at the end shows itself
 // (DT_NOPREFIX: no such processing; DT_HIDEPREFIX: no underline;
 // DT_PREFIXONLY: the underline alone). DT_EXPANDTABS sets tab stops every
 // eight average character widths (DT_TABSTOP: bits 8 to 15 of the format
-// give the number; they are then no flags). DT_END_ELLIPSIS shortens a line
-// that does not fit to its longest start that fits with "..." after it;
-// DT_PATH_ELLIPSIS takes the characters out of the middle instead, keeping
-// the file name after the last "\" or "/". DT_RTLREADING is accepted.
+// give the number; they are then no flags). DT_END_ELLIPSIS shortens the
+// last line, when it does not fit, to its longest start that fits with
+// "..." after it (other lines are cut at the edge); DT_WORD_ELLIPSIS does so
+// to every line. DT_PATH_ELLIPSIS takes the characters out of the middle
+// of a line instead, keeping
+// the file name after the last "\" or "/" (with neither, "..." goes before
+// the whole text). DT_RTLREADING is accepted.
 int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format);
 int DrawTextExW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params);
 // The byte forms read the text in the code page of the selected font's

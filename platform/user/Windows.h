@@ -15,7 +15,9 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Messages.h"
+#include "platform/user/Rects.h"
 #include "platform/user/SysColors.h"
+#include "platform/user/UserDrawing.h"
 
 namespace qf {
 

@@ -240,6 +240,9 @@ class TGraphic : public TPersistent {
   virtual void SetTransparent(bool transparent) { transparent_ = transparent; }
   virtual void LoadFromStream(TStream& stream) = 0;
   virtual void SaveToStream(TStream& stream) = 0;
+  // Form resources keep a picture as "Data": its byte count (32 bits,
+  // little-endian), then its stream.
+  void DefineProperties(TFiler& filer) override;
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName);
   // Draws the picture stretched onto `rect` of the canvas.
@@ -279,6 +282,9 @@ class TBitmap : public TGraphic {
 
   TColor TransparentColor() const;
   void SetTransparentColor(TColor color);
+  // Turns the picture into its monochrome mask: white where it has
+  // `transparentColor` (a system colour is resolved first), black elsewhere.
+  void Mask(TColor transparentColor);
   TTransparentMode TransparentMode = tmAuto;
 
   void LoadFromStream(TStream& stream) override;

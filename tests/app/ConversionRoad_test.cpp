@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,17 +36,21 @@ std::vector<std::string> ProducerFixtures() {
   return names;
 }
 
-// The creation time is the clock's: its group keeps its keywords with
-// zeros, so the rest of the file compares as it is.
+// The creation time is the clock's: its group keeps its keywords, each
+// with the number 0, so the rest of the file compares as it is.
 std::string MaskCreationTime(std::string rtf) {
-  const std::string opening = "{\\creatim";
-  const std::size_t start = rtf.find(opening);
+  const std::size_t start = rtf.find("{\\creatim");
   if (start == std::string::npos) return rtf;
   const std::size_t end = rtf.find('}', start);
   if (end == std::string::npos) return rtf;
-  std::string group = rtf.substr(start, end - start);
-  for (char& c : group) {
-    if (c >= '0' && c <= '9') c = '0';
+  std::string group;
+  for (std::size_t i = start; i < end; ++i) {
+    const bool digit = std::isdigit(static_cast<unsigned char>(rtf[i])) != 0;
+    if (!digit) {
+      group += rtf[i];
+    } else if (!std::isdigit(static_cast<unsigned char>(rtf[i - 1]))) {
+      group += '0';
+    }
   }
   return rtf.replace(start, end - start, group);
 }
@@ -73,6 +78,8 @@ std::vector<RoadCase> RoadCases() {
   return cases;
 }
 
+void PrintTo(const RoadCase& road, std::ostream* out) { *out << road.fixture << " in mode " << road.mode; }
+
 class ConversionRoad : public ::testing::TestWithParam<RoadCase> {};
 
 TEST_P(ConversionRoad, WritesTheExpectedDocument) {
@@ -91,6 +98,7 @@ TEST_P(ConversionRoad, WritesTheExpectedDocument) {
   const TqfdConversionResult result = ConvertDocument(engine, document, output);
   EXPECT_EQ(result.Pages, pages);
   EXPECT_EQ(result.FailedPages, 0);
+  EXPECT_EQ(result.Failures.Text(), "");
 
   const std::string actual = MaskCreationTime(qf::testutil::ReadFile(output));
   const fs::path expectedFile = kExpectedFolder / (road.fixture + ".mode" + std::to_string(road.mode) + ".rtf");

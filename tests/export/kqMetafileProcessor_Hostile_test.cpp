@@ -7,6 +7,8 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/export/MetafileSupport.h"
 
@@ -170,6 +172,21 @@ TEST_F(MetafileHostile, RecordSizesThatAreNoRecordSizes) {
     processor_->ProcessRecord(*reinterpret_cast<const qf::ENHMETARECORD*>(record));
   }
   EXPECT_EQ(Items().Count(), 0);
+}
+
+// A skipped record is counted in the engine and, when a handler listens,
+// told with the page, its index in the metafile and its type; it is never
+// raised.
+TEST_F(MetafileHostile, SkippedRecordsAreCountedAndTold) {
+  std::vector<std::string> told;
+  engine_.OnErrorMessage = [&](TkqCustomDocumentEngine*, qf::Exception& e) { told.push_back(e.Message()); };
+  processor_ = std::make_unique<TkqMetafileProcessor>(engine_);
+  std::uint32_t records[][3] = {{qf::EMR_SETBKMODE, 12, 1}, {qf::EMR_EOF, 6, 0}, {qf::EMR_SETBKMODE, 12, 2}};
+  for (auto& record : records) processor_->ProcessRecord(*reinterpret_cast<const qf::ENHMETARECORD*>(record));
+  EXPECT_EQ(engine_.Failures.Text(), "1 record");
+  EXPECT_EQ(processor_->State().BkMode, 2);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "Page 1: metafile record 1 (type 14) skipped: size 6 is no record size");
 }
 
 TEST_F(MetafileHostile, ExtremeTransformsGiveFiniteCoordinates) {

@@ -502,4 +502,23 @@ TEST_F(ImagesThroughTheEngine, ThePictureArrivesAsAnImageItemAtItsPlace) {
   EXPECT_EQ(mftest::PixelOf(*picture, picture->Width() - 1, 0), kBlue);
 }
 
+// A picture under a triangular clip path: the engine keeps the half of it
+// the page shows (the red pixel's centre is inside, the blue one's is not).
+TEST_F(ImagesThroughTheEngine, APictureUnderAClipPathKeepsWhatThePageShows) {
+  rendertest::Document document;
+  ASSERT_TRUE(document.Load(rendertest::MakePdf(
+      ImagePage("q 30 100 m 180 100 l 30 175 l h W n 150 0 0 75 30 100 cm /Im0 Do Q", kRgb2x1, kRedBlue))));
+  std::unique_ptr<qf::TMetafile> metafile = document.Render(1);
+  processor_ = std::make_unique<TkqMetafileProcessor>(engine_);
+  processor_->Process(*metafile, 0, 0);
+  TkqImageItem* image = Only<TkqImageItem>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_NEAR(image->X, 30 * 4.0 / 3, 1);
+  EXPECT_NEAR(image->Width, 150 * 4.0 / 3, 1);
+  auto* picture = dynamic_cast<qf::TBitmap*>(engine_.ImageList()->Graphic(image->ImageIndex));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(mftest::PixelOf(*picture, 0, 0), kRed);
+  EXPECT_EQ(mftest::PixelOf(*picture, picture->Width() - 1, 0), kWhite);
+}
+
 }  // namespace

@@ -226,6 +226,10 @@ TEST_F(FormResourceTest, InheritedAndInlineComponents) {
       Buddy = Frame1
     end
   end
+  object Outer: TTestWidget
+    Height = 0
+    Buddy = Frame1.Inner
+  end
 end
 )";
   auto form = std::make_unique<TTestForm3>(nullptr);
@@ -238,14 +242,20 @@ end
   ASSERT_NE(inner, nullptr);  // owned by the frame, not the form
   EXPECT_EQ(form->FindComponent("Inner"), nullptr);
   EXPECT_EQ(inner->Buddy, frame);
+  EXPECT_EQ(static_cast<TTestWidget*>(form->FindComponent("Outer"))->Buddy, inner);
   EXPECT_EQ(Log(), (std::vector<std::string>{"Header.Width loading", "Loaded F", "Loaded Header", "Loaded Frame1",
-                                             "Loaded Inner"}));
+                                             "Loaded Inner", "Loaded Outer"}));
+  // Written back, the inline component keeps its kind and its children's names.
+  std::string written = WriteComponentToText(*form);
+  EXPECT_NE(written.find("  inline Frame1: TTestWidget\n"), std::string::npos);
+  EXPECT_NE(written.find("    Buddy = Frame1.Inner\n"), std::string::npos);
   // The inherited component existed before and stays after a failed read.
   auto failed = std::make_unique<TTestForm3>(nullptr);
   std::string broken = text;
   broken.replace(broken.find("Buddy = Frame1"), 14, "Buddy = Nobody");
   EXPECT_THROW(ReadComponentFromText(failed.get(), broken, "inherit"), EReadError);
   EXPECT_EQ(failed->ComponentCount(), 1);
+  EXPECT_FALSE(failed->FindComponent("Header")->ComponentState().Contains(csLoading));
   EXPECT_NE(failed->FindComponent("Header"), nullptr);
 }
 
@@ -266,6 +276,7 @@ TEST_F(FormResourceTest, FilesRoundTrip) {
   EXPECT_EQ(WriteComponentToText(*copy), kForm1);
   std::remove(path.c_str());
   EXPECT_THROW(ReadComponentRes("NoSuchFormResource", copy.get()), EResNotFound);
+  EXPECT_FALSE(InitInheritedComponent(copy.get()));  // the program holds no TTestForm resource
 }
 
 struct TBadResource {
@@ -295,6 +306,9 @@ TEST_F(FormResourceTest, MalformedResourcesFailWithTheirLineAndLeaveNothing) {
   const std::vector<TBadResource> cases = {
       {"unknown class", "object F: TTestForm\n  object X: TNoSuchClass\n  end\nend\n", 2,
        "Class TNoSuchClass not found"},
+      {"constructor raises",
+       "object F: TTestForm\n  object B: TTestWidget\n  end\n  object X: TTestRefusing\n  end\nend\n", 4, "Not here"},
+      {"stray character", kHead + "    \x01\n" + kTail, 3, "Property name expected but character #1 found"},
       {"unknown property", kHead + "    Nope = 1\n" + kTail, 3, "Error reading B.Nope: Property Nope does not exist"},
       {"unknown nested property", kHead + "    Font.Nope = 1\n" + kTail, 3, "Property Nope does not exist"},
       {"string for integer", kHead + "    Width = 'x'\n" + kTail, 3, "Error reading B.Width: Invalid property value"},

@@ -93,6 +93,8 @@ TTestForm3::TTestForm3(TComponent* owner) : TTestForm(owner) {
   header->SetParentComponent(this);
 }
 
+TTestRefusing::TTestRefusing(TComponent* owner) : TComponent(owner) { throw EComponentError("Not here"); }
+
 void TTestController::DefineProperties(TFiler& filer) {
   TComponent::DefineProperties(filer);
   filer.DefineProperty(
@@ -181,5 +183,6 @@ QF_REGISTER_CLASS(TTestForm, TTestContainer) {
 QF_REGISTER_CLASS(TTestForm2, TTestForm) {}
 QF_REGISTER_CLASS(TTestForm3, TTestForm) {}
 QF_REGISTER_CLASS(TTestController, TComponent) {}
+QF_REGISTER_CLASS(TTestRefusing, TComponent) {}
 
 }  // namespace qf::testforms

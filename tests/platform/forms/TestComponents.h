@@ -109,6 +109,12 @@ class TTestForm3 : public TTestForm {
   explicit TTestForm3(TComponent* owner);
 };
 
+// A component that refuses to be made.
+class TTestRefusing : public TComponent {
+ public:
+  explicit TTestRefusing(TComponent* owner);
+};
+
 // Keeps a bundle of named settings objects and a reference in defined
 // properties, the way a controller of control faces stores them.
 class TTestController : public TComponent {

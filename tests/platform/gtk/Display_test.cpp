@@ -254,6 +254,27 @@ TEST_F(GtkOnDisplay, RealInputGivesTheMessagesInjectedInputGives) {
   EXPECT_EQ(InputTrace(trace), injected);
 }
 
+TEST_F(GtkOnDisplay, CaptureTakesClicksOutsideTheProgramsWindows) {
+  Scene s = MakeScene();
+  Settle();
+  std::vector<POINT> downs;
+  testkit::MessageTrace trace;
+  trace.Watch(s.target, "Target");
+  trace.OnMessage([&](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT*) {
+    if (msg == WM_LBUTTONDOWN) downs.push_back({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return false;
+  });
+  SetCapture(s.target);
+  ASSERT_EQ(std::system("xdotool mousemove 700 600 click 1"), 0);
+  PumpUntil([&] { return !downs.empty(); }, 5000);
+  ReleaseCapture();
+  ASSERT_EQ(downs.size(), 1u);
+  POINT expected{700, 600};
+  ScreenToClient(s.target, &expected);
+  EXPECT_EQ(downs[0].x, expected.x);
+  EXPECT_EQ(downs[0].y, expected.y);
+}
+
 TEST_F(GtkOnDisplay, ClipboardTextGoesThroughTheDisplay) {
   EXPECT_TRUE(SetClipboardText("Quirefold \xc3\xa4"));
   EXPECT_TRUE(ClipboardHasText());

@@ -129,6 +129,29 @@ INSTANTIATE_TEST_SUITE_P(Styles, RepaintOfOneChild,
                                            RepaintCase{"ClipChildren", WS_CLIPSIBLINGS | WS_CLIPCHILDREN, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(UserTest, TransparentChildrenArePaintedOverByTheirParentAndThenRepaint) {
+  HWND form = Form();
+  HWND opaque = Child(form, 10, 10, 50, 50, WS_CLIPSIBLINGS, 0, "Opaque");
+  HWND clear = Child(form, 100, 10, 50, 50, WS_CLIPSIBLINGS, WS_EX_TRANSPARENT, "Clear");
+  Show(form);
+  testkit::MessageTrace trace;
+  trace.Watch(form, "Form");
+  trace.Watch(opaque, "Opaque");
+  trace.Watch(clear, "Clear");
+  trace.Ignore({WM_ERASEBKGND, WM_NCPAINT});
+  InvalidateRect(form, nullptr, TRUE);
+  session->PumpUntilIdle();
+  EXPECT_EQ(trace.Text(), "Form WM_PAINT, Clear WM_PAINT");
+  HDC dc = GetDC(form);
+  RECT all{0, 0, 300, 200};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, red);
+  DeleteObject(red);
+  ReleaseDC(form, dc);
+  EXPECT_EQ(session->Pixel(clear, 5, 5), RGB(255, 0, 0));  // the parent's clip keeps it in
+  EXPECT_EQ(session->Pixel(opaque, 5, 5), RGB(255, 255, 255));
+}
+
 TEST_F(UserTest, BeginPaintErasesOnlyWhenAsked) {
   HWND form = Form();
   HWND a = Child(form, 10, 10, 50, 20);

@@ -117,17 +117,12 @@ int HeadlessSession::PumpUntilIdle() {
 void HeadlessSession::Advance(std::uint64_t ms) {
   std::uint64_t end = backend_->Time().NowMs() + ms;
   PumpUntilIdle();
+  int stuck = 0;  // a timer left due (a quit stopped the pump) must not hold the clock
   for (;;) {
-    // The next timer, found by asking the queue what waits at the end time.
     std::uint64_t now = backend_->Time().NowMs();
-    std::uint64_t step = end;
-    for (std::uint64_t t = now + 1; t <= end; ++t) {
-      backend_->Time().Set(t);
-      if (GetQueueStatus(QS_TIMER)) {
-        step = t;
-        break;
-      }
-    }
+    std::optional<std::uint64_t> due = NextTimerDueMs();
+    std::uint64_t step = due && *due < end ? std::max(*due, now) : end;
+    if (step == now && ++stuck > 1000) throw std::runtime_error("a timer stays due: the queue is not pumped");
     backend_->Time().Set(step);
     PumpUntilIdle();
     if (step >= end) break;
