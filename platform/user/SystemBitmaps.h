@@ -4,10 +4,9 @@
 // pushed; rows: check box, radio button, three-state box), drawn in the
 // classic look on the button face.
 #include "platform/gdi/Gdi.h"
+#include "platform/user/Windows.h"  // HINSTANCE
 
 namespace qf {
-
-using HINSTANCE = void*;
 
 constexpr WORD OBM_CHECKBOXES = 32759;
 
