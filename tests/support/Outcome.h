@@ -25,6 +25,16 @@ inline std::string ResultOrOutcome(const std::function<std::string()>& read) {
   return error.empty() ? result : error;
 }
 
+// The message of the exception the action raises; "" when it passes.
+inline std::string ErrorMessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const qf::Exception& e) {
+    return e.Message();
+  }
+  return "";
+}
+
 // The message of the exception the action raises; "(no exception)" when it
 // passes.
 inline std::string MessageOf(const std::function<void()>& action) {
