@@ -297,6 +297,9 @@ class TkqMetafileProcessor {
   void AddImage(const RecordView& Record, const qf::RECTL& Bounds, qf::LONG XDest, qf::LONG YDest, double ExtentX,
                 double ExtentY, bool ConvertExtent, qf::DWORD Rop, qf::DWORD OffBmi, qf::DWORD CbBmi, qf::DWORD OffBits,
                 qf::DWORD CbBits, qf::DWORD StartScan, qf::DWORD Scans);
+  // Keeps the pixels of `picture` inside the clip region and cuts `item` to
+  // them; false when none is inside.
+  bool CutToClipRegion(TkqImageItem& item, std::unique_ptr<qf::TBitmap>& picture) const;
   // Points of a record, in logical units; false when the record does not
   // hold them.
   bool ReadPoints(const RecordView& Record, std::size_t Offset, std::uint64_t Count, bool Points16,
@@ -325,6 +328,9 @@ class TkqMetafileProcessor {
 
   TkqFloatRect clipRect_;
   bool clipActive_ = false;
+  // The clip region in force when it is more than one rectangle (a clip
+  // path drawn as bands), in engine units; empty otherwise.
+  std::vector<TkqFloatRect> clipRegion_;
   // A fill kept back for the decoration test (logical units).
   qf::RECTL pendingFill_{};
   bool fillPending_ = false;

@@ -2,6 +2,7 @@
 // clipping, fills without a bitmap and images.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "export/kqMetafileProcessor.h"
 #include "pdf/kqPDFConsts.h"
@@ -349,11 +350,14 @@ void TkqMetafileProcessor::SelectClipRegion(const RecordView& Record) {
     item->Rects[i] = rect;
   }
   if (header.nCount == 1) clipActive_ = true;
+  clipRegion_.clear();
+  if (header.nCount > 1) clipRegion_ = item->Rects;
   PageList().Add(std::move(item));
 }
 
 void TkqMetafileProcessor::RestoreClip() {
   clipRect_ = TkqFloatRect{};
+  clipRegion_.clear();
   auto item = std::make_unique<TkqClipItem>();
   item->Restore = 1;
   item->SetPen(dc_.Pen);
@@ -509,7 +513,67 @@ void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& B
   }
   auto picture = NewPicture(bitmap->Width(), bitmap->Height());
   DrawWithRop(*picture, *bitmap, Rop);
+  if (!clipRegion_.empty() && !CutToClipRegion(*item, picture)) return;
   item->ImageIndex = images->Add(std::move(picture));
   bandItem_ = band ? item.get() : nullptr;
   PageList().Add(std::move(item));
+}
+
+// A picture under a clip region of several rectangles (a cut-out figure, a
+// shaped frame) shows only what lies inside it: the rest is what the page
+// hides, and shown it would cover the text beside the figure. The item is
+// cut to the bounds of region and picture together (to whole pixels), and
+// the pixels outside the region turn white (a pixel is inside when its
+// centre is).
+bool TkqMetafileProcessor::CutToClipRegion(TkqImageItem& item, std::unique_ptr<qf::TBitmap>& picture) const {
+  const int width = picture->Width(), height = picture->Height();
+  if (width <= 0 || height <= 0 || !(item.Width > 0) || !(item.Height > 0)) return true;
+  const double sx = width / item.Width, sy = height / item.Height;
+  // Engine units to picture pixels, within the picture.
+  auto pixelX = [&](double x) { return std::clamp((x - item.X) * sx, 0.0, static_cast<double>(width)); };
+  auto pixelY = [&](double y) { return std::clamp((y - item.Y) * sy, 0.0, static_cast<double>(height)); };
+  const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::vector<std::uint8_t> inside(pixels, 0);
+  // The bands of a region do not overlap; a region whose rectangles cover
+  // the picture many times over is not one a renderer wrote, and the
+  // picture stays whole rather than cost that much.
+  std::size_t budget = 4 * pixels;
+  double left = width, top = height, right = 0, bottom = 0;
+  for (const TkqFloatRect& r : clipRegion_) {
+    const double l = pixelX(r.Left), t = pixelY(r.Top), rt = pixelX(r.Right), b = pixelY(r.Bottom);
+    if (!(l < rt) || !(t < b)) continue;
+    left = std::min(left, l), top = std::min(top, t), right = std::max(right, rt), bottom = std::max(bottom, b);
+    const int x0 = static_cast<int>(std::ceil(l - 0.5)), x1 = static_cast<int>(std::ceil(rt - 0.5));
+    const int y0 = static_cast<int>(std::ceil(t - 0.5)), y1 = static_cast<int>(std::ceil(b - 0.5));
+    if (x0 >= x1 || y0 >= y1) continue;
+    const auto area = static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0);
+    if (area > budget) return true;
+    budget -= area;
+    for (int y = y0; y < y1; ++y)
+      std::memset(inside.data() + static_cast<std::size_t>(y) * width + x0, 1, static_cast<std::size_t>(x1 - x0));
+  }
+  if (!(left < right) || !(top < bottom)) return false;
+  const int x0 = static_cast<int>(std::floor(left)), x1 = static_cast<int>(std::ceil(right));
+  const int y0 = static_cast<int>(std::floor(top)), y1 = static_cast<int>(std::ceil(bottom));
+
+  auto cut = NewPicture(x1 - x0, y1 - y0);
+  for (int y = y0; y < y1; ++y) {
+    const std::uint8_t* from = picture->ScanLine(y) + 3 * x0;
+    const std::uint8_t* in = inside.data() + static_cast<std::size_t>(y) * width + x0;
+    std::uint8_t* to = cut->ScanLine(y - y0);
+    for (int x = 0; x < x1 - x0; ++x, from += 3, to += 3) {
+      if (in[x]) {
+        to[0] = from[0], to[1] = from[1], to[2] = from[2];
+      } else {
+        to[0] = to[1] = to[2] = 0xFF;
+      }
+    }
+  }
+  item.X += x0 / sx;
+  item.Y += y0 / sy;
+  item.Width = (x1 - x0) / sx;
+  item.Height = (y1 - y0) / sy;
+  item.DisplayRect = TkqFloatRect{item.X, item.Y, item.X + item.Width, item.Y + item.Height};
+  picture = std::move(cut);
+  return true;
 }

@@ -19,6 +19,28 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Producers write section offsets that land on the line end (or a comment)
+// just before "xref" or "N G obj"; every common reader looks past it, so the
+// tests of what stands at an offset start at the first byte that is not PDF
+// white space or a comment. An offset outside the data is left as it is.
+std::int64_t PastWhiteSpace(qf::TMemoryStream& file, std::int64_t offset) {
+  if (offset < 0 || offset >= file.Size()) return offset;
+  const auto* data = reinterpret_cast<const char*>(file.Memory());
+  const std::int64_t size = file.Size();
+  std::int64_t at = offset;
+  while (at < size) {
+    const char c = data[at];
+    if (c == '%') {
+      while (at < size && data[at] != '\r' && data[at] != '\n') ++at;
+    } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0') {
+      ++at;
+    } else {
+      break;
+    }
+  }
+  return at < size ? at : offset;
+}
+
 // An integer value of a dictionary entry (32 or 64 bits), or `fallback`.
 std::int64_t IntegerValue(const TkqPDFObject* obj, std::int64_t fallback) {
   if (obj == nullptr) return fallback;
@@ -54,7 +76,7 @@ void TkqCustomPDFDocument::ReadHeaderAndXref(qf::TStream& stream) {
   try {
     Reader = std::make_unique<TkqPDFStreamReader>(DocNumber, fileData_.get());
     PDFVersion = Reader->ReadHeader();
-    const std::int64_t startxref = Reader->FindStartXRef();
+    const std::int64_t startxref = PastWhiteSpace(*fileData_, Reader->FindStartXRef());
     if (StartsWithXRef(startxref)) {
       ReadXRefTables(startxref);
     } else if (startxref >= 0 && startxref < fileData_->Size() &&
@@ -142,6 +164,7 @@ bool TkqCustomPDFDocument::BeginSection(std::int64_t offset) {
 }
 
 void TkqCustomPDFDocument::ReadOlderSection(std::int64_t offset, bool streamOnly) {
+  offset = PastWhiteSpace(*fileData_, offset);
   if (streamOnly) {
     ReadXRefStream(offset);
   } else if (StartsWithXRef(offset)) {

@@ -112,6 +112,9 @@ class TkqPageFont : public TkqPDFFontObject {
   std::u16string Family;      // the installed family that draws it
   std::string MappedSubtype;  // "/TrueType" when the family was found installed
   bool FamilyInstalled = false;
+  // The family of its design ("Times New Roman", "Courier New") when no
+  // installed family and no table entry draws it; empty: "Arial".
+  std::u16string DesignFamily;
   // The widths that measure its strings instead of its own, or nil.
   const std::vector<TkqBuiltInWidth>* BuiltInWidths = nullptr;
   int BuiltInFixedWidth = 0;   // a fixed-pitch built-in width (Courier)
@@ -340,6 +343,9 @@ class TkqPDFContentStreamParser {
   void ShowCodes(const TkqDecodedString& decoded);
   // The width of a code of the current font in thousandths of the size.
   double CodeWidth(const TkqShownCode& code) const;
+  // The least TJ shift, in thousandths of the size, that stands for a word
+  // space: half the font's space, or 125 when it has none.
+  double WordGapShift() const;
   // One run: its characters at their baseline origins, and the point where
   // the last one's advance ends.
   void DrawRun(const std::u16string& text, const std::vector<qf::GpPointF>& positions);

@@ -3,13 +3,17 @@
 // when a font is first selected, the family that draws it, and the embedded
 // TrueType programs installed for the page.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "pdf/kqFilters.h"
 #include "pdf/kqPDFConsts.h"
 #include "pdf/kqUtils.h"
 #include "platform/fonts/FontService.h"
 #include "render/kqExProPDFDoc.h"
+#include "render/kqFontProgramEncoding.h"
 #include "render/kqPDFTextMaps.h"
 #include "render/kqRenderConsts.h"
 
@@ -134,6 +138,90 @@ void ReadCIDWidths(const TkqExProPDFDocument& doc, const TkqPDFArrayObject& w, T
   }
 }
 
+// A face of a serif or fixed-pitch design drawn in a sans face is wider or
+// narrower than its text on the page: positioned words overlap and lines run
+// over. The family of its design is told by the descriptor's flags, else by
+// the stems of the families producers commonly leave uninstalled (TeX's
+// Computer Modern and Latin Modern, Ghostscript's Nimbus faces).
+std::u16string DesignFamily(const std::string& family, int flags) {
+  constexpr int kqFixedPitch = 1, kqSerif = 2;
+  if (flags & kqFixedPitch) return u"Courier New";
+  if (flags & kqSerif) return u"Times New Roman";
+  auto startsWith = [&](std::string_view stem) {
+    if (family.size() < stem.size()) return false;
+    for (std::size_t i = 0; i < stem.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(family[i])) != std::tolower(static_cast<unsigned char>(stem[i])))
+        return false;
+    }
+    return true;
+  };
+  // Fixed-pitch stems first: "CMSLTT" would otherwise pass for slanted roman.
+  static constexpr std::string_view mono[] = {"NimbusMon", "Courier", "CMTT",   "CMSLTT",   "CMITT",
+                                              "CMTCSC",    "SFTT",    "LMMono", "Consolas", "Menlo"};
+  static constexpr std::string_view serif[] = {
+      "NimbusRom", "NimbusRoman", "Times",   "CMR",      "CMBX",     "CMTI",        "CMSL",   "CMB",  "CMCSC",
+      "CMMI",      "CMU",         "CMDUNH",  "CMFIB",    "SFRM",     "SFBX",        "SFTI",   "SFSL", "SFCC",
+      "LMRoman",   "Georgia",     "Cambria", "Garamond", "Palatino", "BookAntiqua", "Century"};
+  for (std::string_view stem : mono) {
+    if (startsWith(stem)) return u"Courier New";
+  }
+  // Sans faces that share a stem with a serif family ("CenturyGothic", "CMUSansSerif").
+  if (family.find("Sans") != std::string::npos || family.find("Gothic") != std::string::npos) return {};
+  for (std::string_view stem : serif) {
+    if (startsWith(stem)) return u"Times New Roman";
+  }
+  return {};
+}
+
+// The Latin ligatures of a font's own encoding as their letters, which is
+// what the text says and what the producers' own /ToUnicode maps give: a
+// reader searching for "file" must find it.
+std::u16string LigatureLetters(std::u16string text) {
+  if (text.size() != 1) return text;
+  switch (text[0]) {
+    case 0xFB00: return u"ff";
+    case 0xFB01: return u"fi";
+    case 0xFB02: return u"fl";
+    case 0xFB03: return u"ffi";
+    case 0xFB04: return u"ffl";
+    default: return text;
+  }
+}
+
+// The encoding an embedded Type 1 or CFF program carries, for a simple font
+// whose dictionary leaves the base encoding to the program: no /Encoding,
+// or, on a symbolic font, a dictionary without /BaseEncoding.
+std::optional<TkqProgramEncoding> ProgramEncoding(const TkqExProPDFDocument& doc, const TkqPageFont& font,
+                                                  const TkqPDFObject* encoding) {
+  if (font.IsType0 || font.Subtype == "/Type3" || font.Subtype == "/TrueType") return std::nullopt;
+  const TkqPDFDictObject* descriptor = doc.DerefDict(font.Dict->GetValueByName("/FontDescriptor"));
+  if (descriptor == nullptr) return std::nullopt;
+  if (encoding != nullptr) {
+    const auto* dict = dynamic_cast<const TkqPDFDictObject*>(encoding);
+    const bool symbolic = IntegerOf(doc.Deref(descriptor->GetValueByName("/Flags")), 0) & 4;
+    if (dict == nullptr || !symbolic || dict->GetValueByName("/BaseEncoding") != nullptr) return std::nullopt;
+  }
+  bool cff = false;
+  const auto* stream = dynamic_cast<const TkqPDFStreamObject*>(doc.Deref(descriptor->GetValueByName("/FontFile")));
+  if (stream == nullptr) {
+    stream = dynamic_cast<const TkqPDFStreamObject*>(doc.Deref(descriptor->GetValueByName("/FontFile3")));
+    cff = stream != nullptr && NameOf(doc.Deref(stream->Dict()->GetValueByName("/Subtype"))) == "/Type1C";
+    if (!cff) return std::nullopt;
+  }
+  try {
+    const TkqDecodeFilters filters = GetDecodeFilters(stream->Dict()->GetValueByName("/Filter"), doc.ObjectStore.get());
+    std::unique_ptr<qf::TMemoryStream> program = DecodeStream(
+        *stream->Data(), filters,
+        GetDecodeParams(stream->Dict()->GetValueByName("/DecodeParms"), filters.size(), doc.ObjectStore.get()),
+        static_cast<std::int64_t>(kqMaxEmbeddedFontBytes));
+    const std::string_view data(reinterpret_cast<const char*>(program->Memory()),
+                                static_cast<std::size_t>(program->Size()));
+    return cff ? kqCFFProgramEncoding(data) : kqType1ProgramEncoding(data);
+  } catch (const qf::Exception&) {
+    return std::nullopt;  // a program that does not decode keeps the dictionary's encoding
+  }
+}
+
 }  // namespace
 
 // --- Records
@@ -197,6 +285,8 @@ TkqPageFont* TkqExProPDFDocument::FontOfDict(const TkqPDFDictObject* dict, std::
     }
   }
 
+  font->DesignFamily =
+      DesignFamily(font->FamilyName, descriptor ? IntegerOf(Deref(descriptor->GetValueByName("/Flags")), 0) : 0);
   if (descriptor != nullptr) {
     if (!font->IsType0) font->MissingWidth = IntegerOf(Deref(descriptor->GetValueByName("/MissingWidth")), 0);
     const bool program = descriptor->GetValueByName("/FontFile") || descriptor->GetValueByName("/FontFile2") ||
@@ -312,6 +402,15 @@ void TkqExProPDFDocument::LoadFontEncoding(TkqPageFont& font) {
       }
     }
   }
+  // Fonts that leave their encoding to their program (TeX's, say) keep
+  // ligatures, dashes and quotes at codes WinAnsi reads as something else.
+  std::array<std::string, 256> programNames;
+  if (std::optional<TkqProgramEncoding> program = ProgramEncoding(*this, font, encoding)) {
+    if (program->Standard) encodingName = "/StandardEncoding";
+    for (std::size_t code = 0; code < 256; ++code) {
+      if (program->Names[code] != ".notdef") programNames[code] = std::move(program->Names[code]);
+    }
+  }
   if (encodingName == "/MacRomanEncoding")
     font.EncodingKind = 1;
   else if (encodingName == "/PDFDocEncoding")
@@ -364,6 +463,10 @@ void TkqExProPDFDocument::LoadFontEncoding(TkqPageFont& font) {
     }
     if (!differences[code].empty()) {
       text = kqGlyphNameToUnicode(differences[code]);
+      if (!text.empty()) continue;
+    }
+    if (!programNames[code].empty()) {
+      text = LigatureLetters(kqGlyphNameToUnicode(programNames[code]));
       if (!text.empty()) continue;
     }
     const int winAnsi = kqPDFTextMaps::LatinToWinAnsi(font.EncodingKind, static_cast<unsigned char>(code));

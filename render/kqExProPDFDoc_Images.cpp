@@ -401,10 +401,25 @@ std::unique_ptr<TkqPDFImageItem> ItemOf(std::unique_ptr<qf::TBitmap> bitmap) {
   return bitmap ? std::make_unique<TkqPDFImageItem>(std::move(bitmap)) : nullptr;
 }
 
-// Fax data: of the parameters (those of the fax stage) only /K counts.
+// A /Decode of [1 0] on one-bit samples: 0 is the bright end. Scanners and
+// stencils write it; read as [0 1] the picture would be its own negative.
+bool DecodeReversed(const TkqExProPDFDocument& document, const TkqPDFDictObject& dict) {
+  const auto* decode = dynamic_cast<const TkqPDFArrayObject*>(document.Deref(dict.GetValueByName("/Decode")));
+  double low = 0, high = 1;
+  if (decode == nullptr || decode->GetCount() < 2 || !NumberOf(document, decode->GetItem(0), low) ||
+      !NumberOf(document, decode->GetItem(1), high))
+    return false;
+  return low > high;
+}
+
+// Fax data: of the parameters (those of the fax stage) /K chooses the
+// coding, and /BlackIs1 says the decoded bits are the other way round (1 is
+// black), as scanners write them. The rest describe the data's framing,
+// which the decoders find for themselves.
 std::unique_ptr<TkqPDFImageItem> LoadFaxImage(const TkqExProPDFDocument& document, const TkqPDFDictObject& dict,
                                               std::size_t stage, std::string_view data, int width, int height) {
   std::int64_t k = 0;
+  bool blackIs1 = false;
   TkqPDFObject* parms = document.Deref(dict.GetValueByName("/DecodeParms"));
   if (const auto* array = dynamic_cast<const TkqPDFArrayObject*>(parms)) {
     parms = document.Deref(array->GetItem(static_cast<int>(stage)));
@@ -413,10 +428,13 @@ std::unique_ptr<TkqPDFImageItem> LoadFaxImage(const TkqExProPDFDocument& documen
     if (TkqPDFObject* value = parmsDict->GetValueByName("/K")) {
       if (!IntegerOf(document, value, k)) return nullptr;
     }
+    const auto* flag = dynamic_cast<const TkqPDFBooleanObject*>(document.Deref(parmsDict->GetValueByName("/BlackIs1")));
+    blackIs1 = flag != nullptr && flag->Value;
   }
   TkqSampleLayout layout;
   layout.Width = width;
   layout.Height = height;
+  layout.Inverted = blackIs1 != DecodeReversed(document, dict);
   std::vector<std::uint8_t> pixels;
   int rows = 0;
   if (k == 0) {
@@ -502,6 +520,7 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
   layout.Bits = static_cast<int>(bits);
   layout.Components = space.Components;
   layout.Inverted = space.Inverted;
+  if (bits == 1 && !space.Indexed && DecodeReversed(*this, *dict)) layout.Inverted = !layout.Inverted;
   if (space.Indexed) layout.Palette = &space.Palette;
   // Room for the predictors' tag bytes and for data that runs on a little.
   const std::int64_t expected = (width * space.Components * bits + 7) / 8 * height;

@@ -114,6 +114,17 @@ double TkqPDFContentStreamParser::CodeWidth(const TkqShownCode& code) const {
   return widths[static_cast<std::size_t>(index)];
 }
 
+double TkqPDFContentStreamParser::WordGapShift() const {
+  constexpr double kqNoSpaceGap = 125;
+  const TkqPageFont* font = Text.Font;
+  if (font == nullptr || font->IsType0 || font->SingleByte[32] != u" ") return kqNoSpaceGap;
+  TkqShownCode space;
+  space.Code = 32;
+  space.Text = u" ";
+  const double width = CodeWidth(space);
+  return width > 0 ? width / 2 : kqNoSpaceGap;
+}
+
 // --- Font selection
 
 void TkqPDFContentStreamParser::SelectFont() {
@@ -141,7 +152,12 @@ void TkqPDFContentStreamParser::SelectFont() {
     font->FamilyResolved = true;
   }
   std::u16string family = font->Family;
-  if (family.empty()) family = SymbolReplacement ? u"Wingdings 2" : u"Arial";
+  if (family.empty()) {
+    if (SymbolReplacement)
+      family = u"Wingdings 2";
+    else
+      family = font->DesignFamily.empty() ? u"Arial" : font->DesignFamily;
+  }
 
   Text.Subtype = font->MappedSubtype;
   Text.BaseFontName = font->FamilyName;
@@ -211,6 +227,7 @@ void TkqPDFContentStreamParser::ShowCodes(const TkqDecodedString& decoded) {
   std::u16string text;
   std::vector<qf::GpPointF> positions;
   double x = 0;
+  double wordGap = -1;  // worked out at the first TJ number
   for (const TkqShownCode& code : decoded.Codes) {
     if (code.Adjustment != 0) {
       // A large TJ gap separates words: what follows is a run of its own.
@@ -219,6 +236,15 @@ void TkqPDFContentStreamParser::ShowCodes(const TkqDecodedString& decoded) {
         DrawRun(text, positions);
         text.clear();
         positions.clear();
+      } else if (!text.empty() && text.back() != u' ' && (code.Text.empty() || code.Text[0] != u' ')) {
+        // Justified text writes its word spaces as shifts: a space where
+        // the shift makes one keeps the words apart for whoever reads the
+        // text, drawn where the shift starts so no glyph moves.
+        if (wordGap < 0) wordGap = WordGapShift();
+        if (-code.Adjustment >= wordGap) {
+          text += u' ';
+          positions.push_back({static_cast<qf::REAL>(x), baseline});
+        }
       }
       x -= code.Adjustment / 1000 * size;
     }

@@ -38,7 +38,17 @@ XFormD DeviceContext::LogicalToDevice() const {
     page.dx = static_cast<double>(state_.viewportOrg.x) - state_.windowOrg.x;
     page.dy = static_cast<double>(state_.viewportOrg.y) - state_.windowOrg.y;
   }
-  return world.Then(page);
+  XFormD m = world.Then(page);
+  m.dx += deviceOrigin_.x;
+  m.dy += deviceOrigin_.y;
+  return m;
+}
+
+const std::optional<Region>& DeviceContext::DrawClip() const {
+  if (!systemClip_) return state_.clip;
+  drawClip_ = *systemClip_;
+  if (state_.clip) drawClip_->Combine(*state_.clip, RGN_AND);
+  return drawClip_;
 }
 
 int DeviceContext::SaveDC() {
@@ -350,7 +360,9 @@ int DeviceContext::ExtSelectClipRgn(HRGN handle, int mode) {
   }
   RegionObject* region = GdiCast<RegionObject>(handle);
   if (!region) return RGN_ERROR;
-  ClipToRegion(region->region, mode);
+  Region onSurface = region->region;  // relative to the DC's origin
+  onSurface.Offset(deviceOrigin_.x, deviceOrigin_.y);
+  ClipToRegion(onSurface, mode);
   return state_.clip->Complexity();
 }
 
@@ -382,13 +394,14 @@ int DeviceContext::OffsetClipRgn(int dx, int dy) {
 
 int DeviceContext::GetClipBox(RECT* rect) const {
   if (!rect) return RGN_ERROR;
-  RECT device = state_.clip ? state_.clip->Bounds() : RECT{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+  const std::optional<Region>& clip = DrawClip();
+  RECT device = clip ? clip->Bounds() : RECT{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
   XFormD inverse;
   if (!LogicalToDevice().Invert(inverse)) return RGN_ERROR;
   DPoint a = inverse.Apply(device.left, device.top), b = inverse.Apply(device.right, device.bottom);
   *rect = {RoundCoord(std::min(a.x, b.x)), RoundCoord(std::min(a.y, b.y)), RoundCoord(std::max(a.x, b.x)),
            RoundCoord(std::max(a.y, b.y))};
-  return state_.clip ? state_.clip->Complexity() : SIMPLEREGION;
+  return clip ? clip->Complexity() : SIMPLEREGION;
 }
 
 int DeviceContext::GetClipRgn(HRGN handle) const {
@@ -396,6 +409,7 @@ int DeviceContext::GetClipRgn(HRGN handle) const {
   if (!region) return -1;
   if (!state_.clip) return 0;
   region->region = *state_.clip;
+  region->region.Offset(-deviceOrigin_.x, -deviceOrigin_.y);
   return 1;
 }
 

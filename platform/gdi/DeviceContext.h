@@ -159,6 +159,15 @@ class DeviceContext {
   virtual BOOL WidenPath();
   virtual BOOL SelectClipPath(int mode);
 
+  // Window DCs: where the DC's origin lies on the surface, and the part of
+  // the surface the window may draw on (surface pixels), which every clip the
+  // caller selects is further cut to. Memory DCs keep origin 0 and no limit.
+  void SetDeviceOrigin(POINT origin) { deviceOrigin_ = origin; }
+  POINT DeviceOrigin() const { return deviceOrigin_; }
+  void SetSystemClip(std::optional<Region> clip) { systemClip_ = std::move(clip); }
+  // The clip drawing obeys, in surface pixels (none: the whole surface).
+  const std::optional<Region>& DrawClip() const;
+
   // The bitmap of a memory DC (null elsewhere).
   virtual BitmapObject* Bitmap() const { return nullptr; }
 
@@ -204,6 +213,11 @@ class DeviceContext {
   void ApplyIsotropic();
   BOOL ApplyWorld(const XFORM& xform);  // sets the world transform without recording
   void ClipToRegion(const Region& region, int mode);
+
+ private:
+  POINT deviceOrigin_;
+  std::optional<Region> systemClip_;
+  mutable std::optional<Region> drawClip_;
 };
 
 }  // namespace qf

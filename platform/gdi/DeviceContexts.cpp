@@ -1,5 +1,6 @@
 // The live device contexts and the calls that make, end and query them.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -56,8 +57,18 @@ BOOL DeleteDC(HDC dc) {
   return owned ? TRUE : FALSE;
 }
 
+namespace {
+std::atomic<WindowDCSource> windowDCSource{nullptr};
+}
+
+void SetWindowDCSource(WindowDCSource source) { windowDCSource = source; }
+
 HDC GetDC(void* window) {
-  if (window) return nullptr;  // window DCs come from the windowing layer
+  if (window) {
+    // Window DCs come from the windowing layer.
+    WindowDCSource source = windowDCSource;
+    return source ? source(window) : nullptr;
+  }
   return RegisterDC(std::make_unique<DeviceContext>());
 }
 

@@ -20,8 +20,11 @@ HDC RegisterDC(std::unique_ptr<DeviceContext> dc);
 // A memory DC with the 1x1 monochrome default bitmap selected.
 HDC CreateCompatibleDC(HDC reference);
 BOOL DeleteDC(HDC dc);
-// The screen DC for `window` = null (measuring, device capabilities; draws nothing).
+// The screen DC for `window` = null (measuring, device capabilities; draws
+// nothing); for a window, what the windowing layer made it (SetWindowDCSource).
 HDC GetDC(void* window);
+using WindowDCSource = HDC (*)(void* window);
+void SetWindowDCSource(WindowDCSource source);
 int ReleaseDC(void* window, HDC dc);
 // A metafile DC; the reference DC is ignored (the reference device is the
 // screen). `frame` in 0.01 mm; `description` may hold embedded NULs.

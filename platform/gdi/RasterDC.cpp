@@ -29,6 +29,13 @@ int RasterDC::GetDeviceCaps(int index) const {
   return DeviceContext::GetDeviceCaps(index);
 }
 
+void RasterDC::DrawOn(BitmapObject* surface) {
+  if (bitmap_) --bitmap_->selectedIn;
+  bitmap_ = GdiRef<BitmapObject>(surface);
+  // Counted as selected so that the surface cannot be deleted under the DC.
+  if (bitmap_) ++bitmap_->selectedIn;
+}
+
 HGDIOBJ RasterDC::SelectObject(HGDIOBJ object) {
   auto* bitmap = GdiCast<BitmapObject>(object);
   if (!bitmap) return DeviceContext::SelectObject(object);
@@ -70,7 +77,7 @@ std::unique_ptr<Coverage> RasterDrawing::NewCoverage(double left, double top, do
 void RasterDrawing::Composite(Coverage& coverage, const Paint& paint, int rop2) {
   coverage.Finish();
   if (coverage.Empty() || paint.kind == Paint::Kind::None) return;
-  if (dc_.State().clip) coverage.ClipTo(*dc_.State().clip);
+  if (const auto& clip = dc_.DrawClip()) coverage.ClipTo(*clip);
   for (int y = coverage.Y0(); y < coverage.Y0() + coverage.Height(); ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data_ + static_cast<std::size_t>(y) * stride_);
     for (int x = coverage.X0(); x < coverage.X0() + coverage.Width(); ++x) {
@@ -84,11 +91,11 @@ void RasterDrawing::Composite(Coverage& coverage, const Paint& paint, int rop2) 
 }
 
 void RasterDrawing::ClipCairo(cairo_t* cr) const {
-  if (!dc_.State().clip) return;
+  const std::optional<Region>& clip = dc_.DrawClip();
+  if (!clip) return;
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  for (const RECT& r : dc_.State().clip->Rects())
-    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  for (const RECT& r : clip->Rects()) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
   cairo_restore(cr);
   cairo_clip(cr);
 }
@@ -107,8 +114,8 @@ Paint RasterDC::PenPaint() const {
 Paint RasterDC::BrushPaint(const BrushObject* brush) const {
   Paint paint;
   if (!brush) return paint;
-  paint.originX = state_.brushOrg.x;
-  paint.originY = state_.brushOrg.y;
+  paint.originX = state_.brushOrg.x + DeviceOrigin().x;
+  paint.originY = state_.brushOrg.y + DeviceOrigin().y;
   switch (brush->lb.lbStyle) {
     case BS_SOLID:
       paint.kind = Paint::Kind::Solid;

@@ -81,6 +81,10 @@ class RasterDC : public DeviceContext {
   BOOL StrokePath() override;
   BOOL StrokeAndFillPath() override;
 
+  // A window DC draws on its top-level window's surface, which other window
+  // DCs share: the one-DC-per-bitmap rule of SelectObject does not hold for it.
+  void DrawOn(BitmapObject* surface);
+
   // Blits from a DIB (the common core of StretchDIBits, StretchBlt and BitBlt):
   // source rectangle of `source` onto the device rectangle, with a ROP3.
   BOOL BlitDib(const Dib& source, double dx, double dy, double dw, double dh, int sx, int sy, int sw, int sh, DWORD rop,
@@ -102,6 +106,8 @@ class RasterDC : public DeviceContext {
                     const Paint& paint, bool winding);
   void StrokePathWith(RasterDrawing& drawing, const std::function<void(cairo_t*)>& build, const DRect& bounds,
                       bool closedShape);
+  // Text inside a path bracket: the glyphs' outlines join the path instead of being drawn.
+  void AddGlyphOutlinesToPath(const std::function<void(cairo_t*)>& setUpText, const std::vector<cairo_glyph_t>& placed);
   BOOL DrawRectShape(int left, int top, int right, int bottom, int kind, int cw, int ch);
   BOOL DrawArcShape(int kind, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye);
   void PaintRectsWithBrush(const std::vector<RECT>& deviceRects, BrushObject* brush, DWORD rop);

@@ -454,7 +454,7 @@ COLORREF RasterDC::GetPixel(int x, int y) const {
   int px = FloorCoord(p.x), py = FloorCoord(p.y);
   const Dib& dib = bitmap_->dib;
   if (px < 0 || py < 0 || px >= dib.Width() || py >= dib.Height()) return CLR_INVALID;
-  if (state_.clip && !state_.clip->Contains(px, py)) return CLR_INVALID;
+  if (const auto& clip = DrawClip(); clip && !clip->Contains(px, py)) return CLR_INVALID;
   return PixelToColor(dib.GetRgb(px, py));
 }
 

@@ -47,8 +47,9 @@ bool IsLowSurrogateAfterHigh(std::u16string_view text, std::size_t i) {
 BOOL RasterDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u16string_view text, const INT* dx) {
   RasterDrawing drawing(*this);
   if (!drawing.Ok()) return FALSE;
-  // The opaque rectangle is painted even when the text cannot be.
-  if (rect && (options & ETO_OPAQUE)) {
+  // The opaque rectangle is painted even when the text cannot be; inside a
+  // path bracket only the glyph outlines count.
+  if (rect && (options & ETO_OPAQUE) && !pathOpen_) {
     DPoint a = ToDevice(rect->left, rect->top), b = ToDevice(rect->right, rect->bottom);
     RECT device{RoundCoord(std::min(a.x, b.x)), RoundCoord(std::min(a.y, b.y)), RoundCoord(std::max(a.x, b.x)),
                 RoundCoord(std::max(a.y, b.y))};
@@ -111,35 +112,18 @@ BOOL RasterDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u1
   else if (v == TA_BOTTOM)
     offsetY = -tm.tmDescent;
 
-  cairo_t* cr = cairo_create(drawing.Surface());
-  drawing.ClipCairo(cr);
-  if (rect && (options & ETO_CLIPPED)) {
-    DPoint a = ToDevice(rect->left, rect->top), b = ToDevice(rect->right, rect->bottom);
-    cairo_rectangle(cr, std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-    cairo_clip(cr);
-  }
-  // The escapement turns the text counter-clockwise about the reference point.
-  cairo_translate(cr, origin.x, origin.y);
-  cairo_rotate(cr, -static_cast<double>(font.lfEscapement) * M_PI / 1800.0);
-  cairo_translate(cr, offsetX, offsetY);
-  if (state_.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE))) {
-    SetSource(cr, state_.bkColor);
-    cairo_rectangle(cr, std::min(0.0, total), -tm.tmAscent, std::fabs(total), tm.tmAscent + tm.tmDescent);
-    cairo_fill(cr);
-  }
-
   const double em = face.pixelsPerEm;
-  cairo_set_font_face(cr, face.face);
-  cairo_matrix_t fontMatrix;
-  cairo_matrix_init(&fontMatrix, em, 0, face.slant ? -em * kSlant : 0, em, 0, 0);
-  cairo_set_font_matrix(cr, &fontMatrix);
-  cairo_font_options_t* fontOptions = cairo_font_options_create();
-  cairo_font_options_set_antialias(
-      fontOptions, font.lfQuality == NONANTIALIASED_QUALITY ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_metrics(fontOptions, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr, fontOptions);
-  cairo_font_options_destroy(fontOptions);
-
+  // Text space: origin at the reference point, turned counter-clockwise by the
+  // escapement, moved to the baseline start.
+  auto setUpText = [&](cairo_t* cr) {
+    cairo_translate(cr, origin.x, origin.y);
+    cairo_rotate(cr, -static_cast<double>(font.lfEscapement) * M_PI / 1800.0);
+    cairo_translate(cr, offsetX, offsetY);
+    cairo_set_font_face(cr, face.face);
+    cairo_matrix_t fontMatrix;
+    cairo_matrix_init(&fontMatrix, em, 0, face.slant ? -em * kSlant : 0, em, 0, 0);
+    cairo_set_font_matrix(cr, &fontMatrix);
+  };
   std::vector<cairo_glyph_t> placed;
   placed.reserve(text.size());
   double penX = 0, penY = 0;
@@ -148,8 +132,33 @@ BOOL RasterDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u1
     penX += stepX[i];
     penY -= stepY[i];  // a positive y step moves up the page
   }
-  SetSource(cr, state_.textColor);
   const int count = static_cast<int>(placed.size());
+  if (pathOpen_) {
+    AddGlyphOutlinesToPath(setUpText, placed);
+    return TRUE;
+  }
+
+  cairo_t* cr = cairo_create(drawing.Surface());
+  drawing.ClipCairo(cr);
+  if (rect && (options & ETO_CLIPPED)) {
+    DPoint a = ToDevice(rect->left, rect->top), b = ToDevice(rect->right, rect->bottom);
+    cairo_rectangle(cr, std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    cairo_clip(cr);
+  }
+  setUpText(cr);
+  if (state_.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE))) {
+    SetSource(cr, state_.bkColor);
+    cairo_rectangle(cr, std::min(0.0, total), -tm.tmAscent, std::fabs(total), tm.tmAscent + tm.tmDescent);
+    cairo_fill(cr);
+  }
+  cairo_font_options_t* fontOptions = cairo_font_options_create();
+  cairo_font_options_set_antialias(
+      fontOptions, font.lfQuality == NONANTIALIASED_QUALITY ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_metrics(fontOptions, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, fontOptions);
+  cairo_font_options_destroy(fontOptions);
+
+  SetSource(cr, state_.textColor);
   if (face.embolden || em > kMaxCachedGlyphEm) {
     cairo_glyph_path(cr, placed.data(), count);
     if (face.embolden) {
@@ -185,6 +194,32 @@ BOOL RasterDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u1
     state_.position.x = ClampCoord(state_.position.x + moved);
   }
   return TRUE;
+}
+
+void RasterDC::AddGlyphOutlinesToPath(const std::function<void(cairo_t*)>& setUpText,
+                                      const std::vector<cairo_glyph_t>& placed) {
+  // The outlines in device pixels, read back from a scratch context with no transformation of its own.
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  setUpText(cr);
+  cairo_glyph_path(cr, placed.data(), static_cast<int>(placed.size()));
+  cairo_identity_matrix(cr);
+  cairo_path_t* outline = cairo_copy_path(cr);
+  for (int i = 0; outline->status == CAIRO_STATUS_SUCCESS && i < outline->num_data;
+       i += outline->data[i].header.length) {
+    const cairo_path_data_t* d = &outline->data[i];
+    switch (d->header.type) {
+      case CAIRO_PATH_MOVE_TO: PathMoveTo({d[1].point.x, d[1].point.y}); break;
+      case CAIRO_PATH_LINE_TO: PathLineTo({d[1].point.x, d[1].point.y}); break;
+      case CAIRO_PATH_CURVE_TO:
+        PathBezierTo({d[1].point.x, d[1].point.y}, {d[2].point.x, d[2].point.y}, {d[3].point.x, d[3].point.y});
+        break;
+      case CAIRO_PATH_CLOSE_PATH: CloseFigure(); break;
+    }
+  }
+  cairo_path_destroy(outline);
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
 }
 
 }  // namespace qf

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/PropertyTable.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/StrUtils.h"
 
@@ -31,6 +32,7 @@ TComponent::TComponent(TComponent* owner) {
 
 TComponent::~TComponent() {
   Destroying();
+  UnregisterLoadedRoot(this);
   // Those that asked to hear of our end forget us before we go.
   while (!freeNotifies_.empty()) {
     TComponent* other = freeNotifies_.back();
@@ -139,6 +141,33 @@ void TComponent::RemoveFreeNotification(TComponent* component) {
 }
 
 void TComponent::Loaded() { state_.Exclude(csLoading); }
+
+void TComponent::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
+  if (root != this) return;
+  // Index by index: a callee that adds components does not upset the walk.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    if (!components_[i]->HasParent()) proc(components_[i]);
+  }
+}
+
+bool TComponent::HasParent() const { return false; }
+
+TComponent* TComponent::GetParentComponent() const { return nullptr; }
+
+void TComponent::SetParentComponent(TComponent*) {}
+
+std::string TComponent::EventMethodName(const std::string& property) const {
+  auto it = eventMethods_.find(property);
+  return it == eventMethods_.end() ? std::string() : it->second;
+}
+
+void TComponent::SetEventMethodName(const std::string& property, const std::string& method) {
+  if (method.empty()) {
+    eventMethods_.erase(property);
+  } else {
+    eventMethods_[property] = method;
+  }
+}
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component != nullptr) RemoveFreeNotification(component);

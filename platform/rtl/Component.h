@@ -9,6 +9,8 @@
 // components while it is being destroyed calls DestroyComponents() first in
 // its own destructor.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,20 @@ class TComponent : public TPersistent {
   // Called by the form-resource reader after all properties are read.
   virtual void Loaded();
 
+  // The components the resource writer writes inside this one. The base
+  // gives, for the root, every owned component that has no parent; controls
+  // list their child controls.
+  virtual void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root);
+  // The parent a resource nests this component in (controls: their Parent).
+  virtual bool HasParent() const;
+  virtual TComponent* GetParentComponent() const;
+  virtual void SetParentComponent(TComponent* parent);
+
+  // The method name an event property was bound to from a resource, so
+  // that the writer can name it again; empty when none.
+  std::string EventMethodName(const std::string& property) const;
+  void SetEventMethodName(const std::string& property, const std::string& method);
+
  protected:
   // Told of components inserted into or removed from this component's
   // owner list, and of the end of components that asked for notification.
@@ -86,6 +102,7 @@ class TComponent : public TPersistent {
   TComponentState state_;
   std::vector<TComponent*> components_;
   std::vector<TComponent*> freeNotifies_;
+  std::map<std::string, std::string> eventMethods_;
 };
 
 // Delphi's IsValidIdent: a letter or "_", then letters, digits or "_".

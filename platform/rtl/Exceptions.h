@@ -35,6 +35,7 @@ QF_DECLARE_EXCEPTION(EAbort, Exception);
 QF_DECLARE_EXCEPTION(EConvertError, Exception);
 QF_DECLARE_EXCEPTION(EInvalidCast, Exception);
 QF_DECLARE_EXCEPTION(EInvalidOperation, Exception);
+QF_DECLARE_EXCEPTION(EInvalidPointer, Exception);
 QF_DECLARE_EXCEPTION(EOutOfMemory, Exception);
 QF_DECLARE_EXCEPTION(EInOutError, Exception);
 QF_DECLARE_EXCEPTION(EOSError, Exception);
@@ -54,6 +55,8 @@ QF_DECLARE_EXCEPTION(EWriteError, EStreamError);
 QF_DECLARE_EXCEPTION(EFileStreamError, EStreamError);
 QF_DECLARE_EXCEPTION(EFOpenError, EFileStreamError);
 QF_DECLARE_EXCEPTION(EFCreateError, EFileStreamError);
+// The system has no more of something (windows, timers) to give.
+QF_DECLARE_EXCEPTION(EOutOfResources, EOutOfMemory);
 
 // Raises the runtime's general list-index error "List index out of bounds (%d)".
 [[noreturn]] void RaiseListIndexError(long long index);

@@ -9,9 +9,14 @@
 
 namespace qf {
 
+class TFiler;
+
 class TPersistent : public TObject {
  public:
   virtual void Assign(const TPersistent* source);
+  // Data streamed with the object besides its published properties
+  // (TFiler::DefineProperty). The base defines none.
+  virtual void DefineProperties(TFiler& filer);
 
  protected:
   virtual void AssignTo(TPersistent* dest) const;

@@ -3,6 +3,7 @@
 // below N.
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 
 namespace qf {
@@ -25,6 +26,14 @@ class TSet {
     return *this;
   }
   bool Empty() const { return bits_.none(); }
+
+  // The members as a mask of their ordinals, for streaming.
+  std::uint64_t Mask() const requires(N <= 64) { return bits_.to_ullong(); }
+  static TSet FromMask(std::uint64_t mask) requires(N <= 64) {
+    TSet set;
+    set.bits_ = std::bitset<N>(mask);
+    return set;
+  }
 
   friend TSet operator+(TSet a, const TSet& b) {
     a.bits_ |= b.bits_;

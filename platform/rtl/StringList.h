@@ -77,6 +77,8 @@ class TStrings : public TPersistent {
 
   void Assign(const TPersistent* source) override;
   bool Equals(const TStrings& other) const;
+  // Form resources keep the strings as the list "Strings" (Lines.Strings = ( ... )).
+  void DefineProperties(TFiler& filer) override;
 
   void LoadFromStream(TStream& stream);
   void SaveToStream(TStream& stream) const;

@@ -10,7 +10,7 @@ constexpr std::uint32_t Bgr(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return static_cast<std::uint32_t>(r | (g << 8) | (b << 16));
 }
 
-constexpr std::array<std::uint32_t, 31> kColors = {
+constexpr std::array<std::uint32_t, 31> kClassicColors = {
     Bgr(212, 208, 200),  // scroll bar
     Bgr(58, 110, 165),   // desktop
     Bgr(10, 36, 106),    // active caption
@@ -44,10 +44,20 @@ constexpr std::array<std::uint32_t, 31> kColors = {
     Bgr(212, 208, 200),  // menu bar
 };
 
+// The table in use: the classic scheme until SetSysColors changes an entry.
+std::array<std::uint32_t, kClassicColors.size()> gColors = kClassicColors;
+
+bool ValidIndex(int index) { return index >= 0 && index < static_cast<int>(gColors.size()); }
+
 }  // namespace
 
-std::uint32_t GetSysColor(int index) {
-  return index >= 0 && index < static_cast<int>(kColors.size()) ? kColors[static_cast<std::size_t>(index)] : 0;
+std::uint32_t GetSysColor(int index) { return ValidIndex(index) ? gColors[static_cast<std::size_t>(index)] : 0; }
+
+int SetSysColors(int count, const int* elements, const std::uint32_t* colors) {
+  if (count < 0 || (count > 0 && (!elements || !colors))) return 0;
+  for (int i = 0; i < count; ++i)
+    if (ValidIndex(elements[i])) gColors[static_cast<std::size_t>(elements[i])] = colors[i] & 0xFFFFFF;
+  return 1;
 }
 
 }  // namespace qf

@@ -41,5 +41,9 @@ enum {
 
 // The colour as $00BBGGRR; 0 for an index without a colour.
 std::uint32_t GetSysColor(int index);
+// Replaces the colours of the given indexes for the whole process (the
+// desktop's colour settings have no other counterpart here); indexes without
+// a colour are skipped. Nonzero on success.
+int SetSysColors(int count, const int* elements, const std::uint32_t* colors);
 
 }  // namespace qf

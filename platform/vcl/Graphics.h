@@ -159,7 +159,11 @@ class TCanvas : public TPersistent {
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
 
-  HDC Handle() { return dc_; }
+  // The DC drawn on; a canvas that makes its DC on demand makes it here.
+  HDC Handle() {
+    if (!dc_) CreateHandle();
+    return dc_;
+  }
   void SetHandle(HDC dc);
   bool HandleAllocated() const { return dc_ != nullptr; }
 
@@ -205,6 +209,11 @@ class TCanvas : public TPersistent {
   void Unlock() {}
 
  protected:
+  // Called when a DC is needed and none is set; the control canvas gets one
+  // from its window here.
+  virtual void CreateHandle() {}
+  // Makes sure there is a DC to draw on, or raises.
+  void RequireHandle();
   // Puts the current pen, brush or font into the DC before a call that uses it.
   void RequirePen();
   void RequireBrush();
@@ -231,6 +240,9 @@ class TGraphic : public TPersistent {
   virtual void SetTransparent(bool transparent) { transparent_ = transparent; }
   virtual void LoadFromStream(TStream& stream) = 0;
   virtual void SaveToStream(TStream& stream) = 0;
+  // Form resources keep a picture as "Data": its byte count (32 bits,
+  // little-endian), then its stream.
+  void DefineProperties(TFiler& filer) override;
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName);
   // Draws the picture stretched onto `rect` of the canvas.
@@ -270,6 +282,9 @@ class TBitmap : public TGraphic {
 
   TColor TransparentColor() const;
   void SetTransparentColor(TColor color);
+  // Turns the picture into its monochrome mask: white where it has
+  // `transparentColor` (a system colour is resolved first), black elsewhere.
+  void Mask(TColor transparentColor);
   TTransparentMode TransparentMode = tmAuto;
 
   void LoadFromStream(TStream& stream) override;

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/MetafileDC.h"
 #include "platform/gdi/RasterPaint.h"
+#include "platform/rtl/Filer.h"
 #include "platform/vcl/Graphics.h"
 
 namespace qf {
@@ -19,6 +20,32 @@ std::vector<std::uint8_t> TGraphic::ReadPictureBytes(TStream& stream) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   if (size) stream.ReadBuffer(bytes.data(), size);
   return bytes;
+}
+
+void TGraphic::DefineProperties(TFiler& filer) {
+  TPersistent::DefineProperties(filer);
+  filer.DefineBinaryProperty(
+      "Data",
+      [this](TStream& stream) {
+        std::uint8_t size[4];
+        stream.ReadBuffer(size, 4);
+        std::int64_t length = size[0] | size[1] << 8 | size[2] << 16 | static_cast<std::int64_t>(size[3]) << 24;
+        if (length > stream.Size() - stream.Position()) throw EReadError("Picture data longer than the property");
+        TMemoryStream picture;
+        if (length > 0) picture.CopyFrom(stream, length);
+        picture.SetPosition(0);
+        LoadFromStream(picture);
+      },
+      [this](TStream& stream) {
+        TMemoryStream picture;
+        SaveToStream(picture);
+        auto length = static_cast<std::uint32_t>(picture.Size());
+        std::uint8_t size[4] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                                static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
+        stream.WriteBuffer(size, 4);
+        picture.SaveToStream(stream);
+      },
+      !Empty());
 }
 
 void TGraphic::LoadFromFile(const std::string& fileName) {
@@ -160,6 +187,23 @@ TColor TBitmap::TransparentColor() const {
   return corner | 0x02000000;
 }
 
+void TBitmap::Mask(TColor transparentColor) {
+  if (Empty()) return;
+  const std::uint32_t key = static_cast<std::uint32_t>(ColorToRGB(transparentColor)) & 0xFFFFFF;
+  const Dib& source = handle_->dib;
+  std::vector<bool> transparent(static_cast<std::size_t>(Width()) * Height());
+  for (LONG y = 0; y < source.Height(); ++y)
+    for (LONG x = 0; x < source.Width(); ++x)
+      transparent[static_cast<std::size_t>(y) * Width() + x] = PixelToColor(source.GetRgb(x, y)) == key;
+  pixelFormat_ = pf1bit;
+  Recreate(Width(), Height(), 1, false);
+  Dib& mask = handle_->dib;
+  for (LONG y = 0; y < mask.Height(); ++y)
+    for (LONG x = 0; x < mask.Width(); ++x)
+      mask.SetRgb(x, y, transparent[static_cast<std::size_t>(y) * Width() + x] ? 0xFFFFFF : 0);
+  Changed();
+}
+
 void TBitmap::SetTransparentColor(TColor color) {
   transparentColor_ = color;
   TransparentMode = color == clDefault ? tmAuto : tmFixed;
@@ -257,5 +301,8 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& rect) {
   StretchBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, source, 0, 0, Width(), Height(),
              canvas.CopyMode);
 }
+
+QF_REGISTER_CLASS(TGraphic, TPersistent) {}
+QF_REGISTER_CLASS(TBitmap, TGraphic) {}
 
 }  // namespace qf

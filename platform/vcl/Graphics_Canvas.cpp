@@ -15,6 +15,11 @@ void TCanvas::SetHandle(HDC dc) {
   dc_ = dc;
 }
 
+void TCanvas::RequireHandle() {
+  if (!dc_) CreateHandle();
+  if (!dc_) throw EInvalidOperation("Canvas does not allow drawing");
+}
+
 void TCanvas::DeselectObjects() {
   if (!dc_ || !LiveDC(dc_)) {
     selectedPen_ = selectedBrush_ = selectedFont_ = nullptr;
@@ -36,7 +41,7 @@ int Rop2Of(TPenMode mode) {
 }  // namespace
 
 void TCanvas::RequirePen() {
-  if (!dc_) throw EInvalidOperation("Canvas does not allow drawing");
+  RequireHandle();
   HPEN handle = pen_.Handle();
   if (selectedPen_ != handle) {
     HGDIOBJ old = SelectObject(dc_, handle);
@@ -47,7 +52,7 @@ void TCanvas::RequirePen() {
 }
 
 void TCanvas::RequireBrush() {
-  if (!dc_) throw EInvalidOperation("Canvas does not allow drawing");
+  RequireHandle();
   HBRUSH handle = brush_.Handle();
   if (selectedBrush_ != handle) {
     HGDIOBJ old = SelectObject(dc_, handle);
@@ -61,7 +66,7 @@ void TCanvas::RequireBrush() {
 }
 
 void TCanvas::RequireFont() {
-  if (!dc_) throw EInvalidOperation("Canvas does not allow drawing");
+  RequireHandle();
   HFONT handle = font_.Handle();
   if (selectedFont_ != handle) {
     HGDIOBJ old = SelectObject(dc_, handle);
@@ -79,24 +84,25 @@ TPoint TCanvas::PenPos() const {
 }
 
 TColor TCanvas::Pixels(int x, int y) {
+  if (!dc_) CreateHandle();
   if (!dc_) return clNone;
   COLORREF c = GetPixel(dc_, x, y);
   return c == CLR_INVALID ? static_cast<TColor>(-1) : static_cast<TColor>(c);
 }
 
 void TCanvas::SetPixels(int x, int y, TColor color) {
-  if (!dc_) throw EInvalidOperation("Canvas does not allow drawing");
+  RequireHandle();
   SetPixel(dc_, x, y, static_cast<COLORREF>(ColorToRGB(color)));
 }
 
 TRect TCanvas::ClipRect() {
   RECT r{};
-  if (dc_) GetClipBox(dc_, &r);
+  if (Handle()) GetClipBox(dc_, &r);
   return r;
 }
 
 void TCanvas::MoveTo(int x, int y) {
-  if (!dc_) throw EInvalidOperation("Canvas does not allow drawing");
+  RequireHandle();
   MoveToEx(dc_, x, y, nullptr);
 }
 
@@ -205,7 +211,7 @@ void TCanvas::Draw(int x, int y, TGraphic* graphic) {
 
 void TCanvas::StretchDraw(const TRect& rect, TGraphic* graphic) {
   if (!graphic || graphic->Empty()) return;
-  if (!dc_) throw EInvalidOperation("Canvas does not allow drawing");
+  RequireHandle();
   graphic->Draw(*this, rect);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/PropertyTable.h"
 #include "platform/vcl/Graphics.h"
 
 namespace qf {
@@ -222,6 +223,69 @@ HBRUSH TBrush::Handle() {
   else
     handle_ = CreateHatchBrush(static_cast<int>(style_) - bsHorizontal, color);
   return handle_;
+}
+
+// How form resources store fonts, pens and brushes.
+
+QF_REGISTER_ENUM(TFontStyle, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut");
+QF_REGISTER_ENUM(TFontPitch, "fpDefault", "fpVariable", "fpFixed");
+QF_REGISTER_ENUM(TPenStyle, "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame");
+QF_REGISTER_ENUM(TPenMode, "pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy", "pmMergePenNot",
+                 "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge", "pmMask", "pmNotMask",
+                 "pmXor", "pmNotXor");
+QF_REGISTER_ENUM(TBrushStyle, "bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal",
+                 "bsCross", "bsDiagCross");
+
+namespace {
+
+const TIdentMap& CharsetIdents() {
+  static const TIdentMap map = {
+      {ANSI_CHARSET, "ANSI_CHARSET"},
+      {DEFAULT_CHARSET, "DEFAULT_CHARSET"},
+      {SYMBOL_CHARSET, "SYMBOL_CHARSET"},
+      {MAC_CHARSET, "MAC_CHARSET"},
+      {SHIFTJIS_CHARSET, "SHIFTJIS_CHARSET"},
+      {HANGEUL_CHARSET, "HANGEUL_CHARSET"},
+      {JOHAB_CHARSET, "JOHAB_CHARSET"},
+      {GB2312_CHARSET, "GB2312_CHARSET"},
+      {CHINESEBIG5_CHARSET, "CHINESEBIG5_CHARSET"},
+      {GREEK_CHARSET, "GREEK_CHARSET"},
+      {TURKISH_CHARSET, "TURKISH_CHARSET"},
+      {VIETNAMESE_CHARSET, "VIETNAMESE_CHARSET"},
+      {HEBREW_CHARSET, "HEBREW_CHARSET"},
+      {ARABIC_CHARSET, "ARABIC_CHARSET"},
+      {BALTIC_CHARSET, "BALTIC_CHARSET"},
+      {RUSSIAN_CHARSET, "RUSSIAN_CHARSET"},
+      {THAI_CHARSET, "THAI_CHARSET"},
+      {EASTEUROPE_CHARSET, "EASTEUROPE_CHARSET"},
+      {OEM_CHARSET, "OEM_CHARSET"},
+  };
+  return map;
+}
+
+}  // namespace
+
+// Height, not Size, is what a resource keeps; Size is still read.
+QF_REGISTER_CLASS(TFont, TPersistent) {
+  t.Int("Charset", &TFont::Charset, &TFont::SetCharset).Idents(CharsetIdents());
+  t.Color("Color", &TFont::Color, &TFont::SetColor);
+  t.Int("Height", &TFont::Height, &TFont::SetHeight);
+  t.String("Name", &TFont::Name, &TFont::SetName);
+  t.Enum("Pitch", &TFont::Pitch, &TFont::SetPitch).Default(fpDefault);
+  t.Int("Size", &TFont::Size, &TFont::SetSize).Stored(false);
+  t.Set("Style", &TFont::Style, &TFont::SetStyle);
+}
+
+QF_REGISTER_CLASS(TPen, TPersistent) {
+  t.Color("Color", &TPen::Color, &TPen::SetColor).Default(clBlack);
+  t.Enum("Mode", &TPen::Mode, &TPen::SetMode).Default(pmCopy);
+  t.Enum("Style", &TPen::Style, &TPen::SetStyle).Default(psSolid);
+  t.Int("Width", &TPen::Width, &TPen::SetWidth).Default(1);
+}
+
+QF_REGISTER_CLASS(TBrush, TPersistent) {
+  t.Color("Color", &TBrush::Color, &TBrush::SetColor).Default(clWhite);
+  t.Enum("Style", &TBrush::Style, &TBrush::SetStyle).Default(bsSolid);
 }
 
 }  // namespace qf

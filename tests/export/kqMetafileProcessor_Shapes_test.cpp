@@ -624,6 +624,91 @@ TEST_F(MetafileImages, StretchDIBitsMakesAnImageItem) {
   EXPECT_EQ(mftest::PixelOf(*picture, 1, 1), 0x00FF00u);
 }
 
+// A picture under a clip region of several rectangles keeps only the
+// pixels inside it (white elsewhere) and is cut to the region's bounds; one
+// rectangle, or no region, leaves it whole. The 4 x 2 picture is drawn 40 x
+// 20 at (100, 100): each pixel is 10 units square.
+TEST_F(MetafileImages, PicturesUnderAClipRegionKeepOnlyWhatItShows) {
+  constexpr std::uint32_t W = 0xFFFFFF, R = 0xFF0000, B = 0x0000FF, G = 0x00FF00;
+  const std::vector<qf::RECTL> manyOverlapping(200, qf::RECTL{0, 0, 1000, 1000});
+  struct Case {
+    const char* name;
+    std::function<void(EmfWriter&)> clip;
+    TkqFloatRect bounds;                // of the item; empty: no item
+    std::vector<std::uint32_t> pixels;  // of its picture, row by row
+  } cases[] = {
+      {"no region", [](EmfWriter&) {}, {100, 100, 140, 120}, {R, R, B, B, G, G, G, G}},
+      {"one rectangle",
+       [](EmfWriter& e) {
+         ClipRegion(e, {{100, 100, 120, 110}});
+       },
+       {100, 100, 140, 120},
+       {R, R, B, B, G, G, G, G}},
+      {"an L shape",
+       [](EmfWriter& e) {
+         ClipRegion(e, {{100, 100, 120, 110}, {100, 110, 140, 120}});
+       },
+       {100, 100, 140, 120},
+       {R, R, W, W, G, G, G, G}},
+      {"a cut-out within",
+       [](EmfWriter& e) {
+         ClipRegion(e, {{110, 100, 130, 110}, {120, 110, 130, 120}});
+       },
+       {110, 100, 130, 120},
+       {R, B, W, G}},
+      {"bands reaching past the picture",
+       [](EmfWriter& e) {
+         ClipRegion(e, {{0, 0, 115, 110}, {0, 110, 500, 500}});
+       },
+       {100, 100, 140, 120},
+       {R, W, W, W, G, G, G, G}},
+      {"outside the picture",
+       [](EmfWriter& e) {
+         ClipRegion(e, {{0, 0, 50, 50}, {0, 50, 50, 90}});
+       },
+       {},
+       {}},
+      {"the region ended",
+       [](EmfWriter& e) {
+         ClipRegion(e, {{0, 0, 50, 50}, {0, 50, 50, 90}});
+         e.Words(qf::EMR_EXTSELECTCLIPRGN, {0, qf::RGN_COPY});
+       },
+       {100, 100, 140, 120},
+       {R, R, B, B, G, G, G, G}},
+      {"rectangles covering it many times over",
+       [&](EmfWriter& e) { ClipRegion(e, manyOverlapping); },
+       {100, 100, 140, 120},
+       {R, R, B, B, G, G, G, G}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    EmfWriter emf;
+    c.clip(emf);
+    emf.Body(qf::EMR_STRETCHDIBITS, mftest::StretchDibBody(mftest::Dib24(4, 2, Quarters), 100, 100, 40, 20));
+    Process(emf);
+    std::vector<TkqImageItem*> items = All<TkqImageItem>();
+    if (c.pixels.empty()) {
+      EXPECT_TRUE(items.empty());
+      continue;
+    }
+    ASSERT_EQ(items.size(), 1u);
+    const TkqImageItem& item = *items[0];
+    EXPECT_DOUBLE_EQ(item.X, c.bounds.Left);
+    EXPECT_DOUBLE_EQ(item.Y, c.bounds.Top);
+    EXPECT_DOUBLE_EQ(item.X + item.Width, c.bounds.Right);
+    EXPECT_DOUBLE_EQ(item.Y + item.Height, c.bounds.Bottom);
+    EXPECT_DOUBLE_EQ(item.DisplayRect.Right, c.bounds.Right);
+    qf::TBitmap* picture = Picture(item);
+    ASSERT_NE(picture, nullptr);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < picture->Height(); ++y)
+      for (int x = 0; x < picture->Width(); ++x) pixels.push_back(mftest::PixelOf(*picture, x, y));
+    EXPECT_EQ(pixels, c.pixels);
+  }
+}
+
 TEST_F(MetafileImages, NegativeExtentsMirrorThePicture) {
   struct Case {
     qf::LONG cx, cy;

@@ -207,6 +207,67 @@ TEST(CrossReference, HybridStreamNeedsPrev) {
   EXPECT_EQ(loaded.doc->GetObjectOffset(5), 0);
 }
 
+// Offsets that land on the white space or comment just before what they
+// name: the startxref of a table and of a stream, a /Prev, and the objects'
+// own offsets. Each file opens with every object where it is.
+TEST(CrossReference, OffsetsBeforeTheKeywordLookPastWhiteSpace) {
+  for (const std::string gap : {"\n", "\r\n", " \r\n\t", "% producer note\n"}) {
+    SCOPED_TRACE(testing::PrintToString(gap));
+    const auto back = static_cast<std::int64_t>(gap.size());
+    {  // a classic table: startxref and the object offsets point into the gap
+      PdfBuilder pdf;
+      pdf.Raw(gap);
+      pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+      pdf.Raw(gap);
+      pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>");
+      pdf.Raw(gap);
+      pdf.Object(3, "<< /Type /Page /Parent 2 0 R >>");
+      pdf.Raw(gap);
+      const std::int64_t at = pdf.Size();
+      std::string table = "xref\n0 4\n" + XRefLine(0, 65535, 'f');
+      for (int n = 1; n <= 3; ++n) table += XRefLine(pdf.Offset(n) - back);
+      pdf.Raw(table + "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(at - back) + "\n%%EOF\n");
+      LoadedDocument loaded;
+      ASSERT_TRUE(loaded.Load(pdf));
+      EXPECT_EQ(loaded.doc->PageCount(), 1);
+    }
+    {  // an older table reached by a /Prev that points into the gap
+      PdfBuilder pdf;
+      testpdf::MinimalDocument(pdf);
+      pdf.Object(5, "100");
+      pdf.Raw(gap);
+      const std::int64_t oldest = pdf.XRefTable("/Size 6 /Root 1 0 R");
+      pdf.Object(6, "600");
+      pdf.XRefTable("/Size 7 /Root 1 0 R /Prev " + std::to_string(oldest - back), pdf.NewEntries());
+      LoadedDocument loaded;
+      ASSERT_TRUE(loaded.Load(pdf));
+      EXPECT_EQ(loaded.doc->GetObjectOffset(5), pdf.Offset(5));
+      EXPECT_EQ(loaded.doc->GetObjectOffset(6), pdf.Offset(6));
+    }
+    {  // a cross-reference stream whose startxref points into the gap
+      PdfBuilder pdf("%PDF-1.5\n");
+      testpdf::MinimalDocument(pdf);
+      std::string rows = Field(0, 1) + Field(0, 2) + Field(255, 1);
+      for (int n = 1; n <= 3; ++n) rows += Field(1, 1) + Field(pdf.Offset(n), 2) + Field(0, 1);
+      pdf.Raw(gap);
+      const std::int64_t at = pdf.Size();
+      pdf.Stream(4, "/Type /XRef /Size 5 /Root 1 0 R /W [1 2 1]", rows);
+      pdf.Raw("startxref\n" + std::to_string(at - back) + "\n%%EOF\n");
+      LoadedDocument loaded;
+      ASSERT_TRUE(loaded.Load(pdf));
+      EXPECT_EQ(loaded.doc->PageCount(), 1);
+    }
+  }
+  // What lies past the white space is still tested: a word that is neither
+  // "xref" nor a number is a corrupted file.
+  PdfBuilder pdf;
+  testpdf::MinimalDocument(pdf);
+  const std::int64_t at = pdf.Size();
+  pdf.Raw("\n  trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(at) + "\n%%EOF\n");
+  LoadedDocument loaded;
+  EXPECT_THROW(loaded.Load(pdf), EPDFFileCorruptedError);
+}
+
 TEST(ObjectLoading, InheritedAttributesAndPageCleanUp) {
   PdfBuilder pdf;
   pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");

@@ -214,6 +214,9 @@ TEST_F(ImageOracle, FilesTiff2pdfWroteDecodeToTheSourcePixels) {
   // ImageMagick writes Group 4 TIFF as min-is-white, which tiff2pdf passes
   // on as it is: white runs are white pixels, as in PDF.
   ASSERT_TRUE(Shell(folder_, "convert bits.png -compress Group4 bits.tif && tiffinfo bits.tif | grep -q min-is-white"));
+  // The same data marked min-is-black: tiff2pdf writes it with /BlackIs1
+  // true, and ImageMagick shows it as the negative of bits.png.
+  ASSERT_TRUE(Shell(folder_, "cp bits.tif black.tif && tiffset -s 262 1 black.tif"));
   struct Case {
     const char* tiff;
     const char* options;
@@ -222,7 +225,8 @@ TEST_F(ImageOracle, FilesTiff2pdfWroteDecodeToTheSourcePixels) {
   const Case cases[] = {
       {"rgb.tif", "-z", "rgb.png"},
       {"palette.tif", "-z", "palette.png"},
-      {"bits.tif", "", "bits.png"},  // Group 4 data passed through
+      {"bits.tif", "", "bits.png"},    // Group 4 data passed through
+      {"black.tif", "", "black.tif"},  // the same with /BlackIs1 true
   };
   for (const Case& c : cases) {
     const std::string pdf = std::string(c.tiff) + ".pdf";

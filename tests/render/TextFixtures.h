@@ -69,30 +69,48 @@ inline std::string Type3() {
                  {12, "<< /Length 14 >>\nstream\n30 0 0 0 0 0 d1\nendstream"}});
 }
 
+// The Liberation Sans program with its family renamed "Qiberation Sans", a
+// family no system has: every "Liberation" of its name table, in one-byte
+// and in UTF-16 form, becomes "Qiberation" (the same length, so no offset
+// moves; the loaders do not check table sums).
+inline std::string RenamedProgram(std::string program) {
+  for (const std::string& from : {std::string("Liberation"), std::string("\0L\0i\0b\0e\0r\0a\0t\0i\0o\0n", 20)}) {
+    std::string to = from;
+    to[from.size() == 10 ? 0 : 1] = 'Q';
+    for (std::size_t at = program.find(from); at != std::string::npos; at = program.find(from, at + 1))
+      program.replace(at, from.size(), to);
+  }
+  return program;
+}
+
 // The whole Liberation Sans program embedded as a TrueType font with
 // WinAnsi codes and no /ToUnicode; empty when the font is not installed.
-inline std::string EmbeddedTrueType() {
+// `renamed`: as a family the system lacks, which the page installs for
+// itself.
+inline std::string EmbeddedTrueType(bool renamed) {
   const char* path = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
   std::ifstream file(path, std::ios::binary);
   if (!file) return {};
-  const std::string program((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string program((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string family = renamed ? "QiberationSans" : "LiberationSans";
+  if (renamed) program = RenamedProgram(std::move(program));
   // Liberation Sans advances (per 1000) for the codes 32..126.
   const char* widths =
       "278 278 355 556 556 889 667 191 333 333 389 584 278 333 278 278 556 556 556 556 556 556 556 556 556 556 "
       "278 278 584 584 584 556 1015 667 667 722 722 667 611 778 722 278 500 667 556 833 722 778 667 778 722 667 "
       "611 722 667 944 667 667 611 278 278 278 469 556 333 556 556 500 556 556 278 556 556 222 222 500 222 833 "
       "556 556 556 556 333 500 278 556 500 722 500 500 500 334 260 334 584";
-  return Letter("BT /TT 16 Tf 72 700 Td (Embedded TrueType without a map) Tj 0 -24 Td (Sphinx of black quartz) Tj ET\n",
-                "/Font << /TT 10 0 R >>",
-                {{10, std::string("<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans"
-                                  " /FirstChar 32 /LastChar 126 /Widths [") +
-                          widths + "] /Encoding /WinAnsiEncoding /FontDescriptor 11 0 R >>"},
-                 {11,
-                  "<< /Type /FontDescriptor /FontName /ABCDEF+LiberationSans /Flags 32"
-                  " /FontBBox [-203 -303 1050 910] /ItalicAngle 0 /Ascent 905 /Descent -212 /CapHeight 729"
-                  " /StemV 80 /FontFile2 12 0 R >>"},
-                 {12, "<< /Length " + std::to_string(program.size()) + " /Length1 " + std::to_string(program.size()) +
-                          " >>\nstream\n" + program + "\nendstream"}});
+  return Letter(
+      "BT /TT 16 Tf 72 700 Td (Embedded TrueType without a map) Tj 0 -24 Td (Sphinx of black quartz) Tj ET\n",
+      "/Font << /TT 10 0 R >>",
+      {{10, "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+" + family + " /FirstChar 32 /LastChar 126 /Widths [" +
+                widths + "] /Encoding /WinAnsiEncoding /FontDescriptor 11 0 R >>"},
+       {11, "<< /Type /FontDescriptor /FontName /ABCDEF+" + family +
+                " /Flags 32"
+                " /FontBBox [-203 -303 1050 910] /ItalicAngle 0 /Ascent 905 /Descent -212 /CapHeight 729"
+                " /StemV 80 /FontFile2 12 0 R >>"},
+       {12, "<< /Length " + std::to_string(program.size()) + " /Length1 " + std::to_string(program.size()) +
+                " >>\nstream\n" + program + "\nendstream"}});
 }
 
 // Identity-H codes 1..: Cyrillic, Greek, CJK and a ligature through a
@@ -155,12 +173,18 @@ inline std::string CIDUnicodeCMap() {
                   " /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >>"}});
 }
 
+inline std::string EmbeddedTrueType() { return EmbeddedTrueType(false); }
+inline std::string UninstalledTrueType() { return EmbeddedTrueType(true); }
+
 inline std::vector<FontFixture> FontFixtures() {
   std::vector<FontFixture> fixtures = {
       {"standard14", &StandardFonts}, {"encodings", &Encodings},  {"type3", &Type3},
       {"cid_identity", &CIDIdentity}, {"cid_japan1", &CIDJapan1}, {"cid_ucs2_cmap", &CIDUnicodeCMap},
   };
-  if (!EmbeddedTrueType().empty()) fixtures.push_back({"embedded_truetype", &EmbeddedTrueType});
+  if (!EmbeddedTrueType().empty()) {
+    fixtures.push_back({"embedded_truetype", &EmbeddedTrueType});
+    fixtures.push_back({"uninstalled_truetype", &UninstalledTrueType});
+  }
   return fixtures;
 }
 

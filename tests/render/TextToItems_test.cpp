@@ -59,6 +59,22 @@ TEST(TextToItemsTest, EveryRecordedRunBecomesATextItem) {
   }
 }
 
+// A TrueType family only the page has is installed while the page draws
+// and gone when its metafile is read; its items still sit where it was
+// drawn, since they take the recorded reference points and advances and
+// measure nothing with a stand-in face.
+TEST(TextToItemsTest, AFamilyOnlyThePageHasLandsWhereItWasDrawn) {
+  const std::string pdf = texttest::UninstalledTrueType();
+  if (pdf.empty()) GTEST_SKIP() << "Liberation Sans missing (tools/install-deps)";
+  Document d;
+  ASSERT_TRUE(d.Load(pdf, "uninstalled"));
+  std::unique_ptr<qf::TMetafile> metafile = d.Render(1);
+  const auto runs = rendertest::TextRunsOf(metafile->Handle());
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs[0].Face(), u"Qiberation Sans");
+  CheckPage(d, 1, "uninstalled");
+}
+
 TEST(TextToItemsTest, OtherScriptsReachTheItemsAsUnicode) {
   Document d;
   ASSERT_TRUE(d.Load(texttest::CIDIdentity(), "cid"));

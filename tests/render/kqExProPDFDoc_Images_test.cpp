@@ -281,6 +281,47 @@ TEST(ImageDrawing, JpegAndFaxPicturesAreDrawn) {
   EXPECT_EQ(fax3.pixels[8], kBlack);
 }
 
+// One-bit pictures whose bits run the other way: fax data with /BlackIs1
+// true, and /Decode [1 0] on bits and on stencils, are drawn as the negative
+// of the same data without them; both flags together cancel out. Eight-bit
+// samples keep their /Decode unread.
+TEST(ImageDrawing, ReversedBitsAreNotDrawnAsTheirNegative) {
+  const auto positive = Runs({{kWhite, 2}, {kBlack, 3}, {kWhite, 3}});
+  const auto negative = Runs({{kBlack, 2}, {kWhite, 3}, {kBlack, 3}});
+  const std::string g4 = "/Width 8 /Height 1 /BitsPerComponent 1 /ColorSpace /DeviceGray /Filter /CCITTFaxDecode ";
+  const std::string g4Data = "\x2F\x40";  // white 2, black 3, white 3
+  const std::string g3 = "/Width 16 /Height 1 /BitsPerComponent 1 /ColorSpace /DeviceGray /Filter /CCITTFaxDecode ";
+  const std::string g3Data = "\x98\xA0";  // white 8, black 8
+  const std::string bits = "/Width 8 /Height 1 /BitsPerComponent 1 /ColorSpace /DeviceGray ";
+  struct Case {
+    const char* name;
+    std::string dict, data;
+    std::vector<std::uint32_t> expected;
+  };
+  const Case cases[] = {
+      {"group 4, black is 0", g4 + "/DecodeParms << /K -1 >>", g4Data, positive},
+      {"group 4, black is 1", g4 + "/DecodeParms << /K -1 /BlackIs1 true >>", g4Data, negative},
+      {"group 4, black is 1 in a list of parameters", g4 + "/DecodeParms [<< /K -1 /BlackIs1 true >>]", g4Data,
+       negative},
+      {"group 4, decode reversed", g4 + "/Decode [1 0] /DecodeParms << /K -1 >>", g4Data, negative},
+      {"group 4, both", g4 + "/Decode [1 0] /DecodeParms << /K -1 /BlackIs1 true >>", g4Data, positive},
+      {"group 3, black is 1", g3 + "/DecodeParms << /K 0 /BlackIs1 true >>", g3Data, Runs({{kBlack, 8}, {kWhite, 8}})},
+      {"bits", bits, "\xC7", positive},
+      {"bits, decode [0 1]", bits + "/Decode [0 1]", "\xC7", positive},
+      {"bits, decode reversed", bits + "/Decode [1.0 0]", "\xC7", negative},
+      {"stencil", "/Width 8 /Height 1 /ImageMask true", "\xC7", positive},
+      {"stencil, decode reversed", "/Width 8 /Height 1 /ImageMask true /Decode [1 0]", "\xC7", negative},
+      {"eight bits, decode left unread",
+       "/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray /Decode [1 0]",
+       std::string("\x00\xFF", 2),
+       {kBlack, kWhite}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DecodeImage(ImagePage("", c.dict, c.data)).pixels, c.expected);
+  }
+}
+
 // Images that cannot be drawn: nothing is drawn for them and the page goes on.
 TEST(ImageDrawing, HostileAndUnsupportedImagesDrawNothing) {
   const std::string gray = "/BitsPerComponent 8 /ColorSpace /DeviceGray ";
@@ -459,6 +500,25 @@ TEST_F(ImagesThroughTheEngine, ThePictureArrivesAsAnImageItemAtItsPlace) {
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(mftest::PixelOf(*picture, 0, 0), kRed);
   EXPECT_EQ(mftest::PixelOf(*picture, picture->Width() - 1, 0), kBlue);
+}
+
+// A picture under a triangular clip path: the engine keeps the half of it
+// the page shows (the red pixel's centre is inside, the blue one's is not).
+TEST_F(ImagesThroughTheEngine, APictureUnderAClipPathKeepsWhatThePageShows) {
+  rendertest::Document document;
+  ASSERT_TRUE(document.Load(rendertest::MakePdf(
+      ImagePage("q 30 100 m 180 100 l 30 175 l h W n 150 0 0 75 30 100 cm /Im0 Do Q", kRgb2x1, kRedBlue))));
+  std::unique_ptr<qf::TMetafile> metafile = document.Render(1);
+  processor_ = std::make_unique<TkqMetafileProcessor>(engine_);
+  processor_->Process(*metafile, 0, 0);
+  TkqImageItem* image = Only<TkqImageItem>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_NEAR(image->X, 30 * 4.0 / 3, 1);
+  EXPECT_NEAR(image->Width, 150 * 4.0 / 3, 1);
+  auto* picture = dynamic_cast<qf::TBitmap*>(engine_.ImageList()->Graphic(image->ImageIndex));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(mftest::PixelOf(*picture, 0, 0), kRed);
+  EXPECT_EQ(mftest::PixelOf(*picture, picture->Width() - 1, 0), kWhite);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "render/kqExProPDFDoc.h"
+#include "tests/render/FontProgramSupport.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/render/TextFixtures.h"
 #include "tests/render/TextSupport.h"
@@ -190,6 +191,49 @@ TEST(PageText, EachFontKindDecodesToItsCharacters) {
   }
 }
 
+// Embedded Type 1 and CFF programs that carry their own encoding, as TeX's
+// fonts do: without an /Encoding (or with differences only, on a symbolic
+// font) the program's codes give the ligatures, dashes and quotes; an
+// /Encoding name keeps its own reading.
+TEST(PageText, FontsWithoutAnEncodingUseTheirProgramsOwn) {
+  const std::vector<std::pair<int, std::string>> tex = {
+      {11, "ff"},         {12, "fi"},      {13, "fl"},           {14, "ffi"},
+      {123, "endash"},    {124, "emdash"}, {92, "quotedblleft"}, {34, "quotedblright"},
+      {39, "quoteright"}, {97, "a"},       {101, "e"},           {108, "l"},
+      {65, "A"},          {66, "B"}};
+  const std::string type1 = fonttest::Type1Program(tex);
+  std::string charset(1, '\0');
+  for (unsigned sid : {109u, 267u, 111u, 70u, 77u}) fonttest::Card16(charset, sid);  // fi ffi endash e l
+  std::string encoding("\x00\x05", 2);
+  for (int code : {12, 14, 123, 101, 108}) encoding += static_cast<char>(code);
+  const std::string cff = fonttest::CFFProgram(6, charset, encoding);
+  const std::string shown = R"((\014le \016x \173 \134a\042 \047))";
+  const struct {
+    const char* name;
+    std::string font;
+    std::u16string text;
+  } cases[] = {
+      {"type 1, no encoding", "/FontDescriptor 13 0 R", u"file ffix \u2013 \u201Ca\u201D \u2019"},
+      {"type 1, differences on a symbolic font", "/FontDescriptor 13 0 R /Encoding << /Differences [92 /A] >>",
+       u"file ffix \u2013 Aa\u201D \u2019"},
+      {"type 1, winansi by name", "/FontDescriptor 13 0 R /Encoding /WinAnsiEncoding", u"le x { \\a\" '"},
+      {"cff, no encoding", "/FontDescriptor 14 0 R", u"file ffix \u2013 \\a\" '"},
+      {"no program", "/FontDescriptor << /Flags 4 >>", u"le x { \\a\" '"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto runs = RunsOf(
+        "BT /F1 12 Tf 10 100 Td " + shown + " Tj ET",
+        "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+CMR10 " + c.font + " >> >>",
+        {{10, "<< /Length1 " + std::to_string(type1.size()) + " /Length " + std::to_string(type1.size()) +
+                  " >>\nstream\n" + type1 + "\nendstream"},
+         {11, "<< /Subtype /Type1C /Length " + std::to_string(cff.size()) + " >>\nstream\n" + cff + "\nendstream"},
+         {13, "<< /Type /FontDescriptor /FontName /ABCDEF+CMR10 /Flags 4 /FontFile 10 0 R >>"},
+         {14, "<< /Type /FontDescriptor /FontName /ABCDEF+CMR10 /Flags 4 /FontFile3 11 0 R >>"}});
+    EXPECT_EQ(TextOf(runs), c.text);
+  }
+}
+
 // --- Advances and positions
 
 struct Shown {
@@ -204,7 +248,8 @@ struct Shown {
 };
 
 // A font with FirstChar 32 and widths 500 for every code up to 126, except
-// "A" 700 and "B" 300.
+// "A" 700 and "B" 300 (/F1); Helvetica (/F2); "A" 700 and "B" 300 with no
+// space (/F3).
 Shown Show(const std::string& text) {
   std::string widths;
   for (int c = 32; c <= 126; ++c) widths += c == 'A' ? "700 " : c == 'B' ? "300 " : "500 ";
@@ -213,7 +258,9 @@ Shown Show(const std::string& text) {
                  " /Widths [" +
                      widths +
                      "] /FontDescriptor << /MissingWidth 900 >> >>"
-                     " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>")};
+                     " /F2 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+                     " /F3 << /Type /Font /Subtype /TrueType /BaseFont /Arial /FirstChar 65 /LastChar 66"
+                     " /Widths [700 300] >> >>")};
 }
 
 TEST(ShownText, AdvancesComeFromTheFontsWidthsAndSpacing) {
@@ -251,6 +298,41 @@ TEST(ShownText, TJNumbersMoveTextAndLargeOnesSplitRuns) {
   EXPECT_NEAR(s.PointsX(2) - s.PointsX(1), 3, 0.75);
   // The kerned pair keeps its advances in the run.
   EXPECT_NEAR(s.DxSum(0) * 72.0 / 96, (700 - 200 + 700) / 1000.0 * 10, 1);
+}
+
+// TJ shifts of at least half a space (125 thousandths without one) are
+// word spaces of justified text: a space enters the run where the shift
+// starts, the run stays one and nothing moves.
+TEST(ShownText, TJShiftsOfAWordSpaceKeepWordsApart) {
+  const struct {
+    const char* shown;
+    const char16_t* text;
+    double advance;  // of the array, in thousandths
+  } cases[] = {
+      {"/F1 10 Tf [(A) -200 (B)] TJ", u"AB", 700 + 200 + 300},   // less than half of 500
+      {"/F2 10 Tf [(A) -150 (B)] TJ", u"A B", 667 + 150 + 667},  // half of Helvetica's 278 is 139
+      {"/F2 10 Tf [(A) -130 (B)] TJ", u"AB", 667 + 130 + 667},
+      {"/F3 10 Tf [(A) -200 (B)] TJ", u"A B", 700 + 200 + 300},
+      {"/F3 10 Tf [(A) -125 (B)] TJ", u"A B", 700 + 125 + 300},
+      {"/F3 10 Tf [(A) -100 (B)] TJ", u"AB", 700 + 100 + 300},
+      {"/F3 10 Tf [(A) 200 (B)] TJ", u"AB", 700 - 200 + 300},
+      {"/F1 10 Tf [(A ) -200 (B)] TJ", u"A B", 700 + 500 + 200 + 300},  // a space already there
+      {"/F1 10 Tf [(A) -200 ( B)] TJ", u"A B", 700 + 200 + 500 + 300},
+      {"/F3 10 Tf [-200 (AB)] TJ", u"AB", 700 + 300},  // nothing before it: the run starts after it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Shown s = Show(std::string("20 100 Td ") + c.shown + " (A) Tj");
+    ASSERT_EQ(s.runs.size(), 2u);
+    EXPECT_EQ(s.runs[0].text, c.text);
+    EXPECT_NEAR(s.PointsX(1) - s.PointsX(0), c.advance / 1000 * 10, 0.75);
+    EXPECT_NEAR(s.DxSum(0) * 72.0 / 96, c.advance / 1000 * 10, 1);
+  }
+  // B stands where the shift puts it, the space taking the shift.
+  Shown s = Show("20 100 Td /F3 10 Tf [(A) -200 (B)] TJ");
+  ASSERT_EQ(s.runs.size(), 1u);
+  ASSERT_EQ(s.runs[0].dx.size(), 3u);
+  EXPECT_NEAR((s.runs[0].dx[0] + s.runs[0].dx[1]) * 72.0 / 96, (700 + 200) / 1000.0 * 10, 1);
 }
 
 TEST(ShownText, RenderModeRiseAndQuote) {
@@ -366,6 +448,47 @@ TEST(ContentFonts, AFormShowsTextInItsOwnFonts) {
   EXPECT_EQ(runs[1].Face(), u"Times New Roman");
   EXPECT_EQ(runs[2].Face(), u"Courier New");  // a name only the page has
   EXPECT_EQ(runs[3].Face(), u"Arial");        // the page's font again after the form
+}
+
+// Fonts with no installed namesake and no table entry are drawn in the
+// family of their design: fixed-pitch and serif by the descriptor's flags,
+// else by the stems of TeX's and Ghostscript's families; the rest in Arial.
+TEST(ContentFonts, UninstalledFontsAreDrawnInTheFamilyOfTheirDesign) {
+  const struct {
+    const char* baseFont;
+    int flags;  // -1: no descriptor
+    const char16_t* face;
+  } cases[] = {
+      {"/QFUnknownFace", 1, u"Courier New"},
+      {"/QFUnknownFace", 2, u"Times New Roman"},
+      {"/QFUnknownFace", 3, u"Courier New"},
+      {"/QFUnknownFace", 32, u"Arial"},
+      {"/QFUnknownFace", -1, u"Arial"},
+      {"/ABCDEF+CMR10", 4, u"Times New Roman"},
+      {"/ABCDEF+CMBX12", 4, u"Times New Roman"},
+      {"/ABCDEF+CMSLTT10", 4, u"Courier New"},
+      {"/ABCDEF+CMTT10", 4, u"Courier New"},
+      {"/ABCDEF+CMSS10", 4, u"Arial"},
+      {"/ABCDEF+LMRoman10-Regular", 4, u"Times New Roman"},
+      {"/ABCDEF+LMMono10-Regular", 4, u"Courier New"},
+      {"/NimbusRomNo9L-Regu", -1, u"Times New Roman"},
+      {"/NimbusMonL-Regu", -1, u"Courier New"},
+      {"/CMUSansSerif", -1, u"Arial"},
+      {"/Garamond-Regular", -1, u"Times New Roman"},
+      {"/Helvetica", 2, u"Arial"},  // the table comes first
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.baseFont);
+    const std::string descriptor = c.flags < 0
+                                       ? ""
+                                       : " /FontDescriptor << /Type /FontDescriptor /FontName " +
+                                             std::string(c.baseFont) + " /Flags " + std::to_string(c.flags) + " >>";
+    const auto runs =
+        RunsOf("BT /F1 12 Tf 10 100 Td (Text) Tj ET", "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont " +
+                                                          std::string(c.baseFont) + descriptor + " >> >>");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].Face(), c.face);
+  }
 }
 
 TEST(ContentFonts, BaseFontNamesGiveNameStyleAndProgramKind) {

@@ -215,6 +215,41 @@ TEST(RasterText, InkStaysInsideTheMeasuredBox) {
   }
 }
 
+// Text inside a path bracket adds its outlines to the path and paints
+// nothing, not even an opaque background; stroking the path draws the
+// outlines where the text would have been.
+TEST(RasterText, TextInAPathBecomesOutlines) {
+  const std::u16string text = u"Hxo";
+  Bitmap bitmap(200, 80);
+  HDC dc = bitmap.dc();
+  FontOnDC selected(dc, Request(u"Arial", -40));
+  SetBkMode(dc, OPAQUE);
+  SetBkColor(dc, RGB(255, 0, 0));
+  SetTextAlign(dc, TA_LEFT | TA_TOP);
+  SIZE size;
+  TEXTMETRICW tm;
+  ASSERT_TRUE(GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size));
+  ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+  const POINT at{50, 20};
+  ASSERT_TRUE(BeginPath(dc));
+  ASSERT_TRUE(TextOutW(dc, at.x, at.y, text.data(), static_cast<int>(text.size())));
+  ASSERT_TRUE(EndPath(dc));
+  RECT box = TextBox(at, size, tm.tmAscent, TA_LEFT | TA_TOP);
+  EXPECT_EQ(bitmap.InkAround(box).inside, 0);
+  HPEN pen = CreatePen(PS_SOLID, 3, RGB(0, 0, 255));
+  HGDIOBJ old = SelectObject(dc, pen);
+  ASSERT_TRUE(StrokePath(dc));
+  SelectObject(dc, old);
+  DeleteObject(pen);
+  // The pen reaches half its width past the outlines.
+  box = {box.left - 2, box.top - 2, box.right + 2, box.bottom + 2};
+  Bitmap::Ink ink = bitmap.InkAround(box);
+  EXPECT_GT(ink.inside, size.cx);
+  EXPECT_EQ(ink.outside, 0);
+  // Outlines only: the inside of each stroke stays white.
+  EXPECT_LT(ink.inside, ink.boxPixels / 3);
+}
+
 TEST(RasterText, EscapementDecorationsAndBackground) {
   const LOGFONTW arial = Request(u"Arial", -20);
   struct Case {

@@ -26,6 +26,34 @@ TEST(TBitmap, StartsWhiteAndKeepsPixelsWhenResized) {
   EXPECT_THROW(bitmap.ScanLine(5), EInvalidGraphicOperation);
 }
 
+TEST(TBitmap, MaskIsWhiteWhereTheKeyColourWasAndBlackElsewhere) {
+  // The key colour given as a system colour is resolved before comparing.
+  struct Case {
+    TColor key;
+    TColor pixel;
+    TColor masked;
+  };
+  const Case cases[] = {
+      {clFuchsia, clFuchsia, clWhite},
+      {clFuchsia, clWhite, clBlack},
+      {clFuchsia, 0xFE00FF, clBlack},
+      {clBtnFace, ColorToRGB(clBtnFace), clWhite},
+      {clBtnFace, clBlack, clBlack},
+  };
+  for (const Case& c : cases) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(3, 2);
+    bitmap.Canvas().SetPixels(2, 1, c.pixel);
+    bitmap.Mask(c.key);
+    EXPECT_TRUE(bitmap.Monochrome());
+    EXPECT_EQ(bitmap.Width(), 3);
+    EXPECT_EQ(bitmap.Canvas().Pixels(2, 1), c.masked) << std::hex << c.key << " " << c.pixel;
+    // The untouched white pixels are the key only when the key is white.
+    EXPECT_EQ(bitmap.Canvas().Pixels(0, 0), clBlack);
+  }
+}
+
 TEST(TBitmap, BmpRoundTripInEveryPixelFormat) {
   for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf16bit, pf24bit, pf32bit}) {
     SCOPED_TRACE(static_cast<int>(format));

@@ -1,0 +1,49 @@
+#include "platform/kernel/InstanceLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace qf {
+
+namespace {
+
+std::string RuntimeFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') return runtime;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
+  return base;
+}
+
+std::string SafeFileName(const std::string& name) {
+  std::string safe;
+  for (char c : name) {
+    bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
+    safe += ok ? c : '_';
+  }
+  return safe.empty() ? std::string("_") : safe;
+}
+
+}  // namespace
+
+TInstanceLock::TInstanceLock(const std::string& name) {
+  // Outside the private runtime folder the user's id keeps users apart.
+  bool privateFolder = std::getenv("XDG_RUNTIME_DIR") != nullptr && std::getenv("XDG_RUNTIME_DIR")[0] == '/';
+  std::string file = SafeFileName(name) + ".lock";
+  if (!privateFolder) file = "qf-" + std::to_string(static_cast<unsigned long>(geteuid())) + "-" + file;
+  path_ = RuntimeFolder() + "/" + file;
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd_ < 0) return;  // no lock to be had: behave as the only copy
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) alreadyHeld_ = errno == EWOULDBLOCK;
+}
+
+TInstanceLock::~TInstanceLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace qf

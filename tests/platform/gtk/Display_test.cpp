@@ -1,0 +1,287 @@
+// The GTK backend on a virtual X display: what the screen shows is the
+// surface the headless backend would hold, and real input gives the same
+// messages as injected input. Skipped where Xvfb, xdotool or ImageMagick's
+// import are missing.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/gtk/GtkBackend.h"
+#include "tests/support/Oracles.h"
+#include "tests/support/user/Headless.h"
+
+// GTK and the libraries below it keep caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libgtk-3\nleak:libgdk-3\nleak:libglib-2.0\nleak:libgobject-2.0\nleak:libgio-2.0\nleak:libfontconfig\n"
+         "leak:libX11\nleak:libpango\nleak:libcairo\nleak:libatk\nleak:libharfbuzz\nleak:libgdk_pixbuf\n"
+         "leak:libepoxy\nleak:libdbus\nleak:libatspi\n";
+}
+
+namespace qf {
+namespace {
+
+bool OnPath(const char* tool) {
+  std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// Runs first, before any test opens the display in this process.
+TEST(NoDisplay, StartingTheBackendSaysToUseXvfbRun) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::string error;
+    bool made = CreateGtkBackend(&error) != nullptr;
+    if (write(pipeFds[1], error.data(), error.size()) < 0) _exit(2);
+    _exit(made ? 1 : 0);
+  }
+  close(pipeFds[1]);
+  std::string message;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    message.append(buffer, static_cast<std::size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(message.find("xvfb-run"), std::string::npos) << message;
+}
+
+class GtkOnDisplay : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import")) return;  // SetUp says which
+    for (int n = 97; n < 140 && !server_; ++n) {
+      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      std::string display = ":" + std::to_string(n);
+      pid_t pid = fork();
+      if (pid == 0) {
+        execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (!std::filesystem::exists(socket)) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        continue;
+      }
+      server_ = pid;
+      setenv("DISPLAY", display.c_str(), 1);
+    }
+    if (!server_) missing_ = "no virtual display could be started";
+  }
+
+  static void TearDownTestSuite() {
+    ShutdownWindowing();
+    if (server_) {
+      kill(server_, SIGTERM);
+      waitpid(server_, nullptr, 0);
+      server_ = 0;
+    }
+  }
+
+  void SetUp() override {
+    QF_REQUIRE_COMMANDS("Xvfb", "xdotool", "import");
+    if (!missing_.empty()) GTEST_SKIP() << missing_;
+    std::string error;
+    ASSERT_TRUE(InstallGtkBackend(&error)) << error;
+  }
+
+  // Runs the message loop until `done` or the time is up.
+  static void PumpUntil(const std::function<bool()>& done, int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
+    MSG msg;
+    while (!done() && std::chrono::steady_clock::now() < end && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    KillTimer(nullptr, timer);
+  }
+  static void Settle(int ms = 300) {
+    PumpUntil([] { return false; }, ms);
+  }
+
+  static inline pid_t server_ = 0;
+  static inline std::string missing_;
+};
+
+LRESULT SceneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT && GetWindowLongPtrA(hwnd, GWLP_USERDATA) == 1) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r{4, 4, 40, 20};
+    HBRUSH red = CreateSolidBrush(RGB(200, 30, 40));
+    FillRect(dc, &r, red);
+    DeleteObject(red);
+    MoveToEx(dc, 0, 30, nullptr);
+    LineTo(dc, 60, 36);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+struct Scene {
+  HWND form, target;
+};
+
+Scene MakeScene() {
+  WNDCLASSA wc;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = SceneProc;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = "Scene";
+  RegisterClassA(&wc);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = "SceneField";
+  RegisterClassA(&wc);
+  Scene s;
+  s.form = CreateWindowExA(0, "Scene", "Scene", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 50, 60, 220, 140, nullptr,
+                           nullptr, nullptr, nullptr);
+  s.target = CreateWindowExA(WS_EX_CLIENTEDGE, "SceneField", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 20, 20, 100,
+                             50, s.form, nullptr, nullptr, nullptr);
+  HWND bordered = CreateWindowExA(0, "SceneField", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPSIBLINGS, 130, 20, 70,
+                                  90, s.form, nullptr, nullptr, nullptr);
+  SetWindowLongPtrA(bordered, GWLP_USERDATA, 1);
+  ShowWindow(s.form, SW_SHOW);
+  SetFocus(s.target);
+  return s;
+}
+
+std::vector<std::uint32_t> SurfacePixels(HWND top, int& width, int& height) {
+  BitmapObject* surface = TopLevelSurface(top);
+  width = surface->dib.Width();
+  height = surface->dib.Height();
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(surface->dib.GetRgb(x, y) & 0xFFFFFF);
+  return pixels;
+}
+
+TEST_F(GtkOnDisplay, TheScreenShowsExactlyTheHeadlessSurface) {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> headless;
+  {
+    testkit::HeadlessSession session;
+    Scene s = MakeScene();
+    session.PumpUntilIdle();
+    headless = SurfacePixels(s.form, width, height);
+  }
+  std::string error;
+  ASSERT_TRUE(InstallGtkBackend(&error)) << error;
+  Scene s = MakeScene();
+  Settle(600);
+  unsigned long id = GtkNativeWindowId(s.form);
+  ASSERT_NE(id, 0u);
+  std::string png = ::testing::TempDir() + "/display-capture.png";
+  std::string command = "import -window " + std::to_string(id) + " " + png + " 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+  cairo_surface_flush(shot);
+  ASSERT_EQ(cairo_image_surface_get_width(shot), width);
+  ASSERT_EQ(cairo_image_surface_get_height(shot), height);
+  const unsigned char* data = cairo_image_surface_get_data(shot);
+  int stride = cairo_image_surface_get_stride(shot);
+  int differ = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
+      if (p != headless[static_cast<std::size_t>(y * width + x)]) ++differ;
+    }
+  cairo_surface_destroy(shot);
+  EXPECT_EQ(differ, 0) << "pixels differ between the screen and the headless surface";
+  std::vector<std::uint32_t> shown = SurfacePixels(s.form, width, height);
+  EXPECT_EQ(shown, headless);
+}
+
+// The input messages a window received, without the ones the pointer's path makes.
+std::string InputTrace(const testkit::MessageTrace& trace) {
+  std::string out;
+  for (const std::string& line : trace.Lines())
+    if (line.find("BUTTON") != std::string::npos || line.find("KEY") != std::string::npos ||
+        line.find("CHAR") != std::string::npos)
+      out += (out.empty() ? "" : ", ") + line;
+  return out;
+}
+
+TEST_F(GtkOnDisplay, RealInputGivesTheMessagesInjectedInputGives) {
+  std::string injected;
+  {
+    testkit::HeadlessSession session;
+    Scene s = MakeScene();
+    session.PumpUntilIdle();
+    testkit::MessageTrace trace;
+    trace.Watch(s.target, "Target");
+    session.MoveTo(s.target, 30, 25);
+    session.Click(s.target, 30, 25);
+    session.Type("a");
+    session.PumpUntilIdle();
+    injected = InputTrace(trace);
+  }
+  ASSERT_EQ(injected, "Target WM_LBUTTONDOWN, Target WM_LBUTTONUP, Target WM_KEYDOWN, Target WM_CHAR, Target WM_KEYUP");
+
+  std::string error;
+  ASSERT_TRUE(InstallGtkBackend(&error)) << error;
+  Scene s = MakeScene();
+  Settle(600);
+  testkit::MessageTrace trace;
+  trace.Watch(s.target, "Target");
+  POINT p{30, 25};
+  ClientToScreen(s.target, &p);
+  std::string command = "xdotool mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1 key a";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  PumpUntil([&] { return InputTrace(trace) == injected; }, 5000);
+  EXPECT_EQ(InputTrace(trace), injected);
+}
+
+TEST_F(GtkOnDisplay, CaptureTakesClicksOutsideTheProgramsWindows) {
+  Scene s = MakeScene();
+  Settle();
+  std::vector<POINT> downs;
+  testkit::MessageTrace trace;
+  trace.Watch(s.target, "Target");
+  trace.OnMessage([&](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT*) {
+    if (msg == WM_LBUTTONDOWN) downs.push_back({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return false;
+  });
+  SetCapture(s.target);
+  ASSERT_EQ(std::system("xdotool mousemove 700 600 click 1"), 0);
+  PumpUntil([&] { return !downs.empty(); }, 5000);
+  ReleaseCapture();
+  ASSERT_EQ(downs.size(), 1u);
+  POINT expected{700, 600};
+  ScreenToClient(s.target, &expected);
+  EXPECT_EQ(downs[0].x, expected.x);
+  EXPECT_EQ(downs[0].y, expected.y);
+}
+
+TEST_F(GtkOnDisplay, ClipboardTextGoesThroughTheDisplay) {
+  EXPECT_TRUE(SetClipboardText("Quirefold \xc3\xa4"));
+  EXPECT_TRUE(ClipboardHasText());
+  std::string text;
+  EXPECT_TRUE(GetClipboardText(text));
+  EXPECT_EQ(text, "Quirefold \xc3\xa4");
+}
+
+}  // namespace
+}  // namespace qf

@@ -1,0 +1,32 @@
+#include "ui/ZKTAlphaObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace qf;
+
+TZKTAlphaObject::TZKTAlphaObject() : fillObject_(std::make_unique<TZKTFillObject>()) {
+  fillObject_->OnChange = [this](TObject*) { Change(); };
+}
+
+TZKTAlphaObject::~TZKTAlphaObject() { fillObject_->OnChange = nullptr; }
+
+void TZKTAlphaObject::SetStrength(double v) {
+  // A value from a form outside 0 ... 1 would push the blend outside a byte.
+  v = std::isnan(v) ? kDefaultStrength : std::clamp(v, 0.0, 1.0);
+  SetField(strength_, v);
+}
+
+void TZKTAlphaObject::Assign(const TPersistent* source) {
+  const auto* other = dynamic_cast<const TZKTAlphaObject*>(source);
+  if (!other) {
+    TZKTObject::Assign(source);
+    return;
+  }
+  BeginUpdate();
+  strength_ = other->strength_;
+  imageIndex_ = other->imageIndex_;
+  listIndex_ = other->listIndex_;
+  fillObject_->Assign(other->fillObject_.get());
+  EndUpdate(true);
+}

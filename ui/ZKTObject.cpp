@@ -1,0 +1,5 @@
+#include "ui/ZKTObject.h"
+
+#include "platform/rtl/PropertyTable.h"
+
+QF_REGISTER_CLASS(TZKTObject, qf::TPersistent) {}

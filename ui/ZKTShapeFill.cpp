@@ -1,0 +1,35 @@
+#include "ui/ZKTShapeFill.h"
+
+using namespace qf;
+
+TZKTShapeFill::TZKTShapeFill()
+    : bitmap_(std::make_unique<TBitmap>()),
+      gradient_(std::make_unique<TZKTGradient>()),
+      listBitmap_(std::make_unique<TBitmap>()) {
+  bitmap_->OnChange = [this](TGraphic*) { Change(); };
+  gradient_->OnChange = [this](TObject*) { Change(); };
+}
+
+TZKTShapeFill::~TZKTShapeFill() {
+  // The owned objects must not report into a half-destroyed owner.
+  bitmap_->OnChange = nullptr;
+  gradient_->OnChange = nullptr;
+}
+
+void TZKTShapeFill::Assign(const TPersistent* source) {
+  const auto* other = dynamic_cast<const TZKTShapeFill*>(source);
+  if (!other) {
+    TZKTObject::Assign(source);
+    return;
+  }
+  BeginUpdate();
+  CopyFields(*other);
+  EndUpdate(true);
+}
+
+void TZKTShapeFill::CopyFields(const TZKTShapeFill& source) {
+  style_ = source.style_;
+  tileMode_ = source.tileMode_;
+  bitmap_->Assign(source.bitmap_.get());
+  gradient_->Assign(source.gradient_.get());
+}
