@@ -99,7 +99,7 @@ class GtkOnDisplay : public ::testing::Test {
 
   void SetUp() override {
     QF_REQUIRE_COMMANDS("Xvfb", "xdotool", "import");
-    if (!missing_.empty()) GTEST_SKIP() << missing_;
+    QF_REQUIRE_ORACLE(missing_.empty(), missing_);
     std::string error;
     ASSERT_TRUE(InstallGtkBackend(&error)) << error;
   }
