@@ -1,8 +1,21 @@
 #include "ui/ZKTBitmapEffectObject.h"
 
+#include "platform/rtl/PropertyTable.h"
+
 #include <algorithm>
 
 #include "ui/ZKTScanLines.h"
+
+QF_REGISTER_CLASS(TZKTBitmapEffectObject, TZKTObject) {
+  using C = TZKTBitmapEffectObject;
+  t.Object("AlphaBlend", [](C& c) { return &c.AlphaBlend(); });
+  t.Bool("FlipVertical", &C::FlipVertical, &C::SetFlipVertical).Default(false);
+  t.Bool("FlipHorizontal", &C::FlipHorizontal, &C::SetFlipHorizontal).Default(false);
+  t.Bool("GrayScale", &C::GrayScale, &C::SetGrayScale).Default(false);
+  t.Bool("Invert", &C::Invert, &C::SetInvert).Default(false);
+  t.Bool("Buffered", &C::Buffered, &C::SetBuffered).Default(false);
+  t.Int("Brightness", &C::Brightness, &C::SetBrightness).Default(0);
+}
 
 using namespace qf;
 
@@ -49,7 +62,11 @@ std::string TZKTBitmapEffectObject::GetSummary() const {
   add(grayScale_, "GS");
   add(invert_, "INV");
   add(brightness_ != 0, "B");
-  return "{" + (text.empty() ? std::string("Disabled") : text) + "}";
+  // Appended piece by piece: the optimiser takes a literal added in front for an overlapping copy.
+  std::string summary = "{";
+  summary += text.empty() ? std::string("Disabled") : text;
+  summary += "}";
+  return summary;
 }
 
 void TZKTBitmapEffectObject::Assign(const TPersistent* source) {
