@@ -66,7 +66,7 @@ HBITMAP TZKTCaret::BuildCaretBitmap() {
   caretBitmap_->SetSize(Width(), Height());
   TCanvas& canvas = caretBitmap_->Canvas();
   if (bmpMode_ == cbStretch) {
-    canvas.StretchDraw(TRect(0, 0, Width(), Height()), bitmap_.get());
+    canvas.StretchDraw(TRect{0, 0, Width(), Height()}, bitmap_.get());
   } else {
     const int w = bitmap_->Width(), h = bitmap_->Height();
     for (int y = 0; y < Height(); y += h)
