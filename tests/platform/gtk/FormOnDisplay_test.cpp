@@ -13,47 +13,12 @@
 
 #include "platform/gtk/GtkBackend.h"
 #include "tests/support/Oracles.h"
+#include "tests/support/OwnXServer.h"
 #include "tests/support/controls/SampleForm.h"
 #include "tests/support/user/Headless.h"
 
 namespace qf {
 namespace {
-
-// An X server of our own for this test, on the display number it picks.
-class OwnXServer {
- public:
-  OwnXServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char buffer[16] = {};
-    ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-    close(fds[0]);
-    if (n <= 0) return;
-    display_ = ":" + std::string(buffer, static_cast<std::size_t>(n - (buffer[n - 1] == '\n' ? 1 : 0)));
-    setenv("DISPLAY", display_.c_str(), 1);
-  }
-  ~OwnXServer() {
-    ShutdownWindowing();
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Running() const { return !display_.empty(); }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 std::vector<std::uint32_t> Pixels(HWND top, int& width, int& height) {
   BitmapObject* surface = TopLevelSurface(top);
@@ -89,7 +54,7 @@ TEST(FormOnDisplay, TheScreenShowsWhatTheHeadlessSurfaceHolds) {
     HWND top = nullptr;
     headless = ShowSample(width, height, &top, form);
   }
-  OwnXServer server;
+  testutil::OwnXServer server;
   ASSERT_TRUE(server.Running()) << "Xvfb did not start";
   std::string error;
   ASSERT_TRUE(InstallGtkBackend(&error)) << error;
