@@ -8,10 +8,11 @@
 #include <thread>
 
 #include "platform/gtk/GtkBackend.h"
+#include "platform/user/Backend.h"
 #include "platform/vcl/Dialogs.h"
 #include "tests/support/Oracles.h"
-#include "tests/support/OwnXServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/user/VirtualDisplay.h"
 
 namespace qf {
 namespace {
@@ -22,8 +23,8 @@ TEST(FileDialogOnDisplay, ATypedPathIsChosen) {
   std::filesystem::create_directories(folder.File("Папка/文件夹"));
   const std::string chosen = folder.Write("Папка/文件夹/отчёт.pdf", "%PDF-1.4\n");
 
-  testutil::OwnXServer server;
-  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+  std::string why;
+  ASSERT_TRUE(testkit::StartVirtualDisplay(&why)) << why;
   std::string error;
   ASSERT_TRUE(InstallGtkBackend(&error)) << error;
 
@@ -44,6 +45,7 @@ TEST(FileDialogOnDisplay, ATypedPathIsChosen) {
   typist.join();
   EXPECT_TRUE(confirmed);
   EXPECT_EQ(dialog.FileName, chosen);
+  ShutdownWindowing();
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // A form read from its form resource looks the same on a real (virtual)
 // display as on the headless surfaces the other tests read.
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,22 +12,12 @@
 
 #include "platform/gtk/GtkBackend.h"
 #include "tests/support/Oracles.h"
-#include "tests/support/OwnXServer.h"
 #include "tests/support/controls/SampleForm.h"
 #include "tests/support/user/Headless.h"
+#include "tests/support/user/VirtualDisplay.h"
 
 namespace qf {
 namespace {
-
-std::vector<std::uint32_t> Pixels(HWND top, int& width, int& height) {
-  BitmapObject* surface = TopLevelSurface(top);
-  width = surface->dib.Width();
-  height = surface->dib.Height();
-  std::vector<std::uint32_t> pixels;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) pixels.push_back(surface->dib.GetRgb(x, y) & 0xFFFFFF);
-  return pixels;
-}
 
 // Shows the sample form and pumps until it is painted; the form's pixels.
 std::vector<std::uint32_t> ShowSample(int& width, int& height, HWND* top, std::unique_ptr<sample::TfmSample>& form) {
@@ -41,7 +30,7 @@ std::vector<std::uint32_t> ShowSample(int& width, int& height, HWND* top, std::u
     usleep(10000);
   }
   *top = form->Handle();
-  return Pixels(*top, width, height);
+  return testkit::SurfacePixels(*top, &width, &height);
 }
 
 TEST(FormOnDisplay, TheScreenShowsWhatTheHeadlessSurfaceHolds) {
@@ -54,8 +43,8 @@ TEST(FormOnDisplay, TheScreenShowsWhatTheHeadlessSurfaceHolds) {
     HWND top = nullptr;
     headless = ShowSample(width, height, &top, form);
   }
-  testutil::OwnXServer server;
-  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+  std::string why;
+  ASSERT_TRUE(testkit::StartVirtualDisplay(&why)) << why;
   std::string error;
   ASSERT_TRUE(InstallGtkBackend(&error)) << error;
   std::unique_ptr<sample::TfmSample> form;
@@ -64,24 +53,10 @@ TEST(FormOnDisplay, TheScreenShowsWhatTheHeadlessSurfaceHolds) {
   std::vector<std::uint32_t> shown = ShowSample(shownWidth, shownHeight, &top, form);
   EXPECT_EQ(shown, headless) << "the surfaces differ";
 
-  std::string png = ::testing::TempDir() + "/sample-form.png";
-  std::string command = "import -window " + std::to_string(GtkNativeWindowId(top)) + " " + png + " 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
-  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
-  ASSERT_EQ(cairo_image_surface_get_width(shot), width);
-  ASSERT_EQ(cairo_image_surface_get_height(shot), height);
-  const unsigned char* data = cairo_image_surface_get_data(shot);
-  int stride = cairo_image_surface_get_stride(shot);
-  int differ = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
-      if (p != headless[static_cast<std::size_t>(y * width + x)]) ++differ;
-    }
-  cairo_surface_destroy(shot);
-  EXPECT_EQ(differ, 0) << "pixels on the screen differ from the headless surface";
+  EXPECT_EQ(testkit::ScreenDifferences(GtkNativeWindowId(top), headless, width, height), 0)
+      << "pixels on the screen differ from the headless surface";
   form.reset();
+  ShutdownWindowing();
 }
 
 }  // namespace
