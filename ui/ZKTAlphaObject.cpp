@@ -1,7 +1,17 @@
 #include "ui/ZKTAlphaObject.h"
 
+#include "platform/rtl/PropertyTable.h"
+
 #include <algorithm>
 #include <cmath>
+
+QF_REGISTER_CLASS(TZKTAlphaObject, TZKTObject) {
+  using C = TZKTAlphaObject;
+  t.Int("ImageIndex", &C::ImageIndex, &C::SetImageIndex).Default(-1);
+  t.Int("ListIndex", &C::ListIndex, &C::SetListIndex).Default(0);
+  t.Float("Strength", &C::Strength, &C::SetStrength).Stored(&C::StrengthStored);
+  t.Object("FillObject", [](C& c) { return &c.FillObject(); });
+}
 
 using namespace qf;
 

@@ -1,8 +1,37 @@
 #include "ui/ZKTBevel.h"
 
+#include "platform/rtl/PropertyTable.h"
+
 #include "platform/user/UserDrawing.h"
 #include "ui/ZKTUtils.h"
 #include "ui/ZKTUtils_Internal.h"
+
+QF_REGISTER_ENUM(TZKTBevelStyle, "bvNone", "bvLowered", "bvRaised", "bvFrameLowered", "bvFrameRaised", "bvNormal",
+                 "bvShadow");
+QF_REGISTER_ENUM(TZKTBevelMode, "bmCustom", "bmStandard", "bmEdge", "bmWindows");
+QF_REGISTER_ENUM(TZKTBorderStyle, "lsNone", "lsSingle", "lsLowered", "lsRaised", "lsRaisedspb", "lsLoweredspb",
+                 "lsRaisedExt", "lsLoweredExt", "lsFrameInset", "lsFrameOffset", "lsWindowBorder", "lsSingleRaised",
+                 "lsSingleLowered", "lsDoubleRaised", "lsDoubleLowered");
+QF_REGISTER_ENUM(TZKTEdgeStyle, "etRaisedInner", "etRaisedOuter", "etSunkenInner", "etSunkenOuter", "etBump",
+                 "etEtched", "etRaised", "etSunken");
+QF_REGISTER_ENUM(TZKTFrameSide, "fsBottom", "fsLeft", "fsRight", "fsTop");
+
+QF_REGISTER_CLASS(TZKTBevel, TZKTObject) {
+  using C = TZKTBevel;
+  t.Enum("StyleInner", &C::StyleInner, &C::SetStyleInner).Default(bvNone);
+  t.Enum("StyleOuter", &C::StyleOuter, &C::SetStyleOuter).Default(bvNone);
+  t.Int("WidthInner", &C::WidthInner, &C::SetWidthInner).Default(1);
+  t.Int("WidthOuter", &C::WidthOuter, &C::SetWidthOuter).Default(1);
+  t.Color("BorderColor", &C::BorderColor, &C::SetBorderColor).Default(qf::clBtnFace);
+  t.Set("BorderSides", &C::BorderSides, &C::SetBorderSides);
+  t.Int("BorderWidth", &C::BorderWidth, &C::SetBorderWidth).Default(0);
+  t.Int("BorderInnerWidth", &C::BorderInnerWidth, &C::SetBorderInnerWidth).Default(0);
+  t.Enum("EdgeStyle", &C::EdgeStyle, &C::SetEdgeStyle).Default(etEtched);
+  t.Color("LightColor", &C::LightColor, &C::SetLightColor).Default(qf::clBtnHighlight);
+  t.Enum("Mode", &C::Mode, &C::SetMode).Default(bmCustom);
+  t.Color("ShadowColor", &C::ShadowColor, &C::SetShadowColor).Default(qf::clBtnShadow);
+  t.Enum("StandardStyle", &C::StandardStyle, &C::SetStandardStyle).Default(lsSingleLowered);
+}
 
 using namespace qf;
 

@@ -1,8 +1,21 @@
 #include "ui/ZKTBitmapEffectObject.h"
 
+#include "platform/rtl/PropertyTable.h"
+
 #include <algorithm>
 
 #include "ui/ZKTScanLines.h"
+
+QF_REGISTER_CLASS(TZKTBitmapEffectObject, TZKTObject) {
+  using C = TZKTBitmapEffectObject;
+  t.Object("AlphaBlend", [](C& c) { return &c.AlphaBlend(); });
+  t.Bool("FlipVertical", &C::FlipVertical, &C::SetFlipVertical).Default(false);
+  t.Bool("FlipHorizontal", &C::FlipHorizontal, &C::SetFlipHorizontal).Default(false);
+  t.Bool("GrayScale", &C::GrayScale, &C::SetGrayScale).Default(false);
+  t.Bool("Invert", &C::Invert, &C::SetInvert).Default(false);
+  t.Bool("Buffered", &C::Buffered, &C::SetBuffered).Default(false);
+  t.Int("Brightness", &C::Brightness, &C::SetBrightness).Default(0);
+}
 
 using namespace qf;
 

@@ -35,7 +35,9 @@ void ZKTFinalizeApplication() {
 }
 
 TZKTApplication::TZKTApplication(TComponent* owner)
-    : TComponent(owner), timerPool_(std::make_unique<TZKTTimerPool>(nullptr)) {
+    : TComponent(owner),
+      iniCtrl_(std::make_unique<TZKTIniCtrl>(nullptr)),
+      timerPool_(std::make_unique<TZKTTimerPool>(nullptr)) {
   timerPool_->SetComponentStateItem(csLoading, true);
   timerPool_->SetMinInterval(50);
   timerPool_->SetComponentStateItem(csLoading, false);

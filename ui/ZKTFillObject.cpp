@@ -1,7 +1,20 @@
 #include "ui/ZKTFillObject.h"
 
+#include "platform/rtl/PropertyTable.h"
+
 #include "ui/ZKTUtils.h"
 #include "ui/ZKTUtils_Internal.h"
+
+QF_REGISTER_ENUM(TZKTFillOption, "foFillInner", "foQuickDraw", "foGrUseBitmap");
+
+QF_REGISTER_CLASS(TZKTFillObject, TZKTShapeFill) {
+  using C = TZKTFillObject;
+  t.Enum("Alignment", &C::Alignment, &C::SetAlignment).Default(agTopLeft);
+  t.Object("Brush", [](C& c) { return &c.Brush(); });
+  t.Int("OffsetX", &C::OffsetX, &C::SetOffsetX).Default(0);
+  t.Int("OffsetY", &C::OffsetY, &C::SetOffsetY).Default(0);
+  t.Set("Options", &C::Options, &C::SetOptions);
+}
 
 using namespace qf;
 

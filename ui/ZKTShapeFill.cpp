@@ -1,5 +1,20 @@
 #include "ui/ZKTShapeFill.h"
 
+#include "platform/rtl/PropertyTable.h"
+
+QF_REGISTER_ENUM(TZKTFillStyle, "sfNone", "sfBrushBitmap", "sfBrush", "sfBitmap", "sfBitmapList", "sfGradient");
+QF_REGISTER_ENUM(TZKTTileMode, "tmNone", "tmCenter", "tmStretch", "tmTile");
+
+// Style has no default here: the fill object starts with another style than
+// the shape fill, and a form must say which one it means.
+QF_REGISTER_CLASS(TZKTShapeFill, TZKTObject) {
+  using C = TZKTShapeFill;
+  t.Enum("Style", &C::Style, &C::SetStyle);
+  t.Object("Bitmap", [](C& c) { return &c.Bitmap(); });
+  t.Object("Gradient", [](C& c) { return &c.Gradient(); });
+  t.Enum("TileMode", &C::TileMode, &C::SetTileMode).Default(tmTile);
+}
+
 using namespace qf;
 
 TZKTShapeFill::TZKTShapeFill()

@@ -1,7 +1,9 @@
 // Bitmaps copied onto canvases: plain, transparent by a key colour, through a
 // mask, stretched, centred or tiled; the disabled and embossed forms of a
 // glyph.
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/gdi/RasterPaint.h"
 #include "ui/ZKTProcs.h"
@@ -25,20 +27,18 @@ TColor PixelOf(const Dib& dib, int x, int y) { return static_cast<TColor>(PixelT
 // A solid brush selected into a DC for the length of a blit.
 class ScopedBrush {
  public:
-  ScopedBrush(HDC dc, TColor color) : dc_(dc), brush_(CreateSolidBrush(static_cast<COLORREF>(RgbOf(color)))) {
-    old_ = SelectObject(dc_, brush_);
-  }
+  ScopedBrush(HDC dc, TColor color)
+      : brush_(CreateSolidBrush(static_cast<COLORREF>(RgbOf(color)))), selected_(std::in_place, dc, brush_) {}
   ~ScopedBrush() {
-    SelectObject(dc_, old_);
+    selected_.reset();
     DeleteObject(brush_);
   }
   ScopedBrush(const ScopedBrush&) = delete;
   ScopedBrush& operator=(const ScopedBrush&) = delete;
 
  private:
-  HDC dc_;
   HBRUSH brush_;
-  HGDIOBJ old_;
+  std::optional<zkt_detail::ScopedSelect> selected_;
 };
 
 // Text and background colours of a DC, set for a monochrome blit and put back afterwards.
@@ -194,8 +194,23 @@ bool ZKTDrawBitmapStyled(TCanvas& canvas, const TRect& rect, TCanvas& source, co
 
   if (flags & kZKTBitmapTile) {
     zkt_detail::ScopedClipRect clip(canvas.Handle(), rect);
-    for (int y = rect.top; y < rect.bottom; y += h)
-      for (int x = rect.left; x < rect.right; x += w) drawAt(Rect(x, y, x + w, y + h));
+    // Only the tiles that can show: a small picture over a large rectangle
+    // would otherwise be copied countless times outside the surface.
+    RECT visible{};
+    if (GetClipBox(canvas.Handle(), &visible) == NULLREGION) visible = {};
+    POINT surface[2] = {{0, 0}, {GetDeviceCaps(canvas.Handle(), HORZRES), GetDeviceCaps(canvas.Handle(), VERTRES)}};
+    DPtoLP(canvas.Handle(), surface, 2);
+    visible = Rect(std::max<LONG>(visible.left, std::min(surface[0].x, surface[1].x)),
+                   std::max<LONG>(visible.top, std::min(surface[0].y, surface[1].y)),
+                   std::min<LONG>(visible.right, std::max(surface[0].x, surface[1].x)),
+                   std::min<LONG>(visible.bottom, std::max(surface[0].y, surface[1].y)));
+    const long long firstX = rect.left + std::max(0LL, (static_cast<long long>(visible.left) - rect.left) / w * w);
+    const long long firstY = rect.top + std::max(0LL, (static_cast<long long>(visible.top) - rect.top) / h * h);
+    const long long lastX = std::min<long long>(rect.right, visible.right),
+                    lastY = std::min<long long>(rect.bottom, visible.bottom);
+    for (long long y = firstY; y < lastY; y += h)
+      for (long long x = firstX; x < lastX; x += w)
+        drawAt(Rect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w), static_cast<int>(y + h)));
     drawRect = rect;
     return true;
   }

@@ -1,6 +1,6 @@
 #pragma once
-// What the drawing procedures share among their files: a clip rectangle that
-// is undone when the drawing ends, however it ends.
+// What the drawing procedures share among their files: a clip rectangle and
+// a selected GDI object that are undone when the drawing ends, however it ends.
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Graphics.h"
 
@@ -26,6 +26,19 @@ class ScopedClipRect {
  private:
   qf::HDC dc_;
   qf::HRGN saved_ = nullptr;
+};
+
+// A GDI object selected into a DC for a while.
+class ScopedSelect {
+ public:
+  ScopedSelect(qf::HDC dc, qf::HGDIOBJ object) : dc_(dc), old_(qf::SelectObject(dc, object)) {}
+  ~ScopedSelect() { qf::SelectObject(dc_, old_); }
+  ScopedSelect(const ScopedSelect&) = delete;
+  ScopedSelect& operator=(const ScopedSelect&) = delete;
+
+ private:
+  qf::HDC dc_;
+  qf::HGDIOBJ old_;
 };
 
 inline int RectWidth(const qf::TRect& r) { return r.right - r.left; }

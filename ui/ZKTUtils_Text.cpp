@@ -10,21 +10,9 @@
 #include "ui/ZKTUtils_Internal.h"
 
 using namespace qf;
+using zkt_detail::ScopedSelect;
 
 namespace {
-
-// A GDI object selected into a DC for a while.
-class ScopedSelect {
- public:
-  ScopedSelect(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-  ~ScopedSelect() { SelectObject(dc_, old_); }
-  ScopedSelect(const ScopedSelect&) = delete;
-  ScopedSelect& operator=(const ScopedSelect&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ old_;
-};
 
 // One drawing of the caption: where it goes and in which colour.
 struct Pass {

@@ -206,5 +206,7 @@ class TApplication : public TComponent {
 TApplication& Application();
 // Installs the answerer of message boxes; returns the one it replaces.
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook);
+// Shows a modal box with the text and a button per answer; the answer.
+int ShowMessageBoxForm(const std::string& text, const std::string& caption, UINT flags);
 
 }  // namespace qf

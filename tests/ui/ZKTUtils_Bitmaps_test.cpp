@@ -154,6 +154,17 @@ TEST(ZKTDrawBitmapStyled, ClipFlagKeepsAWidePictureInsideTheRectangle) {
   }
 }
 
+TEST(ZKTDrawBitmapStyled, TilingAHugeRectangleCopiesOnlyWhatShows) {
+  // A 1 x 1 picture over a rectangle of 2^60 pixels: only the canvas' tiles are copied.
+  TBitmap picture, target;
+  Blank(picture, 1, 1, clRed);
+  Blank(target, 3, 2, clWhite);
+  TRect drawn;
+  EXPECT_TRUE(ZKTDrawBitmapStyled(target.Canvas(), Rect(-1000000000, -1000000000, 1000000000, 1000000000),
+                                  picture.Canvas(), Rect(0, 0, 1, 1), nullptr, clNone, kZKTBitmapTile, drawn));
+  EXPECT_TRUE(PictureIs(target, {{clRed, 'R'}}, {"RRR", "RRR"}, "tile_huge"));
+}
+
 TEST(ZKTDrawBitmap, NothingForABitmapWithoutPixels) {
   TBitmap empty, target;
   Blank(target, 2, 2, clWhite);
