@@ -82,7 +82,7 @@ enum TZKTAlignment {
 };
 
 // How a picture fills a rectangle; callers turn it into the flags of ZKTDrawBitmapStyled.
-enum TZKTBitmapStyle { bmsNormal, bmsCenter, bmsStretch, bmsTile };
+enum TZKTBitmapStyle { sbNone, sbAutosize, sbCenter, sbStretch, sbTile, sbKeepAspRatio, sbKeepWidth, sbKeepHeight };
 
 // The radio button's state flags: the bits above the low 16 kept, the low
 // byte 1, 2, 3 turned into 64, 128, 256 (anything else into 0).
