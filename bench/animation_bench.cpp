@@ -39,6 +39,7 @@ class Frames : public TZKTBaseController, public IZKTPictureList {
   int PictureCount(int listIndex) override { return listIndex == 0 ? 11 : 0; }
   SIZE PictureSize(int) override { return {550, 21}; }
   bool PictureTransparent(int) override { return false; }
+  TColor PicturePixel(int, int, int, int) override { return clNone; }
   void DrawPicture(TCanvas& canvas, const TRect& rect, int, int imageIndex, unsigned) override {
     canvas.Draw(rect.left, rect.top, &strips_[imageIndex]);
   }

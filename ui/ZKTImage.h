@@ -23,6 +23,10 @@ class IZKTPictureList {
   // drawing flags (8 centre, 16 stretch, 32 tile, 64 transparent copy ...).
   virtual void DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex,
                            unsigned flags) = 0;
+  // The colour of a pixel of a picture; clNone outside it.
+  virtual qf::TColor PicturePixel(int listIndex, int imageIndex, int x, int y) = 0;
+  // Whether item `listIndex` has picture `imageIndex`.
+  bool HasPicture(int listIndex, int imageIndex) { return imageIndex >= 0 && imageIndex < PictureCount(listIndex); }
 };
 
 // The list's drawing flags of a picture style.

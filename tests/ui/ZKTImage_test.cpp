@@ -18,6 +18,7 @@ class FakeFrames : public TZKTBaseController, public IZKTPictureList {
   int PictureCount(int listIndex) override { return listIndex == 0 ? frames_ : 0; }
   SIZE PictureSize(int) override { return {40, 10}; }
   bool PictureTransparent(int) override { return false; }
+  TColor PicturePixel(int, int, int, int) override { return clNone; }
   void DrawPicture(TCanvas& canvas, const TRect& rect, int, int imageIndex, unsigned) override {
     canvas.Brush().SetColor(ColorOf(imageIndex));
     canvas.FillRect(rect);
