@@ -241,8 +241,11 @@ class TGraphic : public TPersistent {
   virtual void LoadFromStream(TStream& stream) = 0;
   virtual void SaveToStream(TStream& stream) = 0;
   // Form resources keep a picture as "Data": its byte count (32 bits,
-  // little-endian), then its stream.
+  // little-endian), then its stream. ReadData checks the count against
+  // the data there is.
   void DefineProperties(TFiler& filer) override;
+  void ReadData(TStream& stream);
+  void WriteData(TStream& stream);
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName);
   // Draws the picture stretched onto `rect` of the canvas.
@@ -288,6 +291,11 @@ class TBitmap : public TGraphic {
   TTransparentMode TransparentMode = tmAuto;
 
   void LoadFromStream(TStream& stream) override;
+  // A packed DIB (header and colour table, then the bits) read where it
+  // lies, as LoadFromStream reads a file's; a DIB that is not valid raises
+  // EInvalidGraphic.
+  void LoadFromPackedDib(const std::uint8_t* info, std::size_t infoSize, const std::uint8_t* bits,
+                         std::size_t bitsSize);
   void SaveToStream(TStream& stream) override;
   void Draw(TCanvas& canvas, const TRect& rect) override;
   void Dormant() {}
@@ -366,6 +374,9 @@ class TPicture : public TPersistent {
   void SaveToStream(TStream& stream);
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName);
+  // Form resources keep the picture as "Data": the graphic's class name (a
+  // length byte, then the name), then the graphic's own data.
+  void DefineProperties(TFiler& filer) override;
 
  private:
   std::unique_ptr<TGraphic> graphic_;

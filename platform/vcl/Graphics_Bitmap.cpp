@@ -25,27 +25,28 @@ std::vector<std::uint8_t> TGraphic::ReadPictureBytes(TStream& stream) {
 void TGraphic::DefineProperties(TFiler& filer) {
   TPersistent::DefineProperties(filer);
   filer.DefineBinaryProperty(
-      "Data",
-      [this](TStream& stream) {
-        std::uint8_t size[4];
-        stream.ReadBuffer(size, 4);
-        std::int64_t length = size[0] | size[1] << 8 | size[2] << 16 | static_cast<std::int64_t>(size[3]) << 24;
-        if (length > stream.Size() - stream.Position()) throw EReadError("Picture data longer than the property");
-        TMemoryStream picture;
-        if (length > 0) picture.CopyFrom(stream, length);
-        picture.SetPosition(0);
-        LoadFromStream(picture);
-      },
-      [this](TStream& stream) {
-        TMemoryStream picture;
-        SaveToStream(picture);
-        auto length = static_cast<std::uint32_t>(picture.Size());
-        std::uint8_t size[4] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-                                static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
-        stream.WriteBuffer(size, 4);
-        picture.SaveToStream(stream);
-      },
-      !Empty());
+      "Data", [this](TStream& stream) { ReadData(stream); }, [this](TStream& stream) { WriteData(stream); }, !Empty());
+}
+
+void TGraphic::ReadData(TStream& stream) {
+  std::uint8_t size[4];
+  stream.ReadBuffer(size, 4);
+  std::int64_t length = size[0] | size[1] << 8 | size[2] << 16 | static_cast<std::int64_t>(size[3]) << 24;
+  if (length > stream.Size() - stream.Position()) throw EReadError("Picture data longer than the property");
+  TMemoryStream picture;
+  if (length > 0) picture.CopyFrom(stream, length);
+  picture.SetPosition(0);
+  LoadFromStream(picture);
+}
+
+void TGraphic::WriteData(TStream& stream) {
+  TMemoryStream picture;
+  SaveToStream(picture);
+  auto length = static_cast<std::uint32_t>(picture.Size());
+  std::uint8_t size[4] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                          static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
+  stream.WriteBuffer(size, 4);
+  picture.SaveToStream(stream);
 }
 
 void TGraphic::LoadFromFile(const std::string& fileName) {
@@ -249,11 +250,15 @@ void TBitmap::LoadFromStream(TStream& stream) {
   std::memcpy(&fh, bytes.data(), sizeof fh);
   if (fh.bfType != 0x4D42 || fh.bfOffBits < sizeof fh || fh.bfOffBits > bytes.size())
     throw EInvalidGraphic("Bitmap image is not valid");
+  LoadFromPackedDib(bytes.data() + sizeof fh, fh.bfOffBits - sizeof fh, bytes.data() + fh.bfOffBits,
+                    bytes.size() - fh.bfOffBits);
+}
+
+void TBitmap::LoadFromPackedDib(const std::uint8_t* info, std::size_t infoSize, const std::uint8_t* bits,
+                                std::size_t bitsSize) {
   Dib dib;
   std::string error;
-  if (!dib.LoadPacked(bytes.data() + sizeof fh, fh.bfOffBits - sizeof fh, bytes.data() + fh.bfOffBits,
-                      bytes.size() - fh.bfOffBits, &error))
-    throw EInvalidGraphic("Bitmap image is not valid");
+  if (!dib.LoadPacked(info, infoSize, bits, bitsSize, &error)) throw EInvalidGraphic("Bitmap image is not valid");
   pixelFormat_ = FormatOf(dib.BitsPerPixel());
   Recreate(dib.Width(), dib.Height(), dib.BitsPerPixel(), false);
   handle_->dib = std::move(dib);
