@@ -92,20 +92,13 @@ std::unique_ptr<qf::TBitmap> LoadRecordBitmap(const RecordView& record, qf::DWOR
     const qf::LONG bandHeight = height < 0 ? -static_cast<qf::LONG>(scans) : static_cast<qf::LONG>(scans);
     std::memcpy(info.data() + 8, &bandHeight, 4);
   }
-  // Exactly the record's header and colour table, then its bits.
-  qf::BITMAPFILEHEADER file;
-  const std::uint64_t fileSize = sizeof file + std::uint64_t{cbBmi} + cbBits;
-  if (fileSize > UINT32_MAX) return nullptr;
-  file.bfSize = static_cast<qf::DWORD>(fileSize);
-  file.bfOffBits = static_cast<qf::DWORD>(sizeof file + cbBmi);
-  qf::TMemoryStream stream;
-  stream.WriteBuffer(&file, sizeof file);
-  stream.WriteBuffer(info.data(), static_cast<std::int64_t>(info.size()));
-  if (cbBits) stream.WriteBuffer(record.Data(offBits), cbBits);
-  stream.SetPosition(0);
+  // Exactly the record's header and colour table, then its bits, read
+  // where they lie: a large picture is not copied on the way.
+  const std::uint64_t fileSize = sizeof(qf::BITMAPFILEHEADER) + std::uint64_t{cbBmi} + cbBits;
+  if (fileSize > UINT32_MAX || info.size() < 12) return nullptr;
   auto bitmap = std::make_unique<qf::TBitmap>();
   try {
-    bitmap->LoadFromStream(stream);
+    bitmap->LoadFromPackedDib(info.data(), info.size(), cbBits ? record.Data(offBits) : nullptr, cbBits);
   } catch (const qf::EInvalidGraphic&) {
     return nullptr;
   }
@@ -511,8 +504,16 @@ void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& B
     bandItem_ = nullptr;
     return;
   }
-  auto picture = NewPicture(bitmap->Width(), bitmap->Height());
-  DrawWithRop(*picture, *bitmap, Rop);
+  // A plain copy of a 24-bit bitmap is the bitmap itself: no second whole
+  // picture is made of it.
+  std::unique_ptr<qf::TBitmap> picture;
+  if (Rop == qf::SRCCOPY && bitmap->PixelFormat() == qf::pf24bit) {
+    picture = std::move(bitmap);
+  } else {
+    picture = NewPicture(bitmap->Width(), bitmap->Height());
+    DrawWithRop(*picture, *bitmap, Rop);
+    bitmap.reset();
+  }
   if (!clipRegion_.empty() && !CutToClipRegion(*item, picture)) return;
   item->ImageIndex = images->Add(std::move(picture));
   bandItem_ = band ? item.get() : nullptr;

@@ -108,6 +108,15 @@ void TkqExProPDFDocument::RenderPage(int pageNo, qf::TCanvas& canvas, int, int) 
   DrawPage(pageNo, rotation);
 }
 
+bool TkqExProPDFDocument::SpendPageWork(bool form) {
+  if (pageCut_) return false;
+  if (form ? ++pageFormDraws_ <= kqMaxPageFormDraws : ++pageOperators_ <= kqMaxPageOperators) return true;
+  pageCut_ = true;
+  Warning(form ? "Page drawn in part: more than " + std::to_string(kqMaxPageFormDraws) + " forms"
+               : "Page drawn in part: more than " + std::to_string(kqMaxPageOperators) + " operators");
+  return false;
+}
+
 void TkqExProPDFDocument::NoteFailure(int TkqFailureCount::*kind, const std::string& what) {
   ++(PageFailures.*kind);
   Warning(what);
@@ -137,6 +146,9 @@ void TkqExProPDFDocument::DrawPage(int pageNo, int rotation) {
       document.RemoveTemporaryFonts();
     }
   } guard{*this};
+  pageOperators_ = 0;
+  pageFormDraws_ = 0;
+  pageCut_ = false;
 
   auto parser = std::make_unique<TkqPDFContentStreamParser>(GetPageContent(pageNo));
   const TkqPageRect box = GetPageMediaBox(muPoints, pageNo);

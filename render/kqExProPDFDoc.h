@@ -359,7 +359,9 @@ class TkqPDFContentStreamParser {
   void DrawXObject();
   // Draws a picture into the unit square of the current transform, with the
   // fill alpha; a picture the drawing layer cannot load draws nothing.
-  void DrawPicture(qf::TGraphic& picture);
+  // Draws the picture and lets it go as soon as the drawing layer has its
+  // own pixels, so that a large image is not held twice while it is drawn.
+  void DrawPicture(std::unique_ptr<qf::TGraphic> picture);
 
   qf::GpGraphics* Graphics() const;
   // A drawing call the platform refused leaves its piece of the page
@@ -439,6 +441,12 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   // Counts one failure of `kind` on the page being drawn and fires OnWarning
   // with `what`, which names the object number or the operator.
   void NoteFailure(int TkqFailureCount::*kind, const std::string& what);
+  // Counts one operator (or, with `form`, one form drawn) against the page's
+  // budget; false once the budget is spent, when the page ends where it is
+  // (told once through OnWarning).
+  bool SpendPageWork(bool form = false);
+  // Set when the page being drawn ran out of its budget.
+  bool PageCut() const { return pageCut_; }
   // " object N" for an object loaded from the file (a reference or the value
   // it leads to), empty for any other; for the texts of failures.
   std::string ObjectNumberText(const TkqPDFObject* object) const;
@@ -566,6 +574,10 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   // fonts installed for the page change.
   std::unordered_map<std::string, std::u16string> familiesByName_;
   bool familiesValid_ = false;
+  // The work the page being drawn has cost (kqMaxPageOperators, kqMaxPageFormDraws).
+  std::uint64_t pageOperators_ = 0;
+  int pageFormDraws_ = 0;
+  bool pageCut_ = false;
 };
 
 // Keeps a resource dictionary on the document's stack for the life of the

@@ -357,7 +357,7 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadXObject(TkqPDFObject* 
 }
 
 std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::DrawFormXObject(TkqPDFStreamObject& form) {
-  if (FormDepth() >= kqMaxFormNesting) return nullptr;
+  if (FormDepth() >= kqMaxFormNesting || !SpendPageWork(true)) return nullptr;
   if (std::find(XObjectStack.begin(), XObjectStack.end(), &form) != XObjectStack.end()) return nullptr;
   TkqPDFContentStreamParser* outer = CurrentParser;
   if (outer == nullptr) return nullptr;
@@ -578,17 +578,18 @@ void TkqPDFContentStreamParser::DrawXObject() {
   TkqPDFObject* xobject = Document->FindXObject(name);
   if (xobject == nullptr) return;
   std::unique_ptr<TkqPDFImageItem> item = Document->LoadXObject(xobject);
-  if (item && item->Picture) DrawPicture(*item->Picture);
+  if (item && item->Picture) DrawPicture(std::move(item->Picture));
 }
 
-void TkqPDFContentStreamParser::DrawPicture(qf::TGraphic& picture) {
+void TkqPDFContentStreamParser::DrawPicture(std::unique_ptr<qf::TGraphic> picture) {
   qf::GpGraphics* graphics = Graphics();
   if (graphics == nullptr) return;
   TkqGpImage image;
   try {
-    image = ToGpImage(picture);
+    image = ToGpImage(*picture);
   } catch (const std::bad_alloc&) {
   }
+  picture.reset();
   if (!image) return;
   // The fill alpha scales the picture's alpha through a colour matrix; an
   // opaque picture needs none, which spares a pass over every pixel.

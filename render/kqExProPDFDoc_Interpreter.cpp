@@ -264,7 +264,7 @@ const std::unordered_map<std::string_view, Op>& Operators() {
 }  // namespace
 
 void TkqPDFContentStreamParser::Run() {
-  while (NextToken(token_)) Dispatch(token_);
+  while (!(Document && Document->PageCut()) && NextToken(token_)) Dispatch(token_);
 }
 
 void TkqPDFContentStreamParser::Dispatch(std::string_view token) {
@@ -274,6 +274,7 @@ void TkqPDFContentStreamParser::Dispatch(std::string_view token) {
     PushOperand(token);
     return;
   }
+  if (Document && !Document->SpendPageWork()) return;
   double values[6];
   switch (found->second) {
     case Op::g: SetGray(false); break;

@@ -31,3 +31,12 @@ inline constexpr std::size_t kqMaxEmbeddedFontBytes = std::size_t{64} * 1024 * 1
 // A TJ number this low or lower (thousandths of the font size, moving the
 // text right) is a word gap: the strings after it are drawn as a new run.
 inline constexpr double kqTJRunBreak = -250;
+
+// The work one page may cost, nested forms and widget appearances included.
+// Hand-built pages can multiply their work (one small stream named thousands
+// of times in /Contents, forms that each draw the next several times) far
+// beyond what they hold; past either limit the page ends where it is, with a
+// warning, and the conversion goes on. Real pages stay far below both: a
+// dense map draws a few hundred thousand operators and a few thousand forms.
+inline constexpr std::uint64_t kqMaxPageOperators = 4'000'000;
+inline constexpr int kqMaxPageFormDraws = 20'000;

@@ -27,6 +27,25 @@ void TZKTAlphaObject::SetStrength(double v) {
   SetField(strength_, v);
 }
 
+void TZKTAlphaObject::SetImageIndex(int v) {
+  if (v == imageIndex_) return;
+  imageIndex_ = v;
+  TakePicture();
+}
+
+void TZKTAlphaObject::SetListIndex(int v) {
+  if (v == listIndex_) return;
+  listIndex_ = v;
+  TakePicture();
+}
+
+void TZKTAlphaObject::TakePicture() {
+  // No image list can be linked yet: there is never a picture to take.
+  BeginUpdate();
+  fillObject_->Bitmap().Assign(nullptr);
+  EndUpdate(true);
+}
+
 void TZKTAlphaObject::Assign(const TPersistent* source) {
   const auto* other = dynamic_cast<const TZKTAlphaObject*>(source);
   if (!other) {

@@ -21,10 +21,12 @@ class TZKTAlphaObject : public TZKTObject {
   void SetStrength(double v);
   // Written to a form only when it is not the default.
   bool StrengthStored() const { return strength_ != kDefaultStrength; }
+  // The picture at (ListIndex, ImageIndex) of the linked image list becomes
+  // the fill's bitmap; without a list the fill's bitmap is cleared.
   int ImageIndex() const { return imageIndex_; }
-  void SetImageIndex(int v) { SetField(imageIndex_, v); }
+  void SetImageIndex(int v);
   int ListIndex() const { return listIndex_; }
-  void SetListIndex(int v) { SetField(listIndex_, v); }
+  void SetListIndex(int v);
   TZKTFillObject& FillObject() { return *fillObject_; }
   const TZKTFillObject& FillObject() const { return *fillObject_; }
   bool Active() const { return fillObject_->Style() != sfNone; }
@@ -32,6 +34,8 @@ class TZKTAlphaObject : public TZKTObject {
   void Assign(const qf::TPersistent* source) override;
 
  private:
+  void TakePicture();
+
   double strength_ = kDefaultStrength;
   int imageIndex_ = -1, listIndex_ = 0;
   std::unique_ptr<TZKTFillObject> fillObject_;

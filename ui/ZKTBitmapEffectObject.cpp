@@ -62,7 +62,11 @@ std::string TZKTBitmapEffectObject::GetSummary() const {
   add(grayScale_, "GS");
   add(invert_, "INV");
   add(brightness_ != 0, "B");
-  return "{" + (text.empty() ? std::string("Disabled") : text) + "}";
+  // Appended piece by piece: the optimiser takes a literal added in front for an overlapping copy.
+  std::string summary = "{";
+  summary += text.empty() ? std::string("Disabled") : text;
+  summary += "}";
+  return summary;
 }
 
 void TZKTBitmapEffectObject::Assign(const TPersistent* source) {

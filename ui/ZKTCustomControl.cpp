@@ -272,7 +272,7 @@ void TZKTCustomControl::EraseBackground(TMessage& message) {
 void TZKTCustomControl::Sized() {
   if (TransparencyMode == 1 && transparent_) {
     Update();
-    NotifyChildren(CM_ZKTPARENTBACKCHANGED);
+    NotifyChildren(CM_ZKTBACKGROUNDCHANGED);
   } else if (UsesParentBackground()) {
     BackgroundChanged();
   } else {
@@ -310,7 +310,7 @@ void TZKTCustomControl::WndProc(TMessage& message) {
     case WM_KILLFOCUS:
       TCustomControl::WndProc(message);
       if (HandleAllocated())
-        PostMessageA(Handle(), message.Msg == WM_SETFOCUS ? CM_ZKTAFTERENTER : CM_ZKTAFTEREXIT, 0, 0);
+        PostMessageA(Handle(), message.Msg == WM_SETFOCUS ? CM_ZKTFOCUSGAINED : CM_ZKTFOCUSLOST, 0, 0);
       if (faceController_ != nullptr) SettingsChanged(nullptr);
       return;
     case WM_SIZE:
@@ -321,16 +321,16 @@ void TZKTCustomControl::WndProc(TMessage& message) {
       TCustomControl::WndProc(message);
       MovedInParent();
       return;
-    case CM_ZKTMOVED: Moved(); return;
-    case CM_ZKTBOUNDSCHANGED:
+    case CM_ZKTEVENT1: Moved(); return;
+    case CM_ZKTEVENT2:
       if (OnBoundsChanged) OnBoundsChanged(this, static_cast<std::uint8_t>(message.WParam));
       return;
     case CM_ZKTTRANSPARENTCHANGED:
       if (Visible()) Repaint();
       return;
-    case CM_ZKTPARENTBACKCHANGED: BackgroundChanged(); return;
-    case CM_ZKTPASSBACKCHANGED:
-      if (UsesParentBackground()) NotifyChildren(CM_ZKTPARENTBACKCHANGED);
+    case CM_ZKTBACKGROUNDCHANGED: BackgroundChanged(); return;
+    case CM_ZKTPASSBACKGROUND:
+      if (UsesParentBackground()) NotifyChildren(CM_ZKTBACKGROUNDCHANGED);
       return;
     default: TCustomControl::WndProc(message);
   }

@@ -2,6 +2,7 @@
 // edits, by their style.
 #include "platform/user/UserDrawing.h"
 #include "ui/ZKTButtonBase.h"
+#include "ui/ZKTClass.h"
 #include "ui/ZKTUtils.h"
 
 using namespace qf;
@@ -46,14 +47,9 @@ void Line(TCanvas& canvas, int x1, int y1, int x2, int y2, TColor color) {
 
 TRect Shrunk(const TRect& r, int d) { return Rect(r.left + d, r.top + d, r.right - d, r.bottom - d); }
 
-// The pressed face: every other pixel the face colour, the rest the highlight.
+// The pressed face: the application's checker of the face colour and white.
 void FillDithered(TCanvas& canvas, const TRect& r, TColor color) {
-  TBitmap pattern;
-  pattern.SetPixelFormat(pf24bit);
-  pattern.SetSize(8, 8);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) pattern.Canvas().SetPixels(x, y, (x + y) % 2 ? clBtnHighlight : color);
-  canvas.Brush().SetBitmap(&pattern);
+  canvas.Brush().SetBitmap(ZKTApplication().GetDitherBitmap(color));
   canvas.FillRect(r);
   canvas.Brush().SetBitmap(nullptr);
 }

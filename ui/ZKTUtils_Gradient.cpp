@@ -2,6 +2,7 @@
 // larger shapes first so that each smaller one lies over them.
 #include <cmath>
 
+#include "platform/gdi/Dib.h"
 #include "platform/kernel/MulDiv.h"
 #include "ui/ZKTUtils.h"
 #include "ui/ZKTUtils_Internal.h"
@@ -95,7 +96,9 @@ void ZKTFillGradient(TCanvas& canvas, const TRect& rect, TZKTGradientStyle style
     target.Brush().SetStyle(oldBrush);
     target.Pen().SetStyle(oldPen);
   };
-  if (flags & kZKTGradientOffScreen) {
+  // A rectangle too large for a bitmap of its own is painted in place.
+  if ((flags & kZKTGradientOffScreen) && static_cast<long long>(w) * h <= kMaxDibPixels && w <= kMaxDibSide &&
+      h <= kMaxDibSide) {
     // 32-bit pixels are drawn on in place; other formats would be converted at every step.
     TBitmap work;
     work.SetPixelFormat(pf32bit);

@@ -132,7 +132,9 @@ class GdiDevice : public GpDevice {
   void SelectFont(const LOGFONTW& font);
   void SetPolyFillModeOnce(int mode);
   void SetTextModes(COLORREF color);
-  void DrawDib(const Dib& dib, const RECT& target);
+  // Records the 24-bit `dib` as a bottom-up DIB; its rows are turned over
+  // in place to that order, so that no second copy of a large picture is made.
+  void DrawDib(Dib& dib, const RECT& target);
 
   DcLink link_;
   GdiHolderPtr nullPen_;
@@ -303,12 +305,27 @@ void GdiDevice::Text(const DeviceText& text, const RenderQuality& quality) {
   ExtTextOutW(link_.dc, at.x, at.y, 0, nullptr, text.text.data(), static_cast<UINT>(text.text.size()), dx.data());
 }
 
-void GdiDevice::DrawDib(const Dib& dib, const RECT& target) {
-  std::vector<std::uint8_t> info, bits;
-  dib.SavePacked(info, bits, 24);
+void GdiDevice::DrawDib(Dib& dib, const RECT& target) {
+  if (dib.BitsPerPixel() != 24 || dib.Height() <= 0) return;
+  const std::size_t stride = dib.Stride();
+  std::vector<std::uint8_t> row(stride);
+  for (LONG top = 0, bottom = dib.Height() - 1; top < bottom; ++top, --bottom) {
+    std::memcpy(row.data(), dib.Row(top), stride);
+    std::memcpy(dib.Row(top), dib.Row(bottom), stride);
+    std::memcpy(dib.Row(bottom), row.data(), stride);
+  }
+  BITMAPINFO info{};
+  BITMAPINFOHEADER& h = info.bmiHeader;
+  h.biSize = sizeof h;
+  h.biWidth = dib.Width();
+  h.biHeight = dib.Height();
+  h.biPlanes = 1;
+  h.biBitCount = 24;
+  h.biCompression = BI_RGB;
+  h.biSizeImage = static_cast<DWORD>(stride * static_cast<std::size_t>(dib.Height()));
+  h.biXPelsPerMeter = h.biYPelsPerMeter = 3780;  // 96 dpi
   StretchDIBits(link_.dc, target.left, target.top, target.right - target.left, target.bottom - target.top, 0, 0,
-                dib.Width(), dib.Height(), bits.data(), reinterpret_cast<const BITMAPINFO*>(info.data()),
-                DIB_RGB_COLORS, SRCCOPY);
+                dib.Width(), dib.Height(), dib.Row(0), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 void GdiDevice::Image(const DeviceImage& image, const RenderQuality& quality) {

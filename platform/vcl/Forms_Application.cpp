@@ -23,9 +23,23 @@ TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook) {
   return previous;
 }
 
+namespace {
+TApplication*& ApplicationInstance() {
+  static TApplication* instance = nullptr;
+  return instance;
+}
+}  // namespace
+
 TApplication& Application() {
-  static TApplication application(nullptr);
-  return application;
+  // Made on first use and kept until DoneApplication: its forms' windows
+  // must go before the windowing layer, which static destruction cannot order.
+  if (ApplicationInstance() == nullptr) ApplicationInstance() = new TApplication(nullptr);
+  return *ApplicationInstance();
+}
+
+void DoneApplication() {
+  delete ApplicationInstance();
+  ApplicationInstance() = nullptr;
 }
 
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {}

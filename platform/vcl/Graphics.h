@@ -288,6 +288,11 @@ class TBitmap : public TGraphic {
   TTransparentMode TransparentMode = tmAuto;
 
   void LoadFromStream(TStream& stream) override;
+  // A packed DIB (header and colour table, then the bits) read where it
+  // lies, as LoadFromStream reads a file's; a DIB that is not valid raises
+  // EInvalidGraphic.
+  void LoadFromPackedDib(const std::uint8_t* info, std::size_t infoSize, const std::uint8_t* bits,
+                         std::size_t bitsSize);
   void SaveToStream(TStream& stream) override;
   void Draw(TCanvas& canvas, const TRect& rect) override;
   void Dormant() {}

@@ -249,11 +249,15 @@ void TBitmap::LoadFromStream(TStream& stream) {
   std::memcpy(&fh, bytes.data(), sizeof fh);
   if (fh.bfType != 0x4D42 || fh.bfOffBits < sizeof fh || fh.bfOffBits > bytes.size())
     throw EInvalidGraphic("Bitmap image is not valid");
+  LoadFromPackedDib(bytes.data() + sizeof fh, fh.bfOffBits - sizeof fh, bytes.data() + fh.bfOffBits,
+                    bytes.size() - fh.bfOffBits);
+}
+
+void TBitmap::LoadFromPackedDib(const std::uint8_t* info, std::size_t infoSize, const std::uint8_t* bits,
+                                std::size_t bitsSize) {
   Dib dib;
   std::string error;
-  if (!dib.LoadPacked(bytes.data() + sizeof fh, fh.bfOffBits - sizeof fh, bytes.data() + fh.bfOffBits,
-                      bytes.size() - fh.bfOffBits, &error))
-    throw EInvalidGraphic("Bitmap image is not valid");
+  if (!dib.LoadPacked(info, infoSize, bits, bitsSize, &error)) throw EInvalidGraphic("Bitmap image is not valid");
   pixelFormat_ = FormatOf(dib.BitsPerPixel());
   Recreate(dib.Width(), dib.Height(), dib.BitsPerPixel(), false);
   handle_->dib = std::move(dib);

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "render/kqRenderConsts.h"
+#include "tests/pdf/PdfBuilder.h"
 #include "tests/render/RenderSupport.h"
 
 namespace {
@@ -89,6 +91,64 @@ TEST(HostileContentTest, RandomTokenSoupNeverBreaksTheInterpreter) {
       content += ' ';
     }
     RenderHostile(content);
+  }
+}
+
+// Small files that multiply their work: one stream named thousands of
+// times in /Contents, and forms that each draw the next four times. The page
+// ends where its budget does, with one warning; what it drew before stays.
+TEST(HostileContentTest, PagesThatMultiplyTheirWorkEndAtTheBudget) {
+  struct Case {
+    const char* name;
+    std::string pdf;
+    std::string warning;
+    std::size_t minFills, maxFills;
+  };
+  std::vector<Case> cases;
+  {
+    testpdf::PdfBuilder pdf;
+    std::string contents = "11 0 R";
+    const auto repeats = kqMaxPageOperators / 1000 + 1;
+    for (std::uint64_t i = 0; i < repeats; ++i) contents += " 10 0 R";
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [" + contents + "] >>");
+    pdf.Stream(10, "", Repeat("n ", 1000));
+    pdf.Stream(11, "", "0 0 5 5 re f");
+    pdf.XRefTable("/Size 12 /Root 1 0 R");
+    cases.push_back({"one stream named again and again", pdf.str(),
+                     "Page drawn in part: more than " + std::to_string(kqMaxPageOperators) + " operators", 1, 1});
+  }
+  {
+    // Ten forms, each drawing the next four times: about a million draws.
+    rendertest::PageSpec spec = Page("/Fm10 Do", "/XObject << /Fm10 10 0 R >>");
+    for (int n = 10; n < 20; ++n) {
+      const std::string next = "/Fm" + std::to_string(n + 1);
+      const std::string body = n == 19 ? std::string("0 0 1 1 re f") : Repeat(next + " Do ", 4);
+      const std::string resources =
+          n == 19 ? std::string() : "/Resources << /XObject << " + next + " " + std::to_string(n + 1) + " 0 R >> >> ";
+      spec.objects.push_back({n, "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] " + resources + "/Length " +
+                                     std::to_string(body.size()) + " >>\nstream\n" + body + "\nendstream"});
+    }
+    cases.push_back({"forms that fan out", MakePdf(spec),
+                     "Page drawn in part: more than " + std::to_string(kqMaxPageFormDraws) + " forms", 1,
+                     static_cast<std::size_t>(kqMaxPageFormDraws)});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document d;
+    std::vector<std::string> warnings;
+    d.doc->OnWarning = [&](TkqCustomPDFDocument*, const std::string& text) { warnings.push_back(text); };
+    ASSERT_TRUE(d.Load(c.pdf));
+    std::string error;
+    auto metafile = d.Render(1, &error);
+    EXPECT_EQ(error, "");
+    ASSERT_NE(metafile, nullptr);
+    const std::size_t fills = rendertest::SceneOf(metafile->Handle()).Of(rendertest::DrawOp::Fill).size();
+    EXPECT_GE(fills, c.minFills);
+    EXPECT_LE(fills, c.maxFills);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], c.warning);
   }
 }
 

@@ -35,6 +35,21 @@ TEST(TZKTAlphaObject, StrengthIsKeptBetweenZeroAndOne) {
   EXPECT_TRUE(alpha.Active());
 }
 
+TEST(TZKTAlphaObject, ANewImageIndexWithoutAListClearsTheFillPicture) {
+  TZKTAlphaObject alpha;
+  Blank(alpha.FillObject().Bitmap(), 4, 4, clRed);
+  int changes = 0;
+  alpha.OnChange = [&](TObject*) { ++changes; };
+  alpha.SetImageIndex(-1);  // unchanged
+  EXPECT_FALSE(alpha.FillObject().Bitmap().Empty());
+  alpha.SetImageIndex(2);
+  EXPECT_TRUE(alpha.FillObject().Bitmap().Empty());
+  EXPECT_EQ(changes, 1);
+  Blank(alpha.FillObject().Bitmap(), 4, 4, clRed);
+  alpha.SetListIndex(1);
+  EXPECT_TRUE(alpha.FillObject().Bitmap().Empty());
+}
+
 TEST(TZKTBitmapEffectObject, SummaryListsTheActiveEffects) {
   struct Case {
     std::function<void(TZKTBitmapEffectObject&)> set;

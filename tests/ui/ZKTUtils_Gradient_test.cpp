@@ -99,6 +99,14 @@ TEST(ZKTFillGradient, ClipToTheShiftedRectangleThenRemoveTheClip) {
   EXPECT_EQ(bitmap.Canvas().Pixels(5, 0), clRed);
 }
 
+TEST(ZKTFillGradient, ARectangleTooLargeForABitmapIsPaintedInPlace) {
+  TBitmap bitmap;
+  Blank(bitmap, 4, 2, clWhite);
+  ZKTFillGradient(bitmap.Canvas(), Rect(-100000, -100000, 100000, 100000), gstHorizontal, 0, kZKTGradientOffScreen,
+                  nullptr, {clRed});
+  EXPECT_TRUE(PictureIs(bitmap, kLegend, {"0000", "0000"}, "gradient_huge"));
+}
+
 TEST(ZKTFillGradient, NothingForNoColoursOrAnEmptyRectangle) {
   TBitmap bitmap;
   Blank(bitmap, 3, 1, clWhite);

@@ -34,10 +34,8 @@ TEST(TBitmap, MaskIsWhiteWhereTheKeyColourWasAndBlackElsewhere) {
     TColor masked;
   };
   const Case cases[] = {
-      {clFuchsia, clFuchsia, clWhite},
-      {clFuchsia, clWhite, clBlack},
-      {clFuchsia, 0xFE00FF, clBlack},
-      {clBtnFace, ColorToRGB(clBtnFace), clWhite},
+      {clFuchsia, clFuchsia, clWhite}, {clFuchsia, clWhite, clBlack},
+      {clFuchsia, 0xFE00FF, clBlack},  {clBtnFace, ColorToRGB(clBtnFace), clWhite},
       {clBtnFace, clBlack, clBlack},
   };
   for (const Case& c : cases) {
@@ -52,6 +50,43 @@ TEST(TBitmap, MaskIsWhiteWhereTheKeyColourWasAndBlackElsewhere) {
     // The untouched white pixels are the key only when the key is white.
     EXPECT_EQ(bitmap.Canvas().Pixels(0, 0), clBlack);
   }
+}
+
+TEST(TBitmap, TransparentColourAndTransparentDrawing) {
+  struct Case {
+    const char* name;
+    TPixelFormat format;
+    TColor fixed;  // clDefault: taken from the picture
+    TColor expected;
+  } cases[] = {
+      // The bottom-left pixel, flagged as taken from the picture.
+      {"bottom-left", pf24bit, clDefault, static_cast<TColor>(clLime | 0x02000000)},
+      {"monochrome is white", pf1bit, clDefault, static_cast<TColor>(clWhite | 0x02000000)},
+      {"fixed", pf24bit, clRed, clRed},
+  };
+  for (const Case& c : cases) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(c.format);
+    bitmap.SetSize(2, 2);
+    if (c.format != pf1bit) bitmap.Canvas().SetPixels(0, 1, clLime);
+    if (c.fixed != clDefault) bitmap.SetTransparentColor(c.fixed);
+    EXPECT_EQ(bitmap.TransparentColor(), c.expected) << c.name;
+  }
+  // Drawn with Transparent set, the pixels of that colour leave the canvas as it was.
+  TBitmap picture, canvas;
+  picture.SetPixelFormat(pf24bit);
+  picture.SetSize(2, 1);
+  picture.Canvas().SetPixels(0, 0, clLime);
+  picture.Canvas().SetPixels(1, 0, clRed);
+  picture.SetTransparentColor(clRed);
+  picture.SetTransparent(true);
+  canvas.SetPixelFormat(pf24bit);
+  canvas.SetSize(2, 1);
+  canvas.Canvas().Brush().SetColor(clBlue);
+  canvas.Canvas().FillRect(Rect(0, 0, 2, 1));
+  canvas.Canvas().Draw(0, 0, &picture);
+  EXPECT_EQ(canvas.Canvas().Pixels(0, 0), clLime);
+  EXPECT_EQ(canvas.Canvas().Pixels(1, 0), clBlue);
 }
 
 TEST(TBitmap, BmpRoundTripInEveryPixelFormat) {

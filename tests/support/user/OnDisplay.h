@@ -1,9 +1,11 @@
 #pragma once
 // Showing forms on a virtual X display of a test's own: the server, the
 // pixels of a top-level window's surface, and a screenshot of the window
-// compared with expected pixels.
+// compared with expected pixels. GTK opens one display per process, so a
+// test area that uses these holds one test on a display.
 #include <cairo.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,40 +19,48 @@
 
 namespace qf::testkit {
 
-// An X server of our own for this test, on the display number it picks.
+// An X server of our own, on the display number it picks; it ends with the
+// process that started it, however that process ends.
 class OwnXServer {
  public:
   OwnXServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
+    // A display number nobody uses, not even a server that left its socket behind.
+    for (int n = 150; n < 200 && display_.empty(); ++n) {
+      std::string number = std::to_string(n);
+      std::string socket = "/tmp/.X11-unix/X" + number;
+      if (access(("/tmp/.X" + number + "-lock").c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
+      std::string display = ":" + number;
+      pid_ = fork();
+      if (pid_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i) usleep(50000);
+      if (access(socket.c_str(), F_OK) != 0) {
+        Stop();
+        continue;
+      }
+      display_ = display;
+      setenv("DISPLAY", display_.c_str(), 1);
     }
-    close(fds[1]);
-    char buffer[16] = {};
-    ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-    close(fds[0]);
-    if (n <= 0) return;
-    display_ = ":" + std::string(buffer, static_cast<std::size_t>(n - (buffer[n - 1] == '\n' ? 1 : 0)));
-    setenv("DISPLAY", display_.c_str(), 1);
   }
   ~OwnXServer() {
     ShutdownWindowing();
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
+    Stop();
   }
   OwnXServer(const OwnXServer&) = delete;
   OwnXServer& operator=(const OwnXServer&) = delete;
   bool Running() const { return !display_.empty(); }
 
  private:
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
   pid_t pid_ = -1;
   std::string display_;
 };
