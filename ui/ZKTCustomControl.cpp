@@ -46,12 +46,7 @@ void TZKTCustomControl::EndUpdate(bool redraw) {
 
 void TZKTCustomControl::SetTransparent(bool value) {
   if (value == transparent_) return;
-  TControlStyle style = ControlStyle();
-  if (value)
-    style.Exclude(csOpaque);
-  else
-    style.Include(csOpaque);
-  SetControlStyle(style);
+  ZKTSetOpaqueStyle(*this, !value);
   transparent_ = value;
   Perform(CM_ZKTTRANSPARENTCHANGED, 0, 0);
 }
@@ -206,15 +201,7 @@ void TZKTCustomControl::Paint() {
   if (ComponentState().Contains(csDesigning) && ShowDesignFrame()) DrawDesignFrame();
 }
 
-void TZKTCustomControl::DrawDesignFrame() {
-  TCanvas& canvas = Canvas();
-  canvas.Pen().SetColor(clBlack);
-  canvas.Pen().SetWidth(1);
-  canvas.Pen().SetStyle(psDash);
-  canvas.Pen().SetMode(pmCopy);
-  canvas.Brush().SetStyle(bsClear);
-  canvas.Rectangle(ClientRect());
-}
+void TZKTCustomControl::DrawDesignFrame() { ZKTDrawDesignFrame(Canvas(), ClientRect()); }
 
 void TZKTCustomControl::RaiseWindow() {
   if (BringToFrontOnMove && HandleAllocated()) SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
