@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gtk/GtkBackend.h"
 #include "tests/support/Oracles.h"
 #include "tests/support/user/Headless.h"
-#include "tests/support/user/OnDisplay.h"
+#include "tests/support/user/VirtualDisplay.h"
 #include "tests/support/zkt/BannerForm.h"
 
 // GTK and the libraries below it keep caches for the life of the process.
@@ -36,7 +37,7 @@ std::vector<std::uint32_t> ShowBanner(int& width, int& height, HWND* top, std::u
     usleep(10000);
   }
   *top = form->Handle();
-  return testkit::SurfacePixels(*top, width, height);
+  return testkit::SurfacePixels(*top, &width, &height);
 }
 
 TEST(BannerOnDisplay, TheScreenShowsWhatTheHeadlessSurfaceHolds) {
@@ -50,8 +51,8 @@ TEST(BannerOnDisplay, TheScreenShowsWhatTheHeadlessSurfaceHolds) {
     headless = ShowBanner(width, height, &top, form);
     ASSERT_TRUE(session.SavePng(top, ::testing::TempDir() + "/banner-headless.png"));
   }
-  testkit::OwnXServer server;
-  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+  std::string why;
+  ASSERT_TRUE(testkit::StartVirtualDisplay(&why)) << why;
   std::string error;
   ASSERT_TRUE(InstallGtkBackend(&error)) << error;
   std::unique_ptr<TfmBanner> form;
@@ -61,9 +62,10 @@ TEST(BannerOnDisplay, TheScreenShowsWhatTheHeadlessSurfaceHolds) {
   ASSERT_EQ(shownWidth, width);
   ASSERT_EQ(shownHeight, height);
   EXPECT_EQ(shown, headless) << "the surfaces differ";
-  EXPECT_EQ(testkit::ScreenshotDifferences(top, headless, width, height, ::testing::TempDir() + "/banner-shown.png"), 0)
+  EXPECT_EQ(testkit::ScreenDifferences(GtkNativeWindowId(top), headless, width, height), 0)
       << "pixels on the screen differ from the headless surface";
   form.reset();
+  ShutdownWindowing();
 }
 
 }  // namespace
