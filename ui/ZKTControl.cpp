@@ -160,12 +160,7 @@ TZKTBaseGraphicControl::TZKTBaseGraphicControl(TComponent* owner) : TZKTBaseCont
 
 void TZKTBaseGraphicControl::SetTransparent(bool value) {
   if (value == transparent_) return;
-  TControlStyle style = ControlStyle();
-  if (value)
-    style.Exclude(csOpaque);
-  else
-    style.Include(csOpaque);
-  SetControlStyle(style);
+  ZKTSetOpaqueStyle(*this, !value);
   transparent_ = value;
   Perform(CM_ZKTTRANSPARENTCHANGED, 0, 0);
 }
@@ -190,15 +185,25 @@ void TZKTBaseGraphicControl::Paint() {
   if (ComponentState().Contains(csDesigning)) DrawDesignFrame();
 }
 
-void TZKTBaseGraphicControl::DrawDesignFrame() {
-  TCanvas& canvas = Canvas();
+void ZKTDrawDesignFrame(TCanvas& canvas, const TRect& rect) {
   canvas.Pen().SetColor(clBlack);
   canvas.Pen().SetWidth(1);
   canvas.Pen().SetStyle(psDash);
   canvas.Pen().SetMode(pmCopy);
   canvas.Brush().SetStyle(bsClear);
-  canvas.Rectangle(0, 0, Width(), Height());
+  canvas.Rectangle(rect);
 }
+
+void ZKTSetOpaqueStyle(TControl& control, bool opaque) {
+  TControlStyle style = control.ControlStyle();
+  if (opaque)
+    style.Include(csOpaque);
+  else
+    style.Exclude(csOpaque);
+  control.SetControlStyle(style);
+}
+
+void TZKTBaseGraphicControl::DrawDesignFrame() { ZKTDrawDesignFrame(Canvas(), {0, 0, Width(), Height()}); }
 
 void TZKTBaseGraphicControl::FillWithColor() {
   TCanvas& canvas = Canvas();

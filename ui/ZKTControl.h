@@ -145,5 +145,10 @@ class TZKTBaseGraphicControl : public TZKTBaseControl {
   bool transparent_ = true;
 };
 
+// The dashed frame a designer shows around a control's `rect`.
+void ZKTDrawDesignFrame(qf::TCanvas& canvas, const qf::TRect& rect);
+// A transparent control leaves csOpaque out of its style, an opaque one has it.
+void ZKTSetOpaqueStyle(qf::TControl& control, bool opaque);
+
 // The DrawText flags that place a caption at an alignment.
 unsigned ZKTAlignmentTextFlags(TZKTAlignment alignment);

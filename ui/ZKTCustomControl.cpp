@@ -46,12 +46,7 @@ void TZKTCustomControl::EndUpdate(bool redraw) {
 
 void TZKTCustomControl::SetTransparent(bool value) {
   if (value == transparent_) return;
-  TControlStyle style = ControlStyle();
-  if (value)
-    style.Exclude(csOpaque);
-  else
-    style.Include(csOpaque);
-  SetControlStyle(style);
+  ZKTSetOpaqueStyle(*this, !value);
   transparent_ = value;
   Perform(CM_ZKTTRANSPARENTCHANGED, 0, 0);
 }
@@ -206,15 +201,7 @@ void TZKTCustomControl::Paint() {
   if (ComponentState().Contains(csDesigning) && ShowDesignFrame()) DrawDesignFrame();
 }
 
-void TZKTCustomControl::DrawDesignFrame() {
-  TCanvas& canvas = Canvas();
-  canvas.Pen().SetColor(clBlack);
-  canvas.Pen().SetWidth(1);
-  canvas.Pen().SetStyle(psDash);
-  canvas.Pen().SetMode(pmCopy);
-  canvas.Brush().SetStyle(bsClear);
-  canvas.Rectangle(ClientRect());
-}
+void TZKTCustomControl::DrawDesignFrame() { ZKTDrawDesignFrame(Canvas(), ClientRect()); }
 
 void TZKTCustomControl::RaiseWindow() {
   if (BringToFrontOnMove && HandleAllocated()) SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -272,7 +259,7 @@ void TZKTCustomControl::EraseBackground(TMessage& message) {
 void TZKTCustomControl::Sized() {
   if (TransparencyMode == 1 && transparent_) {
     Update();
-    NotifyChildren(CM_ZKTPARENTBACKCHANGED);
+    NotifyChildren(CM_ZKTBACKGROUNDCHANGED);
   } else if (UsesParentBackground()) {
     BackgroundChanged();
   } else {
@@ -310,7 +297,7 @@ void TZKTCustomControl::WndProc(TMessage& message) {
     case WM_KILLFOCUS:
       TCustomControl::WndProc(message);
       if (HandleAllocated())
-        PostMessageA(Handle(), message.Msg == WM_SETFOCUS ? CM_ZKTAFTERENTER : CM_ZKTAFTEREXIT, 0, 0);
+        PostMessageA(Handle(), message.Msg == WM_SETFOCUS ? CM_ZKTFOCUSGAINED : CM_ZKTFOCUSLOST, 0, 0);
       if (faceController_ != nullptr) SettingsChanged(nullptr);
       return;
     case WM_SIZE:
@@ -321,16 +308,16 @@ void TZKTCustomControl::WndProc(TMessage& message) {
       TCustomControl::WndProc(message);
       MovedInParent();
       return;
-    case CM_ZKTMOVED: Moved(); return;
-    case CM_ZKTBOUNDSCHANGED:
+    case CM_ZKTEVENT1: Moved(); return;
+    case CM_ZKTEVENT2:
       if (OnBoundsChanged) OnBoundsChanged(this, static_cast<std::uint8_t>(message.WParam));
       return;
     case CM_ZKTTRANSPARENTCHANGED:
       if (Visible()) Repaint();
       return;
-    case CM_ZKTPARENTBACKCHANGED: BackgroundChanged(); return;
-    case CM_ZKTPASSBACKCHANGED:
-      if (UsesParentBackground()) NotifyChildren(CM_ZKTPARENTBACKCHANGED);
+    case CM_ZKTBACKGROUNDCHANGED: BackgroundChanged(); return;
+    case CM_ZKTPASSBACKGROUND:
+      if (UsesParentBackground()) NotifyChildren(CM_ZKTBACKGROUNDCHANGED);
       return;
     default: TCustomControl::WndProc(message);
   }

@@ -235,7 +235,45 @@ void TZKTFaceController::Loaded() {
   }
 }
 
-void TZKTFaceController::DefineProperties(TFiler& filer) { TZKTCustomComponent::DefineProperties(filer); }
+void TZKTFaceController::ReadSettings(TReader& reader) {
+  bundle_->Clear();
+  reader.ReadListBegin();
+  while (!reader.EndOfList()) {
+    reader.ReadListBegin();
+    const std::string className = reader.ReadString();
+    const std::string name = reader.ReadString();
+    reader.ReadListEnd();
+    const TClassInfo* info = TZKTCFCSettingObjects::IsAllowedClass(className) ? GetClass(className) : nullptr;
+    std::unique_ptr<TPersistent> object(info && info->Create ? info->Create(nullptr) : nullptr);
+    if (!object) {
+      // An unknown class gives no object; its properties are passed over.
+      reader.SkipValue();
+      continue;
+    }
+    reader.ReadProperties(*object);
+    bundle_->Add(name, object.release());
+  }
+  reader.ReadListEnd();
+}
+
+void TZKTFaceController::WriteSettings(TWriter& writer) {
+  writer.WriteListBegin();
+  for (int i = 0; i < bundle_->Count(); ++i) {
+    writer.WriteListBegin();
+    writer.WriteString(bundle_->Object(i)->ClassName());
+    writer.WriteString(bundle_->Name(i));
+    writer.WriteListEnd();
+    writer.WriteProperties(*bundle_->Object(i));
+  }
+  writer.WriteListEnd();
+}
+
+void TZKTFaceController::DefineProperties(TFiler& filer) {
+  TZKTCustomComponent::DefineProperties(filer);
+  filer.DefineProperty(
+      "Settings", [this](TReader& reader) { ReadSettings(reader); }, [this](TWriter& writer) { WriteSettings(writer); },
+      bundle_->Count() > 0);
+}
 
 QF_REGISTER_CLASS(TZKTColorObject, TZKTObject) {
   t.Color("Color", &TZKTColorObject::Color, &TZKTColorObject::SetColor).Default(clBtnFace);

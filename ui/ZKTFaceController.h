@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/rtl/Collection.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Graphics.h"
 #include "ui/ZKTCustomComponent.h"
@@ -129,6 +130,9 @@ class TZKTFaceController : public TZKTCustomComponent {
   void DefineProperties(qf::TFiler& filer) override;
 
  private:
+  // The bundle as the form stores it: per object its class and name, then its properties.
+  void ReadSettings(qf::TReader& reader);
+  void WriteSettings(qf::TWriter& writer);
   // The first object of class T among the state's settings.
   template <class T>
   T* Setting(IZKTFaceClient& client);

@@ -71,7 +71,8 @@ void TZKTImageLink::SetIndex(int index, int value) {
 }
 
 void TZKTImageLink::Loaded() {
-  if (changed_) changed_(0);
+  // Without a list there is no picture to take.
+  if (list_ != nullptr && changed_) changed_(0);
 }
 
 bool TZKTImageLink::Removed(TComponent* component) {

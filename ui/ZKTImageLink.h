@@ -35,7 +35,7 @@ class TZKTImageLink {
   int ListIndex() const { return listIndex_; }
   // Index 0 ImageIndex, 1 ListIndex; a negative or unchanged value is ignored.
   void SetIndex(int index, int value);
-  // After loading: tell the control unless the stored reference never resolved.
+  // After loading: tell the control when a list is linked.
   void Loaded();
   // The owner's Notification: a removed list is forgotten. True when it was ours.
   bool Removed(qf::TComponent* component);

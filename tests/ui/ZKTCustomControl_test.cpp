@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/FormResource.h"
 #include "tests/ui/ZKTControlsFixture.h"
 #include "ui/ZKTFaceController.h"
 
@@ -137,6 +138,50 @@ TEST(ZKTFaceControllerKinds, TheStateOfTheControlsKindGivesItsSettingsElseTheCon
   EXPECT_EQ(w.GetFaceBevel(), nullptr);
   w.SetFaceController(nullptr);
   EXPECT_TRUE(controller.Controls().empty());
+}
+
+}  // namespace
+}  // namespace zkttest
+
+namespace zkttest {
+namespace {
+
+TEST(ZKTFaceControllerStreaming, TheBundleAndStatesRoundTripAndUnknownClassesAreSkipped) {
+  TComponent root(nullptr);
+  root.SetName("Holder");
+  auto* controller = new TZKTFaceController(&root);
+  controller->SetName("fcMain");
+  auto* color = new TZKTColorObject;
+  color->SetColor(clRed);
+  ASSERT_TRUE(controller->SettingObjects().Add("HotColor", color));
+  auto* ctl = new TZKTCtlSettings;
+  ctl->SetTransparent(true);
+  ASSERT_TRUE(controller->SettingObjects().Add("", ctl));
+  TZKTCFCStateObject* hot = controller->AddState(ZKTPredefinedStateKinds()[4].Kind);
+  hot->Settings().Add("HotColor");
+  hot->Settings().Add("Gone");
+  std::string text = WriteComponentToText(root);
+  ASSERT_NE(text.find("TZKTColorObject"), std::string::npos) << text;
+
+  // A class the bundle does not know, between two it knows.
+  const auto at = text.find("(\n", text.find("    Settings = ("));
+  ASSERT_NE(at, std::string::npos) << text;
+  text.insert(at + 2,
+              "      (\n        'TNoSuchSettings'\n        'Odd')\n      <\n        item\n          Color = clBlue\n"
+              "        end>\n");
+
+  TComponent copy(nullptr);
+  ReadComponentFromText(&copy, text, "Holder");
+  auto* read = dynamic_cast<TZKTFaceController*>(copy.FindComponent("fcMain"));
+  ASSERT_NE(read, nullptr) << text;
+  ASSERT_EQ(read->SettingObjects().Count(), 2) << text;
+  EXPECT_EQ(read->SettingObjects().Name(0), "HotColor");
+  EXPECT_EQ(static_cast<TZKTColorObject*>(read->SettingObjects().Find("HotColor"))->Color(), clRed);
+  EXPECT_TRUE(static_cast<TZKTCtlSettings*>(read->SettingObjects().Find("TZKTCtlSettings0"))->Transparent());
+  ASSERT_EQ(read->States().Count(), 1);
+  auto* state = static_cast<TZKTCFCStateObject*>(read->States().Items(0));
+  EXPECT_EQ(state->Kind(), ZKTPredefinedStateKinds()[4].Kind);
+  EXPECT_EQ(state->Settings().Count(), 1) << "a name missing from the bundle is dropped";
 }
 
 }  // namespace
