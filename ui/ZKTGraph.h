@@ -83,3 +83,6 @@ enum TZKTAlignment {
 
 // How a picture fills a rectangle; callers turn it into the flags of ZKTDrawBitmapStyled.
 enum TZKTBitmapStyle { bmsNormal, bmsCenter, bmsStretch, bmsTile };
+
+// How an image list item writes its strip.
+enum TZKTSavePixelFormat { spfDefault, spfMono, spf4bit, spf8bit, spf16bit };
