@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/rtl/FormResource.h"
 #include "platform/rtl/PropertyTable.h"
 #include "tests/support/Hex.h"
 #include "ui/ZKTStreamUtils.h"
@@ -292,6 +293,21 @@ TEST(ZKTImageList, ItemsBelongToTheirContainer) {
   copy.Assign(&list);
   EXPECT_EQ(ContainerFile(copy), ContainerFile(list));
   EXPECT_NE(qf::FindClassInfo("TZKTImageListItem"), nullptr);
+}
+
+TEST(ZKTImageList, FormResourceKeepsTheItemsAndTheirData) {
+  TZKTImageList list(nullptr);
+  list.SetName("Images");
+  MakeList(list);
+  const std::string text = qf::WriteComponentToText(list);
+  EXPECT_NE(text.find("Internal = {"), std::string::npos);
+  std::unique_ptr<qf::TComponent> read(qf::CreateComponentFromText(text, "Images", nullptr));
+  auto* copy = dynamic_cast<TZKTImageList*>(read.get());
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->Count(), 3);
+  EXPECT_EQ(copy->ComponentCount(), 0);
+  EXPECT_EQ(ContainerFile(*copy), ContainerFile(list));
+  EXPECT_EQ(qf::WriteComponentToText(*copy), text);
 }
 
 }  // namespace
