@@ -134,8 +134,15 @@ class GtkBackend : public Backend {
     gtk_window_set_title(w, info.title.c_str());
     gtk_window_set_decorated(w, info.decorated);
     gtk_window_set_resizable(w, !info.fixedSize);
-    if (info.toolWindow) gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_UTILITY);
-    if (Native* owner = FindNative(info.owner)) gtk_window_set_transient_for(w, GTK_WINDOW(owner->window));
+    gtk_window_set_deletable(w, info.closeBox);
+    // The position given is the client area's, as the window's rectangle here is.
+    gtk_window_set_gravity(w, GDK_GRAVITY_STATIC);
+    Native* owner = FindNative(info.owner);
+    if (info.toolWindow)
+      gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_UTILITY);
+    else if (owner && !info.popup)
+      gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_DIALOG);
+    if (owner) gtk_window_set_transient_for(w, GTK_WINDOW(owner->window));
     n->area = gtk_drawing_area_new();
     gtk_widget_set_size_request(n->area, std::max<LONG>(1, info.rect.right - info.rect.left),
                                 std::max<LONG>(1, info.rect.bottom - info.rect.top));
@@ -228,6 +235,30 @@ class GtkBackend : public Backend {
     // Events over the program's own windows still go to them; the layer
     // above sends them on to the capture window.
     gdk_seat_grab(seat, gw, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  void SetIcon(HWND top, const Dib* picture) override {
+    Native* n = FindNative(top);
+    if (!n) return;
+    if (!picture || picture->Empty()) {
+      gtk_window_set_icon(GTK_WINDOW(n->window), nullptr);
+      return;
+    }
+    int width = picture->Width(), height = picture->Height();
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    if (!pixbuf) return;
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        std::uint32_t rgb = picture->GetRgb(x, y);
+        guchar* p = pixels + y * stride + x * 3;
+        p[0] = static_cast<guchar>(rgb >> 16);
+        p[1] = static_cast<guchar>(rgb >> 8);
+        p[2] = static_cast<guchar>(rgb);
+      }
+    gtk_window_set_icon(GTK_WINDOW(n->window), pixbuf);
+    g_object_unref(pixbuf);
   }
 
   void Pump() override {

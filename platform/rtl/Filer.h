@@ -180,6 +180,7 @@ class TWriter : public TFiler {
   TPersistent* instance_ = nullptr;
   // Values of a defined property being written; lists nest.
   std::vector<std::vector<TFormValue>> frames_;
+  int depth_ = 0;
 };
 
 }  // namespace qf

@@ -4,9 +4,32 @@
 
 namespace qf {
 
+namespace {
+
+// Children and nested objects come from the classes' own code, which may
+// loop back: beyond the depth a resource may have, writing stops.
+class TDepthGuard {
+ public:
+  explicit TDepthGuard(int& depth) : depth_(depth) {
+    if (++depth_ > kMaxFormNesting) {
+      --depth_;
+      throw EWriteError(Format("Nesting deeper than %d levels", {kMaxFormNesting}));
+    }
+  }
+  ~TDepthGuard() { --depth_; }
+  TDepthGuard(const TDepthGuard&) = delete;
+  TDepthGuard& operator=(const TDepthGuard&) = delete;
+
+ private:
+  int& depth_;
+};
+
+}  // namespace
+
 TWriter::TWriter(TComponent* root) { root_ = root; }
 
 TFormObject TWriter::WriteComponent(TComponent& component) {
+  TDepthGuard guard(depth_);
   const TClassInfo* info = ClassInfoOf(component);
   if (info == nullptr) throw EWriteError(Format("Class %s not registered", {component.ClassName()}));
   TFormObject object;
@@ -42,6 +65,7 @@ std::vector<TFormProperty> TWriter::WriteObjectProperties(TPersistent& instance)
 }
 
 void TWriter::WriteObjectInto(TPersistent& instance, const std::string& prefix) {
+  TDepthGuard guard(depth_);
   const TClassInfo* info = ClassInfoOf(instance);
   if (info == nullptr) throw EWriteError(Format("Class %s not registered", {instance.ClassName()}));
   for (const TPropInfo* prop : info->AllProperties()) WriteProperty(instance, *prop, prefix);

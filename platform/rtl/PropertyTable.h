@@ -422,7 +422,14 @@ class TPropertyTable {
     using V = std::decay_t<decltype(detail::Get(std::declval<const T&>(), get))>;
     TPropInfo& p = Add(name, TPropKind::Float);
     p.GetFloat = [get](const TPersistent& o) { return static_cast<double>(detail::Get(Cast(o), get)); };
-    p.SetFloat = [set](TPersistent& o, double v) { detail::Set(Cast(o), set, static_cast<V>(v)); };
+    static_assert(std::is_floating_point_v<V>, "a floating-point property");
+    p.SetFloat = [set](TPersistent& o, double v) {
+      // A double beyond a float's range has no float value to become.
+      if (v < std::numeric_limits<V>::lowest() || v > std::numeric_limits<V>::max()) {
+        throw ERangeError("Floating point value out of range");
+      }
+      detail::Set(Cast(o), set, static_cast<V>(v));
+    };
     return Last();
   }
   template <class F>

@@ -47,7 +47,9 @@ struct TopLevelInfo {
   bool decorated = true;  // the window manager draws a frame and caption
   bool toolWindow = false;
   bool fixedSize = true;
-  HWND owner = nullptr;  // pop-ups and dialogs are transient for it
+  bool closeBox = true;     // WS_SYSMENU: the window manager offers to close it
+  bool minimizeBox = true;  // WS_MINIMIZEBOX
+  HWND owner = nullptr;     // pop-ups and dialogs are transient for it
 };
 
 enum class InputKind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Close, Leave, Moved, Resized, Focus };
@@ -84,6 +86,11 @@ class Backend {
   // Mouse capture: the pointer's input goes to `top` wherever the pointer is,
   // also outside the program's windows; null ends it.
   virtual void SetMouseGrab(HWND top) { (void)top; }
+  // The picture the window manager shows for the window (null: none).
+  virtual void SetIcon(HWND top, const Dib* picture) {
+    (void)top;
+    (void)picture;
+  }
 
   // The loop. Pump hands every waiting native event to QueueInput without
   // blocking; Wait blocks until input or a Wake arrives or the clock reaches
@@ -113,6 +120,11 @@ void ShutdownWindowing();
 // Input from the backend, taken by GetMessage in arrival order after the
 // posted messages.
 void QueueInput(const InputEvent& event);
+
+// Gives a top-level window the picture the window manager shows for it
+// (title bar, task list); FALSE for a child or a dead handle. The bitmap is
+// copied; null takes the picture away.
+BOOL SetWindowIconBitmap(HWND top, HBITMAP bitmap);
 
 // When the earliest timer falls due on the message clock (none: no timer).
 std::optional<std::uint64_t> NextTimerDueMs();

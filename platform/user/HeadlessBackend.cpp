@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/gdi/Dib.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -45,6 +46,11 @@ void HeadlessBackend::SetCursorShape(HWND top, std::uintptr_t shape) {
   if (auto it = tops_.find(top); it != tops_.end()) it->second.cursor = shape;
 }
 
+void HeadlessBackend::SetIcon(HWND top, const Dib* picture) {
+  if (auto it = tops_.find(top); it != tops_.end())
+    it->second.icon = picture ? SIZE{picture->Width(), picture->Height()} : SIZE{};
+}
+
 const HeadlessBackend::TopLevel* HeadlessBackend::Find(HWND top) const {
   auto it = tops_.find(top);
   return it == tops_.end() ? nullptr : &it->second;
@@ -56,6 +62,13 @@ RECT HeadlessBackend::TakeDirty(HWND top) {
   RECT r = it->second.dirty;
   it->second.dirty = {};
   return r;
+}
+
+void HeadlessBackend::Pump() {
+  if (!pumpHook_) return;
+  // A copy: the hook may replace itself.
+  std::function<void(int)> hook = pumpHook_;
+  hook(++pumps_);
 }
 
 void HeadlessBackend::Wait(std::optional<std::uint64_t> deadline) {

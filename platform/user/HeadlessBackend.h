@@ -25,6 +25,7 @@ class HeadlessBackend : public Backend {
     bool enabled = true;
     std::uintptr_t cursor = 0;
     RECT dirty{};  // what changed on the surface since the last TakeDirty
+    SIZE icon{};   // the size of the window's picture (0 x 0: none)
   };
 
   // `realTime`: the machine's clock instead of the manual one, and waits
@@ -43,8 +44,9 @@ class HeadlessBackend : public Backend {
   void SetEnabled(HWND top, bool enabled) override;
   void SurfaceChanged(HWND top, const RECT& dirty) override;
   void SetCursorShape(HWND top, std::uintptr_t shape) override;
+  void SetIcon(HWND top, const Dib* picture) override;
 
-  void Pump() override {}
+  void Pump() override;
   void Wait(std::optional<std::uint64_t> deadline) override;
   void Wake() override;
 
@@ -59,6 +61,13 @@ class HeadlessBackend : public Backend {
   // ---- for tests ----
   // Returns true when it did something (the loop looks again before waiting).
   void SetIdleHook(std::function<bool()> hook) { idleHook_ = std::move(hook); }
+  // Runs each time the queue looks for messages (every PeekMessage, GetMessage
+  // and ProcessMessages round), with the number of that look from 1: input
+  // queued there is taken in that same look.
+  void SetPumpHook(std::function<void(int)> hook) {
+    pumpHook_ = std::move(hook);
+    pumps_ = 0;
+  }
   void SetStallLimitMs(std::uint64_t virtualMs, std::uint64_t realMs) {
     stallVirtualMs_ = virtualMs;
     stallRealMs_ = realMs;
@@ -76,6 +85,8 @@ class HeadlessBackend : public Backend {
   std::string clipboard_;
   bool hasClipboard_ = false;
   std::function<bool()> idleHook_;
+  std::function<void(int)> pumpHook_;
+  int pumps_ = 0;
   std::uint64_t stallVirtualMs_ = 10 * 60 * 1000, stallRealMs_ = 10 * 1000;
   std::uint64_t jumped_ = 0;  // virtual time skipped since something last happened
   std::mutex mutex_;

@@ -162,18 +162,10 @@ BOOL TranslateMessage(const MSG* msg) {
 
 LRESULT DispatchMessageA(const MSG* msg) {
   if (!msg) return 0;
-  State& s = S();
   if (msg->message == WM_TIMER && msg->lParam) {
     // A timer procedure runs instead of the window's.
     auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-    ++s.procDepth;
-    struct Leave {
-      State& s;
-      ~Leave() {
-        --s.procDepth;
-        FreeDeadWindows();
-      }
-    } leave{s};
+    ProcScope scope;
     proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
     return 0;
   }
@@ -199,12 +191,6 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (!Need(hwnd)) return 0;
-  State& s = S();
-  ++s.sendDepth;
-  struct Leave {
-    State& s;
-    ~Leave() { --s.sendDepth; }
-  } leave{s};
   return CallProc(hwnd, msg, wParam, lParam);
 }
 

@@ -115,7 +115,9 @@ void InvalidateOverlying(Wnd* w, Region area, UINT flags) {
       part.Intersect(sib->rect);
       part.Offset(-sib->rect.left - sib->client.left, -sib->rect.top - sib->client.top);
       sib->frameDirty = true;
-      InvalidateWindow(sib, &part, (flags & ~(RDW_NOCHILDREN | RDW_UPDATENOW | RDW_ERASENOW)) | RDW_FRAME);
+      // Painted over with everything inside it: its children paint again too.
+      InvalidateWindow(sib, &part,
+                       (flags & ~(RDW_NOCHILDREN | RDW_UPDATENOW | RDW_ERASENOW)) | RDW_FRAME | RDW_ALLCHILDREN);
     }
     Wnd* p = x->parent;
     if (p->IsTopLevel() || !p->parent) break;
@@ -143,7 +145,9 @@ void ApplyToChildren(Wnd* w, const Region& area, UINT flags) {
     frame.Subtract(clientInParent);
     if (!frame.Empty() && (flags & RDW_INVALIDATE)) c->frameDirty = true;
     part.Offset(-clientInParent.left, -clientInParent.top);
-    InvalidateTree(c, &part, flags);
+    // The parent's painting covers the child's own children as well, whatever
+    // the child's clip style: they all paint again.
+    InvalidateTree(c, &part, (flags & RDW_INVALIDATE) ? flags | RDW_ALLCHILDREN : flags);
   }
 }
 
@@ -162,6 +166,21 @@ void InvalidateTree(Wnd* w, const Region* clientRegion, UINT flags) {
     if (flags & RDW_NOINTERNALPAINT) w->internalPaint = false;
   }
   ApplyToChildren(w, area, flags);
+}
+
+// What a window is about to paint over without clipping (children, upper
+// siblings) paints again after it. Done when the painting happens, not only
+// when the area was invalidated: a window painted early (UpdateWindow on
+// it) would otherwise be covered by a lower one painted later.
+void RepaintWhatThisPaintCovers(Wnd* w, const Region& update, bool frame) {
+  if (!update.Empty()) ApplyToChildren(w, update, RDW_INVALIDATE | RDW_ERASE);
+  if (w->IsTopLevel() || !w->parent) return;
+  Region covered = update;
+  if (frame)
+    covered.Combine(
+        Region(RECT{-w->client.left, -w->client.top, w->Width() - w->client.left, w->Height() - w->client.top}),
+        RGN_OR);
+  if (!covered.Empty()) InvalidateOverlying(w, covered, RDW_INVALIDATE | RDW_ERASE);
 }
 
 bool ForFilter(Wnd* w, HWND filter) {
@@ -234,9 +253,17 @@ Region VisibleRegion(const Wnd* w, bool client) {
       if (sib->Visible() && !Transparent(sib)) v.Subtract(WindowRectOnSurface(sib));
     }
   }
-  if (w->style & WS_CLIPCHILDREN)
-    for (const Wnd* c : w->children)
-      if (c->Visible() && !Transparent(c)) v.Subtract(WindowRectOnSurface(c));
+  if (w->style & WS_CLIPCHILDREN) {
+    // Children show only inside the client area: the frame stays drawable.
+    RECT inside = ClientRectOnSurface(w);
+    for (const Wnd* c : w->children) {
+      if (!c->Visible() || Transparent(c)) continue;
+      RECT r = WindowRectOnSurface(c);
+      r = {std::max(r.left, inside.left), std::max(r.top, inside.top), std::min(r.right, inside.right),
+           std::min(r.bottom, inside.bottom)};
+      if (!Region::IsEmptyRect(r)) v.Subtract(r);
+    }
+  }
   return v;
 }
 
@@ -357,7 +384,8 @@ int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   Wnd* w = Need(hwnd);
   if (!w || !ps) return nullptr;
-  if (w->frameDirty) {
+  bool frame = w->frameDirty;
+  if (frame) {
     w->frameDirty = false;
     SendMessageA(hwnd, WM_NCPAINT, 1, 0);
     if (!(w = Find(hwnd))) return nullptr;
@@ -366,6 +394,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   bool erase = w->erase;
   w->update = Region();
   w->erase = w->internalPaint = false;
+  RepaintWhatThisPaintCovers(w, update, frame);
   Region limit = update;
   RECT c = ClientRectOnSurface(w);
   limit.Offset(c.left, c.top);

@@ -113,7 +113,6 @@ struct State {
   std::deque<InputEvent> input;
   std::deque<MSG> readyInput;  // input already routed to its window
   MSG lastMsg;
-  int sendDepth = 0;
 
   std::vector<Timer> timers;
   UINT_PTR nextTimerId = 1;
@@ -167,6 +166,18 @@ Wnd* ChildAt(Wnd* parent, POINT inParentClient);
 // Calls the window procedure (counts depth, frees dead windows after).
 LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void FreeDeadWindows();
+// Marks a window or timer procedure running: windows destroyed meanwhile are
+// freed when the last one returns, also by an exception.
+class ProcScope {
+ public:
+  ProcScope() { ++S().procDepth; }
+  ~ProcScope() {
+    --S().procDepth;
+    FreeDeadWindows();
+  }
+  ProcScope(const ProcScope&) = delete;
+  ProcScope& operator=(const ProcScope&) = delete;
+};
 
 // Painting (Paint.cpp).
 void InvalidateWindow(Wnd* w, const Region* clientRegion, UINT flags);

@@ -2,6 +2,7 @@
 // per-window values (procedure, styles, text, parent).
 #include "platform/user/Windows.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 
@@ -22,8 +23,6 @@ HWND MakeHandle(std::size_t index, std::uint32_t generation) {
   return reinterpret_cast<HWND>((static_cast<std::uintptr_t>(generation) << 16) | index);
 }
 
-State* state = nullptr;
-
 LRESULT DesktopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
@@ -39,17 +38,20 @@ std::unique_ptr<Wnd> MakeRoot(const char* name) {
 }  // namespace
 
 State& S() {
-  if (!state) {
-    state = new State;  // lives as long as the process: windows may outlive static objects
-    state->mainThread = std::this_thread::get_id();
-    state->desktop = MakeRoot("#32769");
-    state->messageRoot = MakeRoot("Message");
+  // Made once, safely even when another thread posts first; it lives as long
+  // as the process: windows may outlive static objects.
+  static State* const made = [] {
+    auto* s = new State;
+    s->mainThread = std::this_thread::get_id();
+    s->desktop = MakeRoot("#32769");
+    s->messageRoot = MakeRoot("Message");
     // The roots are never in the table; index 0 marks them.
-    state->desktop->handle = MakeHandle(0, 1);
-    state->messageRoot->handle = MakeHandle(0, 2);
+    s->desktop->handle = MakeHandle(0, 1);
+    s->messageRoot->handle = MakeHandle(0, 2);
     SetWindowDCSource(WindowDCFor);
-  }
-  return *state;
+    return s;
+  }();
+  return *made;
 }
 
 bool OnMainThread() { return std::this_thread::get_id() == S().mainThread; }
@@ -140,16 +142,8 @@ LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  State& s = S();
   WNDPROC proc = w->proc;
-  ++s.procDepth;
-  struct Leave {
-    State& s;
-    ~Leave() {
-      --s.procDepth;
-      FreeDeadWindows();
-    }
-  } leave{s};
+  ProcScope scope;
   return proc(hwnd, msg, wParam, lParam);
 }
 
@@ -287,6 +281,8 @@ TopLevelInfo InfoFor(const Wnd* w) {
   info.popup = (w->style & WS_POPUP) && !info.decorated;
   info.toolWindow = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
   info.fixedSize = (w->style & WS_THICKFRAME) == 0;
+  info.closeBox = (w->style & WS_SYSMENU) != 0;
+  info.minimizeBox = (w->style & WS_MINIMIZEBOX) != 0;
   info.owner = w->owner;
   return info;
 }
@@ -540,15 +536,7 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!proc) return 0;
-  State& s = S();
-  ++s.procDepth;
-  struct Leave {
-    State& s;
-    ~Leave() {
-      --s.procDepth;
-      FreeDeadWindows();
-    }
-  } leave{s};
+  ProcScope scope;
   return proc(hwnd, msg, wParam, lParam);
 }
 
@@ -602,7 +590,13 @@ HWND SetParent(HWND hwnd, HWND parent) {
   bool wasVisible = w->Visible();
   if (wasVisible) ShowWindow(hwnd, SW_HIDE);
   if (!(w = Find(hwnd))) return nullptr;
+  // The active window stays a top-level window: one that becomes a child
+  // hands the activation on first.
+  if (s.active == hwnd && parent) ActivateAfterHide(hwnd);
+  if (!(w = Find(hwnd))) return nullptr;
   if (!(p = parent ? Find(parent) : s.desktop.get())) return nullptr;
+  for (Wnd* a = p; a; a = a->parent)
+    if (a == w) return nullptr;  // a handler on the way made it an ancestor
   auto& from = w->parent->children;
   from.erase(std::remove(from.begin(), from.end(), w), from.end());
   bool wasTop = w->native;
@@ -617,7 +611,9 @@ HWND SetParent(HWND hwnd, HWND parent) {
     w->native = false;
     w->surface = GdiRef<BitmapObject>();
   }
-  if (wasVisible) ShowWindow(hwnd, SW_SHOWNA);
+  // A handler may have activated it again on the way: its new root takes over.
+  if (Wnd* a = Find(s.active); a && !a->IsTopLevel()) ActivateWindow(TopOf(a)->handle, WA_ACTIVE);
+  if (wasVisible && Find(hwnd)) ShowWindow(hwnd, SW_SHOWNA);
   return oldHandle;
 }
 
@@ -663,6 +659,68 @@ HWND GetTopWindow(HWND hwnd) {
 }
 
 HWND GetDesktopWindow() { return S().desktop->handle; }
+
+namespace {
+std::vector<HWND> Handles(const std::vector<Wnd*>& windows) {
+  std::vector<HWND> out;
+  for (Wnd* w : windows) out.push_back(w->handle);
+  return out;
+}
+
+bool EnumDescendants(HWND parent, WNDENUMPROC proc, LPARAM data) {
+  Wnd* p = Find(parent);
+  if (!p) return true;
+  for (HWND c : Handles(p->children)) {
+    if (!Find(c)) continue;
+    if (!proc(c, data)) return false;
+    if (!EnumDescendants(c, proc, data)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM data) {
+  if (!proc) return FALSE;
+  for (HWND t : Handles(S().desktop->children))
+    if (Find(t) && !proc(t, data)) return FALSE;
+  return TRUE;
+}
+
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM data) {
+  if (threadId != GetCurrentThreadId()) return FALSE;  // windows all belong to the main thread
+  return EnumWindows(proc, data);
+}
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM data) {
+  if (!proc || !Need(parent)) return FALSE;
+  return EnumDescendants(parent, proc, data) ? TRUE : FALSE;
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
+  if (!Need(hwnd)) return 0;
+  if (processId) *processId = static_cast<DWORD>(getpid());
+  return 1;
+}
+
+HWND GetLastActivePopup(HWND hwnd) {
+  if (!Need(hwnd)) return nullptr;
+  // The active window when it is one this window owns, else the window itself.
+  HWND active = GetActiveWindow();
+  Wnd* a = Find(active);
+  return a && a->owner == hwnd ? active : hwnd;
+}
+
+BOOL SetWindowIconBitmap(HWND top, HBITMAP bitmap) {
+  Wnd* w = Need(top);
+  if (!w) return FALSE;
+  BitmapObject* picture = bitmap ? GdiCast<BitmapObject>(bitmap) : nullptr;
+  if (!w->native || (bitmap && !picture)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  B().SetIcon(top, picture ? &picture->dib : nullptr);
+  return TRUE;
+}
 
 int GetDlgCtrlID(HWND hwnd) {
   Wnd* w = Need(hwnd);

@@ -39,6 +39,7 @@ using LPCSTR = const char*;
 using SHORT = std::int16_t;
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
@@ -346,6 +347,16 @@ HWND GetWindow(HWND hwnd, UINT cmd);
 HWND GetTopWindow(HWND hwnd);  // the first child in z-order (the top-level windows for null)
 HWND GetDesktopWindow();
 int GetDlgCtrlID(HWND hwnd);
+// The top-level windows in z-order (message-only windows are not among them);
+// the callback returns FALSE to stop. A window destroyed by the callback is passed over.
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM data);
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM data);
+// Every descendant, parents before their children.
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM data);
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
+HWND GetLastActivePopup(HWND hwnd);
+inline BOOL IsIconic(HWND) { return FALSE; }  // windows are never minimised here
+inline BOOL IsZoomed(HWND) { return FALSE; }
 
 // ---- geometry ----
 

@@ -241,8 +241,11 @@ class TGraphic : public TPersistent {
   virtual void LoadFromStream(TStream& stream) = 0;
   virtual void SaveToStream(TStream& stream) = 0;
   // Form resources keep a picture as "Data": its byte count (32 bits,
-  // little-endian), then its stream.
+  // little-endian), then its stream. ReadData checks the count against
+  // the data there is.
   void DefineProperties(TFiler& filer) override;
+  void ReadData(TStream& stream);
+  void WriteData(TStream& stream);
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName);
   // Draws the picture stretched onto `rect` of the canvas.
@@ -371,6 +374,9 @@ class TPicture : public TPersistent {
   void SaveToStream(TStream& stream);
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName);
+  // Form resources keep the picture as "Data": the graphic's class name (a
+  // length byte, then the name), then the graphic's own data.
+  void DefineProperties(TFiler& filer) override;
 
  private:
   std::unique_ptr<TGraphic> graphic_;

@@ -25,27 +25,28 @@ std::vector<std::uint8_t> TGraphic::ReadPictureBytes(TStream& stream) {
 void TGraphic::DefineProperties(TFiler& filer) {
   TPersistent::DefineProperties(filer);
   filer.DefineBinaryProperty(
-      "Data",
-      [this](TStream& stream) {
-        std::uint8_t size[4];
-        stream.ReadBuffer(size, 4);
-        std::int64_t length = size[0] | size[1] << 8 | size[2] << 16 | static_cast<std::int64_t>(size[3]) << 24;
-        if (length > stream.Size() - stream.Position()) throw EReadError("Picture data longer than the property");
-        TMemoryStream picture;
-        if (length > 0) picture.CopyFrom(stream, length);
-        picture.SetPosition(0);
-        LoadFromStream(picture);
-      },
-      [this](TStream& stream) {
-        TMemoryStream picture;
-        SaveToStream(picture);
-        auto length = static_cast<std::uint32_t>(picture.Size());
-        std::uint8_t size[4] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-                                static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
-        stream.WriteBuffer(size, 4);
-        picture.SaveToStream(stream);
-      },
-      !Empty());
+      "Data", [this](TStream& stream) { ReadData(stream); }, [this](TStream& stream) { WriteData(stream); }, !Empty());
+}
+
+void TGraphic::ReadData(TStream& stream) {
+  std::uint8_t size[4];
+  stream.ReadBuffer(size, 4);
+  std::int64_t length = size[0] | size[1] << 8 | size[2] << 16 | static_cast<std::int64_t>(size[3]) << 24;
+  if (length > stream.Size() - stream.Position()) throw EReadError("Picture data longer than the property");
+  TMemoryStream picture;
+  if (length > 0) picture.CopyFrom(stream, length);
+  picture.SetPosition(0);
+  LoadFromStream(picture);
+}
+
+void TGraphic::WriteData(TStream& stream) {
+  TMemoryStream picture;
+  SaveToStream(picture);
+  auto length = static_cast<std::uint32_t>(picture.Size());
+  std::uint8_t size[4] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                          static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
+  stream.WriteBuffer(size, 4);
+  picture.SaveToStream(stream);
 }
 
 void TGraphic::LoadFromFile(const std::string& fileName) {

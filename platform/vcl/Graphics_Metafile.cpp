@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/gdi/ScreenDevice.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Format.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Jpeg.h"
 
@@ -211,5 +213,36 @@ void TPicture::SaveToFile(const std::string& fileName) {
   TFileStream stream(fileName, fmCreate);
   SaveToStream(stream);
 }
+
+void TPicture::DefineProperties(TFiler& filer) {
+  TPersistent::DefineProperties(filer);
+  filer.DefineBinaryProperty(
+      "Data",
+      [this](TStream& stream) {
+        std::uint8_t length = 0;
+        stream.ReadBuffer(&length, 1);
+        std::string className(length, '\0');
+        if (length > 0) stream.ReadBuffer(className.data(), length);
+        const TClassInfo* info = FindClassInfo(className);
+        const TClassInfo* base = FindClassInfo("TGraphic");
+        if (info == nullptr || base == nullptr || !info->InheritsFrom(*base) || !info->Create) {
+          throw EReadError(Format("Unknown picture class %s", {className}));
+        }
+        std::unique_ptr<TGraphic> graphic(static_cast<TGraphic*>(info->Create(nullptr)));
+        graphic->ReadData(stream);
+        graphic_ = std::move(graphic);
+      },
+      [this](TStream& stream) {
+        std::string className = ClassInfoOf(*graphic_)->Name;
+        auto length = static_cast<std::uint8_t>(className.size());
+        stream.WriteBuffer(&length, 1);
+        stream.WriteBuffer(className.data(), length);
+        graphic_->WriteData(stream);
+      },
+      graphic_ != nullptr && !graphic_->Empty() && ClassInfoOf(*graphic_) != nullptr);
+}
+
+QF_REGISTER_CLASS(TMetafile, TGraphic) {}
+QF_REGISTER_CLASS(TPicture, TPersistent) {}
 
 }  // namespace qf

@@ -8,6 +8,7 @@
 // clang-format on
 
 #include "platform/gdi/Dib.h"
+#include "platform/rtl/PropertyTable.h"
 
 namespace qf {
 
@@ -229,5 +230,7 @@ void TJPEGImage::Draw(TCanvas& canvas, const TRect& rect) {
   if (Empty()) return;
   Bitmap().Draw(canvas, rect);
 }
+
+QF_REGISTER_CLASS(TJPEGImage, TGraphic) {}
 
 }  // namespace qf

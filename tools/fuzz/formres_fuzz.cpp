@@ -31,6 +31,7 @@ class TFuzzItem : public qf::TCollectionItem {
   using TCollectionItem::TCollectionItem;
   std::string Caption;
   double Weight = 0;
+  float Share = 0;
 };
 
 class TFuzzWidget : public qf::TComponent {
@@ -117,6 +118,7 @@ QF_REGISTER_CLASS(TFuzzFont, qf::TPersistent) {
 QF_REGISTER_CLASS(TFuzzItem, qf::TCollectionItem) {
   t.String("Caption", &TFuzzItem::Caption);
   t.Float("Weight", &TFuzzItem::Weight);
+  t.Float("Share", &TFuzzItem::Share);
 }
 
 QF_REGISTER_CLASS(TFuzzWidget, qf::TComponent) {

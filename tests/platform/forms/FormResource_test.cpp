@@ -259,6 +259,20 @@ end
   EXPECT_NE(failed->FindComponent("Header"), nullptr);
 }
 
+TEST_F(FormResourceTest, WritingStopsAtTheNestingLimit) {
+  TTestForm form(nullptr);
+  form.SetName("F");
+  // Children that contain themselves.
+  TTestWidget* widget = new TTestWidget(&form);
+  widget->Kids.push_back(widget);
+  EXPECT_THROW(WriteComponentToText(form), EWriteError);
+  widget->Kids.clear();
+  // An object property that leads back to its owner.
+  auto* looping = new TTestLooping(&form);
+  looping->SetName("L");
+  EXPECT_THROW(WriteComponentToText(form), EWriteError);
+}
+
 TEST_F(FormResourceTest, ARootIsCreatedFromItsClassName) {
   std::unique_ptr<TComponent> form(CreateComponentFromText(kForm1, "Form1.res", nullptr));
   ASSERT_NE(dynamic_cast<TTestForm*>(form.get()), nullptr);
@@ -353,6 +367,8 @@ TEST_F(FormResourceTest, MalformedResourcesFailWithTheirLineAndLeaveNothing) {
       {"missing inherited component", "object F: TTestForm\n  inherited Gone: TTestWidget\n  end\nend\n", 2,
        "Inherited component Gone not found"},
       {"integer literal too large", kHead + "    Tag = 99999999999999999999\n" + kTail, 3, "Integer out of range"},
+      {"float beyond a float's range", kHead + "    Items = <\n      item\n        Share = 1e300\n      end>\n" + kTail,
+       5, "Error reading B.Items[0].Share: Floating point value out of range"},
       {"float overflow", kHead + "    Ratio = 1.0e999\n" + kTail, 3, "Invalid floating point number"},
       {"missing value", kHead + "    Tag =\n" + kTail, 4, "Value expected but 'end' found"},
       {"bad value in a collection item",

@@ -112,6 +112,15 @@ TEST(FormText, CompositeValuesPrintOnTheirOwnLines) {
   EXPECT_EQ(PrintValue(ParseValue("<>")), "<>");
   EXPECT_EQ(PrintValue(ParseValue("{}")), "{}");
   EXPECT_EQ(PrintValue(ParseValue("[]")), "[]");
+  // A long string in a list continues at the item's indentation.
+  TFormValue strings;
+  strings.Kind = TFormValueKind::List;
+  strings.Items = {TFormValue::MakeString(std::string(65, 'b')), TFormValue::MakeString("c")};
+  std::string printed = PrintValue(strings);
+  EXPECT_EQ(printed, "(\n    '" + std::string(64, 'b') + "' +\n    'b'\n    'c')");
+  TFormValue again = ParseValue(printed);
+  ASSERT_EQ(again.Items.size(), 2u);
+  EXPECT_EQ(again.Items[0].Text, std::string(65, 'b'));
   std::string bytes(40, '\x11');
   EXPECT_EQ(PrintValue(TFormValue::MakeBinary(bytes)),
             "{\n    " + std::string(64, '1') + "\n    " + std::string(16, '1') + "}");

@@ -17,6 +17,7 @@ class TTestPainter : public TComponent {
   TPen Pen;
   TBrush Brush;
   TBitmap Glyph;
+  TPicture Picture;
 };
 
 QF_REGISTER_CLASS(TTestPainter, TComponent) {
@@ -24,6 +25,7 @@ QF_REGISTER_CLASS(TTestPainter, TComponent) {
   t.Object("Pen", &TTestPainter::Pen);
   t.Object("Brush", &TTestPainter::Brush);
   t.Object("Glyph", &TTestPainter::Glyph);
+  t.Object("Picture", &TTestPainter::Picture);
 }
 
 namespace {
@@ -79,7 +81,19 @@ TEST(GraphicsProperties, BitmapsTravelAsData) {
   EXPECT_EQ(read->Glyph.Canvas().Pixels(2, 1), clBlue);
   EXPECT_EQ(WriteComponentToText(*copy), text);
 
-  // A byte count beyond the property's data is refused, not trusted.
+  // A picture names its graphic's class before the graphic's data.
+  painter->Picture.Bitmap().Assign(&painter->Glyph);
+  text = WriteComponentToText(*form);
+  ASSERT_NE(text.find("Picture.Data = {\n      07544269746D6170"), std::string::npos) << text;  // "\x07TBitmap"
+  auto withPicture = std::make_unique<TTestForm>(nullptr);
+  ReadComponentFromText(withPicture.get(), text, "picture");
+  read = static_cast<TTestPainter*>(withPicture->FindComponent("P"));
+  ASSERT_NE(dynamic_cast<TBitmap*>(read->Picture.Graphic()), nullptr);
+  EXPECT_EQ(read->Picture.Bitmap().Canvas().Pixels(2, 1), clBlue);
+  EXPECT_EQ(WriteComponentToText(*withPicture), text);
+
+  // A byte count beyond the property's data is refused, not trusted, and
+  // a picture of a class that is no graphic is not made.
   std::string lying = "object F: TTestForm\n  object P: TTestPainter\n    Glyph.Data = {FF00000042}\n  end\nend\n";
   auto bad = std::make_unique<TTestForm>(nullptr);
   try {
@@ -87,6 +101,14 @@ TEST(GraphicsProperties, BitmapsTravelAsData) {
     FAIL() << "read without error";
   } catch (const EReadError& e) {
     EXPECT_EQ(e.Message(), "lying, line 3: Error reading P.Glyph.Data: Picture data longer than the property");
+  }
+  std::string notGraphic =
+      "object F: TTestForm\n  object P: TTestPainter\n    Picture.Data = {05544D656D6F}\n  end\nend\n";
+  try {
+    ReadComponentFromText(bad.get(), notGraphic, "class");
+    FAIL() << "read without error";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), "class, line 3: Error reading P.Picture.Data: Unknown picture class TMemo");
   }
 }
 

@@ -150,6 +150,7 @@ QF_REGISTER_CLASS(TTestItem, TCollectionItem) {
   t.String("Caption", &TTestItem::Caption);
   t.Int("Value", &TTestItem::Value).Default(0);
   t.Float("Weight", &TTestItem::Weight);
+  t.Float("Share", &TTestItem::Share);
 }
 
 QF_REGISTER_CLASS(TTestContainer, TComponent) {}
@@ -184,5 +185,6 @@ QF_REGISTER_CLASS(TTestForm2, TTestForm) {}
 QF_REGISTER_CLASS(TTestForm3, TTestForm) {}
 QF_REGISTER_CLASS(TTestController, TComponent) {}
 QF_REGISTER_CLASS(TTestRefusing, TComponent) {}
+QF_REGISTER_CLASS(TTestLooping, TComponent) { t.Object("Self", &TTestLooping::Self); }
 
 }  // namespace qf::testforms

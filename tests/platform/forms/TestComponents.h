@@ -37,6 +37,7 @@ class TTestItem : public TCollectionItem {
   std::string Caption;
   int Value = 0;
   double Weight = 0;
+  float Share = 0;
 };
 
 // A component that holds other components as a control holds its children.
@@ -107,6 +108,13 @@ class TTestForm2 : public TTestForm {
 class TTestForm3 : public TTestForm {
  public:
   explicit TTestForm3(TComponent* owner);
+};
+
+// A component whose nested object is itself, as a careless getter may give.
+class TTestLooping : public TComponent {
+ public:
+  using TComponent::TComponent;
+  TTestLooping* Self() { return this; }
 };
 
 // A component that refuses to be made.

@@ -2,15 +2,12 @@
 // surface the headless backend would hold, and real input gives the same
 // messages as injected input. Skipped where Xvfb, xdotool or ImageMagick's
 // import are missing.
-#include <cairo.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -18,6 +15,7 @@
 #include "platform/gtk/GtkBackend.h"
 #include "tests/support/Oracles.h"
 #include "tests/support/user/Headless.h"
+#include "tests/support/user/VirtualDisplay.h"
 
 // GTK and the libraries below it keep caches for the life of the process.
 extern "C" const char* __lsan_default_suppressions() {
@@ -28,11 +26,6 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace qf {
 namespace {
-
-bool OnPath(const char* tool) {
-  std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
 
 // Runs first, before any test opens the display in this process.
 TEST(NoDisplay, StartingTheBackendSaysToUseXvfbRun) {
@@ -63,43 +56,12 @@ TEST(NoDisplay, StartingTheBackendSaysToUseXvfbRun) {
 
 class GtkOnDisplay : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import")) return;  // SetUp says which
-    for (int n = 97; n < 140 && !server_; ++n) {
-      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      std::string display = ":" + std::to_string(n);
-      pid_t pid = fork();
-      if (pid == 0) {
-        execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
-               static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (!std::filesystem::exists(socket)) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        continue;
-      }
-      server_ = pid;
-      setenv("DISPLAY", display.c_str(), 1);
-    }
-    if (!server_) missing_ = "no virtual display could be started";
-  }
-
-  static void TearDownTestSuite() {
-    ShutdownWindowing();
-    if (server_) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-      server_ = 0;
-    }
-  }
+  static void TearDownTestSuite() { ShutdownWindowing(); }
 
   void SetUp() override {
     QF_REQUIRE_COMMANDS("Xvfb", "xdotool", "import");
-    if (!missing_.empty()) GTEST_SKIP() << missing_;
+    std::string why;
+    ASSERT_TRUE(testkit::StartVirtualDisplay(&why)) << why;
     std::string error;
     ASSERT_TRUE(InstallGtkBackend(&error)) << error;
   }
@@ -118,9 +80,6 @@ class GtkOnDisplay : public ::testing::Test {
   static void Settle(int ms = 300) {
     PumpUntil([] { return false; }, ms);
   }
-
-  static inline pid_t server_ = 0;
-  static inline std::string missing_;
 };
 
 LRESULT SceneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -167,16 +126,6 @@ Scene MakeScene() {
   return s;
 }
 
-std::vector<std::uint32_t> SurfacePixels(HWND top, int& width, int& height) {
-  BitmapObject* surface = TopLevelSurface(top);
-  width = surface->dib.Width();
-  height = surface->dib.Height();
-  std::vector<std::uint32_t> pixels;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) pixels.push_back(surface->dib.GetRgb(x, y) & 0xFFFFFF);
-  return pixels;
-}
-
 TEST_F(GtkOnDisplay, TheScreenShowsExactlyTheHeadlessSurface) {
   int width = 0, height = 0;
   std::vector<std::uint32_t> headless;
@@ -184,7 +133,7 @@ TEST_F(GtkOnDisplay, TheScreenShowsExactlyTheHeadlessSurface) {
     testkit::HeadlessSession session;
     Scene s = MakeScene();
     session.PumpUntilIdle();
-    headless = SurfacePixels(s.form, width, height);
+    headless = testkit::SurfacePixels(s.form, &width, &height);
   }
   std::string error;
   ASSERT_TRUE(InstallGtkBackend(&error)) << error;
@@ -192,25 +141,9 @@ TEST_F(GtkOnDisplay, TheScreenShowsExactlyTheHeadlessSurface) {
   Settle(600);
   unsigned long id = GtkNativeWindowId(s.form);
   ASSERT_NE(id, 0u);
-  std::string png = ::testing::TempDir() + "/display-capture.png";
-  std::string command = "import -window " + std::to_string(id) + " " + png + " 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
-  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
-  cairo_surface_flush(shot);
-  ASSERT_EQ(cairo_image_surface_get_width(shot), width);
-  ASSERT_EQ(cairo_image_surface_get_height(shot), height);
-  const unsigned char* data = cairo_image_surface_get_data(shot);
-  int stride = cairo_image_surface_get_stride(shot);
-  int differ = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
-      if (p != headless[static_cast<std::size_t>(y * width + x)]) ++differ;
-    }
-  cairo_surface_destroy(shot);
-  EXPECT_EQ(differ, 0) << "pixels differ between the screen and the headless surface";
-  std::vector<std::uint32_t> shown = SurfacePixels(s.form, width, height);
+  EXPECT_EQ(testkit::ScreenDifferences(id, headless, width, height), 0)
+      << "pixels differ between the screen and the headless surface";
+  std::vector<std::uint32_t> shown = testkit::SurfacePixels(s.form, &width, &height);
   EXPECT_EQ(shown, headless);
 }
 

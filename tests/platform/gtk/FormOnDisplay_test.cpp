@@ -1,6 +1,5 @@
 // A form read from its form resource looks the same on a real (virtual)
 // display as on the headless surfaces the other tests read.
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,55 +14,10 @@
 #include "tests/support/Oracles.h"
 #include "tests/support/controls/SampleForm.h"
 #include "tests/support/user/Headless.h"
+#include "tests/support/user/VirtualDisplay.h"
 
 namespace qf {
 namespace {
-
-// An X server of our own for this test, on the display number it picks.
-class OwnXServer {
- public:
-  OwnXServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char buffer[16] = {};
-    ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-    close(fds[0]);
-    if (n <= 0) return;
-    display_ = ":" + std::string(buffer, static_cast<std::size_t>(n - (buffer[n - 1] == '\n' ? 1 : 0)));
-    setenv("DISPLAY", display_.c_str(), 1);
-  }
-  ~OwnXServer() {
-    ShutdownWindowing();
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Running() const { return !display_.empty(); }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
-std::vector<std::uint32_t> Pixels(HWND top, int& width, int& height) {
-  BitmapObject* surface = TopLevelSurface(top);
-  width = surface->dib.Width();
-  height = surface->dib.Height();
-  std::vector<std::uint32_t> pixels;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) pixels.push_back(surface->dib.GetRgb(x, y) & 0xFFFFFF);
-  return pixels;
-}
 
 // Shows the sample form and pumps until it is painted; the form's pixels.
 std::vector<std::uint32_t> ShowSample(int& width, int& height, HWND* top, std::unique_ptr<sample::TfmSample>& form) {
@@ -76,7 +30,7 @@ std::vector<std::uint32_t> ShowSample(int& width, int& height, HWND* top, std::u
     usleep(10000);
   }
   *top = form->Handle();
-  return Pixels(*top, width, height);
+  return testkit::SurfacePixels(*top, &width, &height);
 }
 
 TEST(FormOnDisplay, TheScreenShowsWhatTheHeadlessSurfaceHolds) {
@@ -89,8 +43,8 @@ TEST(FormOnDisplay, TheScreenShowsWhatTheHeadlessSurfaceHolds) {
     HWND top = nullptr;
     headless = ShowSample(width, height, &top, form);
   }
-  OwnXServer server;
-  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+  std::string why;
+  ASSERT_TRUE(testkit::StartVirtualDisplay(&why)) << why;
   std::string error;
   ASSERT_TRUE(InstallGtkBackend(&error)) << error;
   std::unique_ptr<sample::TfmSample> form;
@@ -99,24 +53,10 @@ TEST(FormOnDisplay, TheScreenShowsWhatTheHeadlessSurfaceHolds) {
   std::vector<std::uint32_t> shown = ShowSample(shownWidth, shownHeight, &top, form);
   EXPECT_EQ(shown, headless) << "the surfaces differ";
 
-  std::string png = ::testing::TempDir() + "/sample-form.png";
-  std::string command = "import -window " + std::to_string(GtkNativeWindowId(top)) + " " + png + " 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
-  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
-  ASSERT_EQ(cairo_image_surface_get_width(shot), width);
-  ASSERT_EQ(cairo_image_surface_get_height(shot), height);
-  const unsigned char* data = cairo_image_surface_get_data(shot);
-  int stride = cairo_image_surface_get_stride(shot);
-  int differ = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
-      if (p != headless[static_cast<std::size_t>(y * width + x)]) ++differ;
-    }
-  cairo_surface_destroy(shot);
-  EXPECT_EQ(differ, 0) << "pixels on the screen differ from the headless surface";
+  EXPECT_EQ(testkit::ScreenDifferences(GtkNativeWindowId(top), headless, width, height), 0)
+      << "pixels on the screen differ from the headless surface";
   form.reset();
+  ShutdownWindowing();
 }
 
 }  // namespace

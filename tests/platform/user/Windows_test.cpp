@@ -169,6 +169,46 @@ TEST_F(UserTest, WindowTextAndClassNameAreKeptAndTheFormTitleFollows) {
   EXPECT_STREQ(name, "Test");
 }
 
+TEST_F(UserTest, EnumerationVisitsEveryWindowAndSurvivesDestructionOnTheWay) {
+  HWND one = Form();
+  HWND two = Form();
+  HWND a = Child(one, 0, 0, 5, 5);
+  HWND b = Child(a, 0, 0, 2, 2);
+  HWND c = Child(one, 0, 0, 5, 5);
+  struct Seen {
+    std::vector<HWND> windows;
+    HWND destroy = nullptr;
+  } seen;
+  auto record = [](HWND hwnd, LPARAM data) -> BOOL {
+    auto* s = reinterpret_cast<Seen*>(data);
+    s->windows.push_back(hwnd);
+    if (hwnd == s->destroy) DestroyWindow(hwnd);
+    return TRUE;
+  };
+  EXPECT_TRUE(EnumChildWindows(one, record, reinterpret_cast<LPARAM>(&seen)));
+  EXPECT_EQ(seen.windows, (std::vector<HWND>{c, a, b}));
+  seen = Seen();
+  seen.destroy = a;  // its child is then never visited
+  EXPECT_TRUE(EnumChildWindows(one, record, reinterpret_cast<LPARAM>(&seen)));
+  EXPECT_EQ(seen.windows, (std::vector<HWND>{c, a}));
+  seen = Seen();
+  EXPECT_TRUE(EnumWindows(record, reinterpret_cast<LPARAM>(&seen)));
+  EXPECT_EQ(seen.windows, (std::vector<HWND>{two, one}));
+}
+
+TEST_F(UserTest, AFormsPictureGoesToTheWindowManager) {
+  HWND form = Form();
+  HWND child = Child(form, 0, 0, 5, 5);
+  HBITMAP picture = CreateBitmap(16, 16, 1, 32, nullptr);
+  EXPECT_TRUE(SetWindowIconBitmap(form, picture));
+  EXPECT_EQ(session->Backend().Find(form)->icon.cx, 16);
+  EXPECT_FALSE(SetWindowIconBitmap(child, picture));  // children have no picture of their own
+  EXPECT_FALSE(SetWindowIconBitmap(form, reinterpret_cast<HBITMAP>(picture + 1)));
+  DeleteObject(picture);
+  EXPECT_TRUE(SetWindowIconBitmap(form, nullptr));
+  EXPECT_EQ(session->Backend().Find(form)->icon.cx, 0);
+}
+
 TEST_F(UserTest, SystemMetricsDescribeTheHeadlessScreen) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1440);

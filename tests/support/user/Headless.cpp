@@ -154,6 +154,16 @@ bool HeadlessSession::SavePng(HWND top, const std::string& path) const {
   return ok;
 }
 
+std::vector<std::uint32_t> SurfacePixels(HWND top, int* width, int* height) {
+  std::vector<std::uint32_t> pixels;
+  BitmapObject* surface = TopLevelSurface(top);
+  *width = surface ? surface->dib.Width() : 0;
+  *height = surface ? surface->dib.Height() : 0;
+  for (int y = 0; y < *height; ++y)
+    for (int x = 0; x < *width; ++x) pixels.push_back(surface->dib.GetRgb(x, y) & 0xFFFFFF);
+  return pixels;
+}
+
 namespace {
 void Dump(HWND hwnd, int depth, std::string& out) {
   char name[64];

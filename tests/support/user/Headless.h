@@ -52,6 +52,9 @@ class HeadlessSession {
   HeadlessBackend* backend_;
 };
 
+// A top-level window's surface as 0xRRGGBB words, row after row.
+std::vector<std::uint32_t> SurfacePixels(HWND top, int* width, int* height);
+
 // One line per window, children indented below their parent in z-order.
 std::string DumpWindowTree(HWND root = nullptr);
 
