@@ -91,3 +91,6 @@ inline unsigned ZKTMapCheckState(unsigned value) {
   const unsigned low = value & 0xFF;
   return (value & 0xFFFF0000u) | (low <= 3 ? kFlags[low] : 0u);
 }
+
+// How an image list item writes its strip.
+enum TZKTSavePixelFormat { spfDefault, spfMono, spf4bit, spf8bit, spf16bit };
