@@ -240,6 +240,13 @@ std::vector<std::uint16_t> TkqPDFFont::UsedGlyphs() const {
 }
 
 void TkqPDFFont::WriteFontFile(qf::TStream& Dest) const {
+  if (subset_) {
+    const std::string reduced = kqSubsetFontFile(fontData_, UsedGlyphs());
+    if (!reduced.empty() && reduced.size() < fontData_.size()) {
+      Dest.WriteBuffer(reduced.data(), static_cast<std::int64_t>(reduced.size()));
+      return;
+    }
+  }
   Dest.WriteBuffer(fontData_.data(), static_cast<std::int64_t>(fontData_.size()));
 }
 

@@ -182,3 +182,120 @@ std::string kqIdentityCMapText(const std::vector<std::uint16_t>& glyphs) {
   for (const char* line : kTrailer) text.append(line).append("\r\n");
   return text;
 }
+
+namespace {
+
+void AppendU16(std::string& out, unsigned value) {
+  out += static_cast<char>((value >> 8) & 0xFF);
+  out += static_cast<char>(value & 0xFF);
+}
+
+void AppendU32(std::string& out, std::uint32_t value) {
+  AppendU16(out, value >> 16);
+  AppendU16(out, value & 0xFFFF);
+}
+
+std::uint32_t Checksum(std::string_view data) {
+  std::uint32_t sum = 0;
+  for (std::size_t at = 0; at < data.size(); at += 4) {
+    std::uint32_t word = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      word = (word << 8) | (at + i < data.size() ? static_cast<std::uint8_t>(data[at + i]) : 0u);
+    sum += word;
+  }
+  return sum;
+}
+
+// Rebuilds 'glyf' and 'loca'; false when the reduction must be abandoned.
+bool RebuildGlyphs(const TkqSfntFile& file, const std::vector<std::uint16_t>& used, std::string& glyf,
+                   std::string& loca) {
+  const std::string_view head = file.TableData("head"), maxp = file.TableData("maxp");
+  const std::string_view oldLoca = file.TableData("loca"), oldGlyf = file.TableData("glyf");
+  if (head.size() < 54 || maxp.size() < 6) return false;
+  const bool shortForm = kqReadU16(head, 50) == 0;
+  const unsigned glyphCount = kqReadU16(maxp, 4);
+  const std::size_t entrySize = shortForm ? 2 : 4;
+  if (oldLoca.size() / entrySize < std::size_t{glyphCount} + 1) return false;
+  const auto location = [&](unsigned glyph) -> std::size_t {
+    return shortForm ? std::size_t{kqReadU16(oldLoca, glyph * 2)} * 2 : kqReadU32(oldLoca, glyph * 4);
+  };
+  const auto appendLocation = [&] {
+    if (shortForm) {
+      if (glyf.size() / 2 > 0xFFFF) return false;
+      AppendU16(loca, static_cast<unsigned>(glyf.size() / 2));
+    } else {
+      AppendU32(loca, static_cast<std::uint32_t>(glyf.size()));
+    }
+    return true;
+  };
+  for (unsigned glyph = 0; glyph < glyphCount; ++glyph) {
+    if (!appendLocation()) return false;
+    if (!std::binary_search(used.begin(), used.end(), glyph)) continue;
+    const std::size_t start = location(glyph), end = location(glyph + 1);
+    if (start > end || end > oldGlyf.size()) return false;
+    if (start == end) continue;
+    if (end - start < 2 || kqReadU16(oldGlyf, start) == 0xFFFF) return false;  // composite
+    glyf.append(oldGlyf.substr(start, end - start));
+    if (glyf.size() % 2) glyf += '\0';
+  }
+  // One entry past the last glyph holds the end of the last glyph's data.
+  return appendLocation();
+}
+
+}  // namespace
+
+std::string kqSubsetFontFile(std::string_view whole, const std::vector<std::uint16_t>& glyphs) {
+  TkqSfntFile file;
+  if (!file.Load(whole)) return {};
+  std::vector<std::uint16_t> used = glyphs;
+  std::sort(used.begin(), used.end());
+  std::string glyf, loca;
+  if (!RebuildGlyphs(file, used, glyf, loca)) return {};
+
+  static constexpr const char* kTags[] = {"cmap", "cvt ", "fpgm", "glyf", "head",
+                                          "hhea", "hmtx", "loca", "maxp", "prep"};
+  std::vector<std::pair<std::string, std::string>> tables;
+  for (const char* tag : kTags) {
+    const std::string_view name(tag);
+    if (name == "glyf")
+      tables.emplace_back(tag, glyf);
+    else if (name == "loca")
+      tables.emplace_back(tag, loca);
+    else if (file.FindTable(name))
+      tables.emplace_back(tag, std::string(file.TableData(name)));
+  }
+  const unsigned count = static_cast<unsigned>(tables.size());
+  unsigned power = 1, selector = 0;
+  while (power * 2 <= count) {
+    power *= 2;
+    ++selector;
+  }
+  std::string out;
+  AppendU32(out, 0x00010000);
+  AppendU16(out, count);
+  AppendU16(out, 16 * power);
+  AppendU16(out, selector);
+  AppendU16(out, 16 * count - 16 * power);
+  std::size_t offset = 12 + std::size_t{count} * 16;
+  std::size_t headAt = std::string::npos;
+  for (auto& [tag, data] : tables) {
+    if (tag == "head") {
+      data.replace(8, 4, 4, '\0');
+      headAt = offset;
+    }
+    out += tag;
+    AppendU32(out, Checksum(data));
+    AppendU32(out, static_cast<std::uint32_t>(offset));
+    AppendU32(out, static_cast<std::uint32_t>(data.size()));
+    offset += (data.size() + 3) / 4 * 4;
+  }
+  for (const auto& [tag, data] : tables) {
+    out += data;
+    out.append((4 - data.size() % 4) % 4, '\0');
+  }
+  if (headAt != std::string::npos) {
+    const std::uint32_t adjustment = 0xB1B0AFBAu - Checksum(out);
+    for (int i = 0; i < 4; ++i) out[headAt + 8 + i] = static_cast<char>(adjustment >> (24 - 8 * i));
+  }
+  return out;
+}

@@ -44,3 +44,10 @@ std::uint32_t kqReadU32(std::string_view data, std::size_t at);
 // The Identity-H CMap for the glyph indexes, ascending; empty when there are
 // none. Ranges go in blocks of at most 100, as CMap readers require.
 std::string kqIdentityCMapText(const std::vector<std::uint16_t>& glyphs);
+
+// The font file reduced to the glyphs listed: every glyph index stays, the
+// glyphs not listed become empty, 'glyf' and 'loca' are rebuilt and the
+// tables a PDF viewer needs are written with fresh checksums. Empty when the
+// reduction is abandoned: a listed glyph is composite, or 'head', 'maxp',
+// 'loca' or 'glyf' is missing or damaged.
+std::string kqSubsetFontFile(std::string_view whole, const std::vector<std::uint16_t>& glyphs);

@@ -1,6 +1,11 @@
 #include "pdf/kqPDFFont.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "pdf/kqPDFFontFile.h"
 #include "platform/fonts/FontService.h"
@@ -278,6 +283,91 @@ TEST(TkqSfntFile, OverlappingSegmentsStopAndKeepTheFirstGlyph) {
   EXPECT_EQ(glyphs.front(), 0x21);
   EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
   EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end());
+}
+
+}  // namespace
+
+namespace {
+
+struct FreeTypeFace {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  explicit FreeTypeFace(const std::string& data) {
+    FT_Init_FreeType(&library);
+    FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()), static_cast<FT_Long>(data.size()), 0,
+                       &face);
+  }
+  ~FreeTypeFace() {
+    if (face) FT_Done_Face(face);
+    FT_Done_FreeType(library);
+  }
+  std::vector<std::pair<long, long>> Outline(unsigned glyph) const {
+    std::vector<std::pair<long, long>> points;
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) != 0) return points;
+    const FT_Outline& outline = face->glyph->outline;
+    for (int i = 0; i < outline.n_points; ++i) points.emplace_back(outline.points[i].x, outline.points[i].y);
+    return points;
+  }
+};
+
+TEST(TkqPDFFont, ReducedFontKeepsTheOutlinesOfTheUsedGlyphs) {
+  TkqPDFFont font;
+  font.Create(MakeFont("Liberation Sans"), 0, true, true);
+  font.TextToGlyphCodes(u"AB\u0416");
+  const std::string whole = WholeFont("Liberation Sans");
+  const std::string reduced = Text(font, &TkqPDFFont::WriteFontFile);
+  ASSERT_LT(reduced.size(), whole.size());
+
+  FreeTypeFace original(whole), rebuilt(reduced);
+  ASSERT_NE(rebuilt.face, nullptr);
+  EXPECT_EQ(rebuilt.face->num_glyphs, original.face->num_glyphs);
+  for (char16_t ch : std::u16string(u"AB\u0416")) {
+    const unsigned glyph = FT_Get_Char_Index(original.face, ch);
+    EXPECT_FALSE(original.Outline(glyph).empty());
+    EXPECT_EQ(rebuilt.Outline(glyph), original.Outline(glyph)) << int(ch);
+  }
+  EXPECT_TRUE(rebuilt.Outline(FT_Get_Char_Index(original.face, u'C')).empty());
+
+  // 'loca' holds one entry more than there are glyphs; the directory's
+  // checksums and the whole file's adjustment verify.
+  TkqSfntFile file;
+  ASSERT_TRUE(file.Load(reduced));
+  const bool shortForm = kqReadU16(file.TableData("head"), 50) == 0;
+  EXPECT_EQ(file.TableData("loca").size(), (original.face->num_glyphs + 1u) * (shortForm ? 2 : 4));
+  EXPECT_EQ(kqReadU16(reduced, 4), 10);  // Liberation has all ten tables
+  EXPECT_EQ(kqReadU16(reduced, 6), 128);
+  EXPECT_EQ(kqReadU16(reduced, 8), 3);
+  EXPECT_EQ(kqReadU16(reduced, 10), 32);
+  std::uint32_t fileSum = 0;
+  for (std::size_t at = 0; at + 4 <= reduced.size(); at += 4) fileSum += kqReadU32(reduced, at);
+  EXPECT_EQ(fileSum, 0xB1B0AFBAu);
+}
+
+TEST(TkqPDFFont, CompositeGlyphsKeepTheWholeFont) {
+  TkqPDFFont font;
+  font.Create(MakeFont("Liberation Sans"), 0, true, true);
+  font.TextToGlyphCodes(u"A\u00C4");  // A with diaeresis is built from other glyphs
+  EXPECT_EQ(Text(font, &TkqPDFFont::WriteFontFile), WholeFont("Liberation Sans"));
+}
+
+TEST(kqSubsetFontFile, DamagedGlyphTablesAbandonTheReduction) {
+  const std::string whole = WholeFont("Liberation Sans");
+  TkqSfntFile file;
+  ASSERT_TRUE(file.Load(whole));
+  const TkqSfntTable* loca = file.FindTable("loca");
+  const TkqSfntTable* maxp = file.FindTable("maxp");
+  ASSERT_TRUE(loca && maxp);
+  std::string locaPastGlyf = whole, glyphCountPastLoca = whole;
+  for (std::size_t i = 0; i < 8; ++i) locaPastGlyf[loca->Offset + loca->Length - 8 + i] = '\x7F';
+  PutU16(glyphCountPastLoca, maxp->Offset + 4, 0xFFFF);
+  const std::vector<std::uint16_t> all = [] {
+    std::vector<std::uint16_t> g;
+    for (unsigned i = 0; i < 0xFFFF; ++i) g.push_back(static_cast<std::uint16_t>(i));
+    return g;
+  }();
+  for (const std::string& data : {locaPastGlyf, glyphCountPastLoca, whole.substr(0, whole.size() / 2)}) {
+    EXPECT_TRUE(kqSubsetFontFile(data, all).empty());
+  }
 }
 
 }  // namespace
