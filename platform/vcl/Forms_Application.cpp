@@ -1,9 +1,12 @@
 // TApplication: the message loop, exception reports and message boxes.
 #include <cstdio>
+#include <string_view>
 
 #include "platform/kernel/SystemInfo.h"
 #include "platform/rtl/Thread.h"
+#include "platform/user/Backend.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/MessageBoxForm.h"
 #include "platform/vcl/Screen.h"
 #include "platform/vcl/WindowClasses.h"
 
@@ -167,7 +170,9 @@ void TApplication::ShowException(const Exception& error) {
 int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
   const std::string& title = caption.empty() ? title_ : caption;
   if (BoxHook()) return BoxHook()(text, title, flags);
-  return UnansweredBox(text, title, flags);
+  // Headless there is nobody to answer a window.
+  if (std::string_view(CurrentBackend().Name()) == "headless") return UnansweredBox(text, title, flags);
+  return ShowMessageBoxForm(text, title, flags);
 }
 
 }  // namespace qf
