@@ -36,8 +36,8 @@ int main() {
       std::fprintf(stderr, "%s: %s\n", kProgramTitle, e.what());
       status = 1;
     }
-    application.DestroyComponents();
   }
+  qf::DoneApplication();
   qf::ShutdownWindowing();
   return status;
 }

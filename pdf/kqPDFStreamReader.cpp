@@ -332,16 +332,8 @@ std::unique_ptr<TkqPDFStringObject> TkqPDFStreamReader::ParseString() {
     const char c = data_[pos_++];
     if (c == '\\') {
       if (!More()) throw EStringReadError(SkqFoundUnterminated);
-      const char next = data_[pos_++];
-      // A backslash at a line end joins the lines; CR LF counts as one end.
-      if (next == '\r') {
-        if (More() && data_[pos_] == '\n') ++pos_;
-        continue;
-      }
-      if (next == '\n') continue;
-      // An escaped delimiter never changes the depth.
-      value += c;
-      value += next;
+      pos_ = static_cast<std::int64_t>(kqAppendLiteralEscape(std::string_view(data_, static_cast<std::size_t>(size_)),
+                                                             static_cast<std::size_t>(pos_), value));
       escapes = true;
       continue;
     }

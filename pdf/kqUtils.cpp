@@ -165,6 +165,17 @@ std::size_t kqUnescapePDFStringToBytes(std::string_view s, std::span<std::uint8_
   return written;
 }
 
+std::size_t kqAppendLiteralEscape(std::string_view data, std::size_t at, std::string& out) {
+  const char next = data[at++];
+  if (next == '\r') {
+    if (at < data.size() && data[at] == '\n') ++at;
+  } else if (next != '\n') {
+    out += '\\';
+    out += next;
+  }
+  return at;
+}
+
 // --- Hexadecimal and octal
 
 void kqBinToHex(const void* buffer, char* text, std::size_t count) {

@@ -59,6 +59,13 @@ std::string kqUnescapePDFString(std::string_view s);
 // The same decoding (without \b and \f) into `buf`, stopping at its end.
 // Returns the number of bytes written.
 std::size_t kqUnescapePDFStringToBytes(std::string_view s, std::span<std::uint8_t> buf);
+// Reading a literal string as written: the escape whose backslash stands
+// just before `at` (which must be inside `data`). A backslash at a line end
+// joins the lines (CR LF counts as one end) and adds nothing; before any
+// other character both are appended to `out` as they are, so that an escaped
+// parenthesis never changes the nesting. Returns the position after the
+// escape.
+std::size_t kqAppendLiteralEscape(std::string_view data, std::size_t at, std::string& out);
 
 // --- Hexadecimal and octal
 

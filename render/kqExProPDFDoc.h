@@ -364,6 +364,19 @@ class TkqPDFContentStreamParser {
   void DrawPicture(std::unique_ptr<qf::TGraphic> picture);
 
   qf::GpGraphics* Graphics() const;
+
+  // --- The tokenizer's parts (kqExProPDFDoc_Tokenizer.cpp); each appends to
+  // `token` from pos_ and moves pos_ past what it took.
+  // One byte of a literal string: an escape, a line end or an ordinary byte.
+  // True for an ordinary byte, which may open or close a nesting level.
+  bool ReadStringByte(std::string& token);
+  void ReadStringToken(std::string& token);
+  void ReadTextArrayToken(std::string& token);
+  void ReadDashToken(std::string& token);
+  // Up to and including `last`, or to the end.
+  void ReadThrough(char last, std::string& token);
+  void ReadWord(std::string& token);
+
   // A drawing call the platform refused leaves its piece of the page
   // undrawn; the page goes on, and the failure counts against the operator
   // being run.

@@ -12,134 +12,117 @@ bool EndsWord(char c) { return kqIsPDFWhiteSpace(c) || c == '(' || c == '[' || c
 
 bool TkqPDFContentStreamParser::NextToken(std::string& token) {
   const std::size_t size = content_.size();
-  const char* data = content_.data();
   token.clear();
-  while (pos_ < size && kqIsPDFWhiteSpace(data[pos_])) ++pos_;
+  while (pos_ < size && kqIsPDFWhiteSpace(content_[pos_])) ++pos_;
   if (pos_ >= size) return false;
+  const char first = content_[pos_];
+  if (first == '(' && InTextObject) {
+    ReadStringToken(token);
+  } else if (first == '[' && InTextObject) {
+    ReadTextArrayToken(token);
+  } else if (first == '[') {
+    ReadDashToken(token);
+  } else if (first == '<') {
+    ReadThrough('>', token);
+  } else {
+    // A word takes its first character whatever it is.
+    token += content_[pos_++];
+    ReadWord(token);
+  }
+  return true;
+}
 
-  // A backslash escape inside a literal string: a line end after it is a
-  // continuation and is dropped; any other character is kept with it, so
-  // that an escaped parenthesis does not count for the nesting.
-  auto readEscape = [&]() {
-    ++pos_;  // the backslash
-    if (pos_ >= size) {
-      token += '\\';
-      return;
-    }
-    const char next = data[pos_];
-    if (next == '\r') {
-      ++pos_;
-      if (pos_ < size && data[pos_] == '\n') ++pos_;
-    } else if (next == '\n') {
+bool TkqPDFContentStreamParser::ReadStringByte(std::string& token) {
+  const char c = content_[pos_];
+  if (c == '\\') {
+    // Escapes stay as written for the decoder; only a line continuation
+    // goes.
+    if (pos_ + 1 >= content_.size()) {
+      token += c;
       ++pos_;
     } else {
-      token += '\\';
-      token += next;
-      ++pos_;
+      pos_ = kqAppendLiteralEscape(content_, pos_ + 1, token);
     }
-  };
-  // A raw line end inside a literal string is one LF byte, as the PDF reads
-  // it; dropping it would shift the two-byte codes that contain 0x0A or 0x0D.
-  auto readLineEnd = [&]() {
-    if (data[pos_] == '\r' && pos_ + 1 < size && data[pos_ + 1] == '\n') ++pos_;
+    return false;
+  }
+  if (c == '\r' || c == '\n') {
+    // A raw line end is one LF byte, as the PDF reads it; dropping it would
+    // shift the two-byte codes that contain 0x0A or 0x0D.
+    if (c == '\r' && pos_ + 1 < content_.size() && content_[pos_ + 1] == '\n') ++pos_;
     ++pos_;
     token += '\n';
-  };
-
-  const char first = data[pos_];
-  if (first == '(' && InTextObject) {
-    int depth = 0;
-    while (pos_ < size) {
-      const char c = data[pos_];
-      if (c == '\\') {
-        readEscape();
-        continue;
-      }
-      if (c == '\r' || c == '\n') {
-        readLineEnd();
-        continue;
-      }
-      token += c;
-      ++pos_;
-      if (c == '(') {
-        ++depth;
-      } else if (c == ')' && --depth == 0) {
-        break;
-      }
-    }
-    return true;
+    return false;
   }
-
-  if (first == '[' && InTextObject) {
-    // An array of strings and numbers as one token, up to its matching "]".
-    int brackets = 0, strings = 0;
-    while (pos_ < size) {
-      const char c = data[pos_];
-      if (strings > 0) {
-        if (c == '\\') {
-          readEscape();
-          continue;
-        }
-        if (c == '\r' || c == '\n') {
-          readLineEnd();
-          continue;
-        }
-        token += c;
-        ++pos_;
-        if (c == '(')
-          ++strings;
-        else if (c == ')')
-          --strings;
-        continue;
-      }
-      ++pos_;
-      if (c == '\r' || c == '\n') {
-        // Between elements a line end separates like a blank.
-        token += ' ';
-        continue;
-      }
-      token += c;
-      if (c == '(') {
-        ++strings;
-      } else if (c == '[') {
-        ++brackets;
-      } else if (c == ']' && --brackets == 0) {
-        break;
-      }
-    }
-    return true;
-  }
-
-  if (first == '[') {
-    // A dash array and the phase after it become one token ("[3 2]0").
-    while (pos_ < size) {
-      const char c = data[pos_++];
-      token += c;
-      if (c == ']') break;
-    }
-    while (pos_ < size && kqIsPDFWhiteSpace(data[pos_])) ++pos_;
-    if (pos_ < size) {
-      token += data[pos_++];
-      while (pos_ < size && !EndsWord(data[pos_])) token += data[pos_++];
-    }
-    return true;
-  }
-
-  if (first == '<') {
-    while (pos_ < size) {
-      const char c = data[pos_++];
-      token += c;
-      if (c == '>') break;
-    }
-    return true;
-  }
-
-  // A word takes its first character whatever it is, and ends at white
-  // space or before the start of a string, array, name or hex string.
-  token += first;
+  token += c;
   ++pos_;
-  while (pos_ < size && !EndsWord(data[pos_])) token += data[pos_++];
   return true;
+}
+
+void TkqPDFContentStreamParser::ReadStringToken(std::string& token) {
+  int depth = 0;
+  while (pos_ < content_.size()) {
+    const char c = content_[pos_];
+    if (!ReadStringByte(token)) continue;
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      return;
+    }
+  }
+}
+
+void TkqPDFContentStreamParser::ReadTextArrayToken(std::string& token) {
+  // An array of strings and numbers as one token, up to its matching "]".
+  int brackets = 0, strings = 0;
+  while (pos_ < content_.size()) {
+    const char c = content_[pos_];
+    if (strings > 0) {
+      if (!ReadStringByte(token)) continue;
+      if (c == '(')
+        ++strings;
+      else if (c == ')')
+        --strings;
+      continue;
+    }
+    ++pos_;
+    if (c == '\r' || c == '\n') {
+      // Between elements a line end separates like a blank.
+      token += ' ';
+      continue;
+    }
+    token += c;
+    if (c == '(') {
+      ++strings;
+    } else if (c == '[') {
+      ++brackets;
+    } else if (c == ']' && --brackets == 0) {
+      return;
+    }
+  }
+}
+
+void TkqPDFContentStreamParser::ReadDashToken(std::string& token) {
+  // A dash array and the phase after it become one token ("[3 2]0").
+  ReadThrough(']', token);
+  while (pos_ < content_.size() && kqIsPDFWhiteSpace(content_[pos_])) ++pos_;
+  if (pos_ < content_.size()) {
+    token += content_[pos_++];
+    ReadWord(token);
+  }
+}
+
+void TkqPDFContentStreamParser::ReadThrough(char last, std::string& token) {
+  while (pos_ < content_.size()) {
+    const char c = content_[pos_++];
+    token += c;
+    if (c == last) return;
+  }
+}
+
+void TkqPDFContentStreamParser::ReadWord(std::string& token) {
+  // A word ends at white space or before the start of a string, array,
+  // name or hex string.
+  while (pos_ < content_.size() && !EndsWord(content_[pos_])) token += content_[pos_++];
 }
 
 void TkqPDFContentStreamParser::SkipInlineImage() {

@@ -19,6 +19,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Timer.h"
 #include "ui/ZKTCustomComponent.h"
+#include "ui/ZKTIniCtrl.h"
 #include "ui/ZKTProcs.h"
 
 class TZKTTimerPool;
@@ -105,6 +106,8 @@ class TZKTApplication : public qf::TComponent {
   ~TZKTApplication() override;
 
   std::string TagText = "#rur";
+  // The library's own settings store (no owner).
+  TZKTIniCtrl& IniCtrl() { return *iniCtrl_; }
   // Mode bits of the self-drawn edits; bit 1 (value 2) is read by them.
   std::uint8_t EditMode() const { return editMode_; }
   void SetEditMode(std::uint8_t value);
@@ -134,6 +137,7 @@ class TZKTApplication : public qf::TComponent {
   qf::TBitmap* GetDitherBitmap(qf::TColor color);
 
  private:
+  std::unique_ptr<TZKTIniCtrl> iniCtrl_;
   std::uint8_t editMode_ = 1;
   std::unique_ptr<TZKTTimerPool> timerPool_;
   std::string logFileName_;

@@ -5,13 +5,13 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Screen.h"
 #include "ui/ZKTClass.h"
+#include "ui/ZKTMessages.h"
 
 using namespace qf;
 
 namespace {
 constexpr std::uint16_t kFirstPoolId = 0xFD01;
 constexpr std::size_t kPoolSlots = 250;
-constexpr UINT kThemeBroadcast = CM_BASE + 214;
 
 TZKTApplication*& Instance() {
   static TZKTApplication* instance = nullptr;
@@ -35,7 +35,9 @@ void ZKTFinalizeApplication() {
 }
 
 TZKTApplication::TZKTApplication(TComponent* owner)
-    : TComponent(owner), timerPool_(std::make_unique<TZKTTimerPool>(nullptr)) {
+    : TComponent(owner),
+      iniCtrl_(std::make_unique<TZKTIniCtrl>(nullptr)),
+      timerPool_(std::make_unique<TZKTTimerPool>(nullptr)) {
   timerPool_->SetComponentStateItem(csLoading, true);
   timerPool_->SetMinInterval(50);
   timerPool_->SetComponentStateItem(csLoading, false);
@@ -73,7 +75,7 @@ void TZKTApplication::SetUseXP(bool value) {
   for (int i = 0; i < Screen().FormCount(); ++i) {
     TCustomForm* form = Screen().Forms(i);
     if (!form->Visible()) continue;
-    TMessage broadcast{kThemeBroadcast, 0, 0, 0};
+    TMessage broadcast{CM_ZKTTHEMECHANGED, 0, 0, 0};
     form->Broadcast(broadcast);
     std::vector<TWinControl*> windows;
     form->GetTabOrderList(windows);

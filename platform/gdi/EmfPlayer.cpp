@@ -157,25 +157,28 @@ void DrawDib(DeviceContext* dc, const Dib& dib, int x, int y, int w, int h, int 
                     reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, rop);
 }
 
-}  // namespace
+// One record being played: the target, the handle table, the record and
+// the source's mapping when the whole metafile is played.
+struct Playing {
+  DeviceContext* dc;
+  HANDLETABLE* table;
+  const ENHMETARECORD* record;
+  EmfPlayback* pb;
+  DWORD type;
 
-BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* record, UINT objects) {
-  DeviceContext* dc = LiveDC(hdc);
-  if (!dc || !table || !record || table->objectHandle.size() < objects) return FALSE;
-  // Records reach here checked when they come from EnumEnhMetaFile; a record
-  // from elsewhere is checked now.
-  if (!EmfValidateRecord(record, objects)) return FALSE;
-  EmfPlayback* pb = table->playback;
-  const DWORD type = record->iType;
-  auto word = [&](std::size_t offset) { return Field<DWORD>(record, offset); };
-  auto afterMapping = [&] {
+  DWORD Word(std::size_t offset) const { return Field<DWORD>(record, offset); }
+  void AfterMapping() const {
     if (pb) pb->ApplyTransform();
-  };
+  }
+};
 
-  switch (type) {
-    case EMR_HEADER:
-    case EMR_EOF: return TRUE;
-    // Mapping and transforms belong to the source; they reach the target folded into its world transform.
+// A record's result, or nothing when the type is another group's.
+using Played = std::optional<BOOL>;
+
+// Mapping and transforms belong to the source; they reach the target folded
+// into its world transform.
+Played PlayMappingRecord(const Playing& playing) {
+  switch (playing.type) {
     case EMR_SETMAPMODE:
     case EMR_SETWINDOWEXTEX:
     case EMR_SETWINDOWORGEX:
@@ -185,140 +188,159 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
     case EMR_SCALEWINDOWEXTEX:
     case EMR_SETWORLDTRANSFORM:
     case EMR_MODIFYWORLDTRANSFORM: {
-      DeviceContext* mapping = pb ? static_cast<DeviceContext*>(&pb->source) : dc;
-      auto p = Fixed<EMRPOINT>(record);
-      switch (type) {
-        case EMR_SETMAPMODE: mapping->SetMapMode(static_cast<int>(word(8))); break;
+      DeviceContext* mapping = playing.pb ? static_cast<DeviceContext*>(&playing.pb->source) : playing.dc;
+      auto p = Fixed<EMRPOINT>(playing.record);
+      switch (playing.type) {
+        case EMR_SETMAPMODE: mapping->SetMapMode(static_cast<int>(playing.Word(8))); break;
         case EMR_SETWINDOWEXTEX: mapping->SetWindowExtEx(p.ptl.x, p.ptl.y, nullptr); break;
         case EMR_SETWINDOWORGEX: mapping->SetWindowOrgEx(p.ptl.x, p.ptl.y, nullptr); break;
         case EMR_SETVIEWPORTEXTEX: mapping->SetViewportExtEx(p.ptl.x, p.ptl.y, nullptr); break;
         case EMR_SETVIEWPORTORGEX: mapping->SetViewportOrgEx(p.ptl.x, p.ptl.y, nullptr); break;
         case EMR_SCALEVIEWPORTEXTEX:
         case EMR_SCALEWINDOWEXTEX: {
-          auto s = Fixed<EMRSCALEEXTEX>(record);
-          if (type == EMR_SCALEVIEWPORTEXTEX)
+          auto s = Fixed<EMRSCALEEXTEX>(playing.record);
+          if (playing.type == EMR_SCALEVIEWPORTEXTEX)
             mapping->ScaleViewportExtEx(s.xNum, s.xDenom, s.yNum, s.yDenom, nullptr);
           else
             mapping->ScaleWindowExtEx(s.xNum, s.xDenom, s.yNum, s.yDenom, nullptr);
           break;
         }
-        case EMR_SETWORLDTRANSFORM: mapping->SetWorldTransform(Fixed<EMRXFORM>(record).xform); break;
+        case EMR_SETWORLDTRANSFORM: mapping->SetWorldTransform(Fixed<EMRXFORM>(playing.record).xform); break;
         default: {
-          auto m = Fixed<EMRMODIFYWORLDTRANSFORM>(record);
+          auto m = Fixed<EMRMODIFYWORLDTRANSFORM>(playing.record);
           mapping->ModifyWorldTransform(&m.xform, m.iMode);
           break;
         }
       }
-      afterMapping();
+      playing.AfterMapping();
       return TRUE;
     }
+    default: return std::nullopt;
+  }
+}
+
+// The state of the device context.
+Played PlayStateRecord(const Playing& playing) {
+  switch (playing.type) {
+    case EMR_HEADER:
+    case EMR_EOF: return TRUE;
     case EMR_SAVEDC:
-      if (pb) pb->source.SaveDC();
-      return dc->SaveDC() ? TRUE : FALSE;
+      if (playing.pb) playing.pb->source.SaveDC();
+      return playing.dc->SaveDC() ? TRUE : FALSE;
     case EMR_RESTOREDC: {
-      int relative = static_cast<int>(word(8));
+      int relative = static_cast<int>(playing.Word(8));
       if (relative >= 0) return FALSE;
-      if (pb) pb->source.RestoreDC(relative);
-      BOOL ok = dc->RestoreDC(relative);
-      afterMapping();
+      if (playing.pb) playing.pb->source.RestoreDC(relative);
+      BOOL ok = playing.dc->RestoreDC(relative);
+      playing.AfterMapping();
       return ok;
     }
-    case EMR_SETBKMODE: return dc->SetBkMode(static_cast<int>(word(8))) != 0;
-    case EMR_SETPOLYFILLMODE: return dc->SetPolyFillMode(static_cast<int>(word(8))) != 0;
-    case EMR_SETROP2: return dc->SetROP2(static_cast<int>(word(8))) != 0;
-    case EMR_SETSTRETCHBLTMODE: return dc->SetStretchBltMode(static_cast<int>(word(8))) != 0;
-    case EMR_SETTEXTALIGN: dc->SetTextAlign(word(8)); return TRUE;
-    case EMR_SETTEXTCOLOR: dc->SetTextColor(word(8)); return TRUE;
-    case EMR_SETBKCOLOR: dc->SetBkColor(word(8)); return TRUE;
-    case EMR_SETARCDIRECTION: return dc->SetArcDirection(static_cast<int>(word(8))) != 0;
-    case EMR_SETMITERLIMIT: return dc->SetMiterLimit(static_cast<FLOAT>(word(8)), nullptr);
+    case EMR_SETBKMODE: return playing.dc->SetBkMode(static_cast<int>(playing.Word(8))) != 0;
+    case EMR_SETPOLYFILLMODE: return playing.dc->SetPolyFillMode(static_cast<int>(playing.Word(8))) != 0;
+    case EMR_SETROP2: return playing.dc->SetROP2(static_cast<int>(playing.Word(8))) != 0;
+    case EMR_SETSTRETCHBLTMODE: return playing.dc->SetStretchBltMode(static_cast<int>(playing.Word(8))) != 0;
+    case EMR_SETTEXTALIGN: playing.dc->SetTextAlign(playing.Word(8)); return TRUE;
+    case EMR_SETTEXTCOLOR: playing.dc->SetTextColor(playing.Word(8)); return TRUE;
+    case EMR_SETBKCOLOR: playing.dc->SetBkColor(playing.Word(8)); return TRUE;
+    case EMR_SETARCDIRECTION: return playing.dc->SetArcDirection(static_cast<int>(playing.Word(8))) != 0;
+    case EMR_SETMITERLIMIT: return playing.dc->SetMiterLimit(static_cast<FLOAT>(playing.Word(8)), nullptr);
     case EMR_SETBRUSHORGEX: {
-      auto p = Fixed<EMRPOINT>(record);
-      return dc->SetBrushOrgEx(p.ptl.x, p.ptl.y, nullptr);
+      auto p = Fixed<EMRPOINT>(playing.record);
+      return playing.dc->SetBrushOrgEx(p.ptl.x, p.ptl.y, nullptr);
     }
     case EMR_MOVETOEX: {
-      auto p = Fixed<EMRPOINT>(record);
-      return dc->MoveToEx(p.ptl.x, p.ptl.y, nullptr);
+      auto p = Fixed<EMRPOINT>(playing.record);
+      return playing.dc->MoveToEx(p.ptl.x, p.ptl.y, nullptr);
     }
     case EMR_LINETO: {
-      auto p = Fixed<EMRPOINT>(record);
-      return dc->LineTo(p.ptl.x, p.ptl.y);
+      auto p = Fixed<EMRPOINT>(playing.record);
+      return playing.dc->LineTo(p.ptl.x, p.ptl.y);
     }
     case EMR_SETPIXELV: {
-      auto p = Fixed<EMRSETPIXELV>(record);
-      dc->SetPixel(p.ptlPixel.x, p.ptlPixel.y, p.crColor);
+      auto p = Fixed<EMRSETPIXELV>(playing.record);
+      playing.dc->SetPixel(p.ptlPixel.x, p.ptlPixel.y, p.crColor);
       return TRUE;
     }
+    default: return std::nullopt;
+  }
+}
 
-    // Objects.
+// Creating, selecting and deleting objects in the handle table.
+Played PlayObjectRecord(const Playing& playing) {
+  switch (playing.type) {
     case EMR_CREATEPEN: {
-      auto r = Fixed<EMRCREATEPEN>(record);
-      SetHandle(table, r.ihPen, CreatePenIndirect(r.lopn));
+      auto r = Fixed<EMRCREATEPEN>(playing.record);
+      SetHandle(playing.table, r.ihPen, CreatePenIndirect(r.lopn));
       return TRUE;
     }
     case EMR_EXTCREATEPEN: {
-      auto r = Fixed<EMREXTCREATEPEN>(record);
+      auto r = Fixed<EMREXTCREATEPEN>(playing.record);
       std::vector<DWORD> styles(r.elpNumEntries);
-      for (DWORD i = 0; i < r.elpNumEntries; ++i) styles[i] = word(sizeof r + i * 4);
+      for (DWORD i = 0; i < r.elpNumEntries; ++i) styles[i] = playing.Word(sizeof r + i * 4);
       LOGBRUSH lb{r.elpBrushStyle == BS_NULL ? BS_NULL : BS_SOLID, r.elpColor, r.elpHatch};
       HPEN pen = ExtCreatePen(r.elpPenStyle, r.elpWidth, lb, r.elpNumEntries, styles.empty() ? nullptr : styles.data());
       if (!pen)
         pen = CreatePen(static_cast<int>(r.elpPenStyle & PS_STYLE_MASK), static_cast<int>(r.elpWidth), r.elpColor);
-      SetHandle(table, r.ihPen, pen);
+      SetHandle(playing.table, r.ihPen, pen);
       return TRUE;
     }
     case EMR_CREATEBRUSHINDIRECT: {
-      auto r = Fixed<EMRCREATEBRUSHINDIRECT>(record);
+      auto r = Fixed<EMRCREATEBRUSHINDIRECT>(playing.record);
       HBRUSH brush = CreateBrushIndirect(r.lb);
       if (!brush) brush = CreateSolidBrush(r.lb.lbColor);
-      SetHandle(table, r.ihBrush, brush);
+      SetHandle(playing.table, r.ihBrush, brush);
       return TRUE;
     }
     case EMR_CREATEDIBPATTERNBRUSHPT:
     case EMR_CREATEMONOBRUSH: {
-      auto r = Fixed<EMRCREATEDIBPATTERNBRUSHPT>(record);
+      auto r = Fixed<EMRCREATEDIBPATTERNBRUSHPT>(playing.record);
       auto object = std::make_unique<BrushObject>();
       object->lb.lbStyle = BS_DIBPATTERNPT;
       HBRUSH brush = nullptr;
-      if (ReadDib(record, r.offBmi, r.cbBmi, r.offBits, r.cbBits, object->pattern))
+      if (ReadDib(playing.record, r.offBmi, r.cbBmi, r.offBits, r.cbBits, object->pattern))
         brush = GdiObjectTable::Instance().Add(std::move(object));
       else
         brush = CreateSolidBrush(0);
-      SetHandle(table, r.ihBrush, brush);
+      SetHandle(playing.table, r.ihBrush, brush);
       return TRUE;
     }
     case EMR_EXTCREATEFONTINDIRECTW: {
-      LOGFONTW lf = Field<LOGFONTW>(record, 12);
-      SetHandle(table, word(8), CreateFontIndirectW(lf));
+      LOGFONTW lf = Field<LOGFONTW>(playing.record, 12);
+      SetHandle(playing.table, playing.Word(8), CreateFontIndirectW(lf));
       return TRUE;
     }
     case EMR_CREATEPALETTE: {
-      auto r = Fixed<EMRCREATEPALETTE>(record);
+      auto r = Fixed<EMRCREATEPALETTE>(playing.record);
       std::vector<RGBQUAD> entries(r.palNumEntries);
       for (WORD i = 0; i < r.palNumEntries; ++i) {
-        auto e = Field<std::uint32_t>(record, sizeof r + i * 4u);
+        auto e = Field<std::uint32_t>(playing.record, sizeof r + i * 4u);
         entries[i] = {static_cast<BYTE>(e >> 16), static_cast<BYTE>(e >> 8), static_cast<BYTE>(e), 0};
       }
-      SetHandle(table, r.ihPal, CreatePalette(entries.data(), static_cast<int>(entries.size())));
+      SetHandle(playing.table, r.ihPal, CreatePalette(entries.data(), static_cast<int>(entries.size())));
       return TRUE;
     }
     case EMR_SELECTOBJECT: {
-      HGDIOBJ object = GetHandle(table, word(8));
-      return object && dc->SelectObject(object) ? TRUE : FALSE;
+      HGDIOBJ object = GetHandle(playing.table, playing.Word(8));
+      return object && playing.dc->SelectObject(object) ? TRUE : FALSE;
     }
     case EMR_SELECTPALETTE: {
-      HGDIOBJ object = GetHandle(table, word(8));
-      return dc->SelectPalette(GdiCast<PaletteObject>(object)) ? TRUE : FALSE;
+      HGDIOBJ object = GetHandle(playing.table, playing.Word(8));
+      return playing.dc->SelectPalette(GdiCast<PaletteObject>(object)) ? TRUE : FALSE;
     }
     case EMR_DELETEOBJECT: {
-      DWORD index = word(8);
-      if (index >= table->objectHandle.size() || !table->objectHandle[index]) return FALSE;
-      DeleteObject(table->objectHandle[index]);
-      table->objectHandle[index] = nullptr;
+      DWORD index = playing.Word(8);
+      if (index >= playing.table->objectHandle.size() || !playing.table->objectHandle[index]) return FALSE;
+      DeleteObject(playing.table->objectHandle[index]);
+      playing.table->objectHandle[index] = nullptr;
       return TRUE;
     }
+    default: return std::nullopt;
+  }
+}
 
-    // Lines and shapes.
+// Lines and shapes.
+Played PlayShapeRecord(const Playing& playing) {
+  switch (playing.type) {
     case EMR_POLYBEZIER:
     case EMR_POLYGON:
     case EMR_POLYLINE:
@@ -329,102 +351,108 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
     case EMR_POLYLINE16:
     case EMR_POLYBEZIERTO16:
     case EMR_POLYLINETO16: {
-      bool small = type >= EMR_POLYBEZIER16;
-      std::vector<POINT> pts = ReadPoints(record, 28, word(24), small);
+      bool small = playing.type >= EMR_POLYBEZIER16;
+      std::vector<POINT> pts = ReadPoints(playing.record, 28, playing.Word(24), small);
       int n = static_cast<int>(pts.size());
-      switch (small ? type - EMR_POLYBEZIER16 + EMR_POLYBEZIER : type) {
-        case EMR_POLYBEZIER: return dc->PolyBezier(pts.data(), n);
-        case EMR_POLYGON: return dc->Polygon(pts.data(), n);
-        case EMR_POLYLINE: return dc->Polyline(pts.data(), n);
-        case EMR_POLYBEZIERTO: return dc->PolyBezierTo(pts.data(), n);
-        default: return dc->PolylineTo(pts.data(), n);
+      switch (small ? playing.type - EMR_POLYBEZIER16 + EMR_POLYBEZIER : playing.type) {
+        case EMR_POLYBEZIER: return playing.dc->PolyBezier(pts.data(), n);
+        case EMR_POLYGON: return playing.dc->Polygon(pts.data(), n);
+        case EMR_POLYLINE: return playing.dc->Polyline(pts.data(), n);
+        case EMR_POLYBEZIERTO: return playing.dc->PolyBezierTo(pts.data(), n);
+        default: return playing.dc->PolylineTo(pts.data(), n);
       }
     }
     case EMR_POLYPOLYLINE:
     case EMR_POLYPOLYGON:
     case EMR_POLYPOLYLINE16:
     case EMR_POLYPOLYGON16: {
-      bool small = type == EMR_POLYPOLYLINE16 || type == EMR_POLYPOLYGON16;
-      DWORD polys = word(24);
+      bool small = playing.type == EMR_POLYPOLYLINE16 || playing.type == EMR_POLYPOLYGON16;
+      DWORD polys = playing.Word(24);
       std::vector<DWORD> counts(polys);
-      for (DWORD i = 0; i < polys; ++i) counts[i] = word(32 + i * 4);
-      std::vector<POINT> pts = ReadPoints(record, 32 + polys * 4, word(28), small);
-      if (type == EMR_POLYPOLYLINE || type == EMR_POLYPOLYLINE16)
-        return dc->PolyPolyline(pts.data(), counts.data(), static_cast<int>(polys));
+      for (DWORD i = 0; i < polys; ++i) counts[i] = playing.Word(32 + i * 4);
+      std::vector<POINT> pts = ReadPoints(playing.record, 32 + polys * 4, playing.Word(28), small);
+      if (playing.type == EMR_POLYPOLYLINE || playing.type == EMR_POLYPOLYLINE16)
+        return playing.dc->PolyPolyline(pts.data(), counts.data(), static_cast<int>(polys));
       std::vector<INT> icounts(counts.begin(), counts.end());
-      return dc->PolyPolygon(pts.data(), icounts.data(), static_cast<int>(polys));
+      return playing.dc->PolyPolygon(pts.data(), icounts.data(), static_cast<int>(polys));
     }
     case EMR_POLYDRAW:
     case EMR_POLYDRAW16: {
-      bool small = type == EMR_POLYDRAW16;
-      DWORD n = word(24);
-      std::vector<POINT> pts = ReadPoints(record, 28, n, small);
-      const auto* types = reinterpret_cast<const BYTE*>(record) + 28 + n * (small ? 4 : 8);
-      return dc->PolyDraw(pts.data(), types, static_cast<int>(n));
+      bool small = playing.type == EMR_POLYDRAW16;
+      DWORD n = playing.Word(24);
+      std::vector<POINT> pts = ReadPoints(playing.record, 28, n, small);
+      const auto* types = reinterpret_cast<const BYTE*>(playing.record) + 28 + n * (small ? 4 : 8);
+      return playing.dc->PolyDraw(pts.data(), types, static_cast<int>(n));
     }
     case EMR_RECTANGLE:
     case EMR_ELLIPSE: {
-      RECT r = Fixed<EMRRECT>(record).rcl;
-      return type == EMR_RECTANGLE ? dc->Rectangle(r.left, r.top, r.right, r.bottom)
-                                   : dc->Ellipse(r.left, r.top, r.right, r.bottom);
+      RECT r = Fixed<EMRRECT>(playing.record).rcl;
+      return playing.type == EMR_RECTANGLE ? playing.dc->Rectangle(r.left, r.top, r.right, r.bottom)
+                                           : playing.dc->Ellipse(r.left, r.top, r.right, r.bottom);
     }
     case EMR_ROUNDRECT: {
-      auto r = Fixed<EMRROUNDRECT>(record);
-      return dc->RoundRect(r.rclBox.left, r.rclBox.top, r.rclBox.right, r.rclBox.bottom, r.szlCorner.cx,
-                           r.szlCorner.cy);
+      auto r = Fixed<EMRROUNDRECT>(playing.record);
+      return playing.dc->RoundRect(r.rclBox.left, r.rclBox.top, r.rclBox.right, r.rclBox.bottom, r.szlCorner.cx,
+                                   r.szlCorner.cy);
     }
     case EMR_ARC:
     case EMR_ARCTO:
     case EMR_CHORD:
     case EMR_PIE: {
-      auto a = Fixed<EMRARC>(record);
+      auto a = Fixed<EMRARC>(playing.record);
       const RECT& b = a.rclBox;
       int xs = a.ptlStart.x, ys = a.ptlStart.y, xe = a.ptlEnd.x, ye = a.ptlEnd.y;
-      switch (type) {
-        case EMR_ARC: return dc->Arc(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
-        case EMR_ARCTO: return dc->ArcTo(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
-        case EMR_CHORD: return dc->Chord(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
-        default: return dc->Pie(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
+      switch (playing.type) {
+        case EMR_ARC: return playing.dc->Arc(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
+        case EMR_ARCTO: return playing.dc->ArcTo(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
+        case EMR_CHORD: return playing.dc->Chord(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
+        default: return playing.dc->Pie(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
       }
     }
     case EMR_ANGLEARC: {
-      auto a = Fixed<EMRANGLEARC>(record);
-      return dc->AngleArc(a.ptlCenter.x, a.ptlCenter.y, a.nRadius, a.eStartAngle, a.eSweepAngle);
+      auto a = Fixed<EMRANGLEARC>(playing.record);
+      return playing.dc->AngleArc(a.ptlCenter.x, a.ptlCenter.y, a.nRadius, a.eStartAngle, a.eSweepAngle);
     }
+    default: return std::nullopt;
+  }
+}
 
-    // Clip and regions.
+// Clip and regions.
+Played PlayClipRecord(const Playing& playing) {
+  switch (playing.type) {
     case EMR_INTERSECTCLIPRECT:
     case EMR_EXCLUDECLIPRECT: {
-      RECT r = Fixed<EMRRECT>(record).rcl;
-      return (type == EMR_INTERSECTCLIPRECT ? dc->IntersectClipRect(r.left, r.top, r.right, r.bottom)
-                                            : dc->ExcludeClipRect(r.left, r.top, r.right, r.bottom)) != RGN_ERROR;
+      RECT r = Fixed<EMRRECT>(playing.record).rcl;
+      return (playing.type == EMR_INTERSECTCLIPRECT
+                  ? playing.dc->IntersectClipRect(r.left, r.top, r.right, r.bottom)
+                  : playing.dc->ExcludeClipRect(r.left, r.top, r.right, r.bottom)) != RGN_ERROR;
     }
     case EMR_OFFSETCLIPRGN: {
-      auto p = Fixed<EMRPOINT>(record);
-      return dc->OffsetClipRgn(p.ptl.x, p.ptl.y) != RGN_ERROR;
+      auto p = Fixed<EMRPOINT>(playing.record);
+      return playing.dc->OffsetClipRgn(p.ptl.x, p.ptl.y) != RGN_ERROR;
     }
     case EMR_EXTSELECTCLIPRGN: {
-      auto r = Fixed<EMREXTSELECTCLIPRGN>(record);
+      auto r = Fixed<EMREXTSELECTCLIPRGN>(playing.record);
       if (r.cbRgnData == 0) {
         if (r.iMode != RGN_COPY) return FALSE;
         // Back to the clip the playback began with.
-        if (pb && pb->initialClip) {
+        if (playing.pb && playing.pb->initialClip) {
           HRGN initial = CreateRectRgn(0, 0, 0, 0);
-          GdiCast<RegionObject>(initial)->region = *pb->initialClip;
-          int result = dc->ExtSelectClipRgn(initial, RGN_COPY);
+          GdiCast<RegionObject>(initial)->region = *playing.pb->initialClip;
+          int result = playing.dc->ExtSelectClipRgn(initial, RGN_COPY);
           DeleteObject(initial);
           return result != RGN_ERROR;
         }
-        return dc->ExtSelectClipRgn(nullptr, RGN_COPY) != RGN_ERROR;
+        return playing.dc->ExtSelectClipRgn(nullptr, RGN_COPY) != RGN_ERROR;
       }
-      Region region = ReadRegion(record, sizeof r, r.cbRgnData);
-      if (pb) {
-        region = pb->ToTargetDevice(region);
-        if (pb->initialClip && r.iMode == RGN_COPY) region.Combine(*pb->initialClip, RGN_AND);
+      Region region = ReadRegion(playing.record, sizeof r, r.cbRgnData);
+      if (playing.pb) {
+        region = playing.pb->ToTargetDevice(region);
+        if (playing.pb->initialClip && r.iMode == RGN_COPY) region.Combine(*playing.pb->initialClip, RGN_AND);
       }
       HRGN handle = CreateRectRgn(0, 0, 0, 0);
       GdiCast<RegionObject>(handle)->region = region;
-      int result = dc->ExtSelectClipRgn(handle, static_cast<int>(r.iMode));
+      int result = playing.dc->ExtSelectClipRgn(handle, static_cast<int>(r.iMode));
       DeleteObject(handle);
       return result != RGN_ERROR;
     }
@@ -432,47 +460,58 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
     case EMR_FRAMERGN:
     case EMR_INVERTRGN:
     case EMR_PAINTRGN: {
-      std::size_t fixed = type == EMR_FILLRGN    ? sizeof(EMRFILLRGN)
-                          : type == EMR_FRAMERGN ? sizeof(EMRFRAMERGN)
-                                                 : sizeof(EMRINVERTRGN);
-      Region region = ReadRegion(record, fixed, word(24));
-      if (pb) region = pb->ToTargetDevice(region);
+      std::size_t fixed = playing.type == EMR_FILLRGN    ? sizeof(EMRFILLRGN)
+                          : playing.type == EMR_FRAMERGN ? sizeof(EMRFRAMERGN)
+                                                         : sizeof(EMRINVERTRGN);
+      Region region = ReadRegion(playing.record, fixed, playing.Word(24));
+      if (playing.pb) region = playing.pb->ToTargetDevice(region);
       HRGN handle = CreateRectRgn(0, 0, 0, 0);
       GdiCast<RegionObject>(handle)->region = region;
       BOOL ok = FALSE;
-      if (type == EMR_FILLRGN)
-        ok = dc->FillRgn(handle, GdiCast<BrushObject>(GetHandle(table, word(28))));
-      else if (type == EMR_FRAMERGN) {
-        auto f = Fixed<EMRFRAMERGN>(record);
-        ok = dc->FrameRgn(handle, GdiCast<BrushObject>(GetHandle(table, f.ihBrush)), f.szlStroke.cx, f.szlStroke.cy);
-      } else if (type == EMR_INVERTRGN)
-        ok = dc->InvertRgn(handle);
+      if (playing.type == EMR_FILLRGN)
+        ok = playing.dc->FillRgn(handle, GdiCast<BrushObject>(GetHandle(playing.table, playing.Word(28))));
+      else if (playing.type == EMR_FRAMERGN) {
+        auto f = Fixed<EMRFRAMERGN>(playing.record);
+        ok = playing.dc->FrameRgn(handle, GdiCast<BrushObject>(GetHandle(playing.table, f.ihBrush)), f.szlStroke.cx,
+                                  f.szlStroke.cy);
+      } else if (playing.type == EMR_INVERTRGN)
+        ok = playing.dc->InvertRgn(handle);
       else
-        ok = dc->PaintRgn(handle);
+        ok = playing.dc->PaintRgn(handle);
       DeleteObject(handle);
       return ok;
     }
+    default: return std::nullopt;
+  }
+}
 
-    // Paths.
-    case EMR_BEGINPATH: return dc->BeginPath();
-    case EMR_ENDPATH: return dc->EndPath();
-    case EMR_CLOSEFIGURE: return dc->CloseFigure();
-    case EMR_ABORTPATH: return dc->AbortPath();
-    case EMR_FILLPATH: return dc->FillPath();
-    case EMR_STROKEPATH: return dc->StrokePath();
-    case EMR_STROKEANDFILLPATH: return dc->StrokeAndFillPath();
-    case EMR_FLATTENPATH: return dc->FlattenPath();
-    case EMR_WIDENPATH: return dc->WidenPath();
-    case EMR_SELECTCLIPPATH: return dc->SelectClipPath(static_cast<int>(word(8)));
+// Paths.
+Played PlayPathRecord(const Playing& playing) {
+  switch (playing.type) {
+    case EMR_BEGINPATH: return playing.dc->BeginPath();
+    case EMR_ENDPATH: return playing.dc->EndPath();
+    case EMR_CLOSEFIGURE: return playing.dc->CloseFigure();
+    case EMR_ABORTPATH: return playing.dc->AbortPath();
+    case EMR_FILLPATH: return playing.dc->FillPath();
+    case EMR_STROKEPATH: return playing.dc->StrokePath();
+    case EMR_STROKEANDFILLPATH: return playing.dc->StrokeAndFillPath();
+    case EMR_FLATTENPATH: return playing.dc->FlattenPath();
+    case EMR_WIDENPATH: return playing.dc->WidenPath();
+    case EMR_SELECTCLIPPATH: return playing.dc->SelectClipPath(static_cast<int>(playing.Word(8)));
+    default: return std::nullopt;
+  }
+}
 
-    // Text.
+// Text.
+Played PlayTextRecord(const Playing& playing) {
+  switch (playing.type) {
     case EMR_EXTTEXTOUTW:
     case EMR_EXTTEXTOUTA: {
-      auto r = Fixed<EMREXTTEXTOUTW>(record);
+      auto r = Fixed<EMREXTTEXTOUTW>(playing.record);
       const EMRTEXT& t = r.emrtext;
       std::u16string text(t.nChars, u'\0');
-      const auto* base = reinterpret_cast<const std::uint8_t*>(record);
-      if (type == EMR_EXTTEXTOUTW) {
+      const auto* base = reinterpret_cast<const std::uint8_t*>(playing.record);
+      if (playing.type == EMR_EXTTEXTOUTW) {
         if (t.nChars) std::memcpy(text.data(), base + t.offString, t.nChars * 2);
       } else {
         text = AnsiToWide(std::string_view(reinterpret_cast<const char*>(base + t.offString), t.nChars));
@@ -483,45 +522,50 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
         if (!dx.empty()) std::memcpy(dx.data(), base + t.offDx, dx.size() * 4);
       }
       bool hasRect = !(t.rcl.right < t.rcl.left || t.rcl.bottom < t.rcl.top) && !(t.fOptions & ETO_NO_RECT);
-      return dc->ExtTextOutW(t.ptlReference.x, t.ptlReference.y, t.fOptions, hasRect ? &t.rcl : nullptr, text,
-                             dx.empty() ? nullptr : dx.data());
+      return playing.dc->ExtTextOutW(t.ptlReference.x, t.ptlReference.y, t.fOptions, hasRect ? &t.rcl : nullptr, text,
+                                     dx.empty() ? nullptr : dx.data());
     }
+    default: return std::nullopt;
+  }
+}
 
-    // Bitmaps.
+// Bitmaps, blends, gradients and comments.
+Played PlayBitmapRecord(const Playing& playing) {
+  switch (playing.type) {
     case EMR_BITBLT:
     case EMR_STRETCHBLT: {
-      auto b = Fixed<EMRBITBLT>(record);
+      auto b = Fixed<EMRBITBLT>(playing.record);
       Dib dib;
-      if (!b.cbBmiSrc || !b.cbBitsSrc) return dc->PatBlt(b.xDest, b.yDest, b.cxDest, b.cyDest, b.dwRop);
-      if (!ReadDib(record, b.offBmiSrc, b.cbBmiSrc, b.offBitsSrc, b.cbBitsSrc, dib)) return FALSE;
+      if (!b.cbBmiSrc || !b.cbBitsSrc) return playing.dc->PatBlt(b.xDest, b.yDest, b.cxDest, b.cyDest, b.dwRop);
+      if (!ReadDib(playing.record, b.offBmiSrc, b.cbBmiSrc, b.offBitsSrc, b.cbBitsSrc, dib)) return FALSE;
       int sw = b.cxDest, sh = b.cyDest;
-      if (type == EMR_STRETCHBLT) {
-        auto s = Fixed<EMRSTRETCHBLT>(record);
+      if (playing.type == EMR_STRETCHBLT) {
+        auto s = Fixed<EMRSTRETCHBLT>(playing.record);
         sw = s.cxSrc, sh = s.cySrc;
       }
-      DrawDib(dc, dib, b.xDest, b.yDest, b.cxDest, b.cyDest, b.xSrc, b.ySrc, sw, sh, b.dwRop);
+      DrawDib(playing.dc, dib, b.xDest, b.yDest, b.cxDest, b.cyDest, b.xSrc, b.ySrc, sw, sh, b.dwRop);
       return TRUE;
     }
     case EMR_STRETCHDIBITS: {
-      auto s = Fixed<EMRSTRETCHDIBITS>(record);
+      auto s = Fixed<EMRSTRETCHDIBITS>(playing.record);
       Dib dib;
-      if (!ReadDib(record, s.offBmiSrc, s.cbBmiSrc, s.offBitsSrc, s.cbBitsSrc, dib)) {
-        if (!s.cbBmiSrc || !s.cbBitsSrc) return dc->PatBlt(s.xDest, s.yDest, s.cxDest, s.cyDest, s.dwRop);
+      if (!ReadDib(playing.record, s.offBmiSrc, s.cbBmiSrc, s.offBitsSrc, s.cbBitsSrc, dib)) {
+        if (!s.cbBmiSrc || !s.cbBitsSrc) return playing.dc->PatBlt(s.xDest, s.yDest, s.cxDest, s.cyDest, s.dwRop);
         return FALSE;
       }
-      // The record's source y counts from the bottom already.
+      // The playing.record's source y counts from the bottom already.
       std::vector<std::uint8_t> info, bits;
       dib.SavePacked(info, bits);
-      dc->StretchDIBits(s.xDest, s.yDest, s.cxDest, s.cyDest, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, bits.data(),
-                        reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, s.dwRop);
+      playing.dc->StretchDIBits(s.xDest, s.yDest, s.cxDest, s.cyDest, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, bits.data(),
+                                reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, s.dwRop);
       return TRUE;
     }
     case EMR_SETDIBITSTODEVICE: {
-      auto s = Fixed<EMRSETDIBITSTODEVICE>(record);
+      auto s = Fixed<EMRSETDIBITSTODEVICE>(playing.record);
       if (!s.cbBmiSrc || s.cbBmiSrc < 40 || !s.cScans) return FALSE;
       // The bits hold cScans rows: read them as a DIB of that height.
-      std::vector<std::uint8_t> info(reinterpret_cast<const std::uint8_t*>(record) + s.offBmiSrc,
-                                     reinterpret_cast<const std::uint8_t*>(record) + s.offBmiSrc + s.cbBmiSrc);
+      std::vector<std::uint8_t> info(reinterpret_cast<const std::uint8_t*>(playing.record) + s.offBmiSrc,
+                                     reinterpret_cast<const std::uint8_t*>(playing.record) + s.offBmiSrc + s.cbBmiSrc);
       LONG height;
       std::memcpy(&height, info.data() + 8, 4);
       if (s.cScans > 0x7FFFFFFF) return FALSE;
@@ -529,34 +573,35 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
       LONG bandHeight = height < 0 ? -band : band;
       std::memcpy(info.data() + 8, &bandHeight, 4);
       Dib dib;
-      const auto* base = reinterpret_cast<const std::uint8_t*>(record);
+      const auto* base = reinterpret_cast<const std::uint8_t*>(playing.record);
       if (!dib.LoadPacked(info.data(), info.size(), base + s.offBitsSrc, s.cbBitsSrc)) return FALSE;
       LONG fullHeight = DibRows(height);
       // Row r of the band is row (fullHeight - iStartScan - cScans + r) of the image, counted from its top.
       long long bandTop = static_cast<long long>(fullHeight) - s.iStartScan - s.cScans;
       long long sourceTop = static_cast<long long>(fullHeight) - s.ySrc - s.cySrc;
       long long y = s.yDest + (bandTop - sourceTop);
-      DrawDib(dc, dib, s.xDest + 0, static_cast<int>(std::clamp<long long>(y, INT32_MIN, INT32_MAX)), s.cxSrc,
+      DrawDib(playing.dc, dib, s.xDest + 0, static_cast<int>(std::clamp<long long>(y, INT32_MIN, INT32_MAX)), s.cxSrc,
               dib.Height(), s.xSrc, 0, s.cxSrc, dib.Height(), SRCCOPY);
       return TRUE;
     }
     case EMR_ALPHABLEND:
     case EMR_TRANSPARENTBLT: {
-      auto s = Fixed<EMRSTRETCHBLT>(record);
+      auto s = Fixed<EMRSTRETCHBLT>(playing.record);
       Dib dib;
-      if (!ReadDib(record, s.offBmiSrc, s.cbBmiSrc, s.offBitsSrc, s.cbBitsSrc, dib)) return FALSE;
+      if (!ReadDib(playing.record, s.offBmiSrc, s.cbBmiSrc, s.offBitsSrc, s.cbBitsSrc, dib)) return FALSE;
       DibSource source(dib);
       DeviceContext* src = LiveDC(source.dc);
-      if (type == EMR_TRANSPARENTBLT)
-        return dc->TransparentBlt(s.xDest, s.yDest, s.cxDest, s.cyDest, src, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, s.dwRop);
+      if (playing.type == EMR_TRANSPARENTBLT)
+        return playing.dc->TransparentBlt(s.xDest, s.yDest, s.cxDest, s.cyDest, src, s.xSrc, s.ySrc, s.cxSrc, s.cySrc,
+                                          s.dwRop);
       BLENDFUNCTION blend{static_cast<BYTE>(s.dwRop), static_cast<BYTE>(s.dwRop >> 8), static_cast<BYTE>(s.dwRop >> 16),
                           static_cast<BYTE>(s.dwRop >> 24)};
-      return dc->AlphaBlend(s.xDest, s.yDest, s.cxDest, s.cyDest, src, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, blend);
+      return playing.dc->AlphaBlend(s.xDest, s.yDest, s.cxDest, s.cyDest, src, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, blend);
     }
     case EMR_GRADIENTFILL: {
-      auto g = Fixed<EMRGRADIENTFILL>(record);
+      auto g = Fixed<EMRGRADIENTFILL>(playing.record);
       std::vector<TRIVERTEX> vertices(g.nVer);
-      const auto* base = reinterpret_cast<const std::uint8_t*>(record) + sizeof g;
+      const auto* base = reinterpret_cast<const std::uint8_t*>(playing.record) + sizeof g;
       if (g.nVer) std::memcpy(vertices.data(), base, g.nVer * 16);
       std::size_t meshBytes = std::size_t{g.nTri} * (g.ulMode == GRADIENT_FILL_TRIANGLE ? 12 : 8);
       std::vector<std::uint8_t> mesh(base + g.nVer * 16, base + g.nVer * 16 + meshBytes);
@@ -566,15 +611,32 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
         std::memcpy(&v, mesh.data() + i, 4);
         if (v >= g.nVer) return FALSE;
       }
-      return dc->GradientFill(vertices.data(), g.nVer, mesh.data(), g.nTri, g.ulMode);
+      return playing.dc->GradientFill(vertices.data(), g.nVer, mesh.data(), g.nTri, g.ulMode);
     }
     case EMR_GDICOMMENT:
-      return dc->ObjectType() == OBJ_ENHMETADC ? dc->GdiComment(word(8), reinterpret_cast<const BYTE*>(record) + 12)
-                                               : TRUE;
-    default:
-      // Records without drawing effect here (palettes, colour management, layout, escapes).
-      return TRUE;
+      return playing.dc->ObjectType() == OBJ_ENHMETADC
+                 ? playing.dc->GdiComment(playing.Word(8), reinterpret_cast<const BYTE*>(playing.record) + 12)
+                 : TRUE;
+    default: return std::nullopt;
   }
+}
+
+}  // namespace
+
+BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* record, UINT objects) {
+  DeviceContext* dc = LiveDC(hdc);
+  if (!dc || !table || !record || table->objectHandle.size() < objects) return FALSE;
+  // Records reach here checked when they come from EnumEnhMetaFile; a record
+  // from elsewhere is checked now.
+  if (!EmfValidateRecord(record, objects)) return FALSE;
+  const Playing playing{dc, table, record, table->playback, record->iType};
+  for (Played (*play)(const Playing&) : {PlayMappingRecord, PlayStateRecord, PlayObjectRecord, PlayShapeRecord,
+                                         PlayClipRecord, PlayPathRecord, PlayTextRecord, PlayBitmapRecord}) {
+    if (const Played result = play(playing)) return *result;
+  }
+  // Records without drawing effect here (palettes, colour management,
+  // layout, escapes).
+  return TRUE;
 }
 
 BOOL EnumEnhMetaFile(HDC hdc, HENHMETAFILE handle, const ENHMFENUMPROC& proc, LPARAM data, const RECT* rect) {

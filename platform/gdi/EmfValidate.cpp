@@ -143,120 +143,141 @@ bool ObjectIndex(DWORD index, DWORD nHandles, bool allowStock) {
   return index >= 1 && index < nHandles;
 }
 
-}  // namespace
-
-bool EmfValidateRecord(const ENHMETARECORD* record, DWORD nHandles, std::string* error) {
-  const auto* r = reinterpret_cast<const std::uint8_t*>(record);
-  DWORD type = record->iType, n = record->nSize;
-  if (n < MinRecordSize(type)) return Fail(error, "record shorter than its fixed part");
+// Point and polygon counts.
+const char* PointsProblem(DWORD type, const std::uint8_t* r, DWORD n) {
   switch (type) {
     case EMR_POLYBEZIER:
     case EMR_POLYGON:
     case EMR_POLYLINE:
     case EMR_POLYBEZIERTO:
     case EMR_POLYLINETO:
-      if (!Inside(n, 28, 28, At(r, 24), 8)) return Fail(error, "point count past the record");
-      break;
+      if (!Inside(n, 28, 28, At(r, 24), 8)) return "point count past the record";
+      return nullptr;
     case EMR_POLYBEZIER16:
     case EMR_POLYGON16:
     case EMR_POLYLINE16:
     case EMR_POLYBEZIERTO16:
     case EMR_POLYLINETO16:
-      if (!Inside(n, 28, 28, At(r, 24), 4)) return Fail(error, "point count past the record");
-      break;
+      if (!Inside(n, 28, 28, At(r, 24), 4)) return "point count past the record";
+      return nullptr;
     case EMR_POLYDRAW:
     case EMR_POLYDRAW16:
-      if (!Inside(n, 28, 28, At(r, 24), type == EMR_POLYDRAW ? 9 : 5))
-        return Fail(error, "point count past the record");
-      break;
+      if (!Inside(n, 28, 28, At(r, 24), type == EMR_POLYDRAW ? 9 : 5)) return "point count past the record";
+      return nullptr;
     case EMR_POLYPOLYLINE:
     case EMR_POLYPOLYGON:
     case EMR_POLYPOLYLINE16:
     case EMR_POLYPOLYGON16: {
       DWORD polys = At(r, 24), points = At(r, 28);
       std::uint64_t unit = (type == EMR_POLYPOLYLINE || type == EMR_POLYPOLYGON) ? 8 : 4;
-      if (!Inside(n, 32, 32, polys, 4)) return Fail(error, "polygon count past the record");
+      if (!Inside(n, 32, 32, polys, 4)) return "polygon count past the record";
       std::uint64_t pointsAt = 32 + std::uint64_t{polys} * 4;
-      if (!Inside(n, 32, pointsAt, points, unit)) return Fail(error, "point count past the record");
+      if (!Inside(n, 32, pointsAt, points, unit)) return "point count past the record";
       std::uint64_t sum = 0;
       for (DWORD i = 0; i < polys; ++i) sum += At(r, 32 + i * 4);
-      if (sum != points) return Fail(error, "polygon point counts do not add up");
-      break;
+      if (sum != points) return "polygon point counts do not add up";
+      return nullptr;
     }
+    default: return nullptr;
+  }
+}
+
+// Object indexes and the variable parts of objects.
+const char* ObjectProblem(DWORD type, const std::uint8_t* r, DWORD n, DWORD nHandles) {
+  switch (type) {
     case EMR_SELECTOBJECT:
-      if (!ObjectIndex(At(r, 8), nHandles, true)) return Fail(error, "object index out of range");
-      break;
+      if (!ObjectIndex(At(r, 8), nHandles, true)) return "object index out of range";
+      return nullptr;
     case EMR_DELETEOBJECT:
-      if (!ObjectIndex(At(r, 8), nHandles, false)) return Fail(error, "object index out of range");
-      break;
+      if (!ObjectIndex(At(r, 8), nHandles, false)) return "object index out of range";
+      return nullptr;
     case EMR_SELECTPALETTE:
-      if (!ObjectIndex(At(r, 8), nHandles, true)) return Fail(error, "object index out of range");
-      break;
+      if (!ObjectIndex(At(r, 8), nHandles, true)) return "object index out of range";
+      return nullptr;
     case EMR_CREATEPEN:
     case EMR_CREATEBRUSHINDIRECT:
     case EMR_EXTCREATEFONTINDIRECTW:
     case EMR_CREATEPALETTE:
-      if (!ObjectIndex(At(r, 8), nHandles, false)) return Fail(error, "object index out of range");
+      if (!ObjectIndex(At(r, 8), nHandles, false)) return "object index out of range";
       if (type == EMR_CREATEPALETTE) {
         WORD entries;
         std::memcpy(&entries, r + 14, 2);
-        if (!Inside(n, 16, 16, entries, 4)) return Fail(error, "palette entries past the record");
+        if (!Inside(n, 16, 16, entries, 4)) return "palette entries past the record";
       }
-      break;
+      return nullptr;
     case EMR_SETPALETTEENTRIES:
-      if (!ObjectIndex(At(r, 8), nHandles, false)) return Fail(error, "object index out of range");
-      if (!Inside(n, 20, 20, At(r, 16), 4)) return Fail(error, "palette entries past the record");
-      break;
+      if (!ObjectIndex(At(r, 8), nHandles, false)) return "object index out of range";
+      if (!Inside(n, 20, 20, At(r, 16), 4)) return "palette entries past the record";
+      return nullptr;
     case EMR_RESIZEPALETTE:
-      if (!ObjectIndex(At(r, 8), nHandles, false)) return Fail(error, "object index out of range");
-      break;
+      if (!ObjectIndex(At(r, 8), nHandles, false)) return "object index out of range";
+      return nullptr;
     case EMR_EXTCREATEPEN:
-      if (!ObjectIndex(At(r, 8), nHandles, false)) return Fail(error, "object index out of range");
-      if (!Inside(n, 52, 52, At(r, 48), 4)) return Fail(error, "pen style entries past the record");
+      if (!ObjectIndex(At(r, 8), nHandles, false)) return "object index out of range";
+      if (!Inside(n, 52, 52, At(r, 48), 4)) return "pen style entries past the record";
       if (!BitmapPartInside(r, n, 52, 12, 16) || !BitmapPartInside(r, n, 52, 20, 24))
-        return Fail(error, "pen bitmap past the record");
-      break;
+        return "pen bitmap past the record";
+      return nullptr;
     case EMR_CREATEMONOBRUSH:
     case EMR_CREATEDIBPATTERNBRUSHPT:
-      if (!ObjectIndex(At(r, 8), nHandles, false)) return Fail(error, "object index out of range");
+      if (!ObjectIndex(At(r, 8), nHandles, false)) return "object index out of range";
       if (!BitmapPartInside(r, n, 32, 16, 20) || !BitmapPartInside(r, n, 32, 24, 28))
-        return Fail(error, "brush bitmap past the record");
-      break;
+        return "brush bitmap past the record";
+      return nullptr;
+    default: return nullptr;
+  }
+}
+
+// Strings and their advances.
+const char* TextProblem(DWORD type, const std::uint8_t* r, DWORD n) {
+  switch (type) {
     case EMR_EXTTEXTOUTA:
     case EMR_EXTTEXTOUTW: {
       DWORD chars = At(r, 44), offString = At(r, 48), options = At(r, 52), offDx = At(r, 72);
-      if (!Inside(n, 76, offString, chars, type == EMR_EXTTEXTOUTW ? 2 : 1)) return Fail(error, "text past the record");
+      if (!Inside(n, 76, offString, chars, type == EMR_EXTTEXTOUTW ? 2 : 1)) return "text past the record";
       if (offDx && !Inside(n, 76, offDx, chars, (options & ETO_PDY) ? 8 : 4))
-        return Fail(error, "character advances past the record");
-      break;
+        return "character advances past the record";
+      return nullptr;
     }
     case EMR_POLYTEXTOUTA:
     case EMR_POLYTEXTOUTW: {
       DWORD strings = At(r, 36);
-      if (!Inside(n, 40, 40, strings, sizeof(EMRTEXT))) return Fail(error, "text count past the record");
+      if (!Inside(n, 40, 40, strings, sizeof(EMRTEXT))) return "text count past the record";
       for (DWORD i = 0; i < strings; ++i) {
         std::size_t at = 40 + std::size_t{i} * sizeof(EMRTEXT);
         DWORD chars = At(r, at + 8), offString = At(r, at + 12), options = At(r, at + 16), offDx = At(r, at + 36);
-        if (!Inside(n, 40, offString, chars, type == EMR_POLYTEXTOUTW ? 2 : 1))
-          return Fail(error, "text past the record");
+        if (!Inside(n, 40, offString, chars, type == EMR_POLYTEXTOUTW ? 2 : 1)) return "text past the record";
         if (offDx && !Inside(n, 40, offDx, chars, (options & ETO_PDY) ? 8 : 4))
-          return Fail(error, "character advances past the record");
+          return "character advances past the record";
       }
-      break;
+      return nullptr;
     }
+    default: return nullptr;
+  }
+}
+
+// Region data.
+const char* RegionProblem(DWORD type, const std::uint8_t* r, DWORD n, DWORD nHandles) {
+  switch (type) {
     case EMR_EXTSELECTCLIPRGN:
-      if (!RegionDataInside(r, n, 16, At(r, 8))) return Fail(error, "region data past the record");
-      break;
+      if (!RegionDataInside(r, n, 16, At(r, 8))) return "region data past the record";
+      return nullptr;
     case EMR_FILLRGN:
     case EMR_FRAMERGN:
-      if (!ObjectIndex(At(r, 28), nHandles, true)) return Fail(error, "object index out of range");
-      if (!RegionDataInside(r, n, type == EMR_FILLRGN ? 32 : 40, At(r, 24)))
-        return Fail(error, "region data past the record");
-      break;
+      if (!ObjectIndex(At(r, 28), nHandles, true)) return "object index out of range";
+      if (!RegionDataInside(r, n, type == EMR_FILLRGN ? 32 : 40, At(r, 24))) return "region data past the record";
+      return nullptr;
     case EMR_INVERTRGN:
     case EMR_PAINTRGN:
-      if (!RegionDataInside(r, n, 28, At(r, 24))) return Fail(error, "region data past the record");
-      break;
+      if (!RegionDataInside(r, n, 28, At(r, 24))) return "region data past the record";
+      return nullptr;
+    default: return nullptr;
+  }
+}
+
+// Bitmaps, gradients and comments.
+const char* BitmapProblem(DWORD type, const std::uint8_t* r, DWORD n) {
+  switch (type) {
     case EMR_BITBLT:
     case EMR_STRETCHBLT:
     case EMR_ALPHABLEND:
@@ -264,36 +285,49 @@ bool EmfValidateRecord(const ENHMETARECORD* record, DWORD nHandles, std::string*
     case EMR_MASKBLT: {
       DWORD fixed = MinRecordSize(type);
       if (!BitmapPartInside(r, n, fixed, 84, 88) || !BitmapPartInside(r, n, fixed, 92, 96))
-        return Fail(error, "bitmap past the record");
+        return "bitmap past the record";
       if (type == EMR_MASKBLT && (!BitmapPartInside(r, n, fixed, 112, 116) || !BitmapPartInside(r, n, fixed, 120, 124)))
-        return Fail(error, "mask bitmap past the record");
-      break;
+        return "mask bitmap past the record";
+      return nullptr;
     }
     case EMR_PLGBLT:
       if (!BitmapPartInside(r, n, 140, 100, 104) || !BitmapPartInside(r, n, 140, 108, 112) ||
           !BitmapPartInside(r, n, 140, 124, 128) || !BitmapPartInside(r, n, 140, 132, 136))
-        return Fail(error, "bitmap past the record");
-      break;
+        return "bitmap past the record";
+      return nullptr;
     case EMR_SETDIBITSTODEVICE:
     case EMR_STRETCHDIBITS: {
       DWORD fixed = MinRecordSize(type);
       if (!BitmapPartInside(r, n, fixed, 48, 52) || !BitmapPartInside(r, n, fixed, 56, 60))
-        return Fail(error, "bitmap past the record");
-      break;
+        return "bitmap past the record";
+      return nullptr;
     }
     case EMR_GRADIENTFILL: {
       DWORD vertices = At(r, 24), mesh = At(r, 28), mode = At(r, 32);
-      if (!Inside(n, 36, 36, vertices, 16)) return Fail(error, "gradient vertices past the record");
+      if (!Inside(n, 36, 36, vertices, 16)) return "gradient vertices past the record";
       if (!Inside(n, 36, 36 + std::uint64_t{vertices} * 16, mesh, mode == GRADIENT_FILL_TRIANGLE ? 12 : 8))
-        return Fail(error, "gradient mesh past the record");
-      break;
+        return "gradient mesh past the record";
+      return nullptr;
     }
     case EMR_GDICOMMENT:
-      if (!Inside(n, 12, 12, At(r, 8), 1)) return Fail(error, "comment data past the record");
-      break;
-    default: break;
+      if (!Inside(n, 12, 12, At(r, 8), 1)) return "comment data past the record";
+      return nullptr;
+    default: return nullptr;
   }
-  return true;
+}
+
+}  // namespace
+
+bool EmfValidateRecord(const ENHMETARECORD* record, DWORD nHandles, std::string* error) {
+  const auto* r = reinterpret_cast<const std::uint8_t*>(record);
+  const DWORD type = record->iType, n = record->nSize;
+  if (n < MinRecordSize(type)) return Fail(error, "record shorter than its fixed part");
+  const char* problem = PointsProblem(type, r, n);
+  if (!problem) problem = ObjectProblem(type, r, n, nHandles);
+  if (!problem) problem = TextProblem(type, r, n);
+  if (!problem) problem = RegionProblem(type, r, n, nHandles);
+  if (!problem) problem = BitmapProblem(type, r, n);
+  return problem ? Fail(error, problem) : true;
 }
 
 bool EmfValidate(const std::uint8_t* data, std::size_t size, std::string* error) {

@@ -131,6 +131,12 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
   RECT DeviceBounds(const POINT* points, std::size_t count, bool withPen) const;
   RECT DeviceBoundsOfRect(int left, int top, int right, int bottom, bool withPen) const;
   RECT BlitBounds(int x, int y, int width, int height) const;
+  // The advances an EMR_EXTTEXTOUTW stores: the caller's, else the font's
+  // (every second one with ETO_PDY, whose others are vertical).
+  std::vector<INT> TextAdvances(std::u16string_view text, UINT options, const INT* dx);
+  // The device bounds of a text of `width` logical units at `reference`,
+  // with the opaque rectangle when the options fill it.
+  RECT TextBounds(POINT reference, long long width, bool empty, UINT options, const RECT* rect);
   void AddBounds(const RECT& bounds);
   void SetBoundsField(std::uint8_t* record, const RECT& bounds);
 

@@ -354,9 +354,9 @@ RECT MetafileDC::BlitBounds(int x, int y, int width, int height) const {
                             ClampCoord(y + static_cast<long long>(height)), false);
 }
 
-BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u16string_view text, const INT* dx) {
-  std::size_t n = text.size();
-  bool pdy = (options & ETO_PDY) != 0;
+std::vector<INT> MetafileDC::TextAdvances(std::u16string_view text, UINT options, const INT* dx) {
+  const std::size_t n = text.size();
+  const bool pdy = (options & ETO_PDY) != 0;
   std::vector<INT> advances(pdy ? n * 2 : n);
   if (dx) {
     std::copy(dx, dx + advances.size(), advances.begin());
@@ -370,29 +370,12 @@ BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::
       for (std::size_t i = 0; i < n; ++i) advances[pdy ? 2 * i : i] = std::max<LONG>(1, em / 2);
     }
   }
-  std::size_t stringBytes = ((n * 2) + 3) & ~std::size_t{3};
-  auto* r = AppendFixed<EMREXTTEXTOUTW>(EMR_EXTTEXTOUTW, stringBytes + advances.size() * 4);
-  r->iGraphicsMode = static_cast<DWORD>(state_.graphicsMode);
-  if (state_.graphicsMode == GM_COMPATIBLE) {
-    // Page units to 0.01 mm, as the original platform writes them.
-    r->exScale = static_cast<FLOAT>(2540.0 / GetDeviceCaps(LOGPIXELSX));
-    r->eyScale = static_cast<FLOAT>(2540.0 / GetDeviceCaps(LOGPIXELSY));
-  }
-  POINT reference{x, y};
-  if (state_.textAlign & TA_UPDATECP) reference = state_.position;
-  r->emrtext.ptlReference = reference;
-  r->emrtext.nChars = static_cast<DWORD>(n);
-  r->emrtext.offString = sizeof(EMREXTTEXTOUTW);
-  r->emrtext.fOptions = options;
-  r->emrtext.rcl = rect && (options & (ETO_OPAQUE | ETO_CLIPPED)) ? *rect : RECT{0, 0, -1, -1};
-  r->emrtext.offDx = static_cast<DWORD>(sizeof(EMREXTTEXTOUTW) + stringBytes);
-  auto* base = reinterpret_cast<std::uint8_t*>(r);
-  if (n) std::memcpy(base + r->emrtext.offString, text.data(), n * 2);
-  if (!advances.empty()) std::memcpy(base + r->emrtext.offDx, advances.data(), advances.size() * 4);
+  return advances;
+}
 
-  // Bounds: the text cell box from the advances and the font's cell, under the escapement.
-  long long width = 0;
-  for (std::size_t i = 0; i < n; ++i) width += advances[pdy ? 2 * i : i];
+RECT MetafileDC::TextBounds(POINT reference, long long width, bool empty, UINT options, const RECT* rect) {
+  // The text cell box from the advances and the font's cell, under the
+  // escapement.
   TEXTMETRICW tm;
   LONG height = 0, ascent = 0;
   if (GetTextMetricsW(&tm)) {
@@ -426,13 +409,13 @@ BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::
     double lx = left - reference.x + local[i][0], ly = top - reference.y + local[i][1];
     corners[i] = {RoundCoord(reference.x + lx * c + ly * s), RoundCoord(reference.y - lx * s + ly * c)};
   }
-  RECT bounds = n ? DeviceBounds(corners, 4, false) : EmptyBounds();
+  RECT bounds = !empty ? DeviceBounds(corners, 4, false) : EmptyBounds();
   // The cell covers pixels up to, not including, its far edges.
-  if (n && bounds.right > bounds.left) --bounds.right;
-  if (n && bounds.bottom > bounds.top) --bounds.bottom;
+  if (!empty && bounds.right > bounds.left) --bounds.right;
+  if (!empty && bounds.bottom > bounds.top) --bounds.bottom;
   if (rect && (options & ETO_OPAQUE)) {
     RECT opaque = DeviceBoundsOfRect(rect->left, rect->top, rect->right, rect->bottom, false);
-    if (n) {
+    if (!empty) {
       bounds.left = std::min(bounds.left, opaque.left);
       bounds.top = std::min(bounds.top, opaque.top);
       bounds.right = std::max(bounds.right, opaque.right);
@@ -441,7 +424,36 @@ BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::
       bounds = opaque;
     }
   }
-  SetBoundsField(base, bounds);
+  return bounds;
+}
+
+BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u16string_view text, const INT* dx) {
+  const std::size_t n = text.size();
+  const bool pdy = (options & ETO_PDY) != 0;
+  const std::vector<INT> advances = TextAdvances(text, options, dx);
+  std::size_t stringBytes = ((n * 2) + 3) & ~std::size_t{3};
+  auto* r = AppendFixed<EMREXTTEXTOUTW>(EMR_EXTTEXTOUTW, stringBytes + advances.size() * 4);
+  r->iGraphicsMode = static_cast<DWORD>(state_.graphicsMode);
+  if (state_.graphicsMode == GM_COMPATIBLE) {
+    // Page units to 0.01 mm, as the original platform writes them.
+    r->exScale = static_cast<FLOAT>(2540.0 / GetDeviceCaps(LOGPIXELSX));
+    r->eyScale = static_cast<FLOAT>(2540.0 / GetDeviceCaps(LOGPIXELSY));
+  }
+  POINT reference{x, y};
+  if (state_.textAlign & TA_UPDATECP) reference = state_.position;
+  r->emrtext.ptlReference = reference;
+  r->emrtext.nChars = static_cast<DWORD>(n);
+  r->emrtext.offString = sizeof(EMREXTTEXTOUTW);
+  r->emrtext.fOptions = options;
+  r->emrtext.rcl = rect && (options & (ETO_OPAQUE | ETO_CLIPPED)) ? *rect : RECT{0, 0, -1, -1};
+  r->emrtext.offDx = static_cast<DWORD>(sizeof(EMREXTTEXTOUTW) + stringBytes);
+  auto* base = reinterpret_cast<std::uint8_t*>(r);
+  if (n) std::memcpy(base + r->emrtext.offString, text.data(), n * 2);
+  if (!advances.empty()) std::memcpy(base + r->emrtext.offDx, advances.data(), advances.size() * 4);
+
+  long long width = 0;
+  for (std::size_t i = 0; i < n; ++i) width += advances[pdy ? 2 * i : i];
+  SetBoundsField(base, TextBounds(reference, width, n == 0, options, rect));
   if (state_.textAlign & TA_UPDATECP) state_.position.x = ClampCoord(state_.position.x + width);
   return TRUE;
 }

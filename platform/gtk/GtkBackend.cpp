@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gtk/GtkFileDialog.h"
 
 namespace qf {
 
@@ -478,6 +479,7 @@ bool InstallGtkBackend(std::string* error) {
   std::unique_ptr<Backend> backend = CreateGtkBackend(error);
   if (!backend) return false;
   InstallBackend(std::move(backend));
+  SetFileDialogHook(RunGtkFileDialog);
   return true;
 }
 

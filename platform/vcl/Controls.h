@@ -390,6 +390,7 @@ class TWinControl : public TControl {
   void HandleChar(TMessage& message);
   bool RouteMouseToGraphicChild(TMessage& message);
   void EraseBackground(TMessage& message);
+  bool ShowCursorOf(TMessage& message);
   void ApplyVisibility();
   void CreateChildHandles();
 

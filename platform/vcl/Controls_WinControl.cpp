@@ -6,8 +6,10 @@
 #include "platform/rtl/Format.h"
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Cursors.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Screen.h"
 #include "platform/vcl/WindowClasses.h"
 
 namespace qf {
@@ -365,6 +367,23 @@ void UpdateMouseControl() {
   SetMouseControl(GetCapture() != nullptr && CaptureControl() != nullptr ? CaptureControl() : inner);
 }
 
+bool TWinControl::ShowCursorOf(TMessage& message) {
+  if (LOWORD(message.LParam) != HTCLIENT || reinterpret_cast<HWND>(message.WParam) != handle_) return false;
+  // The screen's cursor overrides every control's; else the windowless
+  // child under the mouse, else this control.
+  TCursor cursor = Screen().Cursor();
+  if (cursor == crDefault) {
+    POINT screen{};
+    GetCursorPos(&screen);
+    TControl* child = ControlAtPos(ScreenToClient(screen), false);
+    cursor = child != nullptr && child->Cursor() != crDefault ? child->Cursor() : Cursor();
+  }
+  if (cursor == crDefault) return false;
+  qf::SetCursor(LoadCursorOf(cursor));
+  message.Result = 1;
+  return true;
+}
+
 void TWinControl::WndProc(TMessage& message) {
   switch (message.Msg) {
     case WM_PAINT: PaintHandler(message); return;
@@ -401,6 +420,9 @@ void TWinControl::WndProc(TMessage& message) {
       }
       break;
     }
+    case WM_SETCURSOR:
+      if (ShowCursorOf(message)) return;
+      break;
     case CM_ENTER: DoEnter(); return;
     case CM_EXIT: DoExit(); return;
     case CM_DIALOGCHAR:

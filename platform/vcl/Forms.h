@@ -204,7 +204,12 @@ class TApplication : public TComponent {
 };
 
 TApplication& Application();
+// Frees the application object with its forms (the program's orderly end,
+// before the windowing layer shuts down).
+void DoneApplication();
 // Installs the answerer of message boxes; returns the one it replaces.
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook);
+// Shows a modal box with the text and a button per answer; the answer.
+int ShowMessageBoxForm(const std::string& text, const std::string& caption, UINT flags);
 
 }  // namespace qf

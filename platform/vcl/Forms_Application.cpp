@@ -1,12 +1,8 @@
 // TApplication: the message loop, exception reports and message boxes.
-#include <cstdio>
-#include <string_view>
 
 #include "platform/kernel/SystemInfo.h"
 #include "platform/rtl/Thread.h"
-#include "platform/user/Backend.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/MessageBoxForm.h"
 #include "platform/vcl/Screen.h"
 #include "platform/vcl/WindowClasses.h"
 
@@ -19,18 +15,6 @@ TMessageBoxHook& BoxHook() {
   return hook;
 }
 
-// Without an answerer nobody can see the box: it goes to the error stream,
-// and the answer is the one that changes nothing (No, Cancel, or OK).
-int UnansweredBox(const std::string& text, const std::string& caption, UINT flags) {
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-  switch (flags & 0x0F) {
-    case MB_YESNO: return IDNO;
-    case MB_OKCANCEL:
-    case MB_YESNOCANCEL: return IDCANCEL;
-    default: return IDOK;
-  }
-}
-
 }  // namespace
 
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook) {
@@ -39,9 +23,23 @@ TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook) {
   return previous;
 }
 
+namespace {
+TApplication*& ApplicationInstance() {
+  static TApplication* instance = nullptr;
+  return instance;
+}
+}  // namespace
+
 TApplication& Application() {
-  static TApplication application(nullptr);
-  return application;
+  // Made on first use and kept until DoneApplication: its forms' windows
+  // must go before the windowing layer, which static destruction cannot order.
+  if (ApplicationInstance() == nullptr) ApplicationInstance() = new TApplication(nullptr);
+  return *ApplicationInstance();
+}
+
+void DoneApplication() {
+  delete ApplicationInstance();
+  ApplicationInstance() = nullptr;
 }
 
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
@@ -170,8 +168,6 @@ void TApplication::ShowException(const Exception& error) {
 int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
   const std::string& title = caption.empty() ? title_ : caption;
   if (BoxHook()) return BoxHook()(text, title, flags);
-  // Headless there is nobody to answer a window.
-  if (std::string_view(CurrentBackend().Name()) == "headless") return UnansweredBox(text, title, flags);
   return ShowMessageBoxForm(text, title, flags);
 }
 

@@ -232,13 +232,18 @@ TModalResult TCustomForm::ShowModal() {
   }
   modal_ = true;
   modalResult_ = mrNone;
+  // Forms freed while this one was modal are no longer on the screen's list.
+  auto stillThere = [](TCustomForm* form) {
+    for (int i = 0; i < Screen().FormCount(); ++i)
+      if (Screen().Forms(i) == form) return true;
+    return false;
+  };
   auto restore = [&] {
     for (TCustomForm* form : disabled)
-      if (std::find(disabled.begin(), disabled.end(), form) != disabled.end() && form->HandleAllocated())
-        EnableWindow(form->Handle(), TRUE);
+      if (stillThere(form) && form->HandleAllocated()) EnableWindow(form->Handle(), TRUE);
     modal_ = false;
     Hide();
-    if (previous != nullptr && previous != this && previous->Visible()) previous->Activate();
+    if (previous != nullptr && previous != this && stillThere(previous) && previous->Visible()) previous->Activate();
   };
   try {
     Show();

@@ -9,6 +9,7 @@ void EnsureWindowClass(const char* name, WNDPROC proc, UINT style) {
   wc.style = style;
   wc.lpfnWndProc = proc;
   wc.lpszClassName = name;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);  // where no control asks for another
   RegisterClassA(&wc);
 }
 

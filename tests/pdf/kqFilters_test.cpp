@@ -13,6 +13,7 @@
 #include "pdf/kqPDFUtils.h"
 #include "tests/pdf/ObjectText.h"
 #include "tests/support/Deflate.h"
+#include "tests/support/MemoryStream.h"
 #include "tests/support/Outcome.h"
 #include "tests/support/TempFolder.h"
 
@@ -34,20 +35,11 @@ std::string ToString(qf::TMemoryStream& m) {
   return std::string(reinterpret_cast<const char*>(m.Memory()), static_cast<std::size_t>(m.Size()));
 }
 
-qf::TMemoryStream StreamOf(const std::string& s) {
-  qf::TMemoryStream m;
-  m.WriteBuffer(s.data(), static_cast<std::int64_t>(s.size()));
-  return m;
-}
+using qf::testutil::StreamOf;
 
 // A message the decoder must raise, or "" when it must succeed.
 std::string DecodeError(TkqFilter& filter, const std::string& data) {
-  try {
-    filter.DecodeString(data);
-    return "";
-  } catch (const qf::Exception& e) {
-    return e.Message();
-  }
+  return qf::testutil::ErrorMessageOf([&] { filter.DecodeString(data); });
 }
 
 struct Vector {
@@ -106,6 +98,8 @@ TEST(Filters, DecodeVectorsOfIndependentEncoders) {
     ASSERT_NE(filter, nullptr) << v.filter;
     EXPECT_EQ(filter->DecodeString(encoded), expected);
     qf::TMemoryStream source = StreamOf(encoded);
+    // Decoding takes the whole stream, wherever it stands.
+    source.SetPosition(source.Size());
     auto decoded = filter->DecodeStream(source);
     EXPECT_EQ(decoded->Position(), 0);
     EXPECT_EQ(ToString(*decoded), expected);

@@ -19,6 +19,7 @@
 #include "pdf/kqUtils.h"
 #include "tests/pdf/CryptFixture.h"
 #include "tests/pdf/ObjectText.h"
+#include "tests/support/MemoryStream.h"
 #include "tests/support/Outcome.h"
 #include "tests/support/TempFolder.h"
 
@@ -32,12 +33,7 @@ using testpdf::ObjectText;
 
 constexpr int kDoc = 7;
 
-qf::TMemoryStream StreamOf(const std::string& s) {
-  qf::TMemoryStream m;
-  m.WriteBuffer(s.data(), static_cast<std::int64_t>(s.size()));
-  m.SetPosition(0);
-  return m;
-}
+using qf::testutil::StreamOf;
 
 // What `read` makes of `text` through a reader of its own, or the exception.
 std::string ReadText(const std::string& text, const std::function<std::string(TkqPDFStreamReader&)>& read) {

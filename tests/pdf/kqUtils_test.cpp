@@ -4,6 +4,8 @@
 #include <locale.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -84,6 +86,29 @@ TEST(PdfStringUnescape, IntoBytesStopsAtTheBuffer) {
   std::uint8_t small[2] = {0, 0};
   EXPECT_EQ(kqUnescapePDFStringToBytes("abcdef", small), 2u);
   EXPECT_EQ(small[1], 'b');
+}
+
+// Reading a literal as written: the escape after a backslash at 0.
+TEST(PdfLiteralEscape, LineEndsJoinAndOtherEscapesStayAsWritten) {
+  struct Case {
+    std::string_view data;
+    std::string appended;
+    std::size_t next;
+  };
+  const Case cases[] = {
+      {"\\\r\nx", "", 3},   // CR LF is one line end
+      {"\\\rx", "", 2},     // a lone CR
+      {"\\\n\nx", "", 2},   // LF, then a raw line end that is the string's
+      {"\\\r", "", 2},      // a CR at the very end
+      {"\\)x", "\\)", 2},   // an escaped delimiter is kept whole
+      {"\\053", "\\0", 2},  // octal digits are the decoder's, one at a time
+      {"\\\\x", "\\\\", 2},
+  };
+  for (const Case& c : cases) {
+    std::string out = "(";
+    EXPECT_EQ(kqAppendLiteralEscape(c.data, 1, out), c.next) << c.data;
+    EXPECT_EQ(out, "(" + c.appended) << c.data;
+  }
 }
 
 TEST(Hex, Conversions) {

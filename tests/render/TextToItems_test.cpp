@@ -13,6 +13,7 @@
 #include "tests/render/RenderSupport.h"
 #include "tests/render/TextFixtures.h"
 #include "tests/render/TextSupport.h"
+#include "tests/support/Oracles.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST(TextToItemsTest, EveryRecordedRunBecomesATextItem) {
 // measure nothing with a stand-in face.
 TEST(TextToItemsTest, AFamilyOnlyThePageHasLandsWhereItWasDrawn) {
   const std::string pdf = texttest::UninstalledTrueType();
-  if (pdf.empty()) GTEST_SKIP() << "Liberation Sans missing (tools/install-deps)";
+  QF_REQUIRE_ORACLE(!pdf.empty(), "Liberation Sans is not installed");
   Document d;
   ASSERT_TRUE(d.Load(pdf, "uninstalled"));
   std::unique_ptr<qf::TMetafile> metafile = d.Render(1);

@@ -25,15 +25,17 @@ inline std::string ResultOrOutcome(const std::function<std::string()>& read) {
   return error.empty() ? result : error;
 }
 
-// The message of the exception the action raises; "(no exception)" when it
-// passes.
-inline std::string MessageOf(const std::function<void()>& action) {
+// The message of the exception the action raises; `passed` when it passes.
+inline std::string MessageOr(const std::function<void()>& action, const std::string& passed) {
   try {
     action();
   } catch (const qf::Exception& e) {
     return e.Message();
   }
-  return "(no exception)";
+  return passed;
 }
+
+inline std::string ErrorMessageOf(const std::function<void()>& action) { return MessageOr(action, ""); }
+inline std::string MessageOf(const std::function<void()>& action) { return MessageOr(action, "(no exception)"); }
 
 }  // namespace qf::testutil

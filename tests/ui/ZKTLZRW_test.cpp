@@ -10,6 +10,7 @@
 
 #include "platform/rtl/Streams.h"
 #include "tests/support/Hex.h"
+#include "tests/support/Oracles.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempFolder.h"
 #include "ui/ZKTProcs.h"
@@ -282,7 +283,7 @@ std::vector<CrossCase> CrossCases() {
 }
 
 TEST(ZKTBlockStream, AgreesWithTheIndependentImplementation) {
-  if (!qf::testutil::HaveCommand("python3")) GTEST_SKIP() << "python3 is not installed";
+  QF_REQUIRE_COMMANDS("python3");
   qf::testutil::TempFolder folder("qf-lzrw");
   for (const auto& c : CrossCases()) {
     SCOPED_TRACE(c.name);
@@ -296,7 +297,7 @@ TEST(ZKTBlockStream, AgreesWithTheIndependentImplementation) {
 }
 
 TEST(ZKTLZRW, SingleBlocksAroundThe32768LimitAgreeWithTheIndependentImplementation) {
-  if (!qf::testutil::HaveCommand("python3")) GTEST_SKIP() << "python3 is not installed";
+  QF_REQUIRE_COMMANDS("python3");
   qf::testutil::TempFolder folder("qf-lzrw");
   for (std::size_t n : {32767u, 32768u, 32769u, 40000u, 65534u}) {
     SCOPED_TRACE(n);

@@ -150,3 +150,61 @@ TEST_F(Forms, AnExceptionInAHandlerIsReportedAndTheLoopGoesOn) {
 
 }  // namespace
 }  // namespace qf::controlstest
+
+namespace qf::controlstest {
+namespace {
+
+// The button of the box on screen whose caption is `caption`.
+TControl* BoxButton(const std::string& caption) {
+  TCustomForm* box = Screen().ActiveForm();
+  for (int i = 0; box != nullptr && i < box->ControlCount(); ++i)
+    if (box->Controls(i)->Caption() == caption) return box->Controls(i);
+  return nullptr;
+}
+
+TEST_F(ControlsTest, TheBuiltInMessageBoxAnswersWithTheButtonChosen) {
+  struct Case {
+    const char* what;
+    UINT flags;
+    std::function<void(testkit::HeadlessSession&)> user;
+    int expected;
+  };
+  const Case cases[] = {
+      {"click No", MB_YESNO | MB_ICONQUESTION,
+       [](testkit::HeadlessSession& s) { s.Click(static_cast<TWinControl*>(BoxButton("&No"))->Handle(), 10, 10); },
+       IDNO},
+      {"Enter on the first button", MB_YESNO, [](testkit::HeadlessSession& s) { s.Press(VK_RETURN); }, IDYES},
+      {"closed by the window manager", MB_YESNO,
+       [](testkit::HeadlessSession& s) { s.CloseFromManager(Screen().ActiveForm()->Handle()); }, IDNO},
+      {"Alt+F4", MB_YESNO,
+       [](testkit::HeadlessSession& s) {
+         s.KeyDown(VK_MENU);
+         s.Press(VK_F4);
+         s.KeyUp(VK_MENU);
+       },
+       IDNO},
+      {"Escape", MB_OKCANCEL, [](testkit::HeadlessSession& s) { s.Press(VK_ESCAPE); }, IDCANCEL},
+      {"Alt+Y", MB_YESNO,
+       [](testkit::HeadlessSession& s) {
+         s.KeyDown(VK_MENU);
+         s.KeyDown('Y', 'y');
+         s.KeyUp('Y');
+         s.KeyUp(VK_MENU);
+       },
+       IDYES},
+  };
+  for (const Case& c : cases) {
+    bool acted = false;
+    session->Backend().SetIdleHook([&] {
+      if (acted || Screen().ActiveForm() == nullptr || !Screen().ActiveForm()->Modal()) return false;
+      acted = true;
+      c.user(*session);
+      return true;
+    });
+    EXPECT_EQ(Application().MessageBox("Replace the file?", "Converter", c.flags), c.expected) << c.what;
+  }
+  session->Backend().SetIdleHook(nullptr);
+}
+
+}  // namespace
+}  // namespace qf::controlstest

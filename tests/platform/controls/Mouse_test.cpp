@@ -70,6 +70,14 @@ TEST(MouseTracking, OnlyTheInnermostControlHearsTheMouseComeAndGo) {
   Application().ProcessMessages();
   EXPECT_EQ(clickX, 3);
   EXPECT_EQ(clickY, 4);
+  // The cursor is the one of the control under the mouse.
+  label->SetCursor(crHandPoint);
+  session.MoveTo(board->Handle(), 15, 15);
+  Application().ProcessMessages();
+  EXPECT_EQ(session.Backend().Find(form.Handle())->cursor, reinterpret_cast<std::uintptr_t>(IDC_HAND));
+  session.MoveTo(board->Handle(), 150, 90);
+  Application().ProcessMessages();
+  EXPECT_EQ(session.Backend().Find(form.Handle())->cursor, reinterpret_cast<std::uintptr_t>(IDC_ARROW));
 }
 
 }  // namespace

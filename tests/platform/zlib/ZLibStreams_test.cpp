@@ -1,4 +1,5 @@
 #include "platform/zlib/ZLibStreams.h"
+#include "tests/support/MemoryStream.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -31,12 +32,7 @@ std::string Uncompress(const std::string& z, std::size_t size) {
   return out;
 }
 
-qf::TMemoryStream StreamOf(const std::string& s) {
-  qf::TMemoryStream m;
-  m.WriteBuffer(s.data(), static_cast<std::int64_t>(s.size()));
-  m.SetPosition(0);
-  return m;
-}
+using qf::testutil::StreamOf;
 
 std::string ReadAll(qf::TStream& s, std::int64_t chunk = 1000) {
   std::string out;

@@ -1,0 +1,52 @@
+// GTK's file chooser behind the open dialog: a path typed into it and
+// confirmed comes back whole, folders beyond code page 1252 included.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/gtk/GtkBackend.h"
+#include "platform/user/Backend.h"
+#include "platform/vcl/Dialogs.h"
+#include "tests/support/Oracles.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/user/VirtualDisplay.h"
+
+namespace qf {
+namespace {
+
+TEST(FileDialogOnDisplay, ATypedPathIsChosen) {
+  QF_REQUIRE_COMMANDS("Xvfb", "xdotool");
+  testutil::TempFolder folder;
+  std::filesystem::create_directories(folder.File("Папка/文件夹"));
+  const std::string chosen = folder.Write("Папка/文件夹/отчёт.pdf", "%PDF-1.4\n");
+
+  std::string why;
+  ASSERT_TRUE(testkit::StartVirtualDisplay(&why)) << why;
+  std::string error;
+  ASSERT_TRUE(InstallGtkBackend(&error)) << error;
+
+  TOpenDialog dialog;
+  dialog.Title = "Choose the PDF";
+  dialog.Filter = "PDF files (*.pdf)|*.pdf";
+  dialog.Options = {ofFileMustExist, ofPathMustExist};
+  // The keys go in once the chooser is on the screen; a slash opens its
+  // location field.
+  std::thread typist([&] {
+    const std::string command =
+        "timeout 20 xdotool search --sync --name 'Choose the PDF' windowfocus --sync >/dev/null 2>&1;"
+        " sleep 0.5; xdotool key ctrl+l; sleep 0.3; xdotool type --delay 40 '" +
+        chosen + "'; sleep 0.5; xdotool key Return; sleep 3; xdotool key Escape";
+    std::system(command.c_str());
+  });
+  const bool confirmed = dialog.Execute();
+  typist.join();
+  EXPECT_TRUE(confirmed);
+  EXPECT_EQ(dialog.FileName, chosen);
+  ShutdownWindowing();
+}
+
+}  // namespace
+}  // namespace qf
