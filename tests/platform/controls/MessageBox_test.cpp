@@ -1,6 +1,7 @@
 // The scripted answerer of message boxes that tests use in place of the
 // user.
 
+#include "platform/vcl/Screen.h"
 #include "tests/platform/controls/ControlsFixture.h"
 #include "tests/support/user/MessageBoxScript.h"
 
@@ -21,6 +22,35 @@ TEST_F(MessageBoxes, TheApplicationAsksTheScriptAndItRecordsTheBox) {
   EXPECT_EQ(script.Asked()[0].Caption, "Quirefold Converter") << "an empty caption takes the application's title";
   EXPECT_EQ(script.Asked()[0].Flags, UINT(MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL));
   EXPECT_EQ(script.Asked()[1].Caption, "Question");
+}
+
+// The icon stands at the box's top left, beside the text.
+TEST_F(MessageBoxes, TheBoxDrawsTheIconItsFlagsAskFor) {
+  struct Case {
+    const char* name;
+    UINT flags;
+    COLORREF fill;  // the icon's ground, beside its mark
+  };
+  const Case cases[] = {
+      {"hand", MB_OK | MB_ICONHAND, RGB(0xD0, 0x20, 0x20)},
+      {"question", MB_YESNO | MB_ICONQUESTION, RGB(0x20, 0x50, 0xC0)},
+      {"exclamation", MB_OK | MB_ICONEXCLAMATION, RGB(0xF0, 0xC8, 0x20)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    COLORREF seen = CLR_INVALID;
+    bool acted = false;
+    session->Backend().SetIdleHook([&] {
+      if (acted || Screen().ActiveForm() == nullptr || !Screen().ActiveForm()->Modal()) return false;
+      acted = true;
+      seen = session->Pixel(Screen().ActiveForm()->Handle(), 18, 34);
+      session->CloseFromManager(Screen().ActiveForm()->Handle());
+      return true;
+    });
+    Application().MessageBox("The file could not be opened.", "Quirefold Converter", c.flags);
+    EXPECT_EQ(seen, c.fill);
+  }
+  session->Backend().SetIdleHook(nullptr);
 }
 
 }  // namespace
