@@ -82,4 +82,12 @@ enum TZKTAlignment {
 };
 
 // How a picture fills a rectangle; callers turn it into the flags of ZKTDrawBitmapStyled.
-enum TZKTBitmapStyle { bmsNormal, bmsCenter, bmsStretch, bmsTile };
+enum TZKTBitmapStyle { sbNone, sbAutosize, sbCenter, sbStretch, sbTile, sbKeepAspRatio, sbKeepWidth, sbKeepHeight };
+
+// The radio button's state flags: the bits above the low 16 kept, the low
+// byte 1, 2, 3 turned into 64, 128, 256 (anything else into 0).
+inline unsigned ZKTMapCheckState(unsigned value) {
+  static constexpr unsigned kFlags[4] = {0, 64, 128, 256};
+  const unsigned low = value & 0xFF;
+  return (value & 0xFFFF0000u) | (low <= 3 ? kFlags[low] : 0u);
+}

@@ -2,10 +2,9 @@
 // Opening a document with the desktop's preferred application.
 #include <cstdint>
 
-namespace qf {
+#include "platform/user/Windows.h"  // SW_HIDE, SW_SHOWNORMAL
 
-inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWNORMAL = 1;
+namespace qf {
 
 // Error results of ShellExecuteA (success is a value above 32).
 inline constexpr std::intptr_t SE_ERR_FNF = 2;

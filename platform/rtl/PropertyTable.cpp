@@ -108,6 +108,7 @@ const TIdentMap& ColorIdents() {
       {0xFF00FF, "clFuchsia"},
       {0xFFFF00, "clAqua"},
       {0xFFFFFF, "clWhite"},
+      {0xA4A0A0, "clMedGray"},
       {-0x01000000 + 0, "clScrollBar"},
       {-0x01000000 + 1, "clBackground"},
       {-0x01000000 + 2, "clActiveCaption"},

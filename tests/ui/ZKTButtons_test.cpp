@@ -1,0 +1,224 @@
+#include "ui/ZKTButtons.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/ui/ZKTControlsFixture.h"
+#include "ui/ZKTBaseController.h"
+
+using namespace qf;
+
+namespace zkttest {
+namespace {
+
+TEST(ZKTFaceTable, NewestFormRoundTripsByteForByte) {
+  TZKTFaceTable forms{};  // item 0: up and disabled 0, mouse over 1, pushed 2
+  forms[2].ImageIndex = 1;
+  forms[4].ImageIndex = 2;
+  TZKTFaceTable wide = forms;
+  for (auto& f : wide) f.ListIndex = 1;
+  wide[7].ImageIndex = 2;
+  TZKTFaceTable extremes{};
+  for (int i = 0; i < 9; ++i)
+    extremes[i] = {static_cast<std::uint16_t>(0xFFFF - i), static_cast<std::uint16_t>(i * 4097)};
+  struct Case {
+    TZKTFaceTable faces;
+    int captionDown;
+  } cases[] = {{forms, 3}, {wide, 3}, {extremes, 0xFFFF}, {extremes, 0}};
+  for (const Case& c : cases) {
+    std::string bytes = ZKTEncodeFaces(c.faces, c.captionDown);
+    ASSERT_EQ(bytes.size(), 72u);
+    TZKTFaceTable back{};
+    int captionDown = 0x7FFF0000;  // the high half is not in the data and stays
+    ASSERT_TRUE(ZKTDecodeFaces(bytes, back, captionDown));
+    EXPECT_EQ(back, c.faces);
+    EXPECT_EQ(captionDown, 0x7FFF0000 | (c.captionDown & 0xFFFF));
+    EXPECT_EQ(ZKTEncodeFaces(back, c.captionDown), bytes);
+  }
+}
+
+TEST(ZKTFaceTable, BlobsOfTheWrongLengthAreSkipped) {
+  TZKTFaceTable faces{};
+  faces[3] = {7, 9};
+  const TZKTFaceTable before = faces;
+  int captionDown = 1;
+  for (std::size_t size : {0u, 4u, 64u, 71u, 73u, 200u}) {
+    EXPECT_FALSE(ZKTDecodeFaces(std::string(size, '\x55'), faces, captionDown)) << size;
+    EXPECT_EQ(faces, before) << size;
+    EXPECT_EQ(captionDown, 1) << size;
+  }
+  EXPECT_FALSE(ZKTDecodeFacesOld(std::string(72, '\x55'), faces));
+  EXPECT_EQ(faces, before);
+}
+
+TEST(ZKTFaceTable, OlderFormReadsItsShiftedSecondHalf) {
+  std::string bytes;
+  auto put = [&](std::uint32_t w) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(w >> (8 * i)));
+  };
+  for (int i = 0; i < 8; ++i) put(0x00630000u | static_cast<std::uint32_t>(i));  // lists i, images 99 (overwritten)
+  for (int i = 0; i < 8; ++i) put(static_cast<std::uint32_t>(10 + i) | (static_cast<std::uint32_t>(i + 1) << 16));
+  TZKTFaceTable faces{};
+  ASSERT_TRUE(ZKTDecodeFacesOld(bytes, faces));
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(faces[i].ListIndex, i) << i;
+    EXPECT_EQ(faces[i].ImageIndex, 10 + i) << i;
+  }
+  EXPECT_EQ(faces[8].ListIndex, 8);
+}
+
+// Three faces of 60 x 20 (up, mouse over, pushed) whose left 5 columns are
+// the white transparent key.
+class FakeFaces : public TZKTBaseController, public IZKTPictureList {
+ public:
+  FakeFaces() : TZKTBaseController(nullptr) {}
+  static TColor ColorOf(int face) { return static_cast<TColor>(RGB(60 * face + 30, 90, 150)); }
+  int PictureCount(int listIndex) override { return listIndex == 0 ? 3 : 0; }
+  SIZE PictureSize(int) override { return {60, 20}; }
+  bool PictureTransparent(int) override { return true; }
+  void DrawPicture(TCanvas& canvas, const TRect& rect, int, int imageIndex, unsigned) override {
+    canvas.Brush().SetColor(ColorOf(imageIndex));
+    canvas.FillRect(TRect{rect.left + 5, rect.top, rect.right, rect.bottom});
+  }
+  TColor PicturePixel(int, int, int x, int y) override {
+    if (x < 0 || y < 0 || x >= 60 || y >= 20) return clNone;
+    return x < 5 ? static_cast<TColor>(0xFFFFFF) : ColorOf(0);
+  }
+};
+
+class ZKTButtonTest : public ZKTControlsTest {
+ protected:
+  std::unique_ptr<TZKTMMButton> MakeButton(int left) {
+    auto b = std::make_unique<TZKTMMButton>(form.get());
+    b->SetParent(form.get());
+    b->SetBounds(left, 20, 60, 20);
+    b->SetButtonFaceImageList(&faces);
+    b->Faces()[2].ImageIndex = 1;
+    b->Faces()[4].ImageIndex = 2;
+    b->AllowMouseOver = true;
+    b->OnClick = [this, raw = b.get()](TObject*) { clicks.push_back(raw->Left()); };
+    return b;
+  }
+  void SetUp() override {
+    ZKTControlsTest::SetUp();
+    button = MakeButton(20);
+    form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    button.reset();
+    other.reset();
+    ZKTControlsTest::TearDown();
+  }
+  HWND Window() { return form->Handle(); }
+  FakeFaces faces;
+  std::unique_ptr<TZKTMMButton> button, other;
+  std::vector<int> clicks;
+};
+
+TEST_F(ZKTButtonTest, EnterDownUpGiveHotPressedAndOneClick) {
+  struct Step {
+    const char* what;
+    void (*act)(testkit::HeadlessSession&, HWND);
+    int state;
+    int clicks;
+    int face;  // the picture showing
+  } steps[] = {
+      {"enter", [](testkit::HeadlessSession& s, HWND w) { s.MoveTo(w, 50, 30); }, kZKTStateMouseOver, 0, 1},
+      {"down", [](testkit::HeadlessSession& s, HWND w) { s.ButtonDown(w, 50, 30); }, kZKTStatePushed, 0, 2},
+      {"up", [](testkit::HeadlessSession& s, HWND w) { s.ButtonUp(w, 50, 30); }, kZKTStateMouseOver, 1, 1},
+      {"leave", [](testkit::HeadlessSession& s, HWND w) { s.MoveTo(w, 200, 150); }, kZKTStateUp, 1, 0},
+  };
+  for (const Step& s : steps) {
+    s.act(*session, Window());
+    Pump();
+    EXPECT_EQ(button->State(), s.state) << s.what;
+    EXPECT_EQ(clicks.size(), static_cast<std::size_t>(s.clicks)) << s.what;
+    EXPECT_EQ(Pixel(*form, 50, 30), static_cast<COLORREF>(FakeFaces::ColorOf(s.face))) << s.what;
+  }
+}
+
+TEST_F(ZKTButtonTest, APressOnTheTransparentKeyIsNotAPress) {
+  session->MoveTo(Window(), 22, 30);
+  session->ButtonDown(Window(), 22, 30);
+  session->ButtonUp(Window(), 22, 30);
+  Pump();
+  EXPECT_TRUE(clicks.empty());
+  EXPECT_NE(button->State(), kZKTStatePushed);
+  button->AllowTransparency = false;  // the whole rectangle counts
+  session->Click(Window(), 22, 30);
+  Pump();
+  EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(ZKTButtonTest, AMissingFaceFallsBackToItsStandIn) {
+  struct Case {
+    int missing, state, shown;
+  } cases[] = {
+      {2, kZKTStateMouseOver, 0}, {1, kZKTStateDisabled, 0}, {3, kZKTStateDown, 2}, {7, kZKTStateDisabledDown, 2}};
+  for (const Case& c : cases) {
+    button->Faces()[c.missing] = {0, 50};
+    TZKTFaceEntry face;
+    ASSERT_TRUE(button->FaceOf(static_cast<std::uint8_t>(c.state), face)) << c.state;
+    EXPECT_EQ(face.ImageIndex, c.shown) << c.state;
+  }
+  button->Faces()[0] = {0, 50};
+  TZKTFaceEntry face;
+  EXPECT_FALSE(button->FaceOf(kZKTStateUp, face));
+}
+
+TEST_F(ZKTButtonTest, GroupedButtonsReleaseEachOther) {
+  other = MakeButton(100);
+  button->SetGroupIndex(1);
+  other->SetGroupIndex(1);
+  session->Click(Window(), 50, 30);
+  Pump();
+  EXPECT_TRUE(button->Pressed());
+  session->Click(Window(), 130, 30);
+  Pump();
+  EXPECT_TRUE(other->Pressed());
+  EXPECT_FALSE(button->Pressed());
+  EXPECT_EQ(button->State(), kZKTStateUp);
+  session->Click(Window(), 130, 30);  // the last one down stays down without AllowAllUp
+  Pump();
+  EXPECT_TRUE(other->Pressed());
+  other->SetAllowAllUp(true);
+  session->Click(Window(), 130, 30);
+  Pump();
+  EXPECT_FALSE(other->Pressed());
+  EXPECT_EQ(clicks.size(), 4u);
+}
+
+TEST_F(ZKTButtonTest, HoldingRepeatsAfterTheDelay) {
+  button->RepeatedClick = true;
+  session->ButtonDown(Window(), 50, 30);
+  Pump();
+  EXPECT_EQ(clicks.size(), 1u);
+  session->Advance(499);
+  EXPECT_EQ(clicks.size(), 1u);
+  session->Advance(1);
+  EXPECT_EQ(clicks.size(), 2u);
+  session->Advance(300);
+  EXPECT_EQ(clicks.size(), 5u);
+  session->ButtonUp(Window(), 50, 30);
+  Pump();
+  session->Advance(500);
+  EXPECT_EQ(clicks.size(), 5u);  // the release adds none
+}
+
+TEST_F(ZKTButtonTest, DisabledStates) {
+  button->SetEnabled(false);
+  EXPECT_EQ(button->State(), kZKTStateDisabled);
+  session->Click(Window(), 50, 30);
+  Pump();
+  EXPECT_TRUE(clicks.empty());
+  button->SetGroupIndex(2);
+  button->SetEnabled(true);
+  button->SetPressed(true);
+  button->SetEnabled(false);
+  EXPECT_EQ(button->State(), kZKTStateDisabledDown);
+  button->SetEnabled(true);
+  EXPECT_EQ(button->State(), kZKTStateDown);
+}
+
+}  // namespace
+}  // namespace zkttest

@@ -1,0 +1,147 @@
+#include "ui/ZKTMeter.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/ui/ZKTControlsFixture.h"
+
+using namespace qf;
+
+namespace zkttest {
+namespace {
+
+TEST(ZKTMeterValues, RangesPositionsAndUserValuesStayInStep) {
+  struct Case {
+    const char* what;
+    void (*act)(TZKTProgressFill&);
+    int min, max, user, position;
+  } cases[] = {
+      {"max onto min is ignored", [](TZKTProgressFill& m) { m.SetMaxValue(0); }, 0, 100, 0, 0},
+      {"max below min swaps the ends", [](TZKTProgressFill& m) { m.SetMaxValue(-5); }, -5, 0, 0, 100},
+      {"min onto max is ignored", [](TZKTProgressFill& m) { m.SetMinValue(100); }, 0, 100, 0, 0},
+      {"min above max swaps the ends", [](TZKTProgressFill& m) { m.SetMinValue(200); }, 100, 200, 100, 0},
+      {"user value beyond max", [](TZKTProgressFill& m) { m.SetUserValue(500); }, 0, 100, 100, 100},
+      {"user value below min", [](TZKTProgressFill& m) { m.SetUserValue(-3); }, 0, 100, 0, 0},
+      {"position above 100", [](TZKTProgressFill& m) { m.SetPosition(150); }, 0, 100, 100, 100},
+      {"user value of pages",
+       [](TZKTProgressFill& m) {
+         m.SetMaxValue(7);
+         m.SetUserValue(3);
+       },
+       0, 7, 3, 43},
+      {"position onto pages",
+       [](TZKTProgressFill& m) {
+         m.SetMaxValue(7);
+         m.SetPosition(50);
+       },
+       0, 7, 4, 50},
+      {"user value outside a narrowed range becomes the new max",
+       [](TZKTProgressFill& m) {
+         m.SetUserValue(80);
+         m.SetMaxValue(40);
+       },
+       0, 40, 40, 100},
+  };
+  for (const Case& c : cases) {
+    TZKTProgressFill meter(nullptr);
+    c.act(meter);
+    EXPECT_EQ(meter.MinValue(), c.min) << c.what;
+    EXPECT_EQ(meter.MaxValue(), c.max) << c.what;
+    EXPECT_EQ(meter.UserValue(), c.user) << c.what;
+    EXPECT_EQ(meter.Position(), c.position) << c.what;
+  }
+}
+
+TEST(ZKTMeterValues, DeltaZeroIsStoredAsOne) {
+  TZKTProgressFill meter(nullptr);
+  meter.SetDelta(0);
+  EXPECT_EQ(meter.Delta(), 1);
+}
+
+class ZKTMeterTest : public ZKTControlsTest {
+ protected:
+  void SetUp() override {
+    ZKTControlsTest::SetUp();
+    meter = std::make_unique<TZKTProgressFill>(form.get());
+    meter->SetParent(form.get());
+    meter->SetBounds(10, 10, 104, 20);
+    meter->Bevel().SetStyleOuter(bvNone);
+    meter->SetColor(clWhite);
+    meter->FillObject().SetStyle(sfBrush);
+    meter->FillObject().Brush().SetColor(clRed);
+    form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    meter.reset();
+    ZKTControlsTest::TearDown();
+  }
+  std::unique_ptr<TZKTProgressFill> meter;
+};
+
+TEST_F(ZKTMeterTest, SmallMovesBelowDeltaAreNotDrawn) {
+  meter->SetDelta(5);
+  meter->SetPosition(10);
+  struct Step {
+    int position;
+    bool draws;
+  } steps[] = {{13, false}, {14, false}, {15, true}, {17, false}, {99, true}, {100, true}, {0, true}, {2, false}};
+  for (const Step& s : steps) {
+    int before = meter->BarDraws();
+    meter->SetPosition(s.position);
+    EXPECT_EQ(meter->BarDraws() - before, s.draws ? 1 : 0) << "to " << s.position;
+  }
+}
+
+TEST_F(ZKTMeterTest, AHiddenMeterNeverDrawsAndShowsItsValueWhenShown) {
+  meter->SetVisible(false);
+  Pump();
+  int before = meter->BarDraws();
+  meter->SetPosition(50);
+  meter->SetUserValue(90);
+  Pump();
+  EXPECT_EQ(meter->BarDraws(), before);
+  meter->SetVisible(true);
+  Pump();
+  EXPECT_GT(meter->BarDraws(), before);
+  EXPECT_EQ(Pixel(*form, 10 + 85, 20), static_cast<COLORREF>(clRed));
+  EXPECT_EQ(Pixel(*form, 10 + 98, 20), static_cast<COLORREF>(clWhite));
+}
+
+TEST_F(ZKTMeterTest, EachDirectionFillsFromItsOwnEnd) {
+  struct Case {
+    TZKTMeterDirection direction;
+    TPoint filled, rest;  // in the meter's client coordinates
+  } cases[] = {
+      {mdHorizontal, {5, 10}, {98, 10}},
+      {mdHorizontalReverse, {98, 10}, {5, 10}},
+      {mdVertical, {50, 2}, {50, 18}},
+      {mdVerticalReverse, {50, 18}, {50, 2}},
+  };
+  meter->SetPosition(40);
+  for (const Case& c : cases) {
+    meter->SetDirection(c.direction);
+    Pump();
+    EXPECT_EQ(Pixel(*form, 10 + c.filled.x, 10 + c.filled.y), static_cast<COLORREF>(clRed)) << c.direction;
+    EXPECT_EQ(Pixel(*form, 10 + c.rest.x, 10 + c.rest.y), static_cast<COLORREF>(clWhite)) << c.direction;
+  }
+}
+
+TEST_F(ZKTMeterTest, PercentTextReadsOnBothParts) {
+  meter->SetOptionsText(toPercent);
+  meter->SetPosition(50);
+  Pump();
+  // The text straddles the edge of the fill: in the meter's colour over the
+  // fill, in the fill's brush colour over the rest.
+  bool whiteOnRed = false, redOnWhite = false;
+  for (int x = 30; x < 75; ++x)
+    for (int y = 3; y < 17; ++y) {
+      COLORREF c = Pixel(*form, 10 + x, 10 + y);
+      if (x < 52 && c == static_cast<COLORREF>(clWhite)) whiteOnRed = true;
+      if (x >= 52 && GetRValue(c) > 200 && GetGValue(c) < 120) redOnWhite = true;  // smoothed edges
+    }
+  EXPECT_TRUE(whiteOnRed);
+  EXPECT_TRUE(redOnWhite);
+}
+
+}  // namespace
+}  // namespace zkttest

@@ -1,0 +1,187 @@
+#include "ui/ZKTPanelFill.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/ui/ZKTControlsFixture.h"
+
+using namespace qf;
+
+namespace zkttest {
+namespace {
+
+// A fill panel that writes each painting step into a trace.
+class TracedPanel : public TZKTPanelFill {
+ public:
+  TracedPanel(TComponent* owner, Trace& trace) : TZKTPanelFill(owner), trace_(trace) {}
+  void PaintBackground() override {
+    trace_.push_back("background");
+    TZKTPanelFill::PaintBackground();
+  }
+  void DrawCaption(const TRect& rect, TZKTAlignment alignment) override {
+    trace_.push_back("caption");
+    TZKTPanelFill::DrawCaption(rect, alignment);
+  }
+
+ protected:
+  TRect PaintBevel(unsigned flags) override {
+    trace_.push_back("bevel");
+    return TZKTPanelFill::PaintBevel(flags);
+  }
+
+ private:
+  Trace& trace_;
+};
+
+// A transparent windowless child that copies its parent's background.
+class Backed : public TZKTBaseGraphicControl {
+ public:
+  explicit Backed(TComponent* owner) : TZKTBaseGraphicControl(owner) {}
+  TBitmap* source = nullptr;
+
+ protected:
+  void Paint() override {
+    source = GetBackBitmap();
+    DrawBackground(Canvas(), ClientRect(), {0, 0});
+  }
+};
+
+using ZKTPanelFillTest = ZKTControlsTest;
+
+TEST_F(ZKTPanelFillTest, PaintsBackgroundThenBevelThenCaption) {
+  Trace trace;
+  TracedPanel panel(form.get(), trace);
+  panel.SetParent(form.get());
+  panel.SetBounds(0, 0, 200, 80);
+  panel.FillObject().SetStyle(sfBrush);
+  panel.Bevel().SetStyleOuter(bvRaised);
+  panel.SetCaption("Title");
+  form->Show();
+  Pump();
+  trace.clear();
+  panel.Repaint();
+  Pump();
+  EXPECT_EQ(trace, (Trace{"background", "bevel", "caption"}));
+}
+
+TEST_F(ZKTPanelFillTest, TransparentChildCopiesItsPartOfTheCache) {
+  TZKTPanelFill panel(form.get());
+  panel.SetParent(form.get());
+  panel.SetBounds(0, 0, 200, 80);
+  panel.FillObject().SetStyle(sfGradient);
+  panel.FillObject().Gradient().SetColor(clRed);
+  panel.FillObject().Gradient().SetEndColor(clBlue);
+  Backed child(form.get());
+  child.SetParent(&panel);
+  child.SetBounds(150, 20, 30, 30);
+  form->Show();
+  Pump();
+  ASSERT_NE(panel.Cache(), nullptr);
+  EXPECT_EQ(child.source, panel.Cache());
+  for (TPoint p : {TPoint{0, 0}, TPoint{29, 29}, TPoint{10, 5}})
+    EXPECT_EQ(Pixel(panel, 150 + p.x, 20 + p.y), ColorToRGB(panel.Cache()->Canvas().Pixels(150 + p.x, 20 + p.y)))
+        << p.x << "," << p.y;
+}
+
+TEST_F(ZKTPanelFillTest, WhenACacheIsKept) {
+  struct Case {
+    const char* what;
+    TZKTFillStyle style;
+    bool transparent;
+    bool cached;
+  } cases[] = {
+      {"opaque with a brush", sfBrush, false, true},
+      {"opaque with no fill", sfNone, false, false},
+      {"transparent without a pass-through effect", sfBrush, true, false},
+  };
+  for (const Case& c : cases) {
+    TZKTPanelFill panel(form.get());
+    panel.SetParent(form.get());
+    panel.FillObject().SetStyle(c.style);
+    panel.SetTransparent(c.transparent);
+    panel.PaintPanel(true);
+    EXPECT_EQ(panel.Cache() != nullptr, c.cached) << c.what;
+    EXPECT_EQ(panel.BackgroundInvalid(), !c.cached) << c.what;
+  }
+}
+
+TEST_F(ZKTPanelFillTest, ChildrenOfATransparentPanelGetTheOuterPanelsBackground) {
+  TZKTPanelFill outer(form.get());
+  outer.SetParent(form.get());
+  outer.SetBounds(0, 0, 200, 100);
+  outer.FillObject().SetStyle(sfBrush);
+  outer.FillObject().Brush().SetColor(clYellow);
+  TZKTPanelFill inner(form.get());
+  inner.SetParent(&outer);
+  inner.SetBounds(20, 10, 100, 60);
+  inner.SetTransparent(true);
+  Backed child(form.get());
+  child.SetParent(&inner);
+  child.SetBounds(5, 5, 20, 20);
+  form->Show();
+  Pump();
+  EXPECT_EQ(inner.Cache(), nullptr);
+  EXPECT_EQ(child.source, outer.Cache());
+  EXPECT_EQ(Pixel(inner, 10, 10), static_cast<COLORREF>(clYellow));
+}
+
+TEST_F(ZKTPanelFillTest, AGradientIsRedrawnOnEveryPaint) {
+  TZKTPanelFill panel(form.get());
+  panel.SetParent(form.get());
+  panel.FillObject().SetStyle(sfGradient);
+  form->Show();
+  Pump();
+  const auto fills = panel.CacheFills();
+  panel.Repaint();
+  Pump();
+  EXPECT_EQ(panel.CacheFills(), fills + 1);
+}
+
+TEST_F(ZKTPanelFillTest, RemovingTheImageListClearsItAndInvalidatesTheBackground) {
+  TZKTPanelFill panel(form.get());
+  panel.SetParent(form.get());
+  panel.FillObject().SetStyle(sfBrush);
+  auto* list = new TZKTBaseController(form.get());
+  panel.SetImageList(list);
+  panel.PaintPanel(true);
+  ASSERT_FALSE(panel.BackgroundInvalid());
+  delete list;
+  EXPECT_EQ(panel.ImageList(), nullptr);
+  EXPECT_TRUE(panel.BackgroundInvalid());
+}
+
+TEST_F(ZKTPanelFillTest, TheBevelLiesInTheClientAreaAndMovesTheChildren) {
+  TZKTPanelFill panel(form.get());
+  panel.SetParent(form.get());
+  panel.SetBounds(0, 0, 200, 100);
+  panel.Bevel().SetStyleOuter(bvRaised);
+  panel.Bevel().SetWidthOuter(2);
+  TZKTPanelFill child(form.get());
+  child.SetParent(&panel);
+  child.SetAlign(alClient);
+  form->Show();
+  Pump();
+  EXPECT_EQ(child.BoundsRect(), Rect(2, 2, 198, 98));
+  panel.Bevel().SetWidthOuter(5);
+  Pump();
+  EXPECT_EQ(child.BoundsRect(), Rect(5, 5, 195, 95));
+}
+
+TEST_F(ZKTPanelFillTest, AWindowsBevelGivesTheWindowItsOwnFrame) {
+  struct Case {
+    bool ctl3D;
+    LONG_PTR style, exStyle;
+  } cases[] = {{true, 0, WS_EX_CLIENTEDGE}, {false, WS_BORDER, 0}};
+  for (const Case& c : cases) {
+    TZKTPanelFill panel(form.get());
+    panel.SetParent(form.get());
+    panel.Bevel().SetMode(bmWindows);
+    panel.SetCtl3D(c.ctl3D);
+    HWND hwnd = panel.Handle();
+    EXPECT_EQ(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_BORDER, c.style) << c.ctl3D;
+    EXPECT_EQ(GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, c.exStyle) << c.ctl3D;
+    EXPECT_EQ(panel.Bevel().FrameWidth(), 0) << "the frame is the window's, not the bevel's";
+  }
+}
+
+}  // namespace
+}  // namespace zkttest

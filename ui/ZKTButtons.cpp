@@ -1,0 +1,317 @@
+#include "ui/ZKTButtons.h"
+
+#include <algorithm>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/PropertyTable.h"
+#include "platform/user/UserDrawing.h"
+#include "ui/ZKTUtils.h"
+
+using namespace qf;
+
+QF_REGISTER_CLASS(TZKTBaseGraphicButton, TZKTBaseControl) {
+  using C = TZKTBaseGraphicButton;
+  t.Bool("AllowMouseOver", &C::AllowMouseOver).Default(false);
+  t.Bool("AllowAllUp", &C::AllowAllUp, &C::SetAllowAllUp).Default(false);
+  t.Int("GroupIndex", &C::GroupIndex, &C::SetGroupIndex).Default(0);
+  t.Bool("Pressed", &C::Pressed, &C::SetPressed).Default(false);
+  t.Bool("RepeatedClick", &C::RepeatedClick).Default(false);
+  t.Int("RepeatingDelay", &C::RepeatingDelay).Default(500);
+  t.Int("RepeatingInterval", &C::RepeatingInterval).Default(100);
+}
+
+QF_REGISTER_CLASS(TZKTCustomMMButton, TZKTBaseGraphicButton) {}
+
+QF_REGISTER_CLASS(TZKTMMButton, TZKTCustomMMButton) {
+  using C = TZKTMMButton;
+  t.Reference("ButtonFaceImageList", &C::ButtonFaceImageList, &C::SetButtonFaceImageList);
+  t.Int("CaptionDown", &C::CaptionDown, &C::SetCaptionDown).Default(1);
+  t.Bool("AllowTransparency", &C::AllowTransparency).Default(true);
+  t.Bool("ForceTransparent", &C::ForceTransparent).Default(true);
+}
+
+// ---- the engine ----
+
+TZKTBaseGraphicButton::TZKTBaseGraphicButton(TComponent* owner) : TZKTBaseControl(owner) {
+  // The engine clicks on release itself; the framework clicking too would
+  // make every press two clicks.
+  TControlStyle style = ControlStyle();
+  style.Exclude(csClickEvents);
+  SetControlStyle(style);
+  SetBounds(Left(), Top(), 25, 25);
+}
+
+TZKTBaseGraphicButton::~TZKTBaseGraphicButton() = default;
+
+void TZKTBaseGraphicButton::SetState(std::uint8_t value, bool force) {
+  if (value == state_ && !force) return;
+  if (value == kZKTStatePushed || value == kZKTStateDown)
+    previous_ = state_ == kZKTStateDown ? kZKTStateDown : kZKTStateUp;
+  else
+    previous_ = state_;
+  state_ = value;
+  if (Visible()) DoChange();
+}
+
+bool TZKTBaseGraphicButton::IsInsideButton(int x, int y) { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
+
+void TZKTBaseGraphicButton::SetEnabled(bool enabled) {
+  TZKTBaseControl::SetEnabled(enabled);
+  if (enabled)
+    SetState(RestingState());
+  else
+    SetState(pressed_ ? kZKTStateDisabledDown : kZKTStateDisabled);
+}
+
+void TZKTBaseGraphicButton::MouseEnter() {
+  TZKTBaseControl::MouseEnter();
+  mouseInside_ = true;
+  if (AllowMouseOver && Enabled() && !pressed_ && !mouseWentDown_) SetState(kZKTStateMouseOver);
+}
+
+void TZKTBaseGraphicButton::MouseExit() {
+  TZKTBaseControl::MouseExit();
+  mouseInside_ = false;
+  if (Enabled() && !mouseWentDown_) SetState(RestingState());
+}
+
+void TZKTBaseGraphicButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TZKTBaseControl::MouseDown(button, shift, x, y);
+  if (button != mbLeft || !Enabled() || !IsInsideButton(x, y)) return;
+  mouseWentDown_ = true;
+  SetState(groupIndex_ != 0 && pressed_ ? kZKTStateDown : kZKTStatePushed);
+  if (!RepeatedClick) return;
+  Click();
+  repeat_ = std::make_unique<TZKTTimer>(static_cast<TZKTTimerInterval>(std::clamp(RepeatingDelay, 1, 0xFFFF)), false,
+                                        true, [this](TObject*) { RepeatTick(); });
+}
+
+void TZKTBaseGraphicButton::RepeatTick() {
+  if (state_ != kZKTStatePushed || !repeat_) return;
+  repeat_->SetInterval(static_cast<TZKTTimerInterval>(std::clamp(RepeatingInterval, 1, 0xFFFF)));
+  Click();
+}
+
+void TZKTBaseGraphicButton::MouseMove(TShiftState shift, int x, int y) {
+  TZKTBaseControl::MouseMove(shift, x, y);
+  if (!mouseWentDown_) return;
+  if (IsInsideButton(x, y))
+    SetState(groupIndex_ != 0 && pressed_ ? kZKTStateDown : kZKTStatePushed);
+  else
+    SetState(RestingState());
+}
+
+void TZKTBaseGraphicButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TZKTBaseControl::MouseUp(button, shift, x, y);
+  if (button != mbLeft || !mouseWentDown_) return;
+  mouseWentDown_ = false;
+  repeat_.reset();
+  bool inside = x >= 0 && y >= 0 && x < Width() && y < Height();
+  if (!inside) {
+    SetState(RestingState());
+    return;
+  }
+  if (groupIndex_ != 0) SetPressed(!pressed_);
+  if (!RepeatedClick) Click();
+  bool over = AllowMouseOver && IsInsideButton(x, y);
+  SetState(pressed_ ? kZKTStateDown : over ? kZKTStateMouseOver : kZKTStateUp);
+}
+
+void TZKTBaseGraphicButton::SetPressed(bool value) {
+  if (value == pressed_) return;
+  if (!value && groupIndex_ != 0 && !allowAllUp_) return;  // the group keeps one button down
+  pressed_ = value;
+  SetState(value ? kZKTStateDown : kZKTStateUp);
+  if (value) BroadcastGroup();
+}
+
+void TZKTBaseGraphicButton::SetGroupIndex(int value) {
+  groupIndex_ = value;
+  if (pressed_) BroadcastGroup();
+}
+
+void TZKTBaseGraphicButton::SetAllowAllUp(bool value) {
+  allowAllUp_ = value;
+  BroadcastGroup();
+}
+
+void TZKTBaseGraphicButton::BroadcastGroup() {
+  TWinControl* parent = Parent();
+  if (parent == nullptr || groupIndex_ == 0) return;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    auto* other = dynamic_cast<TZKTBaseGraphicButton*>(parent->Controls(i));
+    if (other != nullptr && other != this && other->groupIndex_ == groupIndex_) other->ReleaseForGroup(*this);
+  }
+}
+
+void TZKTBaseGraphicButton::ReleaseForGroup(TZKTBaseGraphicButton& sender) {
+  allowAllUp_ = sender.allowAllUp_;
+  if (sender.pressed_ && pressed_) {
+    pressed_ = false;
+    SetState(AllowMouseOver && mouseInside_ ? kZKTStateMouseOver : kZKTStateUp);
+  }
+}
+
+// ---- the face table ----
+
+namespace {
+
+void PutWord(std::string& out, std::uint32_t w) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((w >> (8 * i)) & 0xFF));
+}
+
+std::uint32_t WordAt(const std::string& bytes, std::size_t index) {
+  std::uint32_t w = 0;
+  for (int i = 0; i < 4; ++i)
+    w |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[index * 4 + i])) << (8 * i);
+  return w;
+}
+
+}  // namespace
+
+std::string ZKTEncodeFaces(const TZKTFaceTable& faces, int captionDown) {
+  std::string out;
+  for (int k = 0; k < 9; ++k) {
+    std::uint32_t high = k < 8 ? faces[k + 1].ListIndex : static_cast<std::uint32_t>(captionDown) & 0xFFFF;
+    PutWord(out, faces[k].ImageIndex | (high << 16));
+  }
+  for (int k = 8; k >= 0; --k)
+    PutWord(out, faces[k].ListIndex | (static_cast<std::uint32_t>(faces[k].ImageIndex) << 16));
+  return out;
+}
+
+bool ZKTDecodeFaces(const std::string& bytes, TZKTFaceTable& faces, int& captionDown) {
+  if (bytes.size() != 72) return false;
+  captionDown = static_cast<int>((static_cast<std::uint32_t>(captionDown) & 0xFFFF0000u) | (WordAt(bytes, 8) >> 16));
+  for (int j = 0; j < 9; ++j) {
+    std::uint32_t w = WordAt(bytes, 9 + j);
+    faces[8 - j] = {static_cast<std::uint16_t>(w & 0xFFFF), static_cast<std::uint16_t>(w >> 16)};
+  }
+  return true;
+}
+
+bool ZKTDecodeFacesOld(const std::string& bytes, TZKTFaceTable& faces) {
+  if (bytes.size() != 64) return false;
+  for (int i = 0; i < 8; ++i) {
+    std::uint32_t w = WordAt(bytes, i);
+    faces[i] = {static_cast<std::uint16_t>(w & 0xFFFF), static_cast<std::uint16_t>(w >> 16)};
+  }
+  // The second half lies one field later: each word is an ImageIndex and
+  // the next entry's ListIndex.
+  for (int i = 0; i < 8; ++i) {
+    std::uint32_t w = WordAt(bytes, 8 + i);
+    faces[i].ImageIndex = static_cast<std::uint16_t>(w & 0xFFFF);
+    faces[i + 1].ListIndex = static_cast<std::uint16_t>(w >> 16);
+  }
+  return true;
+}
+
+// ---- the image-faced button ----
+
+TZKTCustomMMButton::TZKTCustomMMButton(TComponent* owner) : TZKTBaseGraphicButton(owner) {}
+
+TZKTCustomMMButton::~TZKTCustomMMButton() {
+  if (faceList_ != nullptr) faceList_->RemoveFreeNotification(this);
+}
+
+void TZKTCustomMMButton::SetButtonFaceImageList(TZKTBaseController* list) {
+  if (list == faceList_) return;
+  if (faceList_ != nullptr) faceList_->RemoveFreeNotification(this);
+  faceList_ = list;
+  if (faceList_ != nullptr) faceList_->FreeNotification(this);
+  if (!IsLoading()) DoChange();
+}
+
+void TZKTCustomMMButton::Notification(TComponent* component, TOperation operation) {
+  TZKTBaseGraphicButton::Notification(component, operation);
+  if (operation == opRemove && component == faceList_) faceList_ = nullptr;
+}
+
+bool TZKTCustomMMButton::FaceOf(std::uint8_t state, TZKTFaceEntry& face) {
+  IZKTPictureList* list = Pictures();
+  if (list == nullptr || state > 8) return false;
+  auto valid = [&](const TZKTFaceEntry& f) { return list->HasPicture(f.ListIndex, f.ImageIndex); };
+  face = faces_[state];
+  if (valid(face)) return true;
+  switch (state) {
+    case 1:
+    case 2:
+    case 5: face = faces_[0]; break;
+    case 3:
+    case 4:
+    case 6:
+    case 7: face = faces_[4]; break;
+    default: return false;
+  }
+  return valid(face);
+}
+
+bool TZKTCustomMMButton::IsInsideButton(int x, int y) {
+  if (!AllowTransparency) return TZKTBaseGraphicButton::IsInsideButton(x, y);
+  TZKTFaceEntry face;
+  if (!FaceOf(State(), face) || !TZKTBaseGraphicButton::IsInsideButton(x, y)) return false;
+  TColor pixel = Pictures()->PicturePixel(face.ListIndex, face.ImageIndex, x, y);
+  return pixel != clNone && pixel != transCol_;
+}
+
+void TZKTCustomMMButton::Paint() {
+  if (IsLoading()) return;
+  TRect client = ClientRect();
+  TBitmap face;
+  face.SetSize(Width(), Height());
+  bool background = true;
+  if (!IsTransparent()) {
+    face.Canvas().Brush().SetColor(Color());
+    face.Canvas().FillRect(client);
+  } else if (HasBackground()) {
+    DrawBackground(face.Canvas(), client, {Left(), Top()});
+  } else {
+    background = false;
+  }
+  TZKTFaceEntry entry;
+  if (FaceOf(State(), entry))
+    Pictures()->DrawPicture(face.Canvas(), client, entry.ListIndex, entry.ImageIndex,
+                            background && !ForceTransparent ? 0u : 64u);
+  std::uint8_t s = State();
+  TRect text = client;
+  if (s == kZKTStateDown || s == kZKTStatePushed || s == kZKTStateMenuOpen)
+    OffsetRect(&text, captionDown_, captionDown_);
+  face.Canvas().Font().Assign(&Font());
+  face.Canvas().Brush().SetStyle(bsClear);
+  std::u16string caption = Utf8ToWide(Caption());
+  ZKTDraw3DText(face.Canvas(), caption, nullptr, nullptr, Enabled() ? kZKTTextEnabled : 0u,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE, text);
+  Canvas().Draw(0, 0, &face);
+}
+
+void TZKTCustomMMButton::DefineProperties(TFiler& filer) {
+  TZKTBaseGraphicButton::DefineProperties(filer);
+  auto readNew = [this](TStream& s) {
+    std::string bytes(static_cast<std::size_t>(std::clamp<std::int64_t>(s.Size(), 0, 4096)), '\0');
+    s.Read(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    ZKTDecodeFacesOld(bytes, faces_);
+  };
+  auto readNew2 = [this](TStream& s) {
+    std::string bytes(static_cast<std::size_t>(std::clamp<std::int64_t>(s.Size(), 0, 4096)), '\0');
+    s.Read(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    ZKTDecodeFaces(bytes, faces_, captionDown_);
+  };
+  auto writeNew2 = [this](TStream& s) {
+    std::string bytes = ZKTEncodeFaces(faces_, captionDown_);
+    s.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  };
+  auto readTrans = [this](TStream& s) {
+    std::string bytes(static_cast<std::size_t>(std::clamp<std::int64_t>(s.Size(), 0, 4096)), '\0');
+    s.Read(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    if (bytes.size() == 4) transCol_ = static_cast<TColor>(WordAt(bytes, 0));
+  };
+  auto writeTrans = [this](TStream& s) {
+    std::string bytes;
+    PutWord(bytes, static_cast<std::uint32_t>(transCol_));
+    s.WriteBuffer(bytes.data(), 4);
+  };
+  filer.DefineBinaryProperty("ButtonFaceIndicesNew", readNew, nullptr, false);
+  filer.DefineBinaryProperty("ButtonFaceIndicesNew2", readNew2, writeNew2, true);
+  filer.DefineBinaryProperty("ButtonFaceTransColNew", readTrans, writeTrans, true);
+}

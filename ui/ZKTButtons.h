@@ -1,0 +1,117 @@
+#pragma once
+// The windowless button engine (a state machine over the mouse, the
+// enabled state, grouping and an auto-repeat click) and the button that
+// draws one face of an image list per state.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ui/ZKTClass.h"
+#include "ui/ZKTControl.h"
+#include "ui/ZKTImage.h"
+
+// Button states; 5 and 8 exist only as faces.
+enum : std::uint8_t {
+  kZKTStateUp = 0,
+  kZKTStateDisabled = 1,
+  kZKTStateMouseOver = 2,
+  kZKTStateDown = 3,
+  kZKTStatePushed = 4,
+  kZKTStateMenuOpen = 6,
+  kZKTStateDisabledDown = 7,
+};
+
+class TZKTBaseGraphicButton : public TZKTBaseControl {
+ public:
+  explicit TZKTBaseGraphicButton(qf::TComponent* owner);
+  ~TZKTBaseGraphicButton() override;
+
+  std::uint8_t State() const { return state_; }
+  bool AllowMouseOver = false;
+  bool AllowAllUp() const { return allowAllUp_; }
+  void SetAllowAllUp(bool value);
+  int GroupIndex() const { return groupIndex_; }
+  void SetGroupIndex(int value);
+  bool Pressed() const { return pressed_; }
+  void SetPressed(bool value);
+  bool RepeatedClick = false;
+  int RepeatingDelay = 500;
+  int RepeatingInterval = 100;
+
+  // Whether a point of the client area belongs to the button.
+  virtual bool IsInsideButton(int x, int y);
+  void SetEnabled(bool enabled) override;
+  void MouseEnter() override;
+  void MouseExit() override;
+
+ protected:
+  void SetState(std::uint8_t value, bool force = false);
+  void MouseDown(qf::TMouseButton button, qf::TShiftState shift, int x, int y) override;
+  void MouseMove(qf::TShiftState shift, int x, int y) override;
+  void MouseUp(qf::TMouseButton button, qf::TShiftState shift, int x, int y) override;
+
+ private:
+  // Another button of the group went down: release, taking its AllowAllUp.
+  void ReleaseForGroup(TZKTBaseGraphicButton& sender);
+  void BroadcastGroup();
+  void RepeatTick();
+  std::uint8_t RestingState() const { return pressed_ ? kZKTStateDown : kZKTStateUp; }
+
+  std::uint8_t state_ = kZKTStateUp, previous_ = kZKTStateUp;
+  bool allowAllUp_ = false, pressed_ = false, mouseWentDown_ = false, mouseInside_ = false;
+  int groupIndex_ = 0;
+  std::unique_ptr<TZKTTimer> repeat_;
+};
+
+// One face per state: an item of the face list and a picture in it.
+struct TZKTFaceEntry {
+  std::uint16_t ListIndex = 0, ImageIndex = 0;
+  bool operator==(const TZKTFaceEntry&) const = default;
+};
+using TZKTFaceTable = std::array<TZKTFaceEntry, 9>;
+
+// The 72 bytes of "ButtonFaceIndicesNew2" and back; decoding refuses any
+// other length (false) and sets only the low 16 bits of captionDown.
+std::string ZKTEncodeFaces(const TZKTFaceTable& faces, int captionDown);
+bool ZKTDecodeFaces(const std::string& bytes, TZKTFaceTable& faces, int& captionDown);
+// The older 64-byte "ButtonFaceIndicesNew"; false for any other length.
+bool ZKTDecodeFacesOld(const std::string& bytes, TZKTFaceTable& faces);
+
+class TZKTCustomMMButton : public TZKTBaseGraphicButton {
+ public:
+  explicit TZKTCustomMMButton(qf::TComponent* owner);
+  ~TZKTCustomMMButton() override;
+
+  TZKTBaseController* ButtonFaceImageList() const { return faceList_; }
+  void SetButtonFaceImageList(TZKTBaseController* list);
+  TZKTFaceTable& Faces() { return faces_; }
+  qf::TColor ButtonFaceTransCol() const { return transCol_; }
+  void SetButtonFaceTransCol(qf::TColor value) { transCol_ = value; }
+  int CaptionDown() const { return captionDown_; }
+  void SetCaptionDown(int value) { captionDown_ = value; }
+  bool AllowTransparency = true;
+  bool ForceTransparent = true;
+
+  // The face painted in a state after the fallbacks; false when none is valid.
+  bool FaceOf(std::uint8_t state, TZKTFaceEntry& face);
+  bool IsInsideButton(int x, int y) override;
+  void DefineProperties(qf::TFiler& filer) override;
+
+ protected:
+  void Paint() override;
+  void Notification(qf::TComponent* component, qf::TOperation operation) override;
+
+ private:
+  IZKTPictureList* Pictures() const { return dynamic_cast<IZKTPictureList*>(faceList_); }
+
+  TZKTBaseController* faceList_ = nullptr;
+  TZKTFaceTable faces_{};
+  qf::TColor transCol_ = static_cast<qf::TColor>(0xFFFFFF);
+  int captionDown_ = 1;
+};
+
+class TZKTMMButton : public TZKTCustomMMButton {
+ public:
+  explicit TZKTMMButton(qf::TComponent* owner) : TZKTCustomMMButton(owner) {}
+};
