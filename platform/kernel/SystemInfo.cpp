@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/rtl/FileNames.h"
+
 namespace qf {
 
 namespace {
@@ -40,6 +42,8 @@ std::string GetModuleFileName() {
   if (length <= 0) return std::string();
   return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
+
+std::string ProgramFolder() { return ExtractFilePath(GetModuleFileName()); }
 
 bool GetUserName(std::string& name) {
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);

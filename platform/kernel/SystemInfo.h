@@ -16,6 +16,8 @@ std::string GetWindowsDirectory();
 std::string GetSystemDirectory();
 // The full name of the running program (/proc/self/exe), "" when unknown.
 std::string GetModuleFileName();
+// The running program's folder with a trailing "/", "" when unknown.
+std::string ProgramFolder();
 // The name of the effective user; false when the system does not know it.
 bool GetUserName(std::string& name);
 
