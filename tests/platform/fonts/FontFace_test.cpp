@@ -166,8 +166,10 @@ TEST(FontData, OverlappingTablesCannotMakeTheStandaloneFontHuge) {
   std::sort(tables.begin(), tables.end());
   std::vector<std::uint8_t> member = testfonts::AssembleFont(tables);
   // Make it a collection of one: header, then the member moved up 16 bytes.
-  std::vector<std::uint8_t> file = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 16};
-  file.insert(file.end(), member.begin(), member.end());
+  const std::uint8_t header[] = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 16};
+  std::vector<std::uint8_t> file(std::size(header) + member.size());
+  std::copy(std::begin(header), std::end(header), file.begin());
+  std::copy(member.begin(), member.end(), file.begin() + std::size(header));
   const unsigned count = ReadU16(file, 16 + 4);
   for (unsigned i = 0; i < count; ++i) {
     const std::size_t entry = 16 + 12 + 16 * i;
