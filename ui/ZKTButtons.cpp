@@ -12,6 +12,15 @@ using namespace qf;
 
 QF_REGISTER_CLASS(TZKTBaseGraphicButton, TZKTBaseControl) {
   using C = TZKTBaseGraphicButton;
+  t.Object("ButtonLayout", [](C& b) -> TPersistent* { return &b.ButtonLayout(); });
+  t.Object("FontFX", [](C& b) -> TPersistent* { return &b.FontFX(); });
+  t.Object("Glyph", [](C& b) -> TPersistent* { return &b.Glyph(); });
+  t.Int("NumGlyphs", &C::NumGlyphs, &C::SetNumGlyphs).Default(1);
+  t.Bool("UseCaption", &C::UseCaption, &C::SetUseCaption).Default(true);
+  t.Bool("MultiLine", &C::MultiLine, &C::SetMultiLine).Default(false);
+  t.Color("EnterColor", &C::EnterColor, &C::SetEnterColor).Default(clWindowText);
+  t.Bool("EnterColorChange", &C::EnterColorChange, &C::SetEnterColorChange).Default(false);
+  t.Bool("Transparent", &C::Transparent, &C::SetTransparent).Default(false);
   t.Bool("AllowMouseOver", &C::AllowMouseOver).Default(false);
   t.Bool("AllowAllUp", &C::AllowAllUp, &C::SetAllowAllUp).Default(false);
   t.Int("GroupIndex", &C::GroupIndex, &C::SetGroupIndex).Default(0);
@@ -33,16 +42,84 @@ QF_REGISTER_CLASS(TZKTMMButton, TZKTCustomMMButton) {
 
 // ---- the engine ----
 
-TZKTBaseGraphicButton::TZKTBaseGraphicButton(TComponent* owner) : TZKTBaseControl(owner) {
+TZKTBaseGraphicButton::TZKTBaseGraphicButton(TComponent* owner)
+    : TZKTBaseControl(owner),
+      layout_(std::make_unique<TZKTButtonLayout>()),
+      fontFX_(std::make_unique<TZKTFxCaption>()),
+      glyph_(std::make_unique<TZKTGlyph>()) {
   // The engine clicks on release itself; the framework clicking too would
   // make every press two clicks.
   TControlStyle style = ControlStyle();
   style.Exclude(csClickEvents);
+  style.Include(csOpaque);
   SetControlStyle(style);
+  SetColor(clBtnFace);
   SetBounds(Left(), Top(), 25, 25);
+  layout_->OnChange = [this](TObject* sender) { LookChanged(sender); };
+  fontFX_->OnChange = [this](TObject* sender) { LookChanged(sender); };
+  glyph_->OnChange = [this](TObject* sender) { LookChanged(sender); };
 }
 
-TZKTBaseGraphicButton::~TZKTBaseGraphicButton() = default;
+TZKTBaseGraphicButton::~TZKTBaseGraphicButton() {
+  layout_->OnChange = nullptr;
+  fontFX_->OnChange = nullptr;
+  glyph_->OnChange = nullptr;
+}
+
+void TZKTBaseGraphicButton::LookChanged(TObject*) {
+  if (!IsLoading()) DoChange();
+}
+
+void TZKTBaseGraphicButton::SetUseCaption(bool value) {
+  if (value == useCaption_) return;
+  useCaption_ = value;
+  LookChanged(this);
+}
+
+void TZKTBaseGraphicButton::SetMultiLine(bool value) {
+  if (value == multiLine_) return;
+  multiLine_ = value;
+  LookChanged(this);
+}
+
+void TZKTBaseGraphicButton::SetEnterColor(TColor value) {
+  if (value == enterColor_) return;
+  enterColor_ = value;
+  LookChanged(this);
+}
+
+void TZKTBaseGraphicButton::SetEnterColorChange(bool value) {
+  if (value == enterColorChange_) return;
+  enterColorChange_ = value;
+  LookChanged(this);
+}
+
+void TZKTBaseGraphicButton::SetTransparent(bool value) {
+  if (value == transparent_) return;
+  transparent_ = value;
+  ZKTSetOpaqueStyle(*this, !value);
+  if (Visible()) DoChange();
+}
+
+void TZKTBaseGraphicButton::DoChange() {
+  if (UpdateCount() > 0 || Busy()) return;
+  if (transparent_ && !HasBackground())
+    Invalidate();
+  else if (Parent() != nullptr && Parent()->HandleAllocated())
+    Repaint();
+}
+
+void TZKTBaseGraphicButton::DrawGlyphAndCaption(TCanvas& canvas, const TRect& rect) {
+  canvas.Font().Assign(&Font());
+  if (state_ >= kZKTStateMouseOver && state_ <= kZKTStateMenuOpen && AllowMouseOver && enterColorChange_)
+    canvas.Font().SetColor(enterColor_);
+  canvas.Brush().SetStyle(bsClear);
+  const std::u16string caption = useCaption_ ? Utf8ToWide(Caption()) : std::u16string();
+  const unsigned lines = multiLine_ ? DT_WORDBREAK | DT_CENTER : DT_SINGLELINE;
+  TRect textOut, glyphOut;
+  glyph_->Draw(canvas, rect, caption, *layout_, fontFX_.get(), state_, Enabled() ? kZKTTextEnabled : 0u, lines, textOut,
+               glyphOut);
+}
 
 void TZKTBaseGraphicButton::SetState(std::uint8_t value, bool force) {
   if (value == state_ && !force) return;
@@ -257,17 +334,29 @@ bool TZKTCustomMMButton::IsInsideButton(int x, int y) {
 
 void TZKTCustomMMButton::Paint() {
   if (IsLoading()) return;
-  TRect client = ClientRect();
+  const TRect client = ClientRect();
+  if (Pictures() == nullptr) {
+    if (!Transparent()) {
+      Canvas().Brush().SetStyle(bsSolid);
+      Canvas().Brush().SetColor(Color());
+      Canvas().FillRect(client);
+    }
+    if (ComponentState().Contains(csDesigning)) ZKTDrawDesignFrame(Canvas(), client);
+    return;
+  }
   TBitmap face;
   face.SetSize(Width(), Height());
   bool background = true;
-  if (!IsTransparent()) {
+  if (!Transparent()) {
     face.Canvas().Brush().SetColor(Color());
     face.Canvas().FillRect(client);
   } else if (HasBackground()) {
     DrawBackground(face.Canvas(), client, {Left(), Top()});
   } else {
+    // Nothing to compose on: the key colour marks what the parent shows.
     background = false;
+    face.Canvas().Brush().SetColor(transCol_);
+    face.Canvas().FillRect(client);
   }
   TZKTFaceEntry entry;
   if (FaceOf(State(), entry))
@@ -277,12 +366,13 @@ void TZKTCustomMMButton::Paint() {
   TRect text = client;
   if (s == kZKTStateDown || s == kZKTStatePushed || s == kZKTStateMenuOpen)
     OffsetRect(&text, captionDown_, captionDown_);
-  face.Canvas().Font().Assign(&Font());
-  face.Canvas().Brush().SetStyle(bsClear);
-  std::u16string caption = Utf8ToWide(Caption());
-  ZKTDraw3DText(face.Canvas(), caption, nullptr, nullptr, Enabled() ? kZKTTextEnabled : 0u,
-                DT_CENTER | DT_VCENTER | DT_SINGLELINE, text);
-  Canvas().Draw(0, 0, &face);
+  DrawGlyphAndCaption(face.Canvas(), text);
+  if (background) {
+    Canvas().Draw(0, 0, &face);
+  } else {
+    TRect drawn;
+    ZKTDrawBitmap(Canvas(), client, face, drawn, transCol_, kZKTBitmapTransparentColor);
+  }
 }
 
 void TZKTCustomMMButton::DefineProperties(TFiler& filer) {

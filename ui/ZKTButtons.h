@@ -7,8 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "ui/ZKTButtonLayout.h"
 #include "ui/ZKTClass.h"
 #include "ui/ZKTControl.h"
+#include "ui/ZKTFXCaption.h"
+#include "ui/ZKTGlyph.h"
 #include "ui/ZKTImage.h"
 
 // Button states; 5 and 8 exist only as faces.
@@ -28,6 +31,26 @@ class TZKTBaseGraphicButton : public TZKTBaseControl {
   ~TZKTBaseGraphicButton() override;
 
   std::uint8_t State() const { return state_; }
+  TZKTButtonLayout& ButtonLayout() { return *layout_; }
+  TZKTFxCaption& FontFX() { return *fontFX_; }
+  // The glyph's bitmap; reading it from a form resource rebuilds the pictures.
+  qf::TBitmap& Glyph() { return glyph_->Glyph(); }
+  void SetGlyph(const qf::TBitmap* bitmap) { glyph_->SetGlyph(bitmap); }
+  TZKTGlyph& GlyphObject() { return *glyph_; }
+  int NumGlyphs() const { return glyph_->NumGlyphs(); }
+  void SetNumGlyphs(int n) { glyph_->SetNumGlyphs(n); }
+  bool UseCaption() const { return useCaption_; }
+  void SetUseCaption(bool value);
+  bool MultiLine() const { return multiLine_; }
+  void SetMultiLine(bool value);
+  qf::TColor EnterColor() const { return enterColor_; }
+  void SetEnterColor(qf::TColor value);
+  bool EnterColorChange() const { return enterColorChange_; }
+  void SetEnterColorChange(bool value);
+  // A transparent button shows its parent where its face leaves gaps.
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool value);
+  bool IsTransparent() override { return transparent_; }
   bool AllowMouseOver = false;
   bool AllowAllUp() const { return allowAllUp_; }
   void SetAllowAllUp(bool value);
@@ -44,9 +67,17 @@ class TZKTBaseGraphicButton : public TZKTBaseControl {
   void SetEnabled(bool enabled) override;
   void MouseEnter() override;
   void MouseExit() override;
+  // A transparent button without a background from its parent is
+  // invalidated, so that the parent paints beneath it first; any other
+  // repaints at once.
+  void DoChange() override;
 
  protected:
   void SetState(std::uint8_t value, bool force = false);
+  // Whether the cursor is over the control (entered and not yet left).
+  bool MouseInside() const { return mouseInside_; }
+  // The glyph of the state and the caption, laid out by ButtonLayout.
+  void DrawGlyphAndCaption(qf::TCanvas& canvas, const qf::TRect& rect);
   void MouseDown(qf::TMouseButton button, qf::TShiftState shift, int x, int y) override;
   void MouseMove(qf::TShiftState shift, int x, int y) override;
   void MouseUp(qf::TMouseButton button, qf::TShiftState shift, int x, int y) override;
@@ -58,6 +89,13 @@ class TZKTBaseGraphicButton : public TZKTBaseControl {
   void RepeatTick();
   std::uint8_t RestingState() const { return pressed_ ? kZKTStateDown : kZKTStateUp; }
 
+  void LookChanged(qf::TObject*);
+
+  std::unique_ptr<TZKTButtonLayout> layout_;
+  std::unique_ptr<TZKTFxCaption> fontFX_;
+  std::unique_ptr<TZKTGlyph> glyph_;
+  bool useCaption_ = true, multiLine_ = false, transparent_ = false, enterColorChange_ = false;
+  qf::TColor enterColor_ = qf::clWindowText;
   std::uint8_t state_ = kZKTStateUp, previous_ = kZKTStateUp;
   bool allowAllUp_ = false, pressed_ = false, mouseWentDown_ = false, mouseInside_ = false;
   int groupIndex_ = 0;
