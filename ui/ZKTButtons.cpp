@@ -6,6 +6,10 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/PropertyTable.h"
 #include "platform/user/UserDrawing.h"
+#include "platform/user/Windows.h"
+#include "platform/vcl/ControlMessages.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "ui/ZKTUtils.h"
 
 using namespace qf;
@@ -28,6 +32,12 @@ QF_REGISTER_CLASS(TZKTBaseGraphicButton, TZKTBaseControl) {
   t.Bool("RepeatedClick", &C::RepeatedClick).Default(false);
   t.Int("RepeatingDelay", &C::RepeatingDelay).Default(500);
   t.Int("RepeatingInterval", &C::RepeatingInterval).Default(100);
+  t.Bool("UseGlobalTimer", &C::UseGlobalTimer).Default(false);
+  t.Bool("HideHint", &C::HideHint).Default(true);
+  t.Reference("DropDownMenu", &C::DropDownMenu, &C::SetDropDownMenu);
+  t.Int("DropDownIndent", &C::DropDownIndent).Default(0);
+  t.Bool("DropDownRight", &C::DropDownRight).Default(false);
+  t.Event("OnDropDown", &C::OnDropDown);
 }
 
 QF_REGISTER_CLASS(TZKTCustomMMButton, TZKTBaseGraphicButton) {}
@@ -56,11 +66,12 @@ TZKTBaseGraphicButton::TZKTBaseGraphicButton(TComponent* owner)
   SetColor(clBtnFace);
   SetBounds(Left(), Top(), 25, 25);
   layout_->OnChange = [this](TObject* sender) { LookChanged(sender); };
-  fontFX_->OnChange = [this](TObject* sender) { LookChanged(sender); };
+  fontFX_->OnChange = [this](TObject* sender) { FontChanged(sender); };
   glyph_->OnChange = [this](TObject* sender) { LookChanged(sender); };
 }
 
 TZKTBaseGraphicButton::~TZKTBaseGraphicButton() {
+  if (dropDownMenu_ != nullptr) dropDownMenu_->RemoveFreeNotification(this);
   layout_->OnChange = nullptr;
   fontFX_->OnChange = nullptr;
   glyph_->OnChange = nullptr;
@@ -127,8 +138,33 @@ void TZKTBaseGraphicButton::SetState(std::uint8_t value, bool force) {
     previous_ = state_ == kZKTStateDown ? kZKTStateDown : kZKTStateUp;
   else
     previous_ = state_;
+  const std::uint8_t old = state_;
   state_ = value;
+  if (AllowMouseOver) {
+    // While the mouse is over the button a poll checks that it still is:
+    // a leave the windowing layer misses must not leave the button lit.
+    if (old == kZKTStateMouseOver && hover_) hover_->SetEnabled(false);
+    if (value == kZKTStateMouseOver && !pressed_) {
+      if (!hover_) hover_ = MakeTimer(100, [this] { HoverTick(); });
+      hover_->SetEnabled(true);
+    }
+  }
   if (Visible()) DoChange();
+}
+
+std::unique_ptr<TZKTTimer> TZKTBaseGraphicButton::MakeTimer(int interval, std::function<void()> tick) {
+  return std::make_unique<TZKTTimer>(static_cast<TZKTTimerInterval>(std::clamp(interval, 1, 0xFFFF)), UseGlobalTimer,
+                                     true, [tick = std::move(tick)](TObject*) { tick(); });
+}
+
+void TZKTBaseGraphicButton::HoverTick() {
+  if (state_ != kZKTStateMouseOver) return;
+  POINT screen{};
+  if (!GetCursorPos(&screen)) return;
+  const TPoint at = ScreenToClient(TPoint{screen.x, screen.y});
+  if (IsInsideButton(at.x, at.y)) return;
+  mouseInside_ = false;
+  SetState(RestingState());
 }
 
 bool TZKTBaseGraphicButton::IsInsideButton(int x, int y) { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
@@ -150,18 +186,25 @@ void TZKTBaseGraphicButton::MouseEnter() {
 void TZKTBaseGraphicButton::MouseExit() {
   TZKTBaseControl::MouseExit();
   mouseInside_ = false;
+  if (HideHint) Application().CancelHint();
   if (Enabled() && !mouseWentDown_) SetState(RestingState());
 }
 
 void TZKTBaseGraphicButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TZKTBaseControl::MouseDown(button, shift, x, y);
   if (button != mbLeft || !Enabled() || !IsInsideButton(x, y)) return;
+  if (dropDownMenu_ != nullptr && OpensMenuAt(x, y)) {
+    if (state_ == kZKTStateMenuOpen)
+      SetState(kZKTStateMouseOver);
+    else
+      DoDropDown();
+    return;
+  }
   mouseWentDown_ = true;
   SetState(groupIndex_ != 0 && pressed_ ? kZKTStateDown : kZKTStatePushed);
   if (!RepeatedClick) return;
   Click();
-  repeat_ = std::make_unique<TZKTTimer>(static_cast<TZKTTimerInterval>(std::clamp(RepeatingDelay, 1, 0xFFFF)), false,
-                                        true, [this](TObject*) { RepeatTick(); });
+  repeat_ = MakeTimer(RepeatingDelay, [this] { RepeatTick(); });
 }
 
 void TZKTBaseGraphicButton::RepeatTick() {
@@ -193,6 +236,114 @@ void TZKTBaseGraphicButton::MouseUp(TMouseButton button, TShiftState shift, int 
   if (!RepeatedClick) Click();
   bool over = AllowMouseOver && IsInsideButton(x, y);
   SetState(pressed_ ? kZKTStateDown : over ? kZKTStateMouseOver : kZKTStateUp);
+}
+
+void TZKTBaseGraphicButton::SetDropDownMenu(TPopupMenu* menu) {
+  if (menu == dropDownMenu_) return;
+  if (dropDownMenu_ != nullptr) dropDownMenu_->RemoveFreeNotification(this);
+  dropDownMenu_ = menu;
+  if (dropDownMenu_ != nullptr) dropDownMenu_->FreeNotification(this);
+}
+
+void TZKTBaseGraphicButton::Notification(TComponent* component, TOperation operation) {
+  TZKTBaseControl::Notification(component, operation);
+  if (operation == opRemove && component == dropDownMenu_) dropDownMenu_ = nullptr;
+}
+
+void TZKTBaseGraphicButton::DoDropDown() {
+  if (dropDownMenu_ == nullptr) return;
+  SetState(kZKTStateMenuOpen);
+  TPoint at = ClientToScreen(DropDownRight ? TPoint{Width(), 0} : TPoint{0, Height()});
+  dropDownMenu_->PopupComponent = this;
+  dropDownMenu_->Popup(at.x + DropDownIndent, at.y);
+  if (OnDropDown) OnDropDown(this);
+  // A press that opened the menu must not leave the mouse captured.
+  if (HWND captured = GetCapture()) SendMessageA(captured, WM_CANCELMODE, 0, 0);
+  SetState(kZKTStateMouseOver);
+}
+
+void TZKTBaseGraphicButton::Accelerate() {
+  if (dropDownMenu_ != nullptr) {
+    if (state_ == kZKTStateMenuOpen)
+      SetState(kZKTStateMouseOver);
+    else
+      DoDropDown();
+    return;
+  }
+  if (groupIndex_ == 0) {
+    Click();
+    return;
+  }
+  if (pressed_ && !allowAllUp_) return;
+  SetPressed(!pressed_);
+  if (!AllowMouseOver) return;
+  if (pressed_) {
+    SetState(kZKTStateDown);
+    Click();
+  } else {
+    SetState(kZKTStateUp);
+  }
+}
+
+void TZKTBaseGraphicButton::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case CM_DIALOGCHAR:
+      if (Enabled() && Visible() && Parent() != nullptr && Parent()->Enabled() && Parent()->Visible() &&
+          IsAccel(static_cast<char>(message.WParam), Caption())) {
+        Accelerate();
+        message.Result = 1;
+        return;
+      }
+      break;
+    case CM_FONTCHANGED:
+      TZKTBaseControl::WndProc(message);
+      FontChanged(&Font());
+      return;
+    default: break;
+  }
+  TZKTBaseControl::WndProc(message);
+}
+
+void TZKTBaseGraphicButton::FontChanged(TObject* sender) {
+  if (IsLoading()) return;
+  if (fontFX_->Angle() != 0) {
+    TBitmap scratch;
+    scratch.SetSize(1, 1);
+    scratch.Canvas().Font().Assign(&Font());
+    if (!ZKTIsTrueTypeFont(scratch.Canvas())) {
+      if (sender == &Font())
+        fontFX_->SetAngle(0);
+      else if (sender == fontFX_.get())
+        Font().SetName("Arial");
+    }
+  }
+  DoChange();
+}
+
+void TZKTBaseGraphicButton::DblClick() {
+  if (pressed_) TZKTBaseControl::DblClick();
+}
+
+void TZKTBaseGraphicButton::Loaded() {
+  TZKTBaseControl::Loaded();
+  if (ImageList() != nullptr) GlyphFromImageList();
+}
+
+void TZKTBaseGraphicButton::ImageListChange(int flag) {
+  GlyphFromImageList();
+  TZKTBaseControl::ImageListChange(flag);
+}
+
+void TZKTBaseGraphicButton::GlyphFromImageList() {
+  auto* list = dynamic_cast<IZKTPictureList*>(ImageList());
+  if (list == nullptr || IsLoading() || !list->HasPicture(ListIndex(), ImageIndex())) return;
+  const SIZE size = list->PictureSize(ListIndex());
+  // A glyph is a small picture; a list claiming more is not taken.
+  if (size.cx <= 0 || size.cy <= 0 || size.cx > 1024 || size.cy > 1024) return;
+  TBitmap picture;
+  picture.SetSize(size.cx, size.cy);
+  list->DrawPicture(picture.Canvas(), Rect(0, 0, size.cx, size.cy), ListIndex(), ImageIndex(), 0);
+  glyph_->SetGlyph(&picture);
 }
 
 void TZKTBaseGraphicButton::SetPressed(bool value) {

@@ -4,6 +4,7 @@
 // draws one face of an image list per state.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,10 @@
 #include "ui/ZKTFXCaption.h"
 #include "ui/ZKTGlyph.h"
 #include "ui/ZKTImage.h"
+
+namespace qf {
+class TPopupMenu;
+}
 
 // Button states; 5 and 8 exist only as faces.
 enum : std::uint8_t {
@@ -61,6 +66,17 @@ class TZKTBaseGraphicButton : public TZKTBaseControl {
   bool RepeatedClick = false;
   int RepeatingDelay = 500;
   int RepeatingInterval = 100;
+  // Timers come from the library's pool (50 ms steps) instead of a window timer each.
+  bool UseGlobalTimer = false;
+  // Leaving the button hides the application's hint.
+  bool HideHint = true;
+  qf::TPopupMenu* DropDownMenu() const { return dropDownMenu_; }
+  void SetDropDownMenu(qf::TPopupMenu* menu);
+  // Pixels the menu moves right from the corner it opens at.
+  int DropDownIndent = 0;
+  // The menu opens at the top-right corner instead of the bottom-left one.
+  bool DropDownRight = false;
+  qf::TNotifyEvent OnDropDown;
 
   // Whether a point of the client area belongs to the button.
   virtual bool IsInsideButton(int x, int y);
@@ -71,8 +87,22 @@ class TZKTBaseGraphicButton : public TZKTBaseControl {
   // invalidated, so that the parent paints beneath it first; any other
   // repaints at once.
   void DoChange() override;
+  void WndProc(qf::TMessage& message) override;
+  void Loaded() override;
+  // A picture of the image list becomes the glyph.
+  void ImageListChange(int flag) override;
+  // Only while the button is latched down.
+  void DblClick() override;
+  // Shows the drop-down menu, then the button is under the mouse again.
+  void DoDropDown();
 
  protected:
+  // Whether a press at a point opens the drop-down menu.
+  virtual bool OpensMenuAt(int, int) { return true; }
+  void Notification(qf::TComponent* component, qf::TOperation operation) override;
+  // Fixes the pair of font and effect after either changed: a rotated
+  // caption needs a TrueType face.
+  void FontChanged(qf::TObject* sender);
   void SetState(std::uint8_t value, bool force = false);
   // Whether the cursor is over the control (entered and not yet left).
   bool MouseInside() const { return mouseInside_; }
@@ -87,6 +117,11 @@ class TZKTBaseGraphicButton : public TZKTBaseControl {
   void ReleaseForGroup(TZKTBaseGraphicButton& sender);
   void BroadcastGroup();
   void RepeatTick();
+  void HoverTick();
+  // The accelerator of the caption was typed.
+  void Accelerate();
+  void GlyphFromImageList();
+  std::unique_ptr<TZKTTimer> MakeTimer(int interval, std::function<void()> tick);
   std::uint8_t RestingState() const { return pressed_ ? kZKTStateDown : kZKTStateUp; }
 
   void LookChanged(qf::TObject*);
@@ -99,7 +134,8 @@ class TZKTBaseGraphicButton : public TZKTBaseControl {
   std::uint8_t state_ = kZKTStateUp, previous_ = kZKTStateUp;
   bool allowAllUp_ = false, pressed_ = false, mouseWentDown_ = false, mouseInside_ = false;
   int groupIndex_ = 0;
-  std::unique_ptr<TZKTTimer> repeat_;
+  std::unique_ptr<TZKTTimer> repeat_, hover_;
+  qf::TPopupMenu* dropDownMenu_ = nullptr;
 };
 
 // One face per state: an item of the face list and a picture in it.

@@ -31,6 +31,8 @@ class TZKTCustomSpeedButton : public TZKTBaseGraphicButton {
 
  protected:
   void Paint() override;
+  // With the combo part only a press on it opens the menu.
+  bool OpensMenuAt(int x, int) override { return !dropDownCombo_ || x >= ComboRect().left; }
 
  private:
   void PaintFrame(qf::TCanvas& canvas, qf::TRect rect, unsigned flags, std::uint8_t state, bool mouseOver);

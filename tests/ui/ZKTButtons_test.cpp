@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/vcl/ControlMessages.h"
+#include "platform/vcl/Menus.h"
 #include "tests/ui/ZKTControlsFixture.h"
 #include "ui/ZKTBaseController.h"
+#include "ui/ZKTSpeedButton.h"
 
 using namespace qf;
 
@@ -218,6 +221,133 @@ TEST_F(ZKTButtonTest, DisabledStates) {
   EXPECT_EQ(button->State(), kZKTStateDisabledDown);
   button->SetEnabled(true);
   EXPECT_EQ(button->State(), kZKTStateDown);
+}
+
+TEST_F(ZKTButtonTest, ADropDownPressShowsTheMenuAndDoesNotClick) {
+  TPopupMenu menu(nullptr);
+  std::vector<std::string> seen;
+  TPopupPresenter old = SetPopupPresenter([&](TPopupMenu& m, int x, int y) -> TMenuItem* {
+    seen.push_back("popup " + std::to_string(x) + "," + std::to_string(y) + " state " +
+                   std::to_string(button->State()) + (&m == &menu ? "" : " other menu"));
+    return nullptr;
+  });
+  button->OnDropDown = [&](TObject*) { seen.push_back("dropdown"); };
+  button->SetDropDownMenu(&menu);
+  const TPoint origin = button->ClientToScreen(TPoint{0, 0});
+  auto at = [&](int x, int y) { return "popup " + std::to_string(origin.x + x) + "," + std::to_string(origin.y + y); };
+  session->MoveTo(Window(), 50, 30);
+  session->ButtonDown(Window(), 50, 30);
+  session->ButtonUp(Window(), 50, 30);
+  Pump();
+  EXPECT_EQ(seen, (std::vector<std::string>{at(0, 20) + " state 6", "dropdown"}));
+  EXPECT_EQ(button->State(), kZKTStateMouseOver);
+  EXPECT_TRUE(clicks.empty());
+  seen.clear();
+  button->DropDownRight = true;
+  button->DropDownIndent = 4;
+  button->DoDropDown();
+  EXPECT_EQ(seen, (std::vector<std::string>{at(64, 0) + " state 6", "dropdown"}));
+  SetPopupPresenter(old);
+}
+
+TEST_F(ZKTButtonTest, OnlyTheComboPartOfASpeedButtonOpensItsMenu) {
+  TPopupMenu menu(nullptr);
+  int popups = 0;
+  TPopupPresenter old = SetPopupPresenter([&](TPopupMenu&, int, int) -> TMenuItem* {
+    ++popups;
+    return nullptr;
+  });
+  TZKTSpeedButton speed(form.get());
+  speed.SetParent(form.get());
+  speed.SetBounds(20, 100, 40, 20);
+  speed.SetDropDownCombo(true);  // 52 wide, the part from x 39
+  speed.SetDropDownMenu(&menu);
+  int speedClicks = 0;
+  speed.OnClick = [&](TObject*) { ++speedClicks; };
+  Pump();
+  session->Click(Window(), 30, 110);
+  Pump();
+  EXPECT_EQ(popups, 0);
+  EXPECT_EQ(speedClicks, 1);
+  session->Click(Window(), 20 + 45, 110);
+  Pump();
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(speedClicks, 1);
+  SetPopupPresenter(old);
+}
+
+TEST_F(ZKTButtonTest, TheAcceleratorActsByKind) {
+  TPopupMenu menu(nullptr);
+  int popups = 0;
+  TPopupPresenter old = SetPopupPresenter([&](TPopupMenu&, int, int) -> TMenuItem* {
+    ++popups;
+    return nullptr;
+  });
+  struct Case {
+    const char* what;
+    int group;
+    bool pressed, allowAllUp, menu;
+    int clicks, popups;
+    bool pressedAfter;
+    int state;
+  } cases[] = {
+      {"plain", 0, false, false, false, 1, 0, false, kZKTStateUp},
+      {"menu", 0, false, false, true, 0, 1, false, kZKTStateMouseOver},
+      {"grouped up", 1, false, false, false, 1, 0, true, kZKTStateDown},
+      {"grouped down", 1, true, false, false, 0, 0, true, kZKTStateDown},
+      {"grouped down, all up allowed", 1, true, true, false, 0, 0, false, kZKTStateUp},
+  };
+  button->SetCaption("&Go");
+  for (const Case& c : cases) {
+    clicks.clear();
+    popups = 0;
+    button->SetAllowAllUp(true);
+    button->SetPressed(false);
+    button->SetGroupIndex(c.group);
+    button->SetPressed(c.pressed);
+    button->SetAllowAllUp(c.allowAllUp);
+    button->SetDropDownMenu(c.menu ? &menu : nullptr);
+    EXPECT_EQ(form->Perform(CM_DIALOGCHAR, 'g', 0), 1) << c.what;
+    EXPECT_EQ(static_cast<int>(clicks.size()), c.clicks) << c.what;
+    EXPECT_EQ(popups, c.popups) << c.what;
+    EXPECT_EQ(button->Pressed(), c.pressedAfter) << c.what;
+    EXPECT_EQ(button->State(), c.state) << c.what;
+  }
+  EXPECT_EQ(form->Perform(CM_DIALOGCHAR, 'x', 0), 0);
+  button->SetEnabled(false);
+  EXPECT_EQ(form->Perform(CM_DIALOGCHAR, 'g', 0), 0);
+  SetPopupPresenter(old);
+}
+
+TEST_F(ZKTButtonTest, DoubleClicksCountOnlyOnALatchedButton) {
+  int doubles = 0;
+  button->OnDblClick = [&](TObject*) { ++doubles; };
+  SendMessageA(Window(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(50, 30));
+  SendMessageA(Window(), WM_LBUTTONUP, 0, MAKELPARAM(50, 30));
+  EXPECT_EQ(doubles, 0);
+  button->SetGroupIndex(1);
+  button->SetPressed(true);
+  SendMessageA(Window(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(50, 30));
+  SendMessageA(Window(), WM_LBUTTONUP, 0, MAKELPARAM(50, 30));
+  EXPECT_EQ(doubles, 1);
+}
+
+TEST_F(ZKTButtonTest, AMissedLeaveIsCaughtByTheHoverPoll) {
+  session->MoveTo(Window(), 250, 150);
+  Pump();
+  button->MouseEnter();  // as if the leave that follows never came
+  ASSERT_EQ(button->State(), kZKTStateMouseOver);
+  session->Advance(100);
+  EXPECT_EQ(button->State(), kZKTStateUp);
+}
+
+TEST_F(ZKTButtonTest, APictureOfTheImageListBecomesTheGlyph) {
+  button->SetImageList(&faces);
+  button->SetImageIndex(1);
+  EXPECT_EQ(button->Glyph().Width(), 60);
+  EXPECT_EQ(button->Glyph().Height(), 20);
+  button->SetImageIndex(7);  // not a picture: the glyph stays
+  EXPECT_EQ(button->Glyph().Width(), 60);
 }
 
 }  // namespace
