@@ -48,6 +48,8 @@ QF_REGISTER_CLASS(TZKTMMButton, TZKTCustomMMButton) {
   t.Int("CaptionDown", &C::CaptionDown, &C::SetCaptionDown).Default(1);
   t.Bool("AllowTransparency", &C::AllowTransparency).Default(true);
   t.Bool("ForceTransparent", &C::ForceTransparent).Default(true);
+  t.Bool("QuickDraw", &C::QuickDraw, &C::SetQuickDraw).Default(false);
+  t.Enum("ButtonFaceStyle", &C::ButtonFaceStyle, &C::SetButtonFaceStyle).Default(sbNone);
 }
 
 // ---- the engine ----
@@ -435,7 +437,54 @@ bool ZKTDecodeFacesOld(const std::string& bytes, TZKTFaceTable& faces) {
   return true;
 }
 
+bool ZKTDecodeFacesRaw(const std::string& bytes, TZKTFaceTable& faces, TColor& transCol, int& captionDown) {
+  if (bytes.size() != 64) return false;
+  for (int i = 0; i < 9; ++i) {
+    std::uint32_t w = WordAt(bytes, i);
+    faces[i] = {static_cast<std::uint16_t>(w & 0xFFFF), static_cast<std::uint16_t>(w >> 16)};
+  }
+  transCol = static_cast<TColor>(WordAt(bytes, 9));
+  captionDown = static_cast<int>(WordAt(bytes, 10));
+  return true;
+}
+
 // ---- the image-faced button ----
+
+namespace {
+
+// The face list's drawing flags of a face style.
+unsigned FaceStyleFlags(TZKTBitmapStyle style) {
+  switch (style) {
+    case sbCenter: return 0x08;
+    case sbStretch: return 0x10;
+    case sbTile: return 0x20;
+    case sbKeepAspRatio: return 0x610;
+    case sbKeepWidth: return 0x210;
+    case sbKeepHeight: return 0x410;
+    default: return 0;
+  }
+}
+
+// A form value's bytes when it is a binary block, else nothing (and the value is skipped).
+std::string ReadBlob(TReader& reader) {
+  if (reader.NextValue() == TFormValueKind::Binary) return reader.ReadBinary();
+  reader.SkipValue();
+  return std::string();
+}
+
+}  // namespace
+
+void TZKTCustomMMButton::SetQuickDraw(bool value) {
+  if (value == quickDraw_) return;
+  quickDraw_ = value;
+  DoChange();
+}
+
+void TZKTCustomMMButton::SetButtonFaceStyle(TZKTBitmapStyle value) {
+  if (value == faceStyle_) return;
+  faceStyle_ = value;
+  DoChange();
+}
 
 TZKTCustomMMButton::TZKTCustomMMButton(TComponent* owner) : TZKTBaseGraphicButton(owner) {}
 
@@ -495,6 +544,17 @@ void TZKTCustomMMButton::Paint() {
     if (ComponentState().Contains(csDesigning)) ZKTDrawDesignFrame(Canvas(), client);
     return;
   }
+  TZKTFaceEntry entry;
+  const bool hasFace = FaceOf(State(), entry);
+  if (faceStyle_ == sbAutosize) {
+    SIZE size{20, 20};
+    if (hasFace) size = Pictures()->PictureSize(entry.ListIndex);
+    if (size.cx <= 0 || size.cy <= 0) size = {20, 20};
+    if (size.cx != Width() || size.cy != Height()) {
+      SetBounds(Left(), Top(), size.cx, size.cy);
+      return;
+    }
+  }
   TBitmap face;
   face.SetSize(Width(), Height());
   bool background = true;
@@ -509,10 +569,10 @@ void TZKTCustomMMButton::Paint() {
     face.Canvas().Brush().SetColor(transCol_);
     face.Canvas().FillRect(client);
   }
-  TZKTFaceEntry entry;
-  if (FaceOf(State(), entry))
+  const unsigned flags = (quickDraw_ ? 0u : 0x1000u) | FaceStyleFlags(faceStyle_);
+  if (hasFace)
     Pictures()->DrawPicture(face.Canvas(), client, entry.ListIndex, entry.ImageIndex,
-                            background && !ForceTransparent ? 0u : 64u);
+                            flags | (background && !ForceTransparent ? 0u : 64u));
   std::uint8_t s = State();
   TRect text = client;
   if (s == kZKTStateDown || s == kZKTStatePushed || s == kZKTStateMenuOpen)
@@ -552,7 +612,25 @@ void TZKTCustomMMButton::DefineProperties(TFiler& filer) {
     PutWord(bytes, static_cast<std::uint32_t>(transCol_));
     s.WriteBuffer(bytes.data(), 4);
   };
+  filer.DefineProperty(
+      "ButtonFaceIndices", [this](TReader& r) { ZKTDecodeFacesRaw(ReadBlob(r), faces_, transCol_, captionDown_); },
+      nullptr, false);
   filer.DefineBinaryProperty("ButtonFaceIndicesNew", readNew, nullptr, false);
+  filer.DefineProperty(
+      "ButtonFaceTransCol",
+      [this](TReader& r) {
+        const std::string bytes = ReadBlob(r);
+        if (bytes.size() == 4) transCol_ = static_cast<TColor>(WordAt(bytes, 0));
+      },
+      nullptr, false);
+  // Forms store the list through ButtonFaceImageList; the old name is read only.
+  filer.DefineProperty(
+      "ButtonFace",
+      [this](TReader& r) {
+        r.ReadComponentReference(
+            [this](TComponent* c) { SetButtonFaceImageList(dynamic_cast<TZKTBaseController*>(c)); });
+      },
+      nullptr, false);
   filer.DefineBinaryProperty("ButtonFaceIndicesNew2", readNew2, writeNew2, true);
   filer.DefineBinaryProperty("ButtonFaceTransColNew", readTrans, writeTrans, true);
 }

@@ -151,6 +151,10 @@ std::string ZKTEncodeFaces(const TZKTFaceTable& faces, int captionDown);
 bool ZKTDecodeFaces(const std::string& bytes, TZKTFaceTable& faces, int& captionDown);
 // The older 64-byte "ButtonFaceIndicesNew"; false for any other length.
 bool ZKTDecodeFacesOld(const std::string& bytes, TZKTFaceTable& faces);
+// The oldest "ButtonFaceIndices": 64 bytes laid over the table and the
+// fields after it, taken field by field (the table, the transparent colour,
+// CaptionDown) and the rest ignored; false for any other length.
+bool ZKTDecodeFacesRaw(const std::string& bytes, TZKTFaceTable& faces, qf::TColor& transCol, int& captionDown);
 
 class TZKTCustomMMButton : public TZKTBaseGraphicButton {
  public:
@@ -166,6 +170,11 @@ class TZKTCustomMMButton : public TZKTBaseGraphicButton {
   void SetCaptionDown(int value) { captionDown_ = value; }
   bool AllowTransparency = true;
   bool ForceTransparent = true;
+  bool QuickDraw() const { return quickDraw_; }
+  void SetQuickDraw(bool value);
+  // How the face fills the button; sbAutosize gives the button the face's size.
+  TZKTBitmapStyle ButtonFaceStyle() const { return faceStyle_; }
+  void SetButtonFaceStyle(TZKTBitmapStyle value);
 
   // The face painted in a state after the fallbacks; false when none is valid.
   bool FaceOf(std::uint8_t state, TZKTFaceEntry& face);
@@ -183,6 +192,8 @@ class TZKTCustomMMButton : public TZKTBaseGraphicButton {
   TZKTFaceTable faces_{};
   qf::TColor transCol_ = static_cast<qf::TColor>(0xFFFFFF);
   int captionDown_ = 1;
+  bool quickDraw_ = false;
+  TZKTBitmapStyle faceStyle_ = sbNone;
 };
 
 class TZKTMMButton : public TZKTCustomMMButton {

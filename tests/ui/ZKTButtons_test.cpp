@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/FormResource.h"
 #include "platform/vcl/ControlMessages.h"
 #include "platform/vcl/Menus.h"
 #include "tests/ui/ZKTControlsFixture.h"
@@ -67,6 +68,73 @@ TEST(ZKTFaceTable, OlderFormReadsItsShiftedSecondHalf) {
     EXPECT_EQ(faces[i].ImageIndex, 10 + i) << i;
   }
   EXPECT_EQ(faces[8].ListIndex, 8);
+}
+
+std::string HexOf(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char b : bytes) {
+    hex.push_back(digits[b >> 4]);
+    hex.push_back(digits[b & 15]);
+  }
+  return hex;
+}
+
+std::string Words(std::initializer_list<std::uint32_t> words) {
+  std::string bytes;
+  for (std::uint32_t w : words)
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(w >> (8 * i)));
+  return bytes;
+}
+
+TEST(ZKTFaceTable, OldFormPropertiesAreReadFieldByField) {
+  Application().Initialize();
+  // The oldest form: the table, the transparent colour, CaptionDown, then
+  // 20 bytes of fields a reader must not take.
+  std::string raw = Words({0x00000000, 0x00000000, 0x00010000, 0x00000000, 0x00020000, 0, 0, 0x00020000, 0, 0x000000FF,
+                           3, 0xDEAD, 0xDEAD, 0xDEAD, 0xDEAD, 0xDEAD});
+  struct Case {
+    const char* what;
+    std::string properties;
+    int mouseOverImage, pushedImage, captionDown;
+    TColor transCol;
+  } cases[] = {
+      {"oldest", "ButtonFaceIndices = {" + HexOf(raw) + "}", 1, 2, 3, static_cast<TColor>(0xFF)},
+      {"oldest, short", "ButtonFaceIndices = {" + HexOf(raw.substr(0, 40)) + "}", 0, 0, 1,
+       static_cast<TColor>(0xFFFFFF)},
+      {"oldest, not binary", "ButtonFaceIndices = 12", 0, 0, 1, static_cast<TColor>(0xFFFFFF)},
+      {"old colour", "ButtonFaceTransCol = {" + HexOf(Words({0x0000FF00})) + "}", 0, 0, 1, static_cast<TColor>(0xFF00)},
+      {"old colour, long", "ButtonFaceTransCol = {" + HexOf(Words({1, 2})) + "}", 0, 0, 1,
+       static_cast<TColor>(0xFFFFFF)},
+  };
+  for (const Case& c : cases) {
+    std::string text = "object B: TZKTMMButton\n  " + c.properties + "\nend\n";
+    std::unique_ptr<TComponent> read(CreateComponentFromText(text, "test", nullptr));
+    auto* button = dynamic_cast<TZKTMMButton*>(read.get());
+    ASSERT_NE(button, nullptr) << c.what;
+    EXPECT_EQ(button->Faces()[2].ImageIndex, c.mouseOverImage) << c.what;
+    EXPECT_EQ(button->Faces()[4].ImageIndex, c.pushedImage) << c.what;
+    EXPECT_EQ(button->CaptionDown(), c.captionDown) << c.what;
+    EXPECT_EQ(button->ButtonFaceTransCol(), c.transCol) << c.what;
+  }
+}
+
+TEST(ZKTFaceTable, AWrittenButtonReadsBackTheSame) {
+  Application().Initialize();
+  TZKTMMButton button(nullptr);
+  button.SetName("B");
+  button.Faces()[2] = {1, 5};
+  button.Faces()[7] = {1, 2};
+  button.SetCaptionDown(3);
+  button.SetButtonFaceTransCol(static_cast<TColor>(0xFF));
+  const std::string text = WriteComponentToText(button);
+  std::unique_ptr<TComponent> read(CreateComponentFromText(text, "test", nullptr));
+  auto* back = dynamic_cast<TZKTMMButton*>(read.get());
+  ASSERT_NE(back, nullptr) << text;
+  EXPECT_EQ(back->Faces(), button.Faces());
+  EXPECT_EQ(back->CaptionDown(), 3);
+  EXPECT_EQ(back->ButtonFaceTransCol(), static_cast<TColor>(0xFF));
+  EXPECT_EQ(WriteComponentToText(*back), text);
 }
 
 // Three faces of 60 x 20 (up, mouse over, pushed) whose left 5 columns are
@@ -167,6 +235,18 @@ TEST_F(ZKTButtonTest, AMissingFaceFallsBackToItsStandIn) {
   button->Faces()[0] = {0, 50};
   TZKTFaceEntry face;
   EXPECT_FALSE(button->FaceOf(kZKTStateUp, face));
+}
+
+TEST_F(ZKTButtonTest, AnAutosizedButtonTakesItsFacesSize) {
+  button->SetBounds(20, 20, 30, 30);
+  button->SetButtonFaceStyle(sbAutosize);
+  Pump();
+  EXPECT_EQ(button->Width(), 60);
+  EXPECT_EQ(button->Height(), 20);
+  button->SetButtonFaceImageList(nullptr);  // no face list: stays as it is
+  button->SetBounds(20, 20, 30, 30);
+  Pump();
+  EXPECT_EQ(button->Width(), 30);
 }
 
 TEST_F(ZKTButtonTest, GroupedButtonsReleaseEachOther) {
