@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "tests/ui/ZKTControlsFixture.h"
 
 namespace {
 
@@ -30,3 +33,36 @@ TEST(ZKTButtonGrid, ColumnsFromTheWidthRowsToCoverTheCount) {
 }
 
 }  // namespace
+
+namespace zkttest {
+namespace {
+
+class ZKTButtonGridTest : public ZKTControlsTest {};
+
+TEST_F(ZKTButtonGridTest, ButtonsTakeTheirCellsAndReportTheirIndex) {
+  auto* grid = new TZKTButtonGrid(nullptr);  // freed with the form
+  grid->SetParent(form.get());
+  grid->SetBounds(10, 10, 3 * 25 + 2 * grid->Bevel().FrameWidth(), 25);
+  std::vector<int> clicked;
+  grid->OnButtonClick = [&](qf::TObject*, int index) { clicked.push_back(index); };
+  grid->Buttons().BeginUpdate();
+  for (int i = 0; i < 7; ++i) grid->Buttons().Add();
+  grid->Buttons().EndUpdate();
+  const int bevel = grid->Bevel().FrameWidth();
+  EXPECT_EQ(grid->Width(), 75 + 2 * bevel);
+  EXPECT_EQ(grid->Height(), 75 + 2 * bevel + 1);
+  TZKTSpeedButton* fifth = grid->Buttons().Items(4)->SpeedButton();
+  EXPECT_EQ(fifth->BoundsRect(), qf::Rect(bevel + 25, bevel + 25, bevel + 50, bevel + 50));
+  form->Show();
+  Pump();
+  session->Click(grid->Handle(), bevel + 30, bevel + 30);
+  Pump();
+  EXPECT_EQ(clicked, (std::vector<int>{4}));
+  delete grid->Buttons().Items(0);  // six left: still three columns, two rows
+  EXPECT_EQ(grid->Height(), 50 + 2 * bevel + 1);
+  grid->SetCellWidth(0);  // no division by zero; cells of one pixel
+  EXPECT_EQ(grid->Buttons().Items(0)->SpeedButton()->Width(), 1);
+}
+
+}  // namespace
+}  // namespace zkttest
