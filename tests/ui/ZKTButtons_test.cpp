@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/FormResource.h"
+#include "platform/vcl/ControlMessages.h"
+#include "platform/vcl/Menus.h"
 #include "tests/ui/ZKTControlsFixture.h"
 #include "ui/ZKTBaseController.h"
+#include "ui/ZKTSpeedButton.h"
 
 using namespace qf;
 
@@ -64,6 +68,73 @@ TEST(ZKTFaceTable, OlderFormReadsItsShiftedSecondHalf) {
     EXPECT_EQ(faces[i].ImageIndex, 10 + i) << i;
   }
   EXPECT_EQ(faces[8].ListIndex, 8);
+}
+
+std::string HexOf(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char b : bytes) {
+    hex.push_back(digits[b >> 4]);
+    hex.push_back(digits[b & 15]);
+  }
+  return hex;
+}
+
+std::string Words(std::initializer_list<std::uint32_t> words) {
+  std::string bytes;
+  for (std::uint32_t w : words)
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(w >> (8 * i)));
+  return bytes;
+}
+
+TEST(ZKTFaceTable, OldFormPropertiesAreReadFieldByField) {
+  Application().Initialize();
+  // The oldest form: the table, the transparent colour, CaptionDown, then
+  // 20 bytes of fields a reader must not take.
+  std::string raw = Words({0x00000000, 0x00000000, 0x00010000, 0x00000000, 0x00020000, 0, 0, 0x00020000, 0, 0x000000FF,
+                           3, 0xDEAD, 0xDEAD, 0xDEAD, 0xDEAD, 0xDEAD});
+  struct Case {
+    const char* what;
+    std::string properties;
+    int mouseOverImage, pushedImage, captionDown;
+    TColor transCol;
+  } cases[] = {
+      {"oldest", "ButtonFaceIndices = {" + HexOf(raw) + "}", 1, 2, 3, static_cast<TColor>(0xFF)},
+      {"oldest, short", "ButtonFaceIndices = {" + HexOf(raw.substr(0, 40)) + "}", 0, 0, 1,
+       static_cast<TColor>(0xFFFFFF)},
+      {"oldest, not binary", "ButtonFaceIndices = 12", 0, 0, 1, static_cast<TColor>(0xFFFFFF)},
+      {"old colour", "ButtonFaceTransCol = {" + HexOf(Words({0x0000FF00})) + "}", 0, 0, 1, static_cast<TColor>(0xFF00)},
+      {"old colour, long", "ButtonFaceTransCol = {" + HexOf(Words({1, 2})) + "}", 0, 0, 1,
+       static_cast<TColor>(0xFFFFFF)},
+  };
+  for (const Case& c : cases) {
+    std::string text = "object B: TZKTMMButton\n  " + c.properties + "\nend\n";
+    std::unique_ptr<TComponent> read(CreateComponentFromText(text, "test", nullptr));
+    auto* button = dynamic_cast<TZKTMMButton*>(read.get());
+    ASSERT_NE(button, nullptr) << c.what;
+    EXPECT_EQ(button->Faces()[2].ImageIndex, c.mouseOverImage) << c.what;
+    EXPECT_EQ(button->Faces()[4].ImageIndex, c.pushedImage) << c.what;
+    EXPECT_EQ(button->CaptionDown(), c.captionDown) << c.what;
+    EXPECT_EQ(button->ButtonFaceTransCol(), c.transCol) << c.what;
+  }
+}
+
+TEST(ZKTFaceTable, AWrittenButtonReadsBackTheSame) {
+  Application().Initialize();
+  TZKTMMButton button(nullptr);
+  button.SetName("B");
+  button.Faces()[2] = {1, 5};
+  button.Faces()[7] = {1, 2};
+  button.SetCaptionDown(3);
+  button.SetButtonFaceTransCol(static_cast<TColor>(0xFF));
+  const std::string text = WriteComponentToText(button);
+  std::unique_ptr<TComponent> read(CreateComponentFromText(text, "test", nullptr));
+  auto* back = dynamic_cast<TZKTMMButton*>(read.get());
+  ASSERT_NE(back, nullptr) << text;
+  EXPECT_EQ(back->Faces(), button.Faces());
+  EXPECT_EQ(back->CaptionDown(), 3);
+  EXPECT_EQ(back->ButtonFaceTransCol(), static_cast<TColor>(0xFF));
+  EXPECT_EQ(WriteComponentToText(*back), text);
 }
 
 // Three faces of 60 x 20 (up, mouse over, pushed) whose left 5 columns are
@@ -166,6 +237,18 @@ TEST_F(ZKTButtonTest, AMissingFaceFallsBackToItsStandIn) {
   EXPECT_FALSE(button->FaceOf(kZKTStateUp, face));
 }
 
+TEST_F(ZKTButtonTest, AnAutosizedButtonTakesItsFacesSize) {
+  button->SetBounds(20, 20, 30, 30);
+  button->SetButtonFaceStyle(sbAutosize);
+  Pump();
+  EXPECT_EQ(button->Width(), 60);
+  EXPECT_EQ(button->Height(), 20);
+  button->SetButtonFaceImageList(nullptr);  // no face list: stays as it is
+  button->SetBounds(20, 20, 30, 30);
+  Pump();
+  EXPECT_EQ(button->Width(), 30);
+}
+
 TEST_F(ZKTButtonTest, GroupedButtonsReleaseEachOther) {
   other = MakeButton(100);
   button->SetGroupIndex(1);
@@ -218,6 +301,133 @@ TEST_F(ZKTButtonTest, DisabledStates) {
   EXPECT_EQ(button->State(), kZKTStateDisabledDown);
   button->SetEnabled(true);
   EXPECT_EQ(button->State(), kZKTStateDown);
+}
+
+TEST_F(ZKTButtonTest, ADropDownPressShowsTheMenuAndDoesNotClick) {
+  TPopupMenu menu(nullptr);
+  std::vector<std::string> seen;
+  TPopupPresenter old = SetPopupPresenter([&](TPopupMenu& m, int x, int y) -> TMenuItem* {
+    seen.push_back("popup " + std::to_string(x) + "," + std::to_string(y) + " state " +
+                   std::to_string(button->State()) + (&m == &menu ? "" : " other menu"));
+    return nullptr;
+  });
+  button->OnDropDown = [&](TObject*) { seen.push_back("dropdown"); };
+  button->SetDropDownMenu(&menu);
+  const TPoint origin = button->ClientToScreen(TPoint{0, 0});
+  auto at = [&](int x, int y) { return "popup " + std::to_string(origin.x + x) + "," + std::to_string(origin.y + y); };
+  session->MoveTo(Window(), 50, 30);
+  session->ButtonDown(Window(), 50, 30);
+  session->ButtonUp(Window(), 50, 30);
+  Pump();
+  EXPECT_EQ(seen, (std::vector<std::string>{at(0, 20) + " state 6", "dropdown"}));
+  EXPECT_EQ(button->State(), kZKTStateMouseOver);
+  EXPECT_TRUE(clicks.empty());
+  seen.clear();
+  button->DropDownRight = true;
+  button->DropDownIndent = 4;
+  button->DoDropDown();
+  EXPECT_EQ(seen, (std::vector<std::string>{at(64, 0) + " state 6", "dropdown"}));
+  SetPopupPresenter(old);
+}
+
+TEST_F(ZKTButtonTest, OnlyTheComboPartOfASpeedButtonOpensItsMenu) {
+  TPopupMenu menu(nullptr);
+  int popups = 0;
+  TPopupPresenter old = SetPopupPresenter([&](TPopupMenu&, int, int) -> TMenuItem* {
+    ++popups;
+    return nullptr;
+  });
+  TZKTSpeedButton speed(form.get());
+  speed.SetParent(form.get());
+  speed.SetBounds(20, 100, 40, 20);
+  speed.SetDropDownCombo(true);  // 52 wide, the part from x 39
+  speed.SetDropDownMenu(&menu);
+  int speedClicks = 0;
+  speed.OnClick = [&](TObject*) { ++speedClicks; };
+  Pump();
+  session->Click(Window(), 30, 110);
+  Pump();
+  EXPECT_EQ(popups, 0);
+  EXPECT_EQ(speedClicks, 1);
+  session->Click(Window(), 20 + 45, 110);
+  Pump();
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(speedClicks, 1);
+  SetPopupPresenter(old);
+}
+
+TEST_F(ZKTButtonTest, TheAcceleratorActsByKind) {
+  TPopupMenu menu(nullptr);
+  int popups = 0;
+  TPopupPresenter old = SetPopupPresenter([&](TPopupMenu&, int, int) -> TMenuItem* {
+    ++popups;
+    return nullptr;
+  });
+  struct Case {
+    const char* what;
+    int group;
+    bool pressed, allowAllUp, menu;
+    int clicks, popups;
+    bool pressedAfter;
+    int state;
+  } cases[] = {
+      {"plain", 0, false, false, false, 1, 0, false, kZKTStateUp},
+      {"menu", 0, false, false, true, 0, 1, false, kZKTStateMouseOver},
+      {"grouped up", 1, false, false, false, 1, 0, true, kZKTStateDown},
+      {"grouped down", 1, true, false, false, 0, 0, true, kZKTStateDown},
+      {"grouped down, all up allowed", 1, true, true, false, 0, 0, false, kZKTStateUp},
+  };
+  button->SetCaption("&Go");
+  for (const Case& c : cases) {
+    clicks.clear();
+    popups = 0;
+    button->SetAllowAllUp(true);
+    button->SetPressed(false);
+    button->SetGroupIndex(c.group);
+    button->SetPressed(c.pressed);
+    button->SetAllowAllUp(c.allowAllUp);
+    button->SetDropDownMenu(c.menu ? &menu : nullptr);
+    EXPECT_EQ(form->Perform(CM_DIALOGCHAR, 'g', 0), 1) << c.what;
+    EXPECT_EQ(static_cast<int>(clicks.size()), c.clicks) << c.what;
+    EXPECT_EQ(popups, c.popups) << c.what;
+    EXPECT_EQ(button->Pressed(), c.pressedAfter) << c.what;
+    EXPECT_EQ(button->State(), c.state) << c.what;
+  }
+  EXPECT_EQ(form->Perform(CM_DIALOGCHAR, 'x', 0), 0);
+  button->SetEnabled(false);
+  EXPECT_EQ(form->Perform(CM_DIALOGCHAR, 'g', 0), 0);
+  SetPopupPresenter(old);
+}
+
+TEST_F(ZKTButtonTest, DoubleClicksCountOnlyOnALatchedButton) {
+  int doubles = 0;
+  button->OnDblClick = [&](TObject*) { ++doubles; };
+  SendMessageA(Window(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(50, 30));
+  SendMessageA(Window(), WM_LBUTTONUP, 0, MAKELPARAM(50, 30));
+  EXPECT_EQ(doubles, 0);
+  button->SetGroupIndex(1);
+  button->SetPressed(true);
+  SendMessageA(Window(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(50, 30));
+  SendMessageA(Window(), WM_LBUTTONUP, 0, MAKELPARAM(50, 30));
+  EXPECT_EQ(doubles, 1);
+}
+
+TEST_F(ZKTButtonTest, AMissedLeaveIsCaughtByTheHoverPoll) {
+  session->MoveTo(Window(), 250, 150);
+  Pump();
+  button->MouseEnter();  // as if the leave that follows never came
+  ASSERT_EQ(button->State(), kZKTStateMouseOver);
+  session->Advance(100);
+  EXPECT_EQ(button->State(), kZKTStateUp);
+}
+
+TEST_F(ZKTButtonTest, APictureOfTheImageListBecomesTheGlyph) {
+  button->SetImageList(&faces);
+  button->SetImageIndex(1);
+  EXPECT_EQ(button->Glyph().Width(), 60);
+  EXPECT_EQ(button->Glyph().Height(), 20);
+  button->SetImageIndex(7);  // not a picture: the glyph stays
+  EXPECT_EQ(button->Glyph().Width(), 60);
 }
 
 }  // namespace
