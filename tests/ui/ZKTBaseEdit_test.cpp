@@ -225,6 +225,40 @@ TEST_F(ZKTEditTest, ContextMenuItemsFollowSelectionClipboardAndReadOnly) {
   EXPECT_EQ(edit->GetText(), "abc");
 }
 
+TEST_F(ZKTEditTest, RightClickShowsTheMenuAndTheChosenItemActs) {
+  edit->SetText("one two");
+  edit->SelectAll();
+  Pump();
+  std::vector<std::string> shown;
+  TPopupPresenter previous = SetPopupPresenter([&](TPopupMenu& menu, int, int) -> TMenuItem* {
+    for (int i = 0; i < menu.Items().Count(); ++i) shown.push_back(menu.Items().Items(i)->Caption);
+    return menu.Items().Items(2);  // "&Cut"
+  });
+  Clipboard().SetAsText("");
+  session->Click(edit->Handle(), 20, 11, 3);
+  Pump();
+  SetPopupPresenter(previous);
+  ASSERT_EQ(shown.size(), 8u);
+  EXPECT_EQ(Clipboard().AsText(), "one two");
+  EXPECT_EQ(edit->GetText(), "");
+  edit->Perform(WM_UNDO, 0, 0);
+  EXPECT_EQ(edit->GetText(), "one two");
+}
+
+TEST_F(ZKTEditTest, DoubleClickSelectsTheWordAndEnterCanMoveOn) {
+  edit->SetText("one two three");
+  Pump();
+  const int x = (edit->CursorX(6) + edit->CursorX(7)) / 2;
+  session->Click(edit->Handle(), x, 11);
+  session->Click(edit->Handle(), x, 11);
+  Pump();
+  EXPECT_EQ(Selection(), "two");
+  edit->EnterMovesToNextControl = true;
+  session->Press(VK_RETURN);
+  Pump();
+  EXPECT_TRUE(other->Focused());
+}
+
 TEST_F(ZKTEditTest, ReadOnlyRefusesTypingPastingAndCutting) {
   edit->SetText("abc");
   edit->SetReadOnly(true);
