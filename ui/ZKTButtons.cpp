@@ -486,18 +486,36 @@ void TZKTCustomMMButton::SetButtonFaceStyle(TZKTBitmapStyle value) {
   DoChange();
 }
 
-TZKTCustomMMButton::TZKTCustomMMButton(TComponent* owner) : TZKTBaseGraphicButton(owner) {}
+TZKTCustomMMButton::TZKTCustomMMButton(TComponent* owner)
+    : TZKTBaseGraphicButton(owner), faceLink_(std::make_unique<TZKTChangeLink>()) {
+  faceLink_->OnChange = [this](TObject*) { FacesChanged(); };
+}
 
 TZKTCustomMMButton::~TZKTCustomMMButton() {
-  if (faceList_ != nullptr) faceList_->RemoveFreeNotification(this);
+  faceLink_->OnChange = nullptr;
+  if (faceList_ != nullptr) {
+    faceList_->UnRegisterChanges(faceLink_.get());
+    faceList_->RemoveFreeNotification(this);
+  }
 }
 
 void TZKTCustomMMButton::SetButtonFaceImageList(TZKTBaseController* list) {
   if (list == faceList_) return;
-  if (faceList_ != nullptr) faceList_->RemoveFreeNotification(this);
+  if (faceList_ != nullptr) {
+    faceList_->UnRegisterChanges(faceLink_.get());
+    faceList_->RemoveFreeNotification(this);
+  }
   faceList_ = list;
-  if (faceList_ != nullptr) faceList_->FreeNotification(this);
-  if (!IsLoading()) DoChange();
+  if (faceList_ != nullptr) {
+    faceList_->RegisterChanges(faceLink_.get());
+    faceList_->FreeNotification(this);
+  }
+  FacesChanged();
+}
+
+void TZKTCustomMMButton::FacesChanged() {
+  if (IsLoading() || ComponentState().Contains(csDestroying)) return;
+  DoChange();
 }
 
 void TZKTCustomMMButton::Notification(TComponent* component, TOperation operation) {

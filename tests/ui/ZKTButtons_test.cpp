@@ -147,13 +147,15 @@ class FakeFaces : public TZKTBaseController, public IZKTPictureList {
   SIZE PictureSize(int) override { return {60, 20}; }
   bool PictureTransparent(int) override { return true; }
   void DrawPicture(TCanvas& canvas, const TRect& rect, int, int imageIndex, unsigned) override {
-    canvas.Brush().SetColor(ColorOf(imageIndex));
+    canvas.Brush().SetColor(repainted != clNone ? repainted : ColorOf(imageIndex));
     canvas.FillRect(TRect{rect.left + 5, rect.top, rect.right, rect.bottom});
   }
   TColor PicturePixel(int, int, int x, int y) override {
     if (x < 0 || y < 0 || x >= 60 || y >= 20) return clNone;
     return x < 5 ? static_cast<TColor>(0xFFFFFF) : ColorOf(0);
   }
+  // Set, then announced with Change(): every face is drawn in this colour.
+  TColor repainted = clNone;
 };
 
 class ZKTButtonTest : public ZKTControlsTest {
@@ -247,6 +249,19 @@ TEST_F(ZKTButtonTest, AnAutosizedButtonTakesItsFacesSize) {
   button->SetBounds(20, 20, 30, 30);
   Pump();
   EXPECT_EQ(button->Width(), 30);
+}
+
+TEST_F(ZKTButtonTest, AChangedFaceListRepaintsItsButtons) {
+  faces.repainted = clYellow;
+  EXPECT_NE(Pixel(*form, 50, 30), static_cast<COLORREF>(clYellow));
+  faces.Change();
+  Pump();
+  EXPECT_EQ(Pixel(*form, 50, 30), static_cast<COLORREF>(clYellow));
+  button->SetButtonFaceImageList(nullptr);  // no longer listening
+  faces.repainted = clAqua;
+  faces.Change();
+  Pump();
+  EXPECT_NE(Pixel(*form, 50, 30), static_cast<COLORREF>(clAqua));
 }
 
 TEST_F(ZKTButtonTest, GroupedButtonsReleaseEachOther) {
