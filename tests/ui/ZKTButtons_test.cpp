@@ -264,6 +264,35 @@ TEST_F(ZKTButtonTest, AChangedFaceListRepaintsItsButtons) {
   EXPECT_NE(Pixel(*form, 50, 30), static_cast<COLORREF>(clAqua));
 }
 
+TEST_F(ZKTButtonTest, TheGlyphFollowsTheLayoutAndMovesDownWhenPressed) {
+  // A 6 x 6 glyph: a blue square in a white (transparent) ring.
+  TBitmap glyph;
+  glyph.SetSize(6, 6);
+  glyph.Canvas().Brush().SetColor(clWhite);
+  glyph.Canvas().FillRect(Rect(0, 0, 6, 6));
+  glyph.Canvas().Brush().SetColor(clBlue);
+  glyph.Canvas().FillRect(Rect(1, 1, 5, 5));
+  button->SetGlyph(&glyph);
+  button->SetCaptionDown(3);
+  auto corner = [&] {
+    for (int y = 20; y < 40; ++y)
+      for (int x = 20; x < 80; ++x)
+        if (Pixel(*form, x, y) == static_cast<COLORREF>(clBlue)) return TPoint{x - 20, y - 20};
+    return TPoint{-1, -1};
+  };
+  Pump();
+  const TPoint centred = corner();
+  EXPECT_EQ(centred, (TPoint{(60 - 6) / 2 + 1, (20 - 6) / 2 + 1}));
+  button->ButtonLayout().SetOffsetY(-2);
+  Pump();
+  EXPECT_EQ(corner(), (TPoint{centred.x, centred.y - 2}));
+  session->ButtonDown(Window(), 50, 30);
+  Pump();
+  EXPECT_EQ(corner(), (TPoint{centred.x + 3, centred.y - 2 + 3}));
+  session->ButtonUp(Window(), 50, 30);
+  Pump();
+}
+
 TEST_F(ZKTButtonTest, GroupedButtonsReleaseEachOther) {
   other = MakeButton(100);
   button->SetGroupIndex(1);
