@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/FormResource.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/ControlMessages.h"
 #include "platform/vcl/Menus.h"
 #include "tests/ui/ZKTControlsFixture.h"
@@ -135,6 +136,58 @@ TEST(ZKTFaceTable, AWrittenButtonReadsBackTheSame) {
   EXPECT_EQ(back->CaptionDown(), 3);
   EXPECT_EQ(back->ButtonFaceTransCol(), static_cast<TColor>(0xFF));
   EXPECT_EQ(WriteComponentToText(*back), text);
+}
+
+TEST(ZKTFaceTable, AWizardButtonReadsFromItsFormText) {
+  Application().Initialize();
+  // An 8 x 8 glyph as a form keeps it: its length, then the BMP.
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf24bit);
+  glyph.SetSize(8, 8);
+  TMemoryStream stream;
+  glyph.SaveToStream(stream);
+  std::string data = Words({static_cast<std::uint32_t>(stream.Size())});
+  data.append(reinterpret_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+  TZKTFaceTable faces{};
+  faces[2].ImageIndex = 1;
+  faces[4].ImageIndex = 2;
+  const std::string text =
+      "object Holder: TComponent\n"
+      "  object ZKTImageList: TZKTImageList\n  end\n"
+      "  object btnNext: TZKTMMButton\n"
+      "    Left = 458\n    Top = 10\n    Width = 105\n    Height = 30\n"
+      "    ButtonLayout.AlignText2Glyph = taLeft\n"
+      "    ButtonLayout.OffsetY = -2\n"
+      "    ButtonLayout.Spacing = 10\n"
+      "    AllowMouseOver = True\n"
+      "    ButtonFaceImageList = ZKTImageList\n"
+      "    CaptionDown = 3\n"
+      "    Transparent = True\n"
+      "    Caption = 'Next'\n"
+      "    Glyph.Data = {" +
+      HexOf(data) +
+      "}\n"
+      "    ButtonFaceIndicesNew2 = {" +
+      HexOf(ZKTEncodeFaces(faces, 3)) +
+      "}\n"
+      "    ButtonFaceTransColNew = {FFFFFF00}\n"
+      "  end\n"
+      "end\n";
+  TComponent root(nullptr);
+  ReadComponentFromText(&root, text, "Holder");
+  auto* button = dynamic_cast<TZKTMMButton*>(root.FindComponent("btnNext"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->ButtonLayout().AlignText2Glyph(), taLeft);
+  EXPECT_EQ(button->ButtonLayout().OffsetY(), -2);
+  EXPECT_EQ(button->ButtonLayout().Spacing(), 10);
+  EXPECT_TRUE(button->AllowMouseOver);
+  EXPECT_EQ(button->ButtonFaceImageList(), root.FindComponent("ZKTImageList"));
+  EXPECT_EQ(button->CaptionDown(), 3);
+  EXPECT_TRUE(button->Transparent());
+  EXPECT_EQ(button->Caption(), "Next");
+  EXPECT_EQ(button->Glyph().Width(), 8);
+  EXPECT_EQ(button->Faces(), faces);
+  EXPECT_EQ(button->ButtonFaceTransCol(), static_cast<TColor>(0xFFFFFF));
 }
 
 // Three faces of 60 x 20 (up, mouse over, pushed) whose left 5 columns are
