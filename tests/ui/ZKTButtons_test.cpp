@@ -6,6 +6,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ControlMessages.h"
 #include "platform/vcl/Menus.h"
+#include "tests/ui/BlueSquareGlyph.h"
 #include "tests/ui/ZKTControlsFixture.h"
 #include "ui/ZKTBaseController.h"
 #include "ui/ZKTSpeedButton.h"
@@ -318,13 +319,8 @@ TEST_F(ZKTButtonTest, AChangedFaceListRepaintsItsButtons) {
 }
 
 TEST_F(ZKTButtonTest, TheGlyphFollowsTheLayoutAndMovesDownWhenPressed) {
-  // A 6 x 6 glyph: a blue square in a white (transparent) ring.
   TBitmap glyph;
-  glyph.SetSize(6, 6);
-  glyph.Canvas().Brush().SetColor(clWhite);
-  glyph.Canvas().FillRect(Rect(0, 0, 6, 6));
-  glyph.Canvas().Brush().SetColor(clBlue);
-  glyph.Canvas().FillRect(Rect(1, 1, 5, 5));
+  MakeBlueSquareGlyph(glyph);
   button->SetGlyph(&glyph);
   button->SetCaptionDown(3);
   auto corner = [&] {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/rtl/FormResource.h"
+#include "tests/ui/BlueSquareGlyph.h"
 #include "tests/ui/ZKTControlsFixture.h"
 
 using namespace qf;
@@ -100,13 +101,8 @@ class ZKTSpeedButtonPaintTest : public ZKTControlsTest {
     button->SetParent(form.get());
     button->SetBounds(20, 20, 40, 22);
     button->AllowMouseOver = true;
-    // A 6 x 6 glyph: a blue square in a white (transparent) ring.
     TBitmap glyph;
-    glyph.SetSize(6, 6);
-    glyph.Canvas().Brush().SetColor(clWhite);
-    glyph.Canvas().FillRect(Rect(0, 0, 6, 6));
-    glyph.Canvas().Brush().SetColor(clBlue);
-    glyph.Canvas().FillRect(Rect(1, 1, 5, 5));
+    MakeBlueSquareGlyph(glyph);
     button->SetGlyph(&glyph);
     form->Show();
     Pump();
