@@ -54,6 +54,14 @@ QF_REGISTER_CLASS(TZKTMMButton, TZKTCustomMMButton) {
 
 // ---- the engine ----
 
+namespace {
+
+// The farthest a caption or a menu is moved: beyond it nothing would show,
+// and the sums stay far from overflowing.
+constexpr int kMaxShift = 0x7FFF;
+
+}  // namespace
+
 TZKTBaseGraphicButton::TZKTBaseGraphicButton(TComponent* owner)
     : TZKTBaseControl(owner),
       layout_(std::make_unique<TZKTButtonLayout>()),
@@ -257,7 +265,7 @@ void TZKTBaseGraphicButton::DoDropDown() {
   SetState(kZKTStateMenuOpen);
   TPoint at = ClientToScreen(DropDownRight ? TPoint{Width(), 0} : TPoint{0, Height()});
   dropDownMenu_->PopupComponent = this;
-  dropDownMenu_->Popup(at.x + DropDownIndent, at.y);
+  dropDownMenu_->Popup(at.x + std::clamp(DropDownIndent, -kMaxShift, kMaxShift), at.y);
   if (OnDropDown) OnDropDown(this);
   // A press that opened the menu must not leave the mouse captured.
   if (HWND captured = GetCapture()) SendMessageA(captured, WM_CANCELMODE, 0, 0);
@@ -593,8 +601,11 @@ void TZKTCustomMMButton::Paint() {
                             flags | (background && !ForceTransparent ? 0u : 64u));
   std::uint8_t s = State();
   TRect text = client;
-  if (s == kZKTStateDown || s == kZKTStatePushed || s == kZKTStateMenuOpen)
-    OffsetRect(&text, captionDown_, captionDown_);
+  if (s == kZKTStateDown || s == kZKTStatePushed || s == kZKTStateMenuOpen) {
+    // Old forms give the full 32 bits; no shift beyond the button means anything.
+    const int shift = std::clamp(captionDown_, -kMaxShift, kMaxShift);
+    OffsetRect(&text, shift, shift);
+  }
   DrawGlyphAndCaption(face.Canvas(), text);
   if (background) {
     Canvas().Draw(0, 0, &face);

@@ -340,6 +340,12 @@ TEST_F(ZKTButtonTest, TheGlyphFollowsTheLayoutAndMovesDownWhenPressed) {
   EXPECT_EQ(corner(), (TPoint{centred.x + 3, centred.y - 2 + 3}));
   session->ButtonUp(Window(), 50, 30);
   Pump();
+  button->SetCaptionDown(2147483647);  // as the oldest form data may give it
+  session->ButtonDown(Window(), 50, 30);
+  Pump();
+  EXPECT_EQ(corner(), (TPoint{-1, -1}));  // moved out of sight, without overflowing
+  session->ButtonUp(Window(), 50, 30);
+  Pump();
 }
 
 TEST_F(ZKTButtonTest, GroupedButtonsReleaseEachOther) {

@@ -67,6 +67,8 @@ TEST(ZKTSpeedButton, TheComboPartWidensTheButton) {
   EXPECT_EQ(button.ComboRect(), Rect(0, 0, 0, 0));
   button.SetDropDownComboWidth(-5);  // no negative part
   EXPECT_EQ(button.DropDownComboWidth(), 0);
+  button.SetDropDownComboWidth(2147483647);
+  EXPECT_EQ(button.DropDownComboWidth(), 0x7FFF);
 }
 
 TEST(ZKTSpeedButton, OldFormsNameTheStyleStyle) {
