@@ -225,7 +225,12 @@ void TZKTBaseGraphicButton::RepeatTick() {
 
 void TZKTBaseGraphicButton::MouseMove(TShiftState shift, int x, int y) {
   TZKTBaseControl::MouseMove(shift, x, y);
-  if (!mouseWentDown_) return;
+  if (!mouseWentDown_) {
+    // Over the see-through parts of a face the button is not lit.
+    if (AllowMouseOver && Enabled() && !pressed_ && mouseInside_)
+      SetState(IsInsideButton(x, y) ? kZKTStateMouseOver : kZKTStateUp);
+    return;
+  }
   if (IsInsideButton(x, y))
     SetState(groupIndex_ != 0 && pressed_ ? kZKTStateDown : kZKTStatePushed);
   else

@@ -265,7 +265,12 @@ TEST_F(ZKTButtonTest, EnterDownUpGiveHotPressedAndOneClick) {
 }
 
 TEST_F(ZKTButtonTest, APressOnTheTransparentKeyIsNotAPress) {
-  session->MoveTo(Window(), 22, 30);
+  session->MoveTo(Window(), 50, 30);
+  Pump();
+  EXPECT_EQ(button->State(), kZKTStateMouseOver);
+  session->MoveTo(Window(), 22, 30);  // onto the key colour: no longer lit
+  Pump();
+  EXPECT_EQ(button->State(), kZKTStateUp);
   session->ButtonDown(Window(), 22, 30);
   session->ButtonUp(Window(), 22, 30);
   Pump();
