@@ -9,6 +9,7 @@
 #include "tests/ui/BlueSquareGlyph.h"
 #include "tests/ui/ZKTControlsFixture.h"
 #include "ui/ZKTBaseController.h"
+#include "ui/ZKTPanelFill.h"
 #include "ui/ZKTSpeedButton.h"
 
 using namespace qf;
@@ -351,6 +352,23 @@ TEST_F(ZKTButtonTest, TheGlyphFollowsTheLayoutAndMovesDownWhenPressed) {
   EXPECT_EQ(corner(), (TPoint{-1, -1}));  // moved out of sight, without overflowing
   session->ButtonUp(Window(), 50, 30);
   Pump();
+}
+
+TEST_F(ZKTButtonTest, ATransparentButtonShowsTheBarsFillWhereItsFaceLeavesGaps) {
+  auto* bar = new TZKTPanelFill(form.get());  // freed with the form
+  bar->SetParent(form.get());
+  bar->SetBounds(0, 100, 300, 44);
+  bar->FillObject().SetStyle(sfBrush);
+  bar->FillObject().Brush().SetColor(clYellow);
+  other = MakeButton(20);
+  other->SetParent(bar);
+  other->SetBounds(20, 10, 60, 20);
+  Pump();
+  EXPECT_EQ(Pixel(*bar, 22, 20), ColorToRGB(clBtnFace));  // opaque: its colour in the gap
+  other->SetTransparent(true);
+  Pump();
+  EXPECT_EQ(Pixel(*bar, 22, 20), static_cast<COLORREF>(clYellow));
+  EXPECT_EQ(Pixel(*bar, 50, 20), static_cast<COLORREF>(FakeFaces::ColorOf(0)));
 }
 
 TEST_F(ZKTButtonTest, GroupedButtonsReleaseEachOther) {
