@@ -4,17 +4,19 @@
 
 #include "platform/rtl/PropertyTable.h"
 
-TZKTButtonGridLayout ZKTLayoutButtonGrid(int count, int innerWidth, int innerHeight, int cellWidth, int cellHeight,
-                                         int bevelWidth) {
-  // A cell of no size would divide by zero; it counts as one pixel.
-  cellWidth = std::max(1, cellWidth);
-  cellHeight = std::max(1, cellHeight);
-  count = std::max(0, count);
+TZKTButtonGridLayout ZKTLayoutButtonGrid(int count, int innerWidth, [[maybe_unused]] int innerHeight, int cellWidth,
+                                         int cellHeight, int bevelWidth) {
+  // A cell of no size would divide by zero; it counts as one pixel. The
+  // upper bounds keep every product of the layout within an int.
+  cellWidth = std::clamp(cellWidth, 1, kZKTMaxGridCell);
+  cellHeight = std::clamp(cellHeight, 1, kZKTMaxGridCell);
+  count = std::clamp(count, 0, kZKTMaxGridCells);
+  innerWidth = std::max(0, innerWidth);
   TZKTButtonGridLayout grid;
   grid.Columns = std::max(1, std::min(count, innerWidth / cellWidth));
-  grid.Rows = std::max(1, innerHeight / cellHeight);
-  while (grid.Rows * grid.Columns < count) ++grid.Rows;
-  while (grid.Rows > 1 && (grid.Rows - 1) * grid.Columns >= count) --grid.Rows;
+  // Rows start from the height and move up or down until they just cover
+  // the count, which is where they end whatever the height was.
+  grid.Rows = std::max(1, (count + grid.Columns - 1) / grid.Columns);
   grid.Width = grid.Columns * cellWidth + 2 * bevelWidth;
   grid.Height = grid.Rows * cellHeight + 2 * bevelWidth + 1;
   return grid;
@@ -53,7 +55,8 @@ void TZKTButtonGrid::LayoutButtons() {
   if (IsLoading() || layingOut_ || !buttons_) return;
   layingOut_ = true;
   const int bevel = Bevel().FrameWidth();
-  const int cellWidth = std::max(1, cellWidth_), cellHeight = std::max(1, cellHeight_);
+  const int cellWidth = std::clamp(cellWidth_, 1, kZKTMaxGridCell);
+  const int cellHeight = std::clamp(cellHeight_, 1, kZKTMaxGridCell);
   const TZKTButtonGridLayout grid =
       ZKTLayoutButtonGrid(buttons_->Count(), Width() - 2 * bevel, Height() - 2 * bevel, cellWidth, cellHeight, bevel);
   SetBounds(Left(), Top(), grid.Width, grid.Height);

@@ -6,6 +6,9 @@
 #include "ui/ZKTCustomPanel.h"
 #include "ui/ZKTSpecialButtons.h"
 
+inline constexpr int kZKTMaxGridCell = 10000;
+inline constexpr int kZKTMaxGridCells = 100000;
+
 // Columns and rows of a grid of `count` cells inside an area, and the size
 // the grid control takes (twice the bevel added, one more pixel in height).
 struct TZKTButtonGridLayout {

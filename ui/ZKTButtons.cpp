@@ -54,6 +54,14 @@ QF_REGISTER_CLASS(TZKTMMButton, TZKTCustomMMButton) {
 
 // ---- the engine ----
 
+namespace {
+
+// The farthest a caption or a menu is moved: beyond it nothing would show,
+// and the sums stay far from overflowing.
+constexpr int kMaxShift = 0x7FFF;
+
+}  // namespace
+
 TZKTBaseGraphicButton::TZKTBaseGraphicButton(TComponent* owner)
     : TZKTBaseControl(owner),
       layout_(std::make_unique<TZKTButtonLayout>()),
@@ -217,7 +225,12 @@ void TZKTBaseGraphicButton::RepeatTick() {
 
 void TZKTBaseGraphicButton::MouseMove(TShiftState shift, int x, int y) {
   TZKTBaseControl::MouseMove(shift, x, y);
-  if (!mouseWentDown_) return;
+  if (!mouseWentDown_) {
+    // Over the see-through parts of a face the button is not lit.
+    if (AllowMouseOver && Enabled() && !pressed_ && mouseInside_)
+      SetState(IsInsideButton(x, y) ? kZKTStateMouseOver : kZKTStateUp);
+    return;
+  }
   if (IsInsideButton(x, y))
     SetState(groupIndex_ != 0 && pressed_ ? kZKTStateDown : kZKTStatePushed);
   else
@@ -257,7 +270,7 @@ void TZKTBaseGraphicButton::DoDropDown() {
   SetState(kZKTStateMenuOpen);
   TPoint at = ClientToScreen(DropDownRight ? TPoint{Width(), 0} : TPoint{0, Height()});
   dropDownMenu_->PopupComponent = this;
-  dropDownMenu_->Popup(at.x + DropDownIndent, at.y);
+  dropDownMenu_->Popup(at.x + std::clamp(DropDownIndent, -kMaxShift, kMaxShift), at.y);
   if (OnDropDown) OnDropDown(this);
   // A press that opened the menu must not leave the mouse captured.
   if (HWND captured = GetCapture()) SendMessageA(captured, WM_CANCELMODE, 0, 0);
@@ -486,18 +499,36 @@ void TZKTCustomMMButton::SetButtonFaceStyle(TZKTBitmapStyle value) {
   DoChange();
 }
 
-TZKTCustomMMButton::TZKTCustomMMButton(TComponent* owner) : TZKTBaseGraphicButton(owner) {}
+TZKTCustomMMButton::TZKTCustomMMButton(TComponent* owner)
+    : TZKTBaseGraphicButton(owner), faceLink_(std::make_unique<TZKTChangeLink>()) {
+  faceLink_->OnChange = [this](TObject*) { FacesChanged(); };
+}
 
 TZKTCustomMMButton::~TZKTCustomMMButton() {
-  if (faceList_ != nullptr) faceList_->RemoveFreeNotification(this);
+  faceLink_->OnChange = nullptr;
+  if (faceList_ != nullptr) {
+    faceList_->UnRegisterChanges(faceLink_.get());
+    faceList_->RemoveFreeNotification(this);
+  }
 }
 
 void TZKTCustomMMButton::SetButtonFaceImageList(TZKTBaseController* list) {
   if (list == faceList_) return;
-  if (faceList_ != nullptr) faceList_->RemoveFreeNotification(this);
+  if (faceList_ != nullptr) {
+    faceList_->UnRegisterChanges(faceLink_.get());
+    faceList_->RemoveFreeNotification(this);
+  }
   faceList_ = list;
-  if (faceList_ != nullptr) faceList_->FreeNotification(this);
-  if (!IsLoading()) DoChange();
+  if (faceList_ != nullptr) {
+    faceList_->RegisterChanges(faceLink_.get());
+    faceList_->FreeNotification(this);
+  }
+  FacesChanged();
+}
+
+void TZKTCustomMMButton::FacesChanged() {
+  if (IsLoading() || ComponentState().Contains(csDestroying)) return;
+  DoChange();
 }
 
 void TZKTCustomMMButton::Notification(TComponent* component, TOperation operation) {
@@ -575,8 +606,11 @@ void TZKTCustomMMButton::Paint() {
                             flags | (background && !ForceTransparent ? 0u : 64u));
   std::uint8_t s = State();
   TRect text = client;
-  if (s == kZKTStateDown || s == kZKTStatePushed || s == kZKTStateMenuOpen)
-    OffsetRect(&text, captionDown_, captionDown_);
+  if (s == kZKTStateDown || s == kZKTStatePushed || s == kZKTStateMenuOpen) {
+    // Old forms give the full 32 bits; no shift beyond the button means anything.
+    const int shift = std::clamp(captionDown_, -kMaxShift, kMaxShift);
+    OffsetRect(&text, shift, shift);
+  }
   DrawGlyphAndCaption(face.Canvas(), text);
   if (background) {
     Canvas().Draw(0, 0, &face);

@@ -187,8 +187,11 @@ class TZKTCustomMMButton : public TZKTBaseGraphicButton {
 
  private:
   IZKTPictureList* Pictures() const { return dynamic_cast<IZKTPictureList*>(faceList_); }
+  // The face list's pictures changed.
+  void FacesChanged();
 
   TZKTBaseController* faceList_ = nullptr;
+  std::unique_ptr<TZKTChangeLink> faceLink_;
   TZKTFaceTable faces_{};
   qf::TColor transCol_ = static_cast<qf::TColor>(0xFFFFFF);
   int captionDown_ = 1;

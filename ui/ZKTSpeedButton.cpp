@@ -68,7 +68,8 @@ void TZKTCustomSpeedButton::SetDropDownCombo(bool value) {
 }
 
 void TZKTCustomSpeedButton::SetDropDownComboWidth(int value) {
-  value = std::max(0, value);
+  // No negative part, and none wider than a screen.
+  value = std::clamp(value, 0, 0x7FFF);
   if (value == dropDownComboWidth_) return;
   const int change = value - dropDownComboWidth_;
   dropDownComboWidth_ = value;

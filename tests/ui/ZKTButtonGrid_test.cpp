@@ -20,6 +20,9 @@ TEST(ZKTButtonGrid, ColumnsFromTheWidthRowsToCoverTheCount) {
       {5, 10, 10, 25, 25, 1, 5, 29, 130},  // narrower than a cell: one column
       {4, 50, 50, 0, 0, 4, 1, 8, 6},       // a cell of no size counts as one pixel
       {0, 50, 50, 25, 25, 1, 1, 29, 30},
+      // Sizes from a damaged form stay within bounds that cannot overflow.
+      {3, 50, 50, 2147483647, 2147483647, 1, 3, 10004, 30005},
+      {2147483647, 50, -50, 25, 25, 2, 50000, 54, 1250005},
   };
   for (const Case& c : cases) {
     TZKTButtonGridLayout g = ZKTLayoutButtonGrid(c.count, c.innerWidth, c.innerHeight, c.cellWidth, c.cellHeight, 2);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/FormResource.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/ControlMessages.h"
 #include "platform/vcl/Menus.h"
+#include "tests/ui/BlueSquareGlyph.h"
 #include "tests/ui/ZKTControlsFixture.h"
 #include "ui/ZKTBaseController.h"
+#include "ui/ZKTPanelFill.h"
 #include "ui/ZKTSpeedButton.h"
 
 using namespace qf;
@@ -137,6 +140,58 @@ TEST(ZKTFaceTable, AWrittenButtonReadsBackTheSame) {
   EXPECT_EQ(WriteComponentToText(*back), text);
 }
 
+TEST(ZKTFaceTable, AWizardButtonReadsFromItsFormText) {
+  Application().Initialize();
+  // An 8 x 8 glyph as a form keeps it: its length, then the BMP.
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf24bit);
+  glyph.SetSize(8, 8);
+  TMemoryStream stream;
+  glyph.SaveToStream(stream);
+  std::string data = Words({static_cast<std::uint32_t>(stream.Size())});
+  data.append(reinterpret_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+  TZKTFaceTable faces{};
+  faces[2].ImageIndex = 1;
+  faces[4].ImageIndex = 2;
+  const std::string text =
+      "object Holder: TComponent\n"
+      "  object ZKTImageList: TZKTImageList\n  end\n"
+      "  object btnNext: TZKTMMButton\n"
+      "    Left = 458\n    Top = 10\n    Width = 105\n    Height = 30\n"
+      "    ButtonLayout.AlignText2Glyph = taLeft\n"
+      "    ButtonLayout.OffsetY = -2\n"
+      "    ButtonLayout.Spacing = 10\n"
+      "    AllowMouseOver = True\n"
+      "    ButtonFaceImageList = ZKTImageList\n"
+      "    CaptionDown = 3\n"
+      "    Transparent = True\n"
+      "    Caption = 'Next'\n"
+      "    Glyph.Data = {" +
+      HexOf(data) +
+      "}\n"
+      "    ButtonFaceIndicesNew2 = {" +
+      HexOf(ZKTEncodeFaces(faces, 3)) +
+      "}\n"
+      "    ButtonFaceTransColNew = {FFFFFF00}\n"
+      "  end\n"
+      "end\n";
+  TComponent root(nullptr);
+  ReadComponentFromText(&root, text, "Holder");
+  auto* button = dynamic_cast<TZKTMMButton*>(root.FindComponent("btnNext"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->ButtonLayout().AlignText2Glyph(), taLeft);
+  EXPECT_EQ(button->ButtonLayout().OffsetY(), -2);
+  EXPECT_EQ(button->ButtonLayout().Spacing(), 10);
+  EXPECT_TRUE(button->AllowMouseOver);
+  EXPECT_EQ(button->ButtonFaceImageList(), root.FindComponent("ZKTImageList"));
+  EXPECT_EQ(button->CaptionDown(), 3);
+  EXPECT_TRUE(button->Transparent());
+  EXPECT_EQ(button->Caption(), "Next");
+  EXPECT_EQ(button->Glyph().Width(), 8);
+  EXPECT_EQ(button->Faces(), faces);
+  EXPECT_EQ(button->ButtonFaceTransCol(), static_cast<TColor>(0xFFFFFF));
+}
+
 // Three faces of 60 x 20 (up, mouse over, pushed) whose left 5 columns are
 // the white transparent key.
 class FakeFaces : public TZKTBaseController, public IZKTPictureList {
@@ -147,13 +202,15 @@ class FakeFaces : public TZKTBaseController, public IZKTPictureList {
   SIZE PictureSize(int) override { return {60, 20}; }
   bool PictureTransparent(int) override { return true; }
   void DrawPicture(TCanvas& canvas, const TRect& rect, int, int imageIndex, unsigned) override {
-    canvas.Brush().SetColor(ColorOf(imageIndex));
+    canvas.Brush().SetColor(repainted != clNone ? repainted : ColorOf(imageIndex));
     canvas.FillRect(TRect{rect.left + 5, rect.top, rect.right, rect.bottom});
   }
   TColor PicturePixel(int, int, int x, int y) override {
     if (x < 0 || y < 0 || x >= 60 || y >= 20) return clNone;
     return x < 5 ? static_cast<TColor>(0xFFFFFF) : ColorOf(0);
   }
+  // Set, then announced with Change(): every face is drawn in this colour.
+  TColor repainted = clNone;
 };
 
 class ZKTButtonTest : public ZKTControlsTest {
@@ -209,7 +266,12 @@ TEST_F(ZKTButtonTest, EnterDownUpGiveHotPressedAndOneClick) {
 }
 
 TEST_F(ZKTButtonTest, APressOnTheTransparentKeyIsNotAPress) {
-  session->MoveTo(Window(), 22, 30);
+  session->MoveTo(Window(), 50, 30);
+  Pump();
+  EXPECT_EQ(button->State(), kZKTStateMouseOver);
+  session->MoveTo(Window(), 22, 30);  // onto the key colour: no longer lit
+  Pump();
+  EXPECT_EQ(button->State(), kZKTStateUp);
   session->ButtonDown(Window(), 22, 30);
   session->ButtonUp(Window(), 22, 30);
   Pump();
@@ -247,6 +309,66 @@ TEST_F(ZKTButtonTest, AnAutosizedButtonTakesItsFacesSize) {
   button->SetBounds(20, 20, 30, 30);
   Pump();
   EXPECT_EQ(button->Width(), 30);
+}
+
+TEST_F(ZKTButtonTest, AChangedFaceListRepaintsItsButtons) {
+  faces.repainted = clYellow;
+  EXPECT_NE(Pixel(*form, 50, 30), static_cast<COLORREF>(clYellow));
+  faces.Change();
+  Pump();
+  EXPECT_EQ(Pixel(*form, 50, 30), static_cast<COLORREF>(clYellow));
+  button->SetButtonFaceImageList(nullptr);  // no longer listening
+  faces.repainted = clAqua;
+  faces.Change();
+  Pump();
+  EXPECT_NE(Pixel(*form, 50, 30), static_cast<COLORREF>(clAqua));
+}
+
+TEST_F(ZKTButtonTest, TheGlyphFollowsTheLayoutAndMovesDownWhenPressed) {
+  TBitmap glyph;
+  MakeBlueSquareGlyph(glyph);
+  button->SetGlyph(&glyph);
+  button->SetCaptionDown(3);
+  auto corner = [&] {
+    for (int y = 20; y < 40; ++y)
+      for (int x = 20; x < 80; ++x)
+        if (Pixel(*form, x, y) == static_cast<COLORREF>(clBlue)) return TPoint{x - 20, y - 20};
+    return TPoint{-1, -1};
+  };
+  Pump();
+  const TPoint centred = corner();
+  EXPECT_EQ(centred, (TPoint{(60 - 6) / 2 + 1, (20 - 6) / 2 + 1}));
+  button->ButtonLayout().SetOffsetY(-2);
+  Pump();
+  EXPECT_EQ(corner(), (TPoint{centred.x, centred.y - 2}));
+  session->ButtonDown(Window(), 50, 30);
+  Pump();
+  EXPECT_EQ(corner(), (TPoint{centred.x + 3, centred.y - 2 + 3}));
+  session->ButtonUp(Window(), 50, 30);
+  Pump();
+  button->SetCaptionDown(2147483647);  // as the oldest form data may give it
+  session->ButtonDown(Window(), 50, 30);
+  Pump();
+  EXPECT_EQ(corner(), (TPoint{-1, -1}));  // moved out of sight, without overflowing
+  session->ButtonUp(Window(), 50, 30);
+  Pump();
+}
+
+TEST_F(ZKTButtonTest, ATransparentButtonShowsTheBarsFillWhereItsFaceLeavesGaps) {
+  auto* bar = new TZKTPanelFill(form.get());  // freed with the form
+  bar->SetParent(form.get());
+  bar->SetBounds(0, 100, 300, 44);
+  bar->FillObject().SetStyle(sfBrush);
+  bar->FillObject().Brush().SetColor(clYellow);
+  other = MakeButton(20);
+  other->SetParent(bar);
+  other->SetBounds(20, 10, 60, 20);
+  Pump();
+  EXPECT_EQ(Pixel(*bar, 22, 20), ColorToRGB(clBtnFace));  // opaque: its colour in the gap
+  other->SetTransparent(true);
+  Pump();
+  EXPECT_EQ(Pixel(*bar, 22, 20), static_cast<COLORREF>(clYellow));
+  EXPECT_EQ(Pixel(*bar, 50, 20), static_cast<COLORREF>(FakeFaces::ColorOf(0)));
 }
 
 TEST_F(ZKTButtonTest, GroupedButtonsReleaseEachOther) {

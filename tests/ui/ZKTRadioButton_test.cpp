@@ -8,6 +8,7 @@
 #include "tests/ui/ZKTControlsFixture.h"
 #include "ui/ZKTBaseController.h"
 #include "ui/ZKTImage.h"
+#include "ui/ZKTPanelFill.h"
 
 using namespace qf;
 
@@ -227,6 +228,23 @@ TEST_F(ZKTRadioTest, AutoSizeFitsGlyphSpacingAndCaption) {
   r.SetGlyphSize(20);
   EXPECT_EQ(r.Width(), withCaption + 6 + 7);
   EXPECT_GE(r.Height(), 20);
+}
+
+TEST_F(ZKTRadioTest, ATransparentRadioShowsThePagesFillAroundIt) {
+  auto* page = new TZKTPanelFill(form.get());  // freed with the form
+  page->SetParent(form.get());
+  page->SetBounds(0, 0, 200, 100);
+  page->FillObject().SetStyle(sfBrush);
+  page->FillObject().Brush().SetColor(clYellow);
+  TZKTRadioButton& r = Add(*page, 10);
+  r.SetColor(clBtnFace);
+  const TPoint clear{r.Width() - 2, 1};  // beside the caption, away from glyph and text
+  form->Show();
+  Pump();
+  EXPECT_EQ(Pixel(r, clear.x, clear.y), ColorToRGB(clBtnFace));
+  r.SetTransparent(true);
+  Pump();
+  EXPECT_EQ(Pixel(r, clear.x, clear.y), static_cast<COLORREF>(clYellow));
 }
 
 // One picture of 48 x 12: four glyphs of 12 in red, green, blue and black.

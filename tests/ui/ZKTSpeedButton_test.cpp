@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/rtl/FormResource.h"
+#include "tests/ui/BlueSquareGlyph.h"
 #include "tests/ui/ZKTControlsFixture.h"
 
 using namespace qf;
@@ -66,6 +67,8 @@ TEST(ZKTSpeedButton, TheComboPartWidensTheButton) {
   EXPECT_EQ(button.ComboRect(), Rect(0, 0, 0, 0));
   button.SetDropDownComboWidth(-5);  // no negative part
   EXPECT_EQ(button.DropDownComboWidth(), 0);
+  button.SetDropDownComboWidth(2147483647);
+  EXPECT_EQ(button.DropDownComboWidth(), 0x7FFF);
 }
 
 TEST(ZKTSpeedButton, OldFormsNameTheStyleStyle) {
@@ -100,13 +103,8 @@ class ZKTSpeedButtonPaintTest : public ZKTControlsTest {
     button->SetParent(form.get());
     button->SetBounds(20, 20, 40, 22);
     button->AllowMouseOver = true;
-    // A 6 x 6 glyph: a blue square in a white (transparent) ring.
     TBitmap glyph;
-    glyph.SetSize(6, 6);
-    glyph.Canvas().Brush().SetColor(clWhite);
-    glyph.Canvas().FillRect(Rect(0, 0, 6, 6));
-    glyph.Canvas().Brush().SetColor(clBlue);
-    glyph.Canvas().FillRect(Rect(1, 1, 5, 5));
+    MakeBlueSquareGlyph(glyph);
     button->SetGlyph(&glyph);
     form->Show();
     Pump();
