@@ -242,6 +242,17 @@ TEST_F(ComboBoxTest, TheListScrollsWhenItHoldsMoreThanItShows) {
   EXPECT_EQ(r.bottom - r.top, 3 * combo->ItemHeight() + 2);
   Keys({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
   EXPECT_EQ(combo->ItemIndex(), 5);
+
+  // However many rows are asked for, the list is never taller than the screen.
+  for (int i = 0; i < 5000; ++i) combo->Items().Add("more");
+  combo->SetDropDownCount(1000000);
+  Keys({VK_F4});
+  list = ListWindow();
+  ASSERT_NE(list, nullptr);
+  GetWindowRect(list, &r);
+  EXPECT_LE(r.bottom - r.top, GetSystemMetrics(SM_CYSCREEN));
+  Keys({VK_END, VK_RETURN});
+  EXPECT_EQ(combo->ItemIndex(), 5006);
 }
 
 TEST_F(ComboBoxTest, ThePaperSizeListIsReadFromAFormResource) {

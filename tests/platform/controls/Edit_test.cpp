@@ -195,6 +195,16 @@ TEST_F(EditTest, TheClipboardTakesTextButNeverAPassword) {
       EXPECT_EQ(edit->Text(), mark ? "secret" : "") << "a refused cut leaves the text";
     }
   }
+  // A flood from the clipboard is cut at 32767 UTF-16 units.
+  edit->SetPasswordChar(0);
+  Clipboard().SetAsText(std::string(100000, 'x'));
+  edit->SetText("");
+  WithCtrl('V');
+  EXPECT_EQ(edit->Text().size(), 32767u);
+  session->Type("y");
+  Pump();
+  EXPECT_EQ(edit->Text().size(), 32767u) << "a full edit takes no more";
+  edit->SetPasswordChar('*');
   // Pasting into a password edit is allowed, one line of it.
   Clipboard().SetAsText("pass\nsecond line");
   edit->SetText("");
