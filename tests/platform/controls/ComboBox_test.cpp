@@ -28,10 +28,6 @@ class ComboBoxTest : public ControlsTest {
     form.reset();
     ControlsTest::TearDown();
   }
-  void Keys(std::initializer_list<UINT> keys) {
-    for (UINT key : keys) session->Press(key);
-    Pump();
-  }
   // The open list's window: the top-level window that is neither the form nor hidden.
   HWND ListWindow() const {
     struct Found {

@@ -30,12 +30,6 @@ class MemoTest : public ControlsTest {
     form.reset();
     ControlsTest::TearDown();
   }
-  void Keys(std::initializer_list<UINT> keys, UINT modifier = 0) {
-    if (modifier != 0) session->KeyDown(modifier);
-    for (UINT key : keys) session->Press(key);
-    if (modifier != 0) session->KeyUp(modifier);
-    Pump();
-  }
   int CaretY() const {
     POINT p{};
     GetCaretPos(&p);
