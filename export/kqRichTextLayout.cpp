@@ -117,7 +117,12 @@ class Layout {
 
   int Run(int From, int To) {
     y_ = rect_.Top;
-    for (std::size_t p = 0; p < text_.Paragraphs.size(); ++p) {
+    // Every page starts from the paragraph that holds From, found without
+    // walking the paragraphs before it.
+    const auto holding = std::upper_bound(text_.Paragraphs.begin(), text_.Paragraphs.end(), From,
+                                          [](int at, const TkqRichParagraph& p) { return at < p.Start; });
+    const auto first = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, holding - text_.Paragraphs.begin() - 1));
+    for (std::size_t p = first; p < text_.Paragraphs.size(); ++p) {
       const TkqRichParagraph& paragraph = text_.Paragraphs[p];
       const int start = paragraph.Start, end = start + paragraph.Length();
       if (end < From && p + 1 < text_.Paragraphs.size()) continue;
