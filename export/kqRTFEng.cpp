@@ -2,6 +2,7 @@
 // file, the information group, one section per page, and the font and colour
 // tables composed last and written first.
 #include "export/kqRTFEng.h"
+#include "export/kqRTFEngDlg.h"
 
 #include <unistd.h>
 
@@ -160,6 +161,11 @@ TkqRTFPreferences& TkqRTFEngine::Preferences() const {
 }
 
 TkqPreferencesClass TkqRTFEngine::GetPreferencesClass() const { return &kqMakePreferences<TkqRTFPreferences>; }
+
+qf::TModalResult TkqRTFEngine::ExecuteSetupDialog() {
+  TkqRTFEngineDlg dialog(nullptr);
+  return dialog.Execute(*this);
+}
 
 void TkqRTFEngine::SetBackgroundImageDisplayType(TkqBackgroundDisplayType value) {
   if (value == dtTile) {

@@ -86,6 +86,8 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   TkqRTFPreferences& Preferences() const;
   void SetPreferences(const TkqRTFPreferences& value) { Preferences().Assign(&value); }
   TkqPreferencesClass GetPreferencesClass() const override;
+  // Shows the RTF setup dialog modally for this engine.
+  qf::TModalResult ExecuteSetupDialog() override;
 
   // dtTile is refused with a message; the old value stays.
   void SetBackgroundImageDisplayType(TkqBackgroundDisplayType value) override;
