@@ -4,9 +4,11 @@
 #include <cctype>
 #include <iterator>
 
+#include "export/kqImgPrvwDlg.h"
 #include "platform/rtl/FormResource.h"
 #include "platform/rtl/PropertyTable.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtDlgs.h"
 
 namespace {
 
@@ -100,6 +102,9 @@ void TkqDocumentDlg::Connect() {
   edJPEGQuality->OnKeyPress = KeyFilter(".");
   edSourceDPI->OnKeyPress = KeyFilter("");
   cbOutputImageFormat->OnChange = [this](qf::TObject* sender) { OutputImageFormatChange(sender); };
+  btnSelectImage->OnClick = [this](qf::TObject* sender) { btnSelectImageClick(sender); };
+  btnClear->OnClick = [this](qf::TObject* sender) { btnClearClick(sender); };
+  btnPreview->OnClick = [this](qf::TObject* sender) { btnPreviewClick(sender); };
   shBackgroundColor->OnClick = [this](qf::TObject*) {
     qf::TColorDialog dialog(this);
     dialog.Color = shBackgroundColor->Brush().Color();
@@ -139,10 +144,46 @@ void TkqDocumentDlg::FormShow(qf::TObject*) {
   edKeywords->SetText(Utf8(info.Keywords()));
   edSubject->SetText(Utf8(info.Subject()));
   edTitle->SetText(Utf8(info.Title()));
+  background_.Assign(&e.BackgroundImage());
+  backgroundChanged_ = false;
+  ShowBackground();
   cbDisplayType->SetItemIndex(static_cast<int>(e.BackgroundImageDisplayType()));
   shBackgroundColor->Brush().SetColor(e.BackgroundColor);
   lbPages->SetItemIndex(0);
   lbPagesClick(lbPages);
+}
+
+void TkqDocumentDlg::ShowBackground() {
+  imgBackground->Picture().Assign(&background_);
+  imgBackground->PictureChanged();
+}
+
+void TkqDocumentDlg::btnSelectImageClick(qf::TObject*) {
+  qf::TOpenPictureDialog dialog(this);
+  if (!dialog.Execute()) return;
+  qf::TPicture picture;
+  try {
+    picture.LoadFromFile(dialog.FileName);
+  } catch (const qf::Exception& error) {
+    Refuse(error.what());
+    return;
+  }
+  background_.Assign(&picture);
+  backgroundChanged_ = true;
+  ShowBackground();
+}
+
+void TkqDocumentDlg::btnClearClick(qf::TObject*) {
+  background_.SetGraphic(nullptr);
+  backgroundChanged_ = true;
+  ShowBackground();
+}
+
+void TkqDocumentDlg::btnPreviewClick(qf::TObject*) {
+  if (!background_.Graphic() || background_.Graphic()->Empty()) return;
+  TkqImgPrvwDlg preview(this);
+  preview.ShowPicture(background_);
+  preview.ShowModal();
 }
 
 void TkqDocumentDlg::OutputImageFormatChange(qf::TObject*) {
@@ -205,6 +246,7 @@ void TkqDocumentDlg::WriteBack() {
     e.SetBackgroundImageDisplayType(static_cast<TkqBackgroundDisplayType>(cbDisplayType->ItemIndex()));
   }
   e.BackgroundColor = shBackgroundColor->Brush().Color();
+  if (backgroundChanged_) e.SetBackgroundImage(background_);
 }
 
 void TkqDocumentDlg::btnOKClick(qf::TObject*) {
@@ -246,6 +288,10 @@ QF_REGISTER_CLASS(TkqDocumentDlg, qf::TForm) {
   t.Field("edKeywords", &TkqDocumentDlg::edKeywords);
   t.Field("edSubject", &TkqDocumentDlg::edSubject);
   t.Field("edTitle", &TkqDocumentDlg::edTitle);
+  t.Field("imgBackground", &TkqDocumentDlg::imgBackground);
+  t.Field("btnSelectImage", &TkqDocumentDlg::btnSelectImage);
+  t.Field("btnClear", &TkqDocumentDlg::btnClear);
+  t.Field("btnPreview", &TkqDocumentDlg::btnPreview);
   t.Field("cbDisplayType", &TkqDocumentDlg::cbDisplayType);
   t.Field("shBackgroundColor", &TkqDocumentDlg::shBackgroundColor);
 }

@@ -36,6 +36,11 @@ class TkqDocumentDlg : public TkqBaseDlg {
   void btnCancelClick(qf::TObject*) { SetModalResult(qf::mrCancel); }
   // The list entry chosen shows its page and names it above.
   void lbPagesClick(qf::TObject* sender);
+  // The background picture: chosen with the open-picture dialog, cleared,
+  // or shown at its full size. It reaches the engine on OK.
+  void btnSelectImageClick(qf::TObject* sender);
+  void btnClearClick(qf::TObject* sender);
+  void btnPreviewClick(qf::TObject* sender);
 
   // Read from the form resource.
   qf::TListBox* lbPages = nullptr;
@@ -61,6 +66,10 @@ class TkqDocumentDlg : public TkqBaseDlg {
   qf::TEdit* edKeywords = nullptr;
   qf::TEdit* edSubject = nullptr;
   qf::TEdit* edTitle = nullptr;
+  qf::TImage* imgBackground = nullptr;
+  qf::TButton* btnSelectImage = nullptr;
+  qf::TButton* btnClear = nullptr;
+  qf::TButton* btnPreview = nullptr;
   qf::TComboBox* cbDisplayType = nullptr;
   qf::TShape* shBackgroundColor = nullptr;
 
@@ -75,5 +84,8 @@ class TkqDocumentDlg : public TkqBaseDlg {
 
  private:
   void OutputImageFormatChange(qf::TObject* sender);
+  void ShowBackground();
   int shownFormat_ = 0;
+  qf::TPicture background_;
+  bool backgroundChanged_ = false;
 };

@@ -281,18 +281,54 @@ object kqRTFEngineDlg: TkqRTFEngineDlg
     object tsBackground: TTabSheet
       Caption = 'Background'
       TabVisible = False
+      object lblBackgroundImage: TLabel
+        Left = 8
+        Top = 8
+        Caption = 'Background Image:'
+      end
+      object imgBackground: TImage
+        Left = 150
+        Top = 8
+        Width = 120
+        Height = 90
+        Stretch = True
+      end
+      object btnSelectImage: TButton
+        Left = 284
+        Top = 8
+        Width = 90
+        Height = 25
+        Caption = '&Select Image'
+        TabOrder = 0
+      end
+      object btnClear: TButton
+        Left = 284
+        Top = 40
+        Width = 90
+        Height = 25
+        Caption = 'C&lear'
+        TabOrder = 1
+      end
+      object btnPreview: TButton
+        Left = 284
+        Top = 72
+        Width = 90
+        Height = 25
+        Caption = '&Preview'
+        TabOrder = 2
+      end
       object lblDisplayType: TLabel
         Left = 8
-        Top = 12
+        Top = 116
         Caption = 'Background Display Type:'
       end
       object cbDisplayType: TComboBox
         Left = 150
-        Top = 8
+        Top = 112
         Width = 120
         Height = 21
         Style = csDropDownList
-        TabOrder = 0
+        TabOrder = 3
         Items.Strings = (
           'Tile'
           'Top-Left'
@@ -307,12 +343,12 @@ object kqRTFEngineDlg: TkqRTFEngineDlg
       end
       object lblBackgroundColor: TLabel
         Left = 8
-        Top = 44
+        Top = 148
         Caption = 'Background Color:'
       end
       object shBackgroundColor: TShape
         Left = 150
-        Top = 40
+        Top = 144
         Width = 40
         Height = 21
       end

@@ -9,7 +9,10 @@
 #include <memory>
 #include <sstream>
 
+#include "export/kqImgPrvwDlg.h"
 #include "export/kqRTFEng.h"
+#include "tests/support/FileDialogScript.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/user/Headless.h"
 
 namespace {
@@ -27,6 +30,8 @@ std::string Settings(TkqRTFEngine& e) {
                         e.DocInfo().Subject() + u"|" + e.DocInfo().Title())
       << " display=" << e.BackgroundImageDisplayType() << " colour=" << e.BackgroundColor
       << " encoding=" << e.DocumentEncodingType;
+  if (const qf::TGraphic* background = e.BackgroundImage().Graphic())
+    out << " background=" << background->Width() << "x" << background->Height();
   return out.str();
 }
 
@@ -197,6 +202,59 @@ TEST_F(RTFSetupDialog, KeyFiltersAndRefusedImageFormats) {
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], "The RTF Engine does not support this format");
   EXPECT_EQ(dialog_->cbOutputImageFormat->Text(), "PNG");
+}
+
+TEST_F(RTFSetupDialog, BackgroundPictureIsChosenClearedAndWrittenOnOK) {
+  qf::testutil::TempFolder folder("qf-setup");
+  qf::TBitmap bitmap;
+  bitmap.SetSize(30, 20);
+  const std::string picture = folder.File("back.bmp");
+  bitmap.SaveToFile(picture);
+  const std::string notPicture = folder.Write("notes.bmp", "not a picture");
+  qf::testutil::FileDialogScript script;
+  TkqRTFEngineDlg& d = *dialog_;
+
+  // A file that is no picture is refused and changes nothing.
+  script.Choose(notPicture);
+  d.btnSelectImage->Click();
+  EXPECT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(d.imgBackground->Picture().Graphic(), nullptr);
+
+  // Chosen, it shows at once but reaches the engine only on OK.
+  script.Choose(picture);
+  d.btnSelectImage->Click();
+  ASSERT_NE(d.imgBackground->Picture().Graphic(), nullptr);
+  EXPECT_EQ(d.imgBackground->Picture().Graphic()->Width(), 30);
+  EXPECT_EQ(engine_.BackgroundImage().Graphic(), nullptr);
+  d.btnCancel->Click();
+  EXPECT_EQ(Settings(engine_), before_);
+
+  d.FormShow(&d);
+  script.Choose(picture);
+  d.btnSelectImage->Click();
+  d.btnOK->Click();
+  ASSERT_NE(engine_.BackgroundImage().Graphic(), nullptr);
+  EXPECT_EQ(engine_.BackgroundImage().Graphic()->Height(), 20);
+
+  // Cleared, it is gone from the engine on OK.
+  d.FormShow(&d);
+  EXPECT_NE(d.imgBackground->Picture().Graphic(), nullptr);
+  d.btnClear->Click();
+  d.btnOK->Click();
+  EXPECT_EQ(engine_.BackgroundImage().Graphic(), nullptr);
+}
+
+TEST_F(RTFSetupDialog, PreviewTakesThePicturesSize) {
+  qf::TPicture picture;
+  qf::TBitmap bitmap;
+  bitmap.SetSize(64, 48);
+  picture.SetGraphic(&bitmap);
+  TkqImgPrvwDlg preview(nullptr);
+  EXPECT_EQ(preview.Caption(), "Preview");
+  preview.ShowPicture(picture);
+  EXPECT_EQ(preview.ClientWidth(), 64);
+  EXPECT_EQ(preview.ClientHeight(), 48);
+  EXPECT_EQ(preview.imgPreview->Width(), 64);
 }
 
 }  // namespace
