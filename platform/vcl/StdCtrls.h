@@ -97,11 +97,17 @@ class TCustomEdit : public TWinControl {
   virtual TRect EditRect() const { return ClientRect(); }
   // Replaces the selection by `text` and moves the caret behind it.
   void ReplaceSelection(const std::u16string& text);
+  // A memo: lines broken at CR LF, Enter, Up and Down for moving among them.
+  bool multiLine_ = false;
 
  private:
   std::u16string Shown(std::u16string_view text) const;
+  std::vector<std::pair<int, int>> LineSpans() const;
+  static int LineOf(const std::vector<std::pair<int, int>>& lines, int position);
+  TPoint CaretPoint(int position);
   int TextX(int position);
-  int PositionAt(int x);
+  int PositionAt(int x, int y);
+  int LineStep(int lines);
   void MoveCaret(int position, bool extend);
   void ScrollToCaret();
   void UpdateCaret();
@@ -113,7 +119,8 @@ class TCustomEdit : public TWinControl {
 
   std::u16string text_;
   int caret_ = 0, anchor_ = 0;
-  int scroll_ = 0;  // pixels of text scrolled out at the left
+  int scroll_ = 0;   // pixels of text scrolled out at the left
+  int topLine_ = 0;  // the first line shown (a memo's)
   char passwordChar_ = 0;
   bool focusedByMouse_ = false;
   char32_t pendingChar_ = 0;  // a character beyond ASCII on its way through OnKeyPress
@@ -123,6 +130,22 @@ class TEdit : public TCustomEdit {
  public:
   explicit TEdit(TComponent* owner);
   ~TEdit() override;
+};
+
+// A multi-line edit: Enter starts a new line (CR LF), Up and Down move
+// among the lines, Home and End go to the ends of the line (with Ctrl, of
+// the text). Lines holds the text line by line. Lines are not wrapped and
+// no scroll bars are drawn: the text scrolls to keep the caret in view.
+class TMemo : public TCustomEdit {
+ public:
+  explicit TMemo(TComponent* owner);
+  ~TMemo() override;
+  TStrings& Lines() { return *lines_; }
+  void WndProc(TMessage& message) override;
+
+ private:
+  std::unique_ptr<TStringList> lines_;
+  bool syncing_ = false;
 };
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
