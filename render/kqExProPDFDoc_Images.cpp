@@ -582,9 +582,12 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
   layout.Inverted = space.Inverted;
   if (bits == 1 && !space.Indexed && DecodeReversed(*this, *dict)) layout.Inverted = !layout.Inverted;
   if (space.Indexed) layout.Palette = &space.Palette;
-  // Room for the predictors' tag bytes and for data that runs on a little.
+  // Room for the PNG predictors' tag byte of each row and for data that runs
+  // on a little. No more: the decoder's memory grows by doubling up to the
+  // limit, and a limit of twice the samples would let a large image take
+  // three times its size while it decodes.
   const std::int64_t expected = (width * space.Components * bits + 7) / 8 * height;
-  const std::int64_t limit = std::min(kqMaxDecodedStreamSize, 2 * expected + (std::int64_t{1} << 20));
+  const std::int64_t limit = std::min(kqMaxDecodedStreamSize, expected + height + (std::int64_t{1} << 20));
   std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(*image.Data(), filters, params, limit);
   return ItemOf(kqSamplesToBitmap(
       std::string_view(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size())),

@@ -17,9 +17,10 @@ inline constexpr int kqMaxGraphicsStateDepth = 256;
 
 // Bytes of a page's content once its streams are decoded and joined; more
 // raises the filters' "Decoded stream data exceeds %d MiB". At about sixteen
-// bytes an operator this holds as many operators as the page's budget lets
-// it draw (kqMaxPageOperators), and it keeps the memory of a page that a few
-// kilobytes of Flate inflate to hundreds of megabytes within bounds.
+// bytes an operator this holds a few times the operators the page's budget
+// lets it draw (kqMaxPageOperators), room for long operands, and it keeps
+// the memory of a page that a few kilobytes of Flate inflate to hundreds of
+// megabytes within bounds.
 inline constexpr std::size_t kqMaxPageContentSize = std::size_t{64} * 1024 * 1024;
 
 // Widths a /Type0 font's /W may assign, and mappings a /ToUnicode CMap may
@@ -51,7 +52,9 @@ inline constexpr double kqMaxImageDpi = 300;
 // Hand-built pages can multiply their work (one small stream named thousands
 // of times in /Contents, forms that each draw the next several times) far
 // beyond what they hold; past either limit the page ends where it is, with a
-// warning, and the conversion goes on. Real pages stay far below both: a
-// dense map draws a few hundred thousand operators and a few thousand forms.
-inline constexpr std::uint64_t kqMaxPageOperators = 4'000'000;
+// warning, and the conversion goes on. Real pages stay below both: a dense
+// map draws a few hundred thousand operators and a few thousand forms. Every
+// shape drawn costs a few hundred bytes on its way to the document, so the
+// operators are kept to what a page of a few hundred megabytes can carry.
+inline constexpr std::uint64_t kqMaxPageOperators = 1'000'000;
 inline constexpr int kqMaxPageFormDraws = 20'000;
