@@ -477,3 +477,12 @@ void TZKTImageList::Assign(const qf::TPersistent* source) {
   }
   TZKTCustomImageList::Assign(source);
 }
+
+void ZKTTakeListPicture(TZKTBaseController* list, int listIndex, int imageIndex, TBitmap& target) {
+  auto* images = dynamic_cast<TZKTCustomImageList*>(list);
+  if (images == nullptr || !images->IsValidIndex(listIndex, imageIndex)) {
+    target.Assign(nullptr);
+    return;
+  }
+  images->GetBitmap(listIndex, imageIndex, target);
+}

@@ -154,3 +154,8 @@ class TZKTImageList : public TZKTCustomImageList {
  protected:
   std::unique_ptr<TZKTListItem> NewItem() override { return std::make_unique<TZKTImageListItem>(); }
 };
+
+// Copies picture (listIndex, imageIndex) of `list` into `target`, or clears
+// `target` when `list` is no image list or holds no such picture; how the
+// fills of panels, labels and alpha blends take their picture from a list.
+void ZKTTakeListPicture(TZKTBaseController* list, int listIndex, int imageIndex, qf::TBitmap& target);

@@ -10,9 +10,14 @@
 #include "platform/rtl/PropertyTable.h"
 #include "platform/rtl/StringList.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/ZKTControlsFixture.h"
+#include "ui/ZKTAlphaObject.h"
+#include "ui/ZKTBitmapEffectObject.h"
 #include "ui/ZKTCont.h"
 #include "ui/ZKTControl.h"
 #include "ui/ZKTImageLink.h"
+#include "ui/ZKTLabel.h"
+#include "ui/ZKTPanelFill.h"
 #include "ui/ZKTStreamUtils.h"
 
 using namespace qf;
@@ -228,3 +233,108 @@ TEST(ZKTLists, TheDefaultContainersListsAreStoredBySignature) {
 }
 
 }  // namespace
+
+namespace zkttest {
+namespace {
+
+// A list of two items: item 0 holds a red and a green picture of 6 x 4,
+// item 1 one blue picture of 3 x 2.
+void MakePictures(TZKTImageList& list) {
+  auto strip = [](int width, int height, std::initializer_list<TColor> colors) {
+    auto item = TZKTImageListItem::CreateSize(width, height);
+    TBitmap picture;
+    for (TColor c : colors) item->Add(&Paint(picture, width, height, c), nullptr);
+    return item.release();
+  };
+  list.AddItem(strip(6, 4, {clRed, clLime}));
+  list.AddItem(strip(3, 2, {clBlue}));
+}
+
+class ZKTListPictureTest : public ZKTControlsTest {};
+
+// Panels, label fills and alpha blends take a copy of the chosen picture
+// into their fill; a choice with no picture clears it.
+TEST_F(ZKTListPictureTest, FillsTakeTheChosenPictureOfTheList) {
+  TZKTImageList list(nullptr);
+  MakePictures(list);
+  TZKTPanelFill panel(form.get());
+  panel.SetParent(form.get());
+  TZKTLabelFill label(form.get());
+  label.SetParent(form.get());
+  TZKTAlphaObject alpha;
+  struct Target {
+    const char* name;
+    std::function<void(int, int)> choose;
+    TBitmap& fill;
+  } targets[] = {
+      {"panel",
+       [&](int l, int i) {
+         panel.SetImageList(&list);
+         panel.SetListIndex(l);
+         panel.SetImageIndex(i);
+       },
+       panel.FillObject().Bitmap()},
+      {"label",
+       [&](int l, int i) {
+         label.SetImageList(&list);
+         label.SetListIndex(l);
+         label.SetImageIndex(i);
+       },
+       label.FillObject().Bitmap()},
+      {"alpha",
+       [&](int l, int i) {
+         alpha.SetImageList(&list);
+         alpha.SetListIndex(l);
+         alpha.SetImageIndex(i);
+       },
+       alpha.FillObject().Bitmap()},
+  };
+  const struct {
+    int listIndex, imageIndex, width;
+    TColor color;
+  } choices[] = {{0, 1, 6, clLime}, {1, 0, 3, clBlue}, {0, 0, 6, clRed},
+                 {1, 5, 0, clNone}, {0, 1, 6, clLime}, {2, 0, 0, clNone}};
+  for (Target& t : targets)
+    for (const auto& c : choices) {
+      SCOPED_TRACE(testing::Message() << t.name << " " << c.listIndex << "," << c.imageIndex);
+      t.choose(c.listIndex, c.imageIndex);
+      ASSERT_EQ(t.fill.Width(), c.width);
+      if (c.width > 0) {
+        EXPECT_EQ(t.fill.Canvas().Pixels(1, 1), c.color);
+      }
+    }
+  // A change of the list reaches every copy through the list's links.
+  alpha.SetListIndex(0);
+  label.SetListIndex(0);
+  ASSERT_FALSE(alpha.FillObject().Bitmap().Empty());
+  list.ClearItems();
+  EXPECT_TRUE(alpha.FillObject().Bitmap().Empty());
+  EXPECT_TRUE(label.FillObject().Bitmap().Empty());
+}
+
+TEST_F(ZKTListPictureTest, AFreedListLeavesTheAlphaBlendWithout) {
+  auto list = std::make_unique<TZKTImageList>(nullptr);
+  MakePictures(*list);
+  TZKTAlphaObject alpha;
+  alpha.SetImageList(list.get());
+  alpha.SetImageIndex(0);
+  EXPECT_EQ(alpha.FillObject().Bitmap().Width(), 6);
+  list.reset();
+  EXPECT_EQ(alpha.ImageList(), nullptr);
+  alpha.SetImageIndex(1);
+  EXPECT_TRUE(alpha.FillObject().Bitmap().Empty());
+
+  // The default container's list is stored by its signature.
+  TZKTBaseGraphicControl control(nullptr);
+  control.SetName("Blended");
+  control.BackFX().AlphaBlend().SetImageList(&ZKTDefaultContainer().ImageList());
+  const std::string text = WriteComponentToText(control);
+  EXPECT_NE(text.find("BackFX.AlphaBlend.Internal = 'ZKTIML30'"), std::string::npos) << text;
+  std::unique_ptr<TComponent> read(CreateComponentFromText(text, "Blended", nullptr));
+  auto* copy = dynamic_cast<TZKTBaseGraphicControl*>(read.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->BackFX().AlphaBlend().ImageList(), &ZKTDefaultContainer().ImageList());
+}
+
+}  // namespace
+}  // namespace zkttest
