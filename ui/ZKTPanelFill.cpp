@@ -54,6 +54,9 @@ void TZKTCustomParentPanel::FinishCache() {
   if (!cache_) return;
   cache_->SetPixelFormat(pf24bit);
   TZKTBitmapEffectObject& fx = GetFaceBackFX();
+  // The cache was just filled again, so a kept result of the effects shows the
+  // old fill (same size, other colours): the effects run on the new one.
+  fx.Refresh();
   if (fx.Active()) fx.Apply(*cache_);
   backgroundInvalid_ = false;
   ++cacheFills_;
