@@ -225,6 +225,8 @@ TEST_F(ZKTPanelFillTest, TheWindowFrameIsPaintedByTheControl) {
       {false, true, false, face, face, 0},       {false, true, true, frame, frame, 0},
   };
   form->Show();
+  // Far from the panels, so that only the cases that say so have the mouse above.
+  SetCursorPos(0, 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "Ctl3D " << c.ctl3D << " flat " << c.flat << " mouse " << c.mouse);
     TZKTPanelFill panel(form.get());
