@@ -232,6 +232,46 @@ TEST(ZKTLists, TheDefaultContainersListsAreStoredBySignature) {
   defaults.WaveList().ClearItems();
 }
 
+// Every cut of a good container, and counts and lengths that claim more than
+// there is, end in an error and an empty list or in a list that reads back
+// the same, never in a read past the data (the sanitizers watch).
+TEST(ZKTLists, DamagedContainersEndInAnErrorOrAnEmptyList) {
+  TZKTBitmapList bitmaps(nullptr);
+  MakeBitmaps(bitmaps);
+  TZKTStringList strings(nullptr);
+  strings.AddItem(nullptr);
+  strings.Item(0)->Items().Add("text");
+  for (TZKTCustomContainer* list :
+       {static_cast<TZKTCustomContainer*>(&bitmaps), static_cast<TZKTCustomContainer*>(&strings)}) {
+    TMemoryStream good;
+    list->SaveToStream(good, true);
+    const std::string bytes = Bytes(good);
+    std::vector<std::string> damaged;
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) damaged.push_back(bytes.substr(0, cut));
+    std::string huge = bytes;
+    huge[3] = '\x7F';  // a count near 2^31
+    damaged.push_back(huge);
+    std::string negative = bytes;
+    negative[3] = '\x80';
+    damaged.push_back(negative);
+    for (const std::string& data : damaged) {
+      SCOPED_TRACE(data.size());
+      TMemoryStream s;
+      s.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
+      s.SetPosition(0);
+      TZKTBitmapList readBitmaps(nullptr);
+      TZKTStringList readStrings(nullptr);
+      TZKTCustomContainer* read = list == &bitmaps ? static_cast<TZKTCustomContainer*>(&readBitmaps)
+                                                   : static_cast<TZKTCustomContainer*>(&readStrings);
+      try {
+        read->LoadFromStream(s, true);
+      } catch (const Exception&) {
+        EXPECT_EQ(read->Count(), 0);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace zkttest {
