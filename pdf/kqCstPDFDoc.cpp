@@ -208,6 +208,8 @@ void TkqCustomPDFDocument::ClearDocument() {
   // into the store or the page list: they go first. (The form fields are
   // freed here, the one place every reset passes.)
   walkQueue_.clear();
+  // The output fonts name objects of this store by number.
+  OutputFonts.clear();
   AcroFields.reset();
   Outlines.reset();
   Pages.Clear();
