@@ -1,8 +1,10 @@
 #pragma once
 // Test helper: a document's object store written out as a PDF file, so that
 // independent tools can read what stamping changed. Every stored object is
-// written under its own number with a classic cross-reference table; the
-// catalog is the trailer's /Root. With encryption, strings and stream data
+// written under its own number with a classic cross-reference table, under a
+// catalog and a page tree of its own over the document's pages (the
+// document keeps the values of its catalog and tree nodes, not the objects;
+// each page holds what it inherited). With encryption, strings and stream data
 // are encrypted for their object with the document's output encryptor, and
 // its /O, /U, /P and identifier go into the trailer.
 #include <cstdint>
@@ -26,6 +28,12 @@ class StoreWriter {
     std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     std::map<std::int32_t, std::int64_t> offsets;
     std::int32_t highest = 0;
+    for (int i = 0; i < doc_.ObjectStore->Count(); ++i)
+      highest = std::max(highest, doc_.ObjectStore->GetObject(i)->ObjectNumber);
+    const std::int32_t catalog = highest + 1, tree = highest + 2;
+    parent_ = std::to_string(tree) + " 0 R";
+    std::string kids;
+    for (const TkqPDFIndirectObject* page : doc_.Pages) kids += std::to_string(page->ObjectNumber) + " 0 R ";
     for (int i = 0; i < doc_.ObjectStore->Count(); ++i) {
       const TkqPDFIndirectObject* obj = doc_.ObjectStore->GetObject(i);
       if (obj->DocNumber != doc_.DocNumber || offsets.count(obj->ObjectNumber) || Skipped(obj->Obj())) continue;
@@ -34,8 +42,13 @@ class StoreWriter {
       offsets[obj->ObjectNumber] = static_cast<std::int64_t>(out.size());
       out += std::to_string(obj->ObjectNumber) + " " + std::to_string(obj->Generation) + " obj\n";
       out += Value(obj->Obj()) + "\nendobj\n";
-      highest = std::max(highest, obj->ObjectNumber);
     }
+    offsets[catalog] = static_cast<std::int64_t>(out.size());
+    out += std::to_string(catalog) + " 0 obj\n<< /Type /Catalog /Pages " + parent_ + " >>\nendobj\n";
+    offsets[tree] = static_cast<std::int64_t>(out.size());
+    out += std::to_string(tree) + " 0 obj\n<< /Type /Pages /Kids [" + kids + "] /Count " +
+           std::to_string(doc_.PageCount()) + " >>\nendobj\n";
+    highest = tree;
     const std::int64_t xref = static_cast<std::int64_t>(out.size());
     out += "xref\n0 " + std::to_string(highest + 1) + "\n0000000000 65535 f\r\n";
     for (std::int32_t n = 1; n <= highest; ++n) {
@@ -47,8 +60,7 @@ class StoreWriter {
         std::snprintf(line, sizeof line, "%010lld %05d n\r\n", static_cast<long long>(at->second), 0);
       out += line;
     }
-    out += "trailer\n<< /Size " + std::to_string(highest + 1) + " /Root " +
-           std::to_string(doc_.Trailer->RootObjectNumber) + " 0 R";
+    out += "trailer\n<< /Size " + std::to_string(highest + 1) + " /Root " + std::to_string(catalog) + " 0 R";
     if (encrypt_) {
       const TkqPDFEncryption& e = *doc_.OutputEncryptor;
       const std::string id = "<" + kqStrToHex(Bytes(e.FileID.data(), e.FileID.size())) + ">";
@@ -134,8 +146,9 @@ class StoreWriter {
   std::string Dict(const TkqPDFDictObject& d, std::int64_t length) const {
     std::string out = "<<";
     for (int i = 0; i < d.GetCount(); ++i) {
-      if (length >= 0 && d.GetKey(i)->Value == "/Length") continue;
-      out += " " + Name(d.GetKey(i)->Value) + " " + Value(d.GetValue(i));
+      const std::string& key = d.GetKey(i)->Value;
+      if (length >= 0 && key == "/Length") continue;
+      out += " " + Name(key) + " " + (key == "/Parent" ? parent_ : Value(d.GetValue(i)));
     }
     if (length >= 0) out += " /Length " + std::to_string(length);
     return out + " >>";
@@ -143,6 +156,7 @@ class StoreWriter {
 
   TkqCustomPDFDocument& doc_;
   bool encrypt_;
+  std::string parent_;  // the page tree's reference
   std::int32_t number_ = 0;
   std::uint16_t generation_ = 0;
 };
