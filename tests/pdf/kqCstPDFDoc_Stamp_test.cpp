@@ -6,7 +6,10 @@
 
 #include "pdf/kqExPDFDoc.h"
 #include "pdf/kqFilters.h"
+#include "pdf/kqPDFFontFile.h"
 #include "pdf/kqPDFUtils.h"
+#include "pdf/kqUtils.h"
+#include "platform/fonts/FontService.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/pdf/LoadedDocument.h"
 #include "tests/pdf/ObjectText.h"
@@ -310,6 +313,73 @@ TEST(Stamp, OutputStringsAreEncryptedPerObjectWhenEnabled) {
   EXPECT_NE(five, "plain");
   EXPECT_NE(five, six);
   EXPECT_EQ(doc.EncryptOutputString(five, 5), "plain");  // RC4 undoes itself
+}
+
+}  // namespace
+
+namespace {
+
+// Liberation Sans under the family name "Liberation Sanz", installed for the
+// process with its character map made unreadable: the platform still shows
+// it, the toolkit cannot map text to its glyphs.
+class DamagedFace {
+ public:
+  DamagedFace() {
+    qf::TFont whole = MakeFont("Liberation Sans");
+    const qf::FontInstancePtr instance = qf::CreateFontInstance(whole.LogFont());
+    data_.assign(instance->GetFontData(0, 0, nullptr, 0), '\0');
+    instance->GetFontData(0, 0, data_.data(), static_cast<qf::DWORD>(data_.size()));
+    Rename(std::string("Liberation Sans"), std::string("Liberation Sanz"));
+    std::string wide, wideNew;
+    for (char c : std::string("Liberation Sans")) wide += std::string{'\0', c};
+    for (char c : std::string("Liberation Sanz")) wideNew += std::string{'\0', c};
+    Rename(wide, wideNew);
+    TkqSfntFile file;
+    file.Load(data_);
+    const TkqSfntTable* cmap = file.FindTable("cmap");
+    // Every subtable offset past the table.
+    for (std::size_t i = 0; cmap && i < kqReadU16(data_, cmap->Offset + 2); ++i)
+      for (int b = 0; b < 4; ++b) data_[cmap->Offset + 4 + i * 8 + 4 + b] = '\x7F';
+    qf::DWORD added = 0;
+    handle_ = qf::AddFontMemResourceEx(data_.data(), static_cast<qf::DWORD>(data_.size()), &added);
+  }
+  ~DamagedFace() {
+    if (handle_) qf::RemoveFontMemResourceEx(handle_);
+  }
+  bool Installed() const { return handle_ != nullptr; }
+
+ private:
+  void Rename(const std::string& from, const std::string& to) {
+    for (std::size_t at = data_.find(from); at != std::string::npos; at = data_.find(from, at + 1))
+      data_.replace(at, to.size(), to);
+  }
+  std::string data_;
+  qf::HANDLE handle_ = nullptr;
+};
+
+TEST(Stamp, FontProgramsThatCannotBeReadAreWrittenAsStandardFonts) {
+  DamagedFace face;
+  ASSERT_TRUE(face.Installed());
+  // The platform offers it as a TrueType face of its own, with its data.
+  const qf::FontInstancePtr instance = qf::CreateFontInstance(MakeFont("Liberation Sanz").LogFont());
+  EXPECT_TRUE(instance->FilePath().empty());
+  EXPECT_NE(instance->GetFontData(0, 0, nullptr, 0), qf::GDI_ERROR);
+  qf::TList<std::uint8_t> charsets;
+  kqGetFontCharsets("Liberation Sanz", charsets);
+  EXPECT_GE(charsets.IndexOf(qf::ANSI_CHARSET), 0);
+  TkqCustomPDFDocument doc(nullptr);
+  const auto simple = doc.AddFont(MakeFont("Liberation Sanz"), "/F1", 2, 0);
+  const auto* dict = dynamic_cast<TkqPDFDictObject*>(Value(doc, simple.get()));
+  ASSERT_NE(dict, nullptr);
+  EXPECT_EQ(ObjectText(dict->GetValueByName("/Subtype")), "/Type1");
+  EXPECT_EQ(ObjectText(dict->GetValueByName("/BaseFont")), "/Helvetica");
+  const auto* descriptor = dynamic_cast<TkqPDFDictObject*>(Value(doc, dict->GetValueByName("/FontDescriptor")));
+  ASSERT_NE(descriptor, nullptr);
+  EXPECT_EQ(descriptor->GetValueByName("/FontFile2"), nullptr);
+  // Text of another character set needs the glyphs: a clear error.
+  EXPECT_EQ(
+      qf::testutil::MessageOf([&] { doc.AddFont(MakeFont("Liberation Sanz", qf::RUSSIAN_CHARSET), "/F2", 2, 0); }),
+      "Unsupported Font (Liberation Sanz)");
 }
 
 }  // namespace
