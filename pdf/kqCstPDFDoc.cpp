@@ -93,10 +93,7 @@ std::string WideStringToPDFText(TkqCustomPDFDocument& document, const std::u16st
     bytes += static_cast<char>(unit >> 8);
     bytes += static_cast<char>(unit & 0xFF);
   }
-  if (document.Encryption && document.Encryption->Enabled() && document.OutputEncryptor) {
-    document.OutputEncryptor->EncryptString(bytes.data(), bytes.data(), static_cast<std::int64_t>(bytes.size()),
-                                            objectNumber, 0);
-  }
+  bytes = document.EncryptOutputString(bytes, objectNumber);
   // UTF-16 and encrypted bytes hold TABs that must stay bytes.
   return kqEscapePDFString(bytes, false);
 }

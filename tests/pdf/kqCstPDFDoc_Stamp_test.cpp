@@ -313,6 +313,13 @@ TEST(Stamp, OutputStringsAreEncryptedPerObjectWhenEnabled) {
   EXPECT_NE(five, "plain");
   EXPECT_NE(five, six);
   EXPECT_EQ(doc.EncryptOutputString(five, 5), "plain");  // RC4 undoes itself
+
+  // Text of the document information goes the same way, for the object
+  // that holds it (none here: 0).
+  doc.Info->SetTitle(u"Ti");
+  const auto* title = dynamic_cast<const TkqPDFStringObject*>(doc.Info->Dict()->GetValueByName("/Title"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(doc.EncryptOutputString(kqUnescapePDFString(title->GetContent()), 0), std::string("\xFE\xFF\0T\0i", 6));
 }
 
 }  // namespace
