@@ -103,6 +103,17 @@ class StampOracle : public ::testing::Test {
   qf::testutil::TempFolder folder_{"qf-stamp-oracle"};
 };
 
+// Whether the platform lists the face: a face that is not installed is
+// stood in for by another, which may lack the characters shown.
+bool FaceInstalled(const std::string& name) {
+  qf::TList<std::uint8_t> charsets;
+  kqGetFontCharsets(name, charsets);
+  return charsets.Count() > 0;
+}
+
+// The Chinese face comes from fonts-wqy-microhei (tools/install-deps).
+constexpr const char* kChineseFace = "WenQuanYi Micro Hei";
+
 qf::TFont Face(const std::string& name, int size, qf::BYTE charset = qf::ANSI_CHARSET) {
   qf::TFont font;
   font.SetName(name);
@@ -230,8 +241,9 @@ TEST_F(StampOracle, TextBeyondTheCodePageExtractsThroughItsMap) {
   const Case cases[] = {
       {"Liberation Sans", u"\u041F\u0440\u0438\u0432\u0435\u0442 \u03A9\u03BC\u03AD\u03B3\u03B1 caf\u00E9"},
       {"Liberation Serif", u"\u0416\u0443\u0440\u043D\u0430\u043B"},
-      {"WenQuanYi Micro Hei", u"\u4E2D\u6587\u6587\u672C \u6C49\u5B57"},
+      {kChineseFace, u"\u4E2D\u6587\u6587\u672C \u6C49\u5B57"},
   };
+  QF_REQUIRE_ORACLE(FaceInstalled(kChineseFace), kChineseFace << " is not installed");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.face);
     TkqExPDFDocument doc(nullptr);
@@ -285,7 +297,8 @@ empty = sum(1 for name in order if glyf[name].numberOfContours == 0)
 assert empty > count - len(shown) - 10, (empty, count)
 print('ok')
 )");
-  for (const char* face : {"Liberation Sans", "WenQuanYi Micro Hei"}) {
+  QF_REQUIRE_ORACLE(FaceInstalled(kChineseFace), kChineseFace << " is not installed");
+  for (const char* face : {"Liberation Sans", kChineseFace}) {
     SCOPED_TRACE(face);
     TkqExPDFDocument doc(nullptr);
     Load(doc, "fonts.pdf", ShapedPages());
