@@ -174,6 +174,18 @@ TEST(Stamp, PageContentBeneathOrOnTop) {
   }
 }
 
+TEST(Stamp, ObjectsByNumberCountEachHandingOut) {
+  LoadedDocument loaded;
+  LoadPages(loaded, {"/Contents 20 0 R"});
+  TkqCustomPDFDocument& doc = *loaded.doc;
+  const std::int32_t before = loaded.Stored(20)->RefCount;
+  EXPECT_EQ(doc.AddObjectByNumber(20), loaded.Stored(20));
+  EXPECT_EQ(loaded.Stored(20)->RefCount, before + 1);
+  EXPECT_EQ(doc.AddObjectByNumber(999), nullptr);  // named nowhere
+  // New objects take numbers above every number the file uses.
+  EXPECT_EQ(doc.AddNewObject(std::make_unique<TkqPDFNullObject>())->ObjectNumber, 25);
+}
+
 TEST(Stamp, ContentThatIsNoStreamOrArrayIsRefused) {
   LoadedDocument loaded;
   LoadPages(loaded, {"", "", "/Contents 7"});
