@@ -15,8 +15,10 @@
 // kqCstPDFDoc_Catalog.cpp, kqCstPDFDoc_Load.cpp (LoadFromFile and passwords),
 // kqCstPDFDoc_Pages.cpp (the page tree, page access and geometry),
 // kqCstPDFDoc_Delete.cpp (page ranges, deletion, the XMP page count),
-// kqCstPDFDoc_Outlines.cpp (named destinations, actions, outlines) and
-// kqCstPDFDoc_Forms.cpp (form fields and their default appearance).
+// kqCstPDFDoc_Outlines.cpp (named destinations, actions, outlines),
+// kqCstPDFDoc_Forms.cpp (form fields and their default appearance),
+// kqCstPDFDoc_Stamp.cpp (new objects, page resources and content, output
+// fonts and strings) and kqCstPDFDoc_Watermark.cpp (ApplyWatermark).
 #include <cstdint>
 #include <functional>
 #include <memory>
