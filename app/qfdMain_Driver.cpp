@@ -68,7 +68,8 @@ void TfmMain::btnNextClick(TObject*) {
     DeleteTemporaryFile();
   }
   stopRequested_ = false;
-  btnNext->SetEnabled(true);
+  // Back during the loop left Start disabled until now.
+  if (pnlStart->Visible()) btnNext->SetEnabled(true);
 }
 
 void TfmMain::ShowStep3To4() {
