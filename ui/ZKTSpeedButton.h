@@ -4,22 +4,7 @@
 // not include each other).
 #include <string>
 
-enum TZKTUserButtonStyle {
-  ubsWin31,
-  ubsWin40,
-  ubsTarvel,
-  ubsTarvelFlat,
-  ubsFlat,
-  ubsFlatUnColored,
-  ubsNavigator,
-  ubsExplorer,
-  ubsExplorerColored,
-  ubsIntegrated,
-  ubsCombo,
-  ubsOffice,
-  ubsOfficeTransp,
-  ubsWin40Ext
-};
+#include "ui/ZKTButtonBase.h"
 
 // The visual-styles class a style draws with.
 const char* ZKTButtonStyleThemeClass(TZKTUserButtonStyle style);
