@@ -102,6 +102,7 @@ class TLabel;
 class TImage;
 class TComboBox;
 class TSpinEdit;
+class TXPManifest;
 }  // namespace qf
 class TfmSave;
 class TfmPass;
@@ -155,6 +156,7 @@ class TfmMain : public qf::TForm {
   TkqPDFDocument* kqPDFDocument = nullptr;
   TkqRTFEngine* kqRTFEngine = nullptr;
   TZKTImageList* ZKTImageList = nullptr;
+  qf::TXPManifest* XPManifest1 = nullptr;
 
   // --- Handlers bound by the form resource.
   void FormCreate(qf::TObject* Sender);
@@ -237,5 +239,4 @@ class TfmMain : public qf::TForm {
   // The form closed while the page loop ran: the loop ends the document.
   bool closing_ = false;
   bool stopRequested_ = false;
-  std::string sourceName_, outputName_;
 };

@@ -1,9 +1,11 @@
 #include "app/qfdPassword.h"
 
 #include "app/qfdMain.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/FormResource.h"
 #include "platform/rtl/PropertyTable.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Mask.h"
 #include "platform/vcl/StdCtrls.h"
 #include "ui/ZKTButtons.h"
 #include "ui/ZKTImage.h"
@@ -18,6 +20,8 @@ TfmPass::TfmPass(TfmMain* owner) : TForm(owner), main_(*owner) {
 void TfmPass::FormActivate(TObject*) {
   main_.ZKTProgressAni->SetAnimate(false);
   PassCloseAllowed = false;
+  edPass->Clear();
+  FocusControl(edPass);
 }
 
 void TfmPass::FormKeyPress(TObject*, char& Key) {
@@ -52,7 +56,13 @@ void TfmPass::FormClose(TObject*, TCloseAction& Action) {
   Action = caHide;
 }
 
-std::string TfmPass::TakePassword() { return {}; }
+std::string TfmPass::TakePassword() {
+  const std::string typed = edPass->Text();
+  edPass->Clear();
+  // A character the code page lacks cannot be part of the password: it
+  // becomes a byte nobody types, and the attempt fails like a wrong one.
+  return qf::WideCharToMultiByte(1252, qf::Utf8ToWide(typed), '\x01');
+}
 
 QF_REGISTER_CLASS(TfmPass, TForm) {
   using C = TfmPass;
@@ -66,6 +76,7 @@ QF_REGISTER_CLASS(TfmPass, TForm) {
   t.Field("Label2", &C::Label2);
   t.Field("lblPassInfo", &C::lblPassInfo);
   t.Field("Label1", &C::Label1);
+  t.Field("edPass", &C::edPass);
   t.Field("btnOkPass", &C::btnOkPass);
   t.Field("btnCancelPass", &C::btnCancelPass);
 }

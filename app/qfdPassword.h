@@ -12,6 +12,7 @@ class TfmMain;
 namespace qf {
 class TImage;
 class TLabel;
+class TMaskEdit;
 }  // namespace qf
 
 class TfmPass : public qf::TForm {
@@ -23,6 +24,7 @@ class TfmPass : public qf::TForm {
   qf::TLabel* Label2 = nullptr;
   qf::TLabel* lblPassInfo = nullptr;
   qf::TLabel* Label1 = nullptr;
+  qf::TMaskEdit* edPass = nullptr;
   TZKTMMButton* btnOkPass = nullptr;
   TZKTMMButton* btnCancelPass = nullptr;
 

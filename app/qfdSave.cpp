@@ -3,10 +3,10 @@
 #include "app/qfdMain.h"
 #include "platform/rtl/FormResource.h"
 #include "platform/rtl/PropertyTable.h"
-#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "ui/ZKTButtons.h"
+#include "ui/ZKTFileEdit.h"
 #include "ui/ZKTPanelFill.h"
 
 using namespace qf;
@@ -29,6 +29,7 @@ TfmSave::TfmSave(TfmMain* owner) : TForm(owner), main_(*owner) {
 void TfmSave::FormActivate(TObject*) {
   SaveCloseAllowed = false;
   lblPassInfo->SetCaption(CopyAttemptText(main_.CopyAttempts));
+  FocusControl(edSaveNewWord);
 }
 
 void TfmSave::FormKeyPress(TObject*, char& Key) {
@@ -41,14 +42,9 @@ void TfmSave::FormKeyPress(TObject*, char& Key) {
   }
 }
 
-void TfmSave::btnSaveNewWordClick(TObject*) {
-  TSaveDialog dialog;
-  dialog.Filter = "Word files (*.doc)|*.doc";
-  dialog.SetDefaultExt(".doc");
-  dialog.Options = {ofOverwritePrompt, ofHideReadOnly, ofForceShowHidden};
-  dialog.FileName = targetName_;
-  if (dialog.Execute()) SetTargetName(WithDocExtension(dialog.FileName));
-}
+void TfmSave::btnSaveNewWordClick(TObject*) { edSaveNewWord->ClickCustomButton(0); }
+
+void TfmSave::edSaveNewWordChange(TObject*) { SetTargetName(WithDocExtension(TargetName())); }
 
 void TfmSave::btnSaveOKClick(TObject*) {
   if (IsBlankName(TargetName())) {
@@ -71,15 +67,16 @@ void TfmSave::btnSaveCancelClick(TObject*) {
 
 void TfmSave::FormClose(TObject*, TCloseAction& Action) { Action = SaveCloseAllowed ? caHide : caNone; }
 
-std::string TfmSave::TargetName() const { return targetName_; }
+std::string TfmSave::TargetName() const { return edSaveNewWord->Filename(); }
 
-void TfmSave::SetTargetName(const std::string& name) { targetName_ = name; }
+void TfmSave::SetTargetName(const std::string& name) { edSaveNewWord->SetFilename(name); }
 
 QF_REGISTER_CLASS(TfmSave, TForm) {
   using C = TfmSave;
   t.Method("FormActivate", &C::FormActivate);
   t.Method("FormKeyPress", &C::FormKeyPress);
   t.Method("btnSaveNewWordClick", &C::btnSaveNewWordClick);
+  t.Method("edSaveNewWordChange", &C::edSaveNewWordChange);
   t.Method("btnSaveOKClick", &C::btnSaveOKClick);
   t.Method("btnSaveCancelClick", &C::btnSaveCancelClick);
   t.Method("FormClose", &C::FormClose);
@@ -87,6 +84,7 @@ QF_REGISTER_CLASS(TfmSave, TForm) {
   t.Field("img_done_warning", &C::img_done_warning);
   t.Field("Label4", &C::Label4);
   t.Field("lblPassInfo", &C::lblPassInfo);
+  t.Field("edSaveNewWord", &C::edSaveNewWord);
   t.Field("btnSaveNewWord", &C::btnSaveNewWord);
   t.Field("btnSaveOK", &C::btnSaveOK);
   t.Field("btnSaveCancel", &C::btnSaveCancel);

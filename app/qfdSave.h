@@ -9,6 +9,7 @@
 
 class TZKTPanelFill;
 class TZKTMMButton;
+class TZKTFileSaveEdit;
 class TfmMain;
 namespace qf {
 class TImage;
@@ -23,6 +24,7 @@ class TfmSave : public qf::TForm {
   qf::TImage* img_done_warning = nullptr;
   qf::TLabel* Label4 = nullptr;
   qf::TLabel* lblPassInfo = nullptr;
+  TZKTFileSaveEdit* edSaveNewWord = nullptr;
   TZKTMMButton* btnSaveNewWord = nullptr;
   TZKTMMButton* btnSaveOK = nullptr;
   TZKTMMButton* btnSaveCancel = nullptr;
@@ -30,6 +32,8 @@ class TfmSave : public qf::TForm {
   void FormActivate(qf::TObject* Sender);
   void FormKeyPress(qf::TObject* Sender, char& Key);
   void btnSaveNewWordClick(qf::TObject* Sender);
+  // A name chosen in the save dialog gets its ".doc".
+  void edSaveNewWordChange(qf::TObject* Sender);
   void btnSaveOKClick(qf::TObject* Sender);
   void btnSaveCancelClick(qf::TObject* Sender);
   void FormClose(qf::TObject* Sender, qf::TCloseAction& Action);
@@ -42,5 +46,4 @@ class TfmSave : public qf::TForm {
 
  private:
   TfmMain& main_;
-  std::string targetName_;
 };
