@@ -66,7 +66,9 @@ TEST_P(WizardPasswords, PromptUpToThreeTimes) {
     EXPECT_EQ(boxes->Asked()[0].Text, "Impossible to read selected PDF file.");
     EXPECT_TRUE(form->pnlInit->Visible());
   }
-  if (form->PasswordForm() != nullptr) EXPECT_EQ(form->PasswordForm()->edPass->Text(), "") << "no password kept";
+  if (form->PasswordForm() != nullptr) {
+    EXPECT_EQ(form->PasswordForm()->edPass->Text(), "") << "no password kept";
+  }
 }
 
 const std::string kFirst = "Attempt 1 out of 3.";
