@@ -47,6 +47,9 @@ TfmMain::~TfmMain() {
 void TfmMain::FormCreate(TObject*) {
   SetCaption(kProgramTitle);
   Application().SetTitle(kProgramTitle);
+  // The pictures' corners (their bottom-left colour) let the page show.
+  for (TImage* image : {Image1, Image2, imgDoneOK, imgDoneError})
+    if (TGraphic* picture = image->Picture().Graphic()) picture->SetTransparent(true);
 }
 
 void TfmMain::FormActivate(TObject*) {

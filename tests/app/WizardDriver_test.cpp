@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "app/qfdAbout.h"
 #include "app/qfdSave.h"
 #include "platform/kernel/Files.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/app/WizardHarness.h"
 #include "ui/ZKTButtons.h"
+#include "ui/ZKTLabel.h"
 #include "ui/ZKTMeter.h"
 #include "ui/ZKTPanelFill.h"
 #include "ui/ZKTRadioButton.h"
@@ -363,6 +365,30 @@ TEST_F(WizardTest, NewConversionReturnsToStepOneKeepingTheOptions) {
   EXPECT_EQ(form->SourceFileName(), "");
   EXPECT_TRUE(form->rbAllAsImages->Checked());
   EXPECT_EQ(form->PasswordTries, 0);
+}
+
+}  // namespace
+}  // namespace wizardtest
+
+namespace wizardtest {
+namespace {
+
+// The about box: made on first use, closed by a click on it, but not by a
+// click on its web address.
+TEST_F(WizardTest, AboutBoxClosesOnAClick) {
+  int shown = 0;
+  session->Backend().SetIdleHook([&] {
+    TfmAbout* about = form->AboutForm();
+    if (about == nullptr || !about->Modal() || about->ModalResult() != qf::mrNone) return false;
+    ++shown;
+    EXPECT_EQ(about->Caption(), " About");
+    EXPECT_FALSE(about->ZKTSimpleLabel1->OnClick) << "the link opens the address and leaves the box open";
+    (shown == 1 ? static_cast<qf::TControl*>(about->ZKTPanelFill1) : about->Label1)->Click();
+    return true;
+  });
+  form->btnAbout->Click();
+  form->btnAbout->Click();
+  EXPECT_EQ(shown, 2);
 }
 
 }  // namespace
