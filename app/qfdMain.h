@@ -239,4 +239,6 @@ class TfmMain : public qf::TForm {
   // The form closed while the page loop ran: the loop ends the document.
   bool closing_ = false;
   bool stopRequested_ = false;
+  // The engine's document was begun in the current Start.
+  bool engineStarted_ = false;
 };

@@ -43,19 +43,18 @@ void TfmMain::btnNextClick(TObject*) {
   // Start stays out of reach while a loop runs below this click.
   if (loopActive_) return;
   loopActive_ = true;
-  bool engineFailed = false;
+  engineStarted_ = kqRTFEngine->DocumentOpen();
   try {
     bool converting = true;
     if (pnlStart->Visible()) converting = Start();
     if (converting && pnlConverting->Visible()) RunPageLoop();
   } catch (const std::exception&) {
-    engineFailed = kqRTFEngine->DocumentOpen();
     Converting = false;
     Paused = false;
     AbortEngineDocument();
     ZKTProgressAni->SetAnimate(false);
     loopActive_ = false;
-    if (engineFailed) {
+    if (engineStarted_) {
       CopySucceeded = false;
       ShowResult();
     } else {
@@ -149,6 +148,8 @@ bool TfmMain::Start() {
 
   const std::string temporary = TemporaryOutputName();
   DeleteFile(temporary);
+  // From here a failure is the output's, not the PDF file's.
+  engineStarted_ = true;
   BeginConversion(*kqRTFEngine, *kqPDFDocument, temporary);
   return true;
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,28 @@ TEST_F(WizardTest, RefusesWhatItCannotRead) {
   }
 }
 
+// The engine cannot write its temporary file: the result page tells of the
+// failure, and the wizard is left in a state it can go on from.
+TEST_F(WizardTest, AnOutputThatCannotBeWrittenEndsOnTheErrorPage) {
+  std::filesystem::create_directories(TemporaryOutputName());
+  ChoosePdf(folder->Write("two.pdf", PagesPdf(2)));
+  ChooseOutput(folder->File("two.doc"));
+  StartConversion(1);
+  std::filesystem::remove_all(TemporaryOutputName());
+  EXPECT_TRUE(form->pnlDone->Visible());
+  EXPECT_EQ(form->lblDoneCapt->Caption(), "ERROR!");
+  EXPECT_FALSE(form->Converting);
+  EXPECT_FALSE(form->LoopActive());
+  EXPECT_FALSE(form->kqRTFEngine->DocumentOpen());
+  EXPECT_FALSE(qf::FileExists(folder->File("two.doc")));
+  // It converts again once it can write.
+  form->btnNewConv->Click();
+  ChoosePdf(folder->File("two.pdf"));
+  ChooseOutput(folder->File("two.doc"));
+  StartConversion(1);
+  EXPECT_EQ(form->lblDoneCapt->Caption(), "CONGRATULATIONS!");
+}
+
 TEST_F(WizardTest, NamesAMissingPdfFileAndStaysOnStepThree) {
   const std::string pdf = folder->Write("gone.pdf", PagesPdf(1));
   ChoosePdf(pdf);
@@ -258,8 +282,8 @@ TEST_F(CopyRetries, AskForANewNameUpToThreeTimes) {
   }
 }
 
-// Buttons pressed while a 12-page conversion runs, at the pump after page
-// 3: every page is written once, and what Back and Close abandon leaves no
+// Buttons pressed while a 12-page conversion runs, after page 3: every
+// page is written once, and what Back and Close abandon leaves no
 // temporary file.
 TEST_F(WizardTest, ButtonsDuringAConversion) {
   struct Case {
@@ -279,7 +303,9 @@ TEST_F(WizardTest, ButtonsDuringAConversion) {
       {"Pause, then Continue later", [](TfmMain& f) { f.btnPause->Click(); },
        [](TfmMain& f) {
          EXPECT_TRUE(f.btnContinue->Visible());
-         EXPECT_EQ(f.lblPagesInfo->Caption(), "3 out of 12 pages converted.");
+         // The page under way when Pause came is finished first.
+         EXPECT_TRUE(f.PagesDone == 3 || f.PagesDone == 4) << f.PagesDone;
+         EXPECT_EQ(f.lblPagesInfo->Caption(), PagesConvertedText(f.PagesDone, "12"));
          f.btnContinue->Click();
        },
        true},
@@ -294,37 +320,56 @@ TEST_F(WizardTest, ButtonsDuringAConversion) {
       {"Close while converting", [](TfmMain& f) { f.Close(); }, nullptr, true},
   };
   const std::string pdf = folder->Write("twelve.pdf", PagesPdf(12));
-  for (const Case& c : cases) {
-    const std::string output = folder->File("twelve.doc");
-    qf::DeleteFile(output);
-    boxes.reset();
-    boxes = std::make_unique<qf::testkit::MessageBoxScript>(std::vector<int>{qf::IDYES});
-    AtPage(*this, *session, form, 3, [&] { c.atPage3(*form); });
-    ChoosePdf(pdf);
-    ChooseOutput(output);
-    StartConversion(1);
-    if (c.after) c.after(*form);
-    EXPECT_FALSE(form->LoopActive()) << c.what;
-    EXPECT_FALSE(qf::Application().Terminated()) << c.what;
-    EXPECT_EQ(qf::FileExists(output), c.finished) << c.what;
-    if (c.finished) {
-      EXPECT_TRUE(form->pnlDone->Visible()) << c.what;
-      EXPECT_EQ(PageWrites(ReadFile(output), 12), std::vector<int>(12, 1)) << c.what;
-    } else {
-      EXPECT_TRUE(form->pnlStart->Visible()) << c.what;
-      EXPECT_EQ(form->btnNext->Caption(), "Start") << c.what;
-      EXPECT_TRUE(form->btnNext->Enabled()) << c.what;
-      EXPECT_FALSE(form->kqRTFEngine->DocumentOpen()) << c.what;
-      EXPECT_FALSE(qf::FileExists(TemporaryOutputName())) << c.what;
-      // Start again converts the file whole.
+  // Pressed at the loop's pump after the page, or from inside the engine
+  // while it closes the page (its events pump messages too).
+  TkqRTFEngine& engine = *form->kqRTFEngine;
+  const TkqNotifyEvent closingPage = engine.OnBeforeEndPage;
+  for (bool insideEngine : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(insideEngine ? "inside the engine" : "at the loop's pump");
+      const std::string output = folder->File("twelve.doc");
+      qf::DeleteFile(output);
+      boxes.reset();
+      boxes = std::make_unique<qf::testkit::MessageBoxScript>(std::vector<int>{qf::IDYES});
+      auto fired = std::make_shared<bool>(false);
+      if (insideEngine) {
+        engine.OnBeforeEndPage = [&, fired](TkqCustomDocumentEngine* sender) {
+          if (!*fired && form->PagesDone == 3) {
+            *fired = true;
+            c.atPage3(*form);
+          }
+          closingPage(sender);
+        };
+      } else {
+        AtPage(*this, *session, form, 3, [&] { c.atPage3(*form); });
+      }
+      ChoosePdf(pdf);
+      ChooseOutput(output);
+      StartConversion(1);
+      if (c.after) c.after(*form);
+      EXPECT_FALSE(form->LoopActive()) << c.what;
+      EXPECT_FALSE(qf::Application().Terminated()) << c.what;
+      EXPECT_EQ(qf::FileExists(output), c.finished) << c.what;
+      if (c.finished) {
+        EXPECT_TRUE(form->pnlDone->Visible()) << c.what;
+        EXPECT_EQ(PageWrites(ReadFile(output), 12), std::vector<int>(12, 1)) << c.what;
+      } else {
+        EXPECT_TRUE(form->pnlStart->Visible()) << c.what;
+        EXPECT_EQ(form->btnNext->Caption(), "Start") << c.what;
+        EXPECT_TRUE(form->btnNext->Enabled()) << c.what;
+        EXPECT_FALSE(form->kqRTFEngine->DocumentOpen()) << c.what;
+        EXPECT_FALSE(qf::FileExists(TemporaryOutputName())) << c.what;
+        // Start again converts the file whole.
+        session->Backend().SetPumpHook(nullptr);
+        engine.OnBeforeEndPage = closingPage;
+        form->btnNext->Click();
+        EXPECT_TRUE(form->pnlDone->Visible()) << c.what;
+        EXPECT_EQ(PageWrites(ReadFile(output), 12), std::vector<int>(12, 1)) << c.what;
+      }
       session->Backend().SetPumpHook(nullptr);
-      form->btnNext->Click();
-      EXPECT_TRUE(form->pnlDone->Visible()) << c.what;
-      EXPECT_EQ(PageWrites(ReadFile(output), 12), std::vector<int>(12, 1)) << c.what;
+      engine.OnBeforeEndPage = closingPage;
+      form->btnNewConv->Click();
     }
-    session->Backend().SetPumpHook(nullptr);
-    form->btnNewConv->Click();
-  }
 }
 
 TEST_F(WizardTest, ClosingWhilePausedEndsTheDocumentAndRemovesItsFile) {
