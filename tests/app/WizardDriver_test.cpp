@@ -17,6 +17,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "tests/app/WizardHarness.h"
 #include "ui/ZKTButtons.h"
+#include "ui/ZKTFileEdit.h"
 #include "ui/ZKTLabel.h"
 #include "ui/ZKTMeter.h"
 #include "ui/ZKTPanelFill.h"
@@ -192,6 +193,26 @@ TEST_F(WizardTest, AnOutputThatCannotBeWrittenEndsOnTheErrorPage) {
   ChooseOutput(folder->File("two.doc"));
   StartConversion(1);
   EXPECT_EQ(form->lblDoneCapt->Caption(), "CONGRATULATIONS!");
+}
+
+// Only a choice in the open dialog enables Next; emptying either name
+// disables it again.
+TEST_F(WizardTest, NextFollowsTheChosenNames) {
+  const std::string pdf = folder->Write("typed.pdf", PagesPdf(1));
+  form->pdfFileOpenEdit->SetText(pdf);
+  form->docFileSaveEdit->SetText(pdf + ".doc");
+  EXPECT_FALSE(form->btnNext->Enabled()) << "typed names";
+  for (TZKTFileSaveEdit* emptied : {static_cast<TZKTFileSaveEdit*>(nullptr), form->docFileSaveEdit}) {
+    ChoosePdf(pdf);
+    EXPECT_TRUE(form->btnNext->Enabled());
+    EXPECT_TRUE(form->btnSave->Enabled());
+    EXPECT_EQ(form->docFileSaveEdit->GetText(), pdf + ".doc");
+    if (emptied != nullptr)
+      emptied->SetText("");
+    else
+      form->pdfFileOpenEdit->SetText("");
+    EXPECT_FALSE(form->btnNext->Enabled());
+  }
 }
 
 TEST_F(WizardTest, NamesAMissingPdfFileAndStaysOnStepThree) {
