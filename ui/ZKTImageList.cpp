@@ -367,6 +367,24 @@ qf::TColor TZKTCustomImageList::PicturePixel(int listIndex, int imageIndex, int 
   return GetPixel(qf::TPoint{x, y}, listIndex, imageIndex);
 }
 
+bool TZKTCustomImageList::DrawPlaced(qf::TCanvas& canvas, const qf::TRect& rect, qf::TRect& drawRect,
+                                     qf::TCanvas& source, const qf::TRect& sourceRect, qf::TCanvas* mask,
+                                     qf::TColor transparentColor, TZKTBitmapStyle style, TZKTAlignment alignment,
+                                     unsigned flags) {
+  drawRect = qf::Rect(rect.left, rect.top, rect.left, rect.top);
+  if (!canvas.HandleAllocated()) return false;
+  flags |= ZKTBitmapStyleFlags(style);
+  qf::TRect target = rect;
+  if (!(flags & (kZKTBitmapStretch | kZKTBitmapTile | kZKTBitmapCenter))) {
+    ZKTAlignRect(alignment, qf::Rect(0, 0, sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top),
+                 rect, target);
+    // The aligned picture may stand out of the rectangle; only its part inside shows.
+    flags &= ~kZKTBitmapClip;
+  }
+  zkt_detail::ScopedClipRect clip(canvas.Handle(), rect);
+  return ZKTDrawBitmapStyled(canvas, target, source, sourceRect, mask, transparentColor, flags, drawRect);
+}
+
 // ---------------------------------------------------------------------------
 // TZKTImageList
 
@@ -442,22 +460,14 @@ bool TZKTImageList::DrawStyled(qf::TCanvas& canvas, const qf::TRect& rect, qf::T
                                int imageIndex, TZKTBitmapStyle style, TZKTAlignment alignment,
                                qf::TColor transparentColor, unsigned flags) {
   drawRect = qf::Rect(rect.left, rect.top, rect.left, rect.top);
-  if (!IsValidIndex(listIndex, imageIndex) || !canvas.HandleAllocated()) return false;
+  if (!IsValidIndex(listIndex, imageIndex)) return false;
   TZKTImageListItem* item = Item(listIndex);
   const qf::TRect source = item->GetImageRect(imageIndex);
-  flags |= ZKTBitmapStyleFlags(style);
-  qf::TRect target = rect;
-  if (!(flags & (kZKTBitmapStretch | kZKTBitmapTile | kZKTBitmapCenter))) {
-    ZKTAlignRect(alignment, qf::Rect(0, 0, item->Width(), item->Height()), rect, target);
-    // The aligned picture may stand out of the rectangle; only its part inside shows.
-    flags &= ~kZKTBitmapClip;
-  }
-  zkt_detail::ScopedClipRect clip(canvas.Handle(), rect);
   if (item->Masked())
-    return ZKTDrawBitmapStyled(canvas, target, item->Strip().Canvas(), source, &item->MaskStrip().Canvas(), qf::clNone,
-                               flags | kZKTBitmapMasked, drawRect);
-  return ZKTDrawBitmapStyled(canvas, target, item->Strip().Canvas(), source, nullptr, transparentColor, flags,
-                             drawRect);
+    return DrawPlaced(canvas, rect, drawRect, item->Strip().Canvas(), source, &item->MaskStrip().Canvas(), qf::clNone,
+                      style, alignment, flags | kZKTBitmapMasked);
+  return DrawPlaced(canvas, rect, drawRect, item->Strip().Canvas(), source, nullptr, transparentColor, style, alignment,
+                    flags);
 }
 
 void TZKTImageList::Assign(const qf::TPersistent* source) {
@@ -466,4 +476,13 @@ void TZKTImageList::Assign(const qf::TPersistent* source) {
     DefaultPixelFormat = list->DefaultPixelFormat;
   }
   TZKTCustomImageList::Assign(source);
+}
+
+void ZKTTakeListPicture(TZKTBaseController* list, int listIndex, int imageIndex, TBitmap& target) {
+  auto* images = dynamic_cast<TZKTCustomImageList*>(list);
+  if (images == nullptr || !images->IsValidIndex(listIndex, imageIndex)) {
+    target.Assign(nullptr);
+    return;
+  }
+  images->GetBitmap(listIndex, imageIndex, target);
 }

@@ -116,6 +116,12 @@ class TZKTCustomImageList : public TZKTCustomContainer, public IZKTPictureList {
   bool PictureTransparent(int listIndex) override { return GetMasked(listIndex); }
   void DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex, unsigned flags) override;
   qf::TColor PicturePixel(int listIndex, int imageIndex, int x, int y) override;
+
+ protected:
+  // DrawStyled's placing of sourceRect of `source`, for every list.
+  static bool DrawPlaced(qf::TCanvas& canvas, const qf::TRect& rect, qf::TRect& drawRect, qf::TCanvas& source,
+                         const qf::TRect& sourceRect, qf::TCanvas* mask, qf::TColor transparentColor,
+                         TZKTBitmapStyle style, TZKTAlignment alignment, unsigned flags);
 };
 
 class TZKTImageList : public TZKTCustomImageList {
@@ -148,3 +154,8 @@ class TZKTImageList : public TZKTCustomImageList {
  protected:
   std::unique_ptr<TZKTListItem> NewItem() override { return std::make_unique<TZKTImageListItem>(); }
 };
+
+// Copies picture (listIndex, imageIndex) of `list` into `target`, or clears
+// `target` when `list` is no image list or holds no such picture; how the
+// fills of panels, labels and alpha blends take their picture from a list.
+void ZKTTakeListPicture(TZKTBaseController* list, int listIndex, int imageIndex, qf::TBitmap& target);
