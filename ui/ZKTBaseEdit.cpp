@@ -574,9 +574,13 @@ void TZKTBaseEdit::KeyDown(WORD& key, TShiftState shift) {
       handled = ctrl;
       break;
     case VK_RETURN:
-      if (EnterMovesToNextControl && !ctrl)
-        if (TCustomForm* form = GetParentForm(this)) form->Perform(WM_NEXTDLGCTL, 0, 0);
-      handled = false;
+      // The form's next control in tab order, as a dialog's WM_NEXTDLGCTL would.
+      if (EnterMovesToNextControl && !ctrl) {
+        if (TCustomForm* form = GetParentForm(this)) form->SelectNext(this, true, true);
+        handled = true;
+      } else {
+        handled = false;
+      }
       break;
     case VK_ESCAPE:
       edit_.ClearSelection();

@@ -19,7 +19,8 @@ QF_REGISTER_CLASS(TZKTCustomEdit, TZKTBaseEdit) {
   t.Object("Font3D", [](C& e) -> TPersistent* { return &e.Font3D(); });
   t.Bool("AutoSize", &C::AutoSize, &C::SetAutoSize).Default(false);
   t.String("PasswordChar", &C::PasswordCharText, &C::SetPasswordCharText);
-  t.Enum("Alignment", &C::Alignment, &C::SetAlignment).Default(taLeftJustify);
+  t.Enum("Alignment", &C::Alignment, &C::SetAlignment).Default(qf::taLeftJustify);
+  t.Object("CustomButtons", [](C& e) -> TPersistent* { return &e.CustomButtons(); });
 }
 
 QF_REGISTER_CLASS(TZKTCustomBrowseEdit, TZKTCustomEdit) {
@@ -33,31 +34,42 @@ QF_REGISTER_CLASS(TZKTCustomBrowseEdit, TZKTCustomEdit) {
 
 TZKTCustomEdit::TZKTCustomEdit(TComponent* owner) : TZKTBaseEdit(owner), font3D_(std::make_unique<TZKT3DCaption>()) {
   font3D_->OnChange = [this](TObject* sender) { SettingsChanged(sender); };
+  buttons_ = std::make_unique<TZKTSpecialButtons>(this);
 }
 
-TZKTCustomEdit::~TZKTCustomEdit() { font3D_->OnChange = nullptr; }
+TZKTCustomEdit::~TZKTCustomEdit() {
+  font3D_->OnChange = nullptr;
+  // The buttons go while the edit can still hear of it.
+  buttons_.reset();
+}
 
 // ---- embedded buttons ----
 
-int TZKTCustomEdit::AddCustomButton(TZKTOnCustomBtnClick onClick) {
-  buttons_.push_back({std::move(onClick)});
-  ButtonsChanged();
-  return CustomButtonCount() - 1;
-}
-
 void TZKTCustomEdit::ClickCustomButton(int index) {
   if (index < 0 || index >= CustomButtonCount()) return;
-  if (buttons_[index].OnClick) buttons_[index].OnClick(this, index);
-  CustomButtonClick(nullptr, index);
+  buttons_->Items(index)->Click();
 }
 
-void TZKTCustomEdit::CustomButtonClick(TZKTSpeedButton* button, int index) {
+void TZKTCustomEdit::CustomButtonClick(TZKTSpecialButton* button, int index) {
   if (OnCustomButtonClick) OnCustomButtonClick(this, button, index);
 }
 
 void TZKTCustomEdit::ButtonsChanged() {
-  UpdateTextRect();
+  // The collection also reports while it is being made or taken apart.
+  if (!buttons_) return;
+  LayoutButtons();
   if (RedrawAllowed() && HandleAllocated()) Invalidate();
+}
+
+void TZKTCustomEdit::LayoutButtons() {
+  for (int i = 0; i < CustomButtonCount(); ++i) {
+    TZKTSpeedButton* button = buttons_->Items(i)->SpeedButton();
+    if (button == nullptr) continue;
+    button->SetButtonStyle(buttonsStyle_);
+    const TRect r = CustomButtonRect(i);
+    button->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  UpdateTextRect();
 }
 
 void TZKTCustomEdit::SetCustomButtonsStyle(TZKTUserButtonStyle v) {
@@ -98,47 +110,9 @@ TRect TZKTCustomEdit::CustomButtonRect(int index) {
   return {std::max(inner.left, right - ButtonWidth()), inner.top, std::max(inner.left, right), inner.bottom};
 }
 
-int TZKTCustomEdit::ButtonAt(int x, int y) {
-  for (int i = 0; i < CustomButtonCount(); ++i) {
-    const TRect r = CustomButtonRect(i);
-    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return i;
-  }
-  return -1;
-}
-
-void TZKTCustomEdit::PaintExtras(TCanvas& canvas) {
-  for (int i = 0; i < CustomButtonCount(); ++i) {
-    TRect r = CustomButtonRect(i);
-    if (r.right <= r.left) continue;
-    const int state = pressed_ == i ? 3 : 1;
-    ZKTDrawUserButtonFrame(canvas, false, r, clBtnFace, buttonsStyle_ == ubsWin40 ? 0x04 : 0, state, buttonsStyle_);
-    // Three dots: the usual mark of a button that opens a chooser.
-    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2 + 2;
-    canvas.Brush().SetStyle(bsSolid);
-    canvas.Brush().SetColor(Enabled() ? clBtnText : clGrayText);
-    for (int dot = -1; dot <= 1; ++dot) canvas.FillRect({cx + dot * 3 - 1, cy - 1, cx + dot * 3 + 1, cy + 1});
-  }
-}
-
-void TZKTCustomEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  const int hit = button == mbLeft ? ButtonAt(x, y) : -1;
-  if (hit < 0) {
-    TZKTBaseEdit::MouseDown(button, shift, x, y);
-    return;
-  }
-  pressed_ = hit;
-  if (HandleAllocated()) Invalidate();
-}
-
-void TZKTCustomEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (pressed_ < 0) {
-    TZKTBaseEdit::MouseUp(button, shift, x, y);
-    return;
-  }
-  const int pressed = pressed_;
-  pressed_ = -1;
-  if (HandleAllocated()) Invalidate();
-  if (button == mbLeft && ButtonAt(x, y) == pressed) ClickCustomButton(pressed);
+void TZKTCustomEdit::Resize() {
+  TZKTBaseEdit::Resize();
+  LayoutButtons();
 }
 
 // ---- text ----
@@ -165,7 +139,7 @@ std::u16string TZKTCustomEdit::DisplayText() {
 
 const TZKT3DCaption* TZKTCustomEdit::TextFX() { return font3D_.get(); }
 
-void TZKTCustomEdit::SetAlignment(TAlignment v) {
+void TZKTCustomEdit::SetAlignment(qf::TAlignment v) {
   if (v == alignment_) return;
   alignment_ = v;
   if (HandleAllocated()) Invalidate();
@@ -174,8 +148,8 @@ void TZKTCustomEdit::SetAlignment(TAlignment v) {
 int TZKTCustomEdit::TextOrigin(int width) {
   const TRect area = TextRect();
   int origin = area.left;
-  if (alignment_ == taRightJustify) origin = area.right - width;
-  if (alignment_ == taCenter) origin = area.left + (area.right - area.left - width) / 2;
+  if (alignment_ == qf::taRightJustify) origin = area.right - width;
+  if (alignment_ == qf::taCenter) origin = area.left + (area.right - area.left - width) / 2;
   // The raised and sunken effects draw up and left of the text as well.
   const TZKTThreeDStyle style = font3D_->Style();
   if (style != tdNone) origin += std::max(font3D_->LightDepth(), font3D_->ShadowDepth());
@@ -189,12 +163,12 @@ void TZKTCustomEdit::SetAutoSize(bool v) {
 }
 
 void TZKTCustomEdit::AdjustHeight() {
-  if (IsLoading()) return;
+  if (IsLoading() || !autoSize_) return;
   const int text = GetTextHeight(u"Qp") * 5 / 4;
   TZKTBevel* bevel = GetFaceBevel();
   if (bevel != nullptr && bevel->Mode() == bmWindows) {
     SetBounds(Left(), Top(), Width(), text + 5);
-  } else if (autoSize_) {
+  } else {
     const TRect inner = bevel != nullptr ? bevel->ClientRect(ClientRect()) : ClientRect();
     SetBounds(Left(), Top(), Width(), text + 2 * inner.left);
   }
@@ -202,11 +176,13 @@ void TZKTCustomEdit::AdjustHeight() {
 
 void TZKTCustomEdit::SettingsChanged(TObject* sender) {
   TZKTBaseEdit::SettingsChanged(sender);
+  if (sender == GetFaceBevel()) LayoutButtons();
   if (sender == font3D_.get() && autoSize_) AdjustHeight();
 }
 
 void TZKTCustomEdit::Loaded() {
   TZKTBaseEdit::Loaded();
+  LayoutButtons();
   if (autoSize_) AdjustHeight();
 }
 
@@ -230,8 +206,11 @@ void TZKTCustomEdit::DefineProperties(TFiler& filer) {
 
 TZKTCustomBrowseEdit::TZKTCustomBrowseEdit(TComponent* owner) : TZKTCustomEdit(owner) {
   SetCustomButtonWidth(18);
-  AddCustomButton([this](TObject*, int) {
+  TZKTSpecialButton* button = CustomButtons().Add();
+  button->SetCtlXP(false);
+  button->SetCaption("...");
+  button->OnClick = [this](TObject*, int) {
     Browse();
     if (OnBrowse) OnBrowse(this);
-  });
+  };
 }

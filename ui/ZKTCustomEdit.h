@@ -10,10 +10,9 @@
 #include "platform/vcl/StdCtrls.h"
 #include "ui/ZKT3DCaption.h"
 #include "ui/ZKTBaseEdit.h"
-#include "ui/ZKTSpeedButton.h"
+#include "ui/ZKTSpecialButtons.h"
 
-using TZKTOnCustomBtnClick = std::function<void(qf::TObject* sender, int index)>;
-using TZKTCustomButtonEvent = std::function<void(qf::TObject* sender, TZKTSpeedButton* button, int index)>;
+using TZKTCustomButtonEvent = std::function<void(qf::TObject* sender, TZKTSpecialButton* button, int index)>;
 
 class TZKTCustomEdit : public TZKTBaseEdit, public IZKTButtonHost {
  public:
@@ -21,9 +20,8 @@ class TZKTCustomEdit : public TZKTBaseEdit, public IZKTButtonHost {
   ~TZKTCustomEdit() override;
 
   // ---- embedded buttons ----
-  int CustomButtonCount() const { return static_cast<int>(buttons_.size()); }
-  // Adds a button at the left of those there are; its index.
-  int AddCustomButton(TZKTOnCustomBtnClick onClick);
+  TZKTSpecialButtons& CustomButtons() { return *buttons_; }
+  int CustomButtonCount() const { return buttons_ ? buttons_->Count() : 0; }
   // Clicks button `index`; nothing unless 0 <= index < count.
   void ClickCustomButton(int index);
   qf::TRect CustomButtonRect(int index);
@@ -35,7 +33,7 @@ class TZKTCustomEdit : public TZKTBaseEdit, public IZKTButtonHost {
   bool CustomButtonParentCtlXP() const { return buttonParentCtlXP_; }
   void SetCustomButtonParentCtlXP(bool v) { buttonParentCtlXP_ = v; }
   TZKTCustomButtonEvent OnCustomButtonClick;
-  void CustomButtonClick(TZKTSpeedButton* button, int index) override;
+  void CustomButtonClick(TZKTSpecialButton* button, int index) override;
   void ButtonsChanged() override;
 
   // ---- text ----
@@ -59,25 +57,19 @@ class TZKTCustomEdit : public TZKTBaseEdit, public IZKTButtonHost {
   const TZKT3DCaption* TextFX() override;
   int ReservedRight() override;
   int TextOrigin(int width) override;
-  void PaintExtras(qf::TCanvas& canvas) override;
-  void MouseDown(qf::TMouseButton button, qf::TShiftState shift, int x, int y) override;
-  void MouseUp(qf::TMouseButton button, qf::TShiftState shift, int x, int y) override;
   void SettingsChanged(qf::TObject* sender) override;
+  void Resize() override;
   // The width one button takes.
   int ButtonWidth() const;
 
  private:
-  struct Button {
-    TZKTOnCustomBtnClick OnClick;
-  };
-  int ButtonAt(int x, int y);
   qf::TRect ButtonArea();
+  void LayoutButtons();
 
-  std::vector<Button> buttons_;
+  std::unique_ptr<TZKTSpecialButtons> buttons_;
   TZKTUserButtonStyle buttonsStyle_ = ubsIntegrated;
   int buttonWidth_ = 16;
   bool buttonParentCtlXP_ = false;
-  int pressed_ = -1;
   char16_t passwordChar_ = 0;
   bool autoSize_ = false;
   qf::TAlignment alignment_ = qf::taLeftJustify;

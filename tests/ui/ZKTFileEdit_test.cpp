@@ -205,6 +205,25 @@ TEST_F(ZKTFileEditTest, TypedAndPastedNamesReachFilenameUnchanged) {
   EXPECT_EQ(pasted.Filename(), path);
 }
 
+TEST_F(ZKTFileEditTest, EnterInTheSaveEditKeepsTheFolderAndAChoiceForgetsWhatWasTyped) {
+  auto& edit = Add<TZKTFileSaveEdit>();
+  edit.SetFocus();
+  Pump();
+  session->Type("/tmp/out/name.doc");
+  session->Press(VK_RETURN);
+  Pump();
+  EXPECT_EQ(edit.InitialDir, "/tmp/out/");
+  EXPECT_EQ(edit.Filename(), "/tmp/out/name.doc");
+  EXPECT_TRUE(edit.CanUndo());
+  testutil::FileDialogScript script;
+  script.Choose("/tmp/other.doc");
+  edit.ClickCustomButton(0);
+  EXPECT_EQ(script.requests.at(0).InitialDir, "/tmp/out/");
+  EXPECT_EQ(edit.Filename(), "/tmp/other.doc");
+  // Undo would apply the typing's records to the chosen name.
+  EXPECT_FALSE(edit.CanUndo());
+}
+
 TEST_F(ZKTFileEditTest, ALongPathShowsShortenedWhileFilenameStaysWhole) {
   const std::string path = "/very/long/folder/names/that/do/not/fit/into/the/edit/at/all/report.pdf";
   auto& edit = Add<TZKTFileOpenEdit>(10, 150);
