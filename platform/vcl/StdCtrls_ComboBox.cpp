@@ -33,7 +33,11 @@ class TComboListWindow : public TCustomControl {
     if (hot_ >= top_ + rows) top_ = hot_ - rows + 1;
     Invalidate();
   }
-  int Rows() const { return std::max(1, std::min(combo_.Items().Count(), combo_.DropDownCount())); }
+  // As many rows as DropDownCount asks, but never taller than the screen.
+  int Rows() const {
+    const int fit = std::max(1, (Screen().Height() - 2) / std::max(1, combo_.ItemHeight()));
+    return std::max(1, std::min({combo_.Items().Count(), combo_.DropDownCount(), fit}));
+  }
 
   // Places the list under the combo box (over it when the screen ends
   // below), shows it without taking the activation and takes the mouse.

@@ -112,9 +112,10 @@ void TCustomEdit::CutToClipboard() {
 void TCustomEdit::PasteFromClipboard() {
   if (!EditorEnabled() || !Clipboard().HasFormat(CF_TEXT)) return;
   std::u16string pasted = Utf8ToWide(Clipboard().AsText());
-  // One line: the text up to the first line break.
-  pasted.erase(std::find_if(pasted.begin(), pasted.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }),
-               pasted.end());
+  // An edit takes one line: the text up to the first line break.
+  if (!multiLine_)
+    pasted.erase(std::find_if(pasted.begin(), pasted.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }),
+                 pasted.end());
   ReplaceSelection(pasted);
 }
 
@@ -150,6 +151,9 @@ void TCustomEdit::Change() {
 int TCustomEdit::StepLeft(int position) const {
   if (position <= 0) return 0;
   --position;
+  if (position > 0 && text_[static_cast<std::size_t>(position)] == u'\n' &&
+      text_[static_cast<std::size_t>(position - 1)] == u'\r')
+    --position;
   if (position > 0 && IsLowSurrogate(text_[static_cast<std::size_t>(position)]) &&
       IsHighSurrogate(text_[static_cast<std::size_t>(position - 1)]))
     --position;
@@ -160,6 +164,9 @@ int TCustomEdit::StepRight(int position) const {
   const int length = static_cast<int>(text_.size());
   if (position >= length) return length;
   ++position;
+  if (position < length && text_[static_cast<std::size_t>(position)] == u'\n' &&
+      text_[static_cast<std::size_t>(position - 1)] == u'\r')
+    ++position;
   if (position < length && IsLowSurrogate(text_[static_cast<std::size_t>(position)]) &&
       IsHighSurrogate(text_[static_cast<std::size_t>(position - 1)]))
     ++position;
@@ -188,17 +195,58 @@ std::u16string TCustomEdit::Shown(std::u16string_view text) const {
   return std::u16string(characters, AnsiToWide(std::string(1, passwordChar_)).front());
 }
 
-// The client x of the caret standing before character `position`.
-int TCustomEdit::TextX(int position) {
-  stdctrls::TFontMeasure measure(Font());
-  const std::u16string_view prefix = std::u16string_view(text_).substr(0, static_cast<std::size_t>(position));
-  return EditRect().left + kMargin + measure.Width(Shown(prefix)) - scroll_;
+// The lines as [start, end) spans without their breaks: a memo breaks at
+// CR LF, a lone LF or a lone CR; a single-line edit is one line.
+std::vector<std::pair<int, int>> TCustomEdit::LineSpans() const {
+  std::vector<std::pair<int, int>> lines;
+  const int length = static_cast<int>(text_.size());
+  int start = 0;
+  for (int i = 0; multiLine_ && i < length; ++i) {
+    const char16_t c = text_[static_cast<std::size_t>(i)];
+    if (c != u'\r' && c != u'\n') continue;
+    lines.emplace_back(start, i);
+    if (c == u'\r' && i + 1 < length && text_[static_cast<std::size_t>(i) + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  lines.emplace_back(start, length);
+  return lines;
 }
 
-// The character boundary nearest to client x (prefix widths only grow, so
-// a binary search finds it).
-int TCustomEdit::PositionAt(int x) {
-  int low = 0, high = static_cast<int>(text_.size());
+int TCustomEdit::LineOf(const std::vector<std::pair<int, int>>& lines, int position) {
+  int line = 0;
+  while (line + 1 < static_cast<int>(lines.size()) && position >= lines[static_cast<std::size_t>(line) + 1].first)
+    ++line;
+  return line;
+}
+
+// The client point of the caret standing before character `position`.
+TPoint TCustomEdit::CaretPoint(int position) {
+  const auto lines = LineSpans();
+  const int line = LineOf(lines, position);
+  const int start = lines[static_cast<std::size_t>(line)].first;
+  stdctrls::TFontMeasure measure(Font());
+  const std::u16string_view prefix =
+      std::u16string_view(text_).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(position - start));
+  const TRect r = EditRect();
+  return {r.left + kMargin + measure.Width(Shown(prefix)) - scroll_,
+          r.top + 1 + (line - topLine_) * measure.LineHeight()};
+}
+
+int TCustomEdit::TextX(int position) { return CaretPoint(position).x; }
+
+// The character boundary nearest to a client point: its line from y, then
+// the place in it from x (prefix widths only grow, so a binary search
+// finds it).
+int TCustomEdit::PositionAt(int x, int y) {
+  const auto lines = LineSpans();
+  int line = 0;
+  if (multiLine_) {
+    stdctrls::TFontMeasure measure(Font());
+    const int row = (y - EditRect().top - 1) / std::max(1, measure.LineHeight());
+    line = std::clamp(row + topLine_, 0, static_cast<int>(lines.size()) - 1);
+  }
+  int low = lines[static_cast<std::size_t>(line)].first, high = lines[static_cast<std::size_t>(line)].second;
+  const int end = high;
   while (low < high) {
     int middle = (low + high + 1) / 2;
     if (TextX(middle) <= x)
@@ -206,11 +254,10 @@ int TCustomEdit::PositionAt(int x) {
     else
       high = middle - 1;
   }
-  const int length = static_cast<int>(text_.size());
-  if (low > 0 && low < length && IsLowSurrogate(text_[static_cast<std::size_t>(low)]) &&
+  if (low > 0 && low < end && IsLowSurrogate(text_[static_cast<std::size_t>(low)]) &&
       IsHighSurrogate(text_[static_cast<std::size_t>(low) - 1]))
     --low;
-  int next = StepRight(low);
+  int next = std::min(StepRight(low), end);
   if (next != low && x - TextX(low) > TextX(next) - x) low = next;
   return low;
 }
@@ -228,7 +275,16 @@ void TCustomEdit::ScrollToCaret() {
   const TRect r = EditRect();
   const int visible = std::max(1, r.right - r.left - 2 * kMargin - 1);
   stdctrls::TFontMeasure measure(Font());
-  const int total = measure.Width(Shown(text_));
+  const auto lines = LineSpans();
+  const int line = LineOf(lines, caret_);
+  if (multiLine_) {
+    const int rows = std::max(1, (r.bottom - r.top - 2) / std::max(1, measure.LineHeight()));
+    topLine_ = std::clamp(topLine_, std::max(0, line - rows + 1), line);
+  }
+  const auto [start, end] = lines[static_cast<std::size_t>(line)];
+  const std::u16string_view shown =
+      std::u16string_view(text_).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+  const int total = measure.Width(Shown(shown));
   scroll_ = std::clamp(scroll_, 0, std::max(0, total - visible));
   const int x = TextX(caret_) - r.left - kMargin;
   if (x < 0) scroll_ += x;
@@ -238,7 +294,8 @@ void TCustomEdit::ScrollToCaret() {
 
 void TCustomEdit::UpdateCaret() {
   if (!Focused()) return;
-  SetCaretPos(TextX(caret_), EditRect().top + 1);
+  const TPoint p = CaretPoint(caret_);
+  SetCaretPos(p.x, p.y);
 }
 
 // ---- painting ----
@@ -251,32 +308,61 @@ void TCustomEdit::PaintWindow(HDC dc) {
   const TRect r = EditRect();
   IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
   SelectObject(dc, Font().Handle());
-  const std::u16string shown = Shown(text_);
-  const int top = r.top + 1;
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ColorToRGB(Enabled() ? Font().Color() : clGrayText));
-  TextOutW(dc, r.left + kMargin - scroll_, top, shown.data(), static_cast<int>(shown.size()));
-  if (!Focused() || SelLength() == 0) return;
-  // The selection again, on the highlight.
-  const int left = TextX(SelStart()), right = TextX(SelStart() + SelLength());
   stdctrls::TFontMeasure measure(Font());
-  RECT band{left, top, right, top + measure.LineHeight()};
-  SetBkColor(dc, ColorToRGB(clHighlight));
-  SetTextColor(dc, ColorToRGB(clHighlightText));
-  ExtTextOutW(dc, r.left + kMargin - scroll_, top, ETO_OPAQUE | ETO_CLIPPED, &band, shown.data(),
-              static_cast<UINT>(shown.size()), nullptr);
+  const int lineHeight = measure.LineHeight();
+  const auto lines = LineSpans();
+  const bool selection = Focused() && SelLength() > 0;
+  const int selStart = SelStart(), selEnd = SelStart() + SelLength();
+  for (int line = topLine_; line < static_cast<int>(lines.size()); ++line) {
+    const int top = r.top + 1 + (line - topLine_) * lineHeight;
+    if (top >= r.bottom) break;
+    const auto [start, end] = lines[static_cast<std::size_t>(line)];
+    const std::u16string shown = Shown(
+        std::u16string_view(text_).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    const int x = r.left + kMargin - scroll_;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorToRGB(Enabled() ? Font().Color() : clGrayText));
+    TextOutW(dc, x, top, shown.data(), static_cast<int>(shown.size()));
+    const int from = std::max(selStart, start), to = std::min(selEnd, end);
+    // The selection again, on the highlight; a selected line break shows
+    // as a little room after the line.
+    if (!selection || from > to || (from == to && !(selEnd > end && from == end))) continue;
+    int right = TextX(to);
+    if (selEnd > end && to == end) right += measure.Width(u" ");
+    RECT band{TextX(from), top, right, top + lineHeight};
+    SetBkColor(dc, ColorToRGB(clHighlight));
+    SetTextColor(dc, ColorToRGB(clHighlightText));
+    ExtTextOutW(dc, x, top, ETO_OPAQUE | ETO_CLIPPED, &band, shown.data(), static_cast<UINT>(shown.size()), nullptr);
+  }
 }
 
 // ---- keyboard and mouse ----
 
+// A memo's caret goes up or down a line, keeping to the same x.
+int TCustomEdit::LineStep(int lines) {
+  const TPoint p = CaretPoint(caret_);
+  stdctrls::TFontMeasure measure(Font());
+  return PositionAt(p.x, p.y + lines * measure.LineHeight());
+}
+
 void TCustomEdit::KeyDown(WORD& key, TShiftState shift) {
   TWinControl::KeyDown(key, shift);
   const bool extend = shift.Contains(ssShift);
+  const auto lines = LineSpans();
+  const auto [lineStart, lineEnd] = lines[static_cast<std::size_t>(LineOf(lines, caret_))];
+  const bool whole = !multiLine_ || shift.Contains(ssCtrl);
   switch (key) {
     case VK_LEFT: MoveCaret(!extend && SelLength() > 0 ? SelStart() : StepLeft(caret_), extend); break;
     case VK_RIGHT: MoveCaret(!extend && SelLength() > 0 ? SelStart() + SelLength() : StepRight(caret_), extend); break;
-    case VK_HOME: MoveCaret(0, extend); break;
-    case VK_END: MoveCaret(static_cast<int>(text_.size()), extend); break;
+    case VK_UP:
+      if (multiLine_) MoveCaret(LineOf(lines, caret_) == 0 ? caret_ : LineStep(-1), extend);
+      break;
+    case VK_DOWN:
+      if (multiLine_)
+        MoveCaret(LineOf(lines, caret_) + 1 == static_cast<int>(lines.size()) ? caret_ : LineStep(1), extend);
+      break;
+    case VK_HOME: MoveCaret(whole ? 0 : lineStart, extend); break;
+    case VK_END: MoveCaret(whole ? static_cast<int>(text_.size()) : lineEnd, extend); break;
     case VK_DELETE:
       if (extend)
         CutToClipboard();
@@ -298,6 +384,9 @@ void TCustomEdit::HandleChar(char16_t ch) {
     case 8: DeleteAt(false); return;
     case 22: PasteFromClipboard(); return;
     case 24: CutToClipboard(); return;
+    case 13:
+      if (multiLine_ && EditorEnabled()) ReplaceSelection(u"\r\n");
+      return;
     default: break;
   }
   if (ch < 32 || ch == 127 || !EditorEnabled()) return;
@@ -311,19 +400,22 @@ void TCustomEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y
       SetFocus();
       focusedByMouse_ = false;
     }
-    MoveCaret(PositionAt(x), shift.Contains(ssShift));
+    MoveCaret(PositionAt(x, y), shift.Contains(ssShift));
   }
   TWinControl::MouseDown(button, shift, x, y);
 }
 
 void TCustomEdit::MouseMove(TShiftState shift, int x, int y) {
-  if (MouseCapture() && shift.Contains(ssLeft)) MoveCaret(PositionAt(x), true);
+  if (MouseCapture() && shift.Contains(ssLeft)) MoveCaret(PositionAt(x, y), true);
   TWinControl::MouseMove(shift, x, y);
 }
 
 void TCustomEdit::WndProc(TMessage& message) {
   switch (message.Msg) {
-    case WM_GETDLGCODE: message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL; return;
+    case WM_GETDLGCODE:
+      // A memo keeps Enter (a new line) from the form.
+      message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL | (multiLine_ ? DLGC_WANTALLKEYS : 0);
+      return;
     case WM_CHAR: {
       // Key-press handlers see a byte; the character itself is kept for
       // when the byte comes back unchanged.
@@ -366,7 +458,7 @@ void TCustomEdit::WndProc(TMessage& message) {
       if (now != text_) {
         text_ = std::move(now);
         caret_ = anchor_ = 0;
-        scroll_ = 0;
+        scroll_ = topLine_ = 0;
       }
       TWinControl::WndProc(message);
       ScrollToCaret();

@@ -28,10 +28,6 @@ class ComboBoxTest : public ControlsTest {
     form.reset();
     ControlsTest::TearDown();
   }
-  void Keys(std::initializer_list<UINT> keys) {
-    for (UINT key : keys) session->Press(key);
-    Pump();
-  }
   // The open list's window: the top-level window that is neither the form nor hidden.
   HWND ListWindow() const {
     struct Found {
@@ -242,6 +238,17 @@ TEST_F(ComboBoxTest, TheListScrollsWhenItHoldsMoreThanItShows) {
   EXPECT_EQ(r.bottom - r.top, 3 * combo->ItemHeight() + 2);
   Keys({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
   EXPECT_EQ(combo->ItemIndex(), 5);
+
+  // However many rows are asked for, the list is never taller than the screen.
+  for (int i = 0; i < 5000; ++i) combo->Items().Add("more");
+  combo->SetDropDownCount(1000000);
+  Keys({VK_F4});
+  list = ListWindow();
+  ASSERT_NE(list, nullptr);
+  GetWindowRect(list, &r);
+  EXPECT_LE(r.bottom - r.top, GetSystemMetrics(SM_CYSCREEN));
+  Keys({VK_END, VK_RETURN});
+  EXPECT_EQ(combo->ItemIndex(), 5006);
 }
 
 TEST_F(ComboBoxTest, ThePaperSizeListIsReadFromAFormResource) {

@@ -28,22 +28,6 @@ class EditTest : public ControlsTest {
     form.reset();
     ControlsTest::TearDown();
   }
-  void Keys(std::initializer_list<UINT> keys) {
-    for (UINT key : keys) session->Press(key);
-    Pump();
-  }
-  void WithShift(UINT key) {
-    session->KeyDown(VK_SHIFT);
-    session->Press(key);
-    session->KeyUp(VK_SHIFT);
-    Pump();
-  }
-  void WithCtrl(UINT key) {
-    session->KeyDown(VK_CONTROL);
-    session->Press(key);
-    session->KeyUp(VK_CONTROL);
-    Pump();
-  }
   int CaretX() const {
     POINT p{};
     GetCaretPos(&p);
@@ -76,17 +60,17 @@ TEST_F(EditTest, KeysEditTheTextAndMoveTheCaret) {
          Keys({VK_RIGHT, VK_RIGHT}), session->Type("X"), Pump();
        },
        "elXlo worl", 3, 0},
-      {"Shift+End selects to the end", [&] { WithShift(VK_END); }, "elXlo worl", 3, 7},
+      {"Shift+End selects to the end", [&] { Keys({VK_END}, VK_SHIFT); }, "elXlo worl", 3, 7},
       {"typing replaces the selection", [&] { session->Type("!"), Pump(); }, "elX!", 4, 0},
-      {"Shift+Home, Shift+Right shrinks from the start", [&] { WithShift(VK_HOME), WithShift(VK_RIGHT); }, "elX!", 1,
-       3},
+      {"Shift+Home, Shift+Right shrinks from the start", [&] { Keys({VK_HOME}, VK_SHIFT), Keys({VK_RIGHT}, VK_SHIFT); },
+       "elX!", 1, 3},
       {"Left collapses to the selection's start", [&] { Keys({VK_LEFT}); }, "elX!", 1, 0},
       {"Delete at the end does nothing",
        [&] {
          Keys({VK_END, VK_DELETE});
        },
        "elX!", 4, 0},
-      {"Ctrl+A selects all, Backspace empties", [&] { WithCtrl('A'), Keys({VK_BACK}); }, "", 0, 0},
+      {"Ctrl+A selects all, Backspace empties", [&] { Keys({'A'}, VK_CONTROL), Keys({VK_BACK}); }, "", 0, 0},
       {"Backspace on nothing does nothing", [&] { Keys({VK_BACK}); }, "", 0, 0},
   };
   for (const Step& step : steps) {
@@ -103,7 +87,7 @@ TEST_F(EditTest, OnChangeRunsForEveryChangeOfTheTextAndForNothingElse) {
   Pump();
   EXPECT_EQ(changes, 2);
   Keys({VK_LEFT, VK_HOME, VK_END});
-  WithShift(VK_HOME);
+  Keys({VK_HOME}, VK_SHIFT);
   EXPECT_EQ(changes, 2) << "moving and selecting change nothing";
   edit->SetText("set");
   EXPECT_EQ(changes, 3) << "the program's own change is reported too";
@@ -173,8 +157,9 @@ TEST_F(EditTest, TheClipboardTakesTextButNeverAPassword) {
     std::function<void()> copy, cut;
   };
   const Way ways[] = {
-      {"Ctrl+C / Ctrl+X", [this] { WithCtrl('C'); }, [this] { WithCtrl('X'); }},
-      {"Ctrl+Insert / Shift+Delete", [this] { WithCtrl(VK_INSERT); }, [this] { WithShift(VK_DELETE); }},
+      {"Ctrl+C / Ctrl+X", [this] { Keys({'C'}, VK_CONTROL); }, [this] { Keys({'X'}, VK_CONTROL); }},
+      {"Ctrl+Insert / Shift+Delete", [this] { Keys({VK_INSERT}, VK_CONTROL); },
+       [this] { Keys({VK_DELETE}, VK_SHIFT); }},
       {"messages", [this] { SendMessageA(edit->Handle(), WM_COPY, 0, 0); },
        [this] { SendMessageA(edit->Handle(), WM_CUT, 0, 0); }},
       {"methods", [this] { edit->CopyToClipboard(); }, [this] { edit->CutToClipboard(); }},
@@ -195,10 +180,20 @@ TEST_F(EditTest, TheClipboardTakesTextButNeverAPassword) {
       EXPECT_EQ(edit->Text(), mark ? "secret" : "") << "a refused cut leaves the text";
     }
   }
+  // A flood from the clipboard is cut at 32767 UTF-16 units.
+  edit->SetPasswordChar(0);
+  Clipboard().SetAsText(std::string(100000, 'x'));
+  edit->SetText("");
+  Keys({'V'}, VK_CONTROL);
+  EXPECT_EQ(edit->Text().size(), 32767u);
+  session->Type("y");
+  Pump();
+  EXPECT_EQ(edit->Text().size(), 32767u) << "a full edit takes no more";
+  edit->SetPasswordChar('*');
   // Pasting into a password edit is allowed, one line of it.
   Clipboard().SetAsText("pass\nsecond line");
   edit->SetText("");
-  WithCtrl('V');
+  Keys({'V'}, VK_CONTROL);
   EXPECT_EQ(edit->Text(), "pass");
 }
 
