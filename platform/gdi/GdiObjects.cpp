@@ -121,8 +121,11 @@ GdiObjectTable& GdiObjectTable::Instance() {
 }
 
 GdiObjectTable::Impl& GdiObjectTable::impl() const {
-  static Impl impl;
-  return impl;
+  // Never destroyed: pictures and fonts held by other static objects (the
+  // default container, glyph caches) delete their handles at exit, after a
+  // destroyed table would be gone.
+  static Impl* impl = new Impl;
+  return *impl;
 }
 
 HGDIOBJ GdiObjectTable::AddObject(std::unique_ptr<GdiObject> object) {
