@@ -10,7 +10,7 @@
 
 using namespace qf;
 
-QF_REGISTER_CLASS(TZKTBitmapListItem, TZKTListItem) { t.Int("Ident", &TZKTBitmapListItem::ItemValue).Default(0); }
+QF_REGISTER_CLASS(TZKTBitmapListItem, TZKTContentListItem) {}
 QF_REGISTER_CLASS(TZKTBitmapList, TZKTCustomImageList) {
   t.Bool("DefaultCompressed", &TZKTBitmapList::DefaultCompressed).Default(false);
   t.Enum("DefaultPixelFormat", &TZKTBitmapList::DefaultPixelFormat).Default(spfDefault);
@@ -26,7 +26,8 @@ constexpr int kPixelCodes[5] = {-1, 2, 16, 256, 65536};
 // ---------------------------------------------------------------------------
 // TZKTBitmapListItem
 
-TZKTBitmapListItem::TZKTBitmapListItem(TComponent* owner) : TZKTListItem(owner), bitmap_(std::make_unique<TBitmap>()) {}
+TZKTBitmapListItem::TZKTBitmapListItem(TComponent* owner)
+    : TZKTContentListItem(owner), bitmap_(std::make_unique<TBitmap>()) {}
 
 TBitmap& TZKTBitmapListItem::Bitmap() {
   if (bitmap_->Empty() && !storageTried_ && Container() != nullptr && Container()->Storage != 0 &&
@@ -81,21 +82,10 @@ void TZKTBitmapListItem::Clear() {
 }
 
 std::uint8_t TZKTBitmapListItem::GetFlags() const {
-  std::uint8_t flags = TZKTListItem::GetFlags();
+  std::uint8_t flags = TZKTContentListItem::GetFlags();
   if (IsEmpty()) return flags;
-  flags |= kZKTItemHasContent;
   if (pixelFormat_ >= 1 && pixelFormat_ <= 4) flags |= kZKTPixelFormatFlags[pixelFormat_ - 1];
   return flags;
-}
-
-void TZKTBitmapListItem::ReadData(TStream& stream) {
-  const std::uint8_t flags = ReadHeader(stream);
-  ReadContent(stream, flags, Compressed);
-}
-
-void TZKTBitmapListItem::WriteData(TStream& stream) {
-  WriteHeader(stream, GetFlags());
-  WriteContent(stream, Compressed);
 }
 
 void TZKTBitmapListItem::ReadContent(TStream& stream, std::uint8_t flags, bool compressed) {
@@ -116,19 +106,13 @@ void TZKTBitmapListItem::WriteContent(TStream& stream, bool compressed) {
 
 void TZKTBitmapListItem::Assign(const TPersistent* source) {
   if (auto* other = dynamic_cast<const TZKTBitmapListItem*>(source)) {
-    TZKTListItem::Assign(source);
+    TZKTContentListItem::Assign(source);
     bitmap_->Assign(other->bitmap_.get());
     pixelFormat_ = other->pixelFormat_;
     Change();
     return;
   }
-  TZKTListItem::Assign(source);
-}
-
-void TZKTBitmapListItem::DefineProperties(TFiler& filer) {
-  TZKTListItem::DefineProperties(filer);
-  filer.DefineBinaryProperty(
-      "Internal", [this](TStream& s) { ReadData(s); }, [this](TStream& s) { WriteData(s); }, true);
+  TZKTContentListItem::Assign(source);
 }
 
 // ---------------------------------------------------------------------------

@@ -18,12 +18,11 @@
 #include "ui/ZKTCustomContainer.h"
 #include "ui/ZKTImageList.h"
 
-// Flag bits of an item: bit 3 marks content; the bitmap item adds its saved
-// pixel format 1 to 4 as one of the four bits above.
-inline constexpr std::uint8_t kZKTItemHasContent = 8;
+// The bitmap item adds its saved pixel format 1 to 4 to the flags as one of
+// the four bits above the content mark.
 inline constexpr std::uint8_t kZKTPixelFormatFlags[4] = {16, 32, 64, 128};
 
-class TZKTBitmapListItem : public TZKTListItem {
+class TZKTBitmapListItem : public TZKTContentListItem {
  public:
   explicit TZKTBitmapListItem(qf::TComponent* owner = nullptr);
   // The bitmap, loaded first from the container's storage when it is empty.
@@ -35,14 +34,10 @@ class TZKTBitmapListItem : public TZKTListItem {
   // Replaces the bitmap by a new empty one.
   void Clear() override;
   std::uint8_t GetFlags() const override;
-  void ReadData(qf::TStream& stream) override;
-  void WriteData(qf::TStream& stream) override;
-  // The content after the item header: the bitmap record when the flags
-  // mark content; without the mark the item is cleared.
-  void ReadContent(qf::TStream& stream, std::uint8_t flags, bool compressed);
-  void WriteContent(qf::TStream& stream, bool compressed);
+  // The bitmap record when the flags mark content; without the mark the item is cleared.
+  void ReadContent(qf::TStream& stream, std::uint8_t flags, bool compressed) override;
+  void WriteContent(qf::TStream& stream, bool compressed) override;
   void Assign(const qf::TPersistent* source) override;
-  void DefineProperties(qf::TFiler& filer) override;
 
  private:
   void LoadFromStorage();

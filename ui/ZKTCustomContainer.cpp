@@ -16,6 +16,7 @@ QF_REGISTER_CLASS(TZKTListItem, TZKTCustomComponent) {
   t.String("Description", &TZKTListItem::Description);
   t.Bool("Compressed", &TZKTListItem::Compressed).Default(false);
 }
+QF_REGISTER_CLASS(TZKTContentListItem, TZKTListItem) { t.Int("Ident", &TZKTContentListItem::ItemValue).Default(0); }
 QF_REGISTER_CLASS(TZKTCustomContainer, TZKTBaseController) {}
 
 namespace {
@@ -58,6 +59,26 @@ void TZKTListItem::WriteHeader(TStream& stream, std::uint8_t flags) {
 
 void TZKTListItem::ReadData(TStream& stream) { ReadHeader(stream); }
 void TZKTListItem::WriteData(TStream& stream) { WriteHeader(stream, GetFlags()); }
+
+std::uint8_t TZKTContentListItem::GetFlags() const {
+  return TZKTListItem::GetFlags() | (IsEmpty() ? 0 : kZKTItemHasContent);
+}
+
+void TZKTContentListItem::ReadData(TStream& stream) {
+  const std::uint8_t flags = ReadHeader(stream);
+  ReadContent(stream, flags, Compressed);
+}
+
+void TZKTContentListItem::WriteData(TStream& stream) {
+  WriteHeader(stream, GetFlags());
+  WriteContent(stream, Compressed);
+}
+
+void TZKTContentListItem::DefineProperties(qf::TFiler& filer) {
+  TZKTListItem::DefineProperties(filer);
+  filer.DefineBinaryProperty(
+      "Internal", [this](TStream& s) { ReadData(s); }, [this](TStream& s) { WriteData(s); }, true);
+}
 
 void TZKTListItem::Assign(const qf::TPersistent* source) {
   const auto* item = dynamic_cast<const TZKTListItem*>(source);

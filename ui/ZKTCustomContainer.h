@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 #include "ui/ZKTBaseController.h"
 
@@ -50,6 +51,24 @@ class TZKTListItem : public TZKTCustomComponent {
  private:
   friend class TZKTCustomContainer;
   TZKTCustomContainer* container_ = nullptr;
+};
+
+// An item whose data is the item header and then its content (a bitmap, a
+// wave, a list of strings); flag bit 3 marks content, and an item read
+// without the mark is cleared. Forms store the data as "Internal".
+inline constexpr std::uint8_t kZKTItemHasContent = 8;
+
+class TZKTContentListItem : public TZKTListItem {
+ public:
+  using TZKTListItem::TZKTListItem;
+  // Adds the content mark to the header flags when the item is not empty.
+  std::uint8_t GetFlags() const override;
+  void ReadData(qf::TStream& stream) override;
+  void WriteData(qf::TStream& stream) override;
+  // The content after the header, as the flags read describe it.
+  virtual void ReadContent(qf::TStream& stream, std::uint8_t flags, bool compressed) = 0;
+  virtual void WriteContent(qf::TStream& stream, bool compressed) = 0;
+  void DefineProperties(qf::TFiler& filer) override;
 };
 
 class TZKTCustomContainer : public TZKTBaseController {

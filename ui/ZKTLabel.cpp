@@ -259,6 +259,8 @@ void TZKTCustomLabelFill::SetBrushBackColor(TColor v) {
 void TZKTCustomLabelFill::ImageListChange(int) {
   fillObject_->BeginUpdate();
   ZKTTakeListPicture(ImageList(), ListIndex(), ImageIndex(), fillObject_->Bitmap());
+  // The list's picture is also what the fill's sfBitmapList style draws.
+  fillObject_->ListBitmap().Assign(&fillObject_->Bitmap());
   fillObject_->EndUpdate(false);
   DoChange();
 }

@@ -278,6 +278,8 @@ void TZKTCustomPanelFill::ImageListChange(int) {
   // The fill's picture is a copy of the list's: one change of the fill, not one per step of the copy.
   fillObject_->BeginUpdate();
   ZKTTakeListPicture(ImageList(), ListIndex(), ImageIndex(), fillObject_->Bitmap());
+  // The list's picture is also what the fill's sfBitmapList style draws.
+  fillObject_->ListBitmap().Assign(&fillObject_->Bitmap());
   fillObject_->EndUpdate(false);
   SettingsChanged(fillObject_.get());
 }

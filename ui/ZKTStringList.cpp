@@ -5,19 +5,9 @@
 
 using namespace qf;
 
-QF_REGISTER_CLASS(TZKTStringListItem, TZKTListItem) { t.Int("Ident", &TZKTStringListItem::ItemValue).Default(0); }
+QF_REGISTER_CLASS(TZKTStringListItem, TZKTContentListItem) {}
 QF_REGISTER_CLASS(TZKTStringList, TZKTCustomContainer) {
   t.Bool("DefaultCompressed", &TZKTStringList::DefaultCompressed).Default(false);
-}
-
-void TZKTStringListItem::ReadData(TStream& stream) {
-  const std::uint8_t flags = ReadHeader(stream);
-  ReadContent(stream, flags, Compressed);
-}
-
-void TZKTStringListItem::WriteData(TStream& stream) {
-  WriteHeader(stream, GetFlags());
-  WriteContent(stream, Compressed);
 }
 
 void TZKTStringListItem::ReadContent(TStream& stream, std::uint8_t flags, bool compressed) {
@@ -31,7 +21,7 @@ void TZKTStringListItem::WriteContent(TStream& stream, bool compressed) {
 
 void TZKTStringListItem::Assign(const TPersistent* source) {
   if (auto* other = dynamic_cast<const TZKTStringListItem*>(source)) {
-    TZKTListItem::Assign(source);
+    TZKTContentListItem::Assign(source);
     items_.Assign(&other->items_);
     Change();
     return;
@@ -41,13 +31,7 @@ void TZKTStringListItem::Assign(const TPersistent* source) {
     Change();
     return;
   }
-  TZKTListItem::Assign(source);
-}
-
-void TZKTStringListItem::DefineProperties(TFiler& filer) {
-  TZKTListItem::DefineProperties(filer);
-  filer.DefineBinaryProperty(
-      "Internal", [this](TStream& s) { ReadData(s); }, [this](TStream& s) { WriteData(s); }, true);
+  TZKTContentListItem::Assign(source);
 }
 
 void TZKTStringList::Assign(const TPersistent* source) {

@@ -3,23 +3,18 @@
 #include <cstdint>
 
 #include "platform/rtl/StringList.h"
-#include "ui/ZKTBitmapList.h"
 #include "ui/ZKTCustomContainer.h"
 
-class TZKTStringListItem : public TZKTListItem {
+class TZKTStringListItem : public TZKTContentListItem {
  public:
-  explicit TZKTStringListItem(qf::TComponent* owner = nullptr) : TZKTListItem(owner) {}
+  explicit TZKTStringListItem(qf::TComponent* owner = nullptr) : TZKTContentListItem(owner) {}
   qf::TStrings& Items() { return items_; }
   bool IsEmpty() const override { return items_.Count() == 0; }
   void Clear() override { items_.Clear(); }
-  std::uint8_t GetFlags() const override { return TZKTListItem::GetFlags() | (IsEmpty() ? 0 : kZKTItemHasContent); }
-  void ReadData(qf::TStream& stream) override;
-  void WriteData(qf::TStream& stream) override;
-  void ReadContent(qf::TStream& stream, std::uint8_t flags, bool compressed);
-  void WriteContent(qf::TStream& stream, bool compressed);
+  void ReadContent(qf::TStream& stream, std::uint8_t flags, bool compressed) override;
+  void WriteContent(qf::TStream& stream, bool compressed) override;
   // Takes another string-list item or any TStrings.
   void Assign(const qf::TPersistent* source) override;
-  void DefineProperties(qf::TFiler& filer) override;
 
  private:
   qf::TStringList items_;

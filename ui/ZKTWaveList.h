@@ -3,24 +3,19 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/ZKTBitmapList.h"
 #include "ui/ZKTCustomContainer.h"
 #include "ui/ZKTWave.h"
 
-class TZKTWaveListItem : public TZKTListItem {
+class TZKTWaveListItem : public TZKTContentListItem {
  public:
   explicit TZKTWaveListItem(qf::TComponent* owner = nullptr)
-      : TZKTListItem(owner), wave_(std::make_unique<TZKTWave>()) {}
+      : TZKTContentListItem(owner), wave_(std::make_unique<TZKTWave>()) {}
   TZKTWave& Wave() { return *wave_; }
   bool IsEmpty() const override { return wave_->Empty(); }
   void Clear() override { wave_ = std::make_unique<TZKTWave>(); }
-  std::uint8_t GetFlags() const override { return TZKTListItem::GetFlags() | (IsEmpty() ? 0 : kZKTItemHasContent); }
-  void ReadData(qf::TStream& stream) override;
-  void WriteData(qf::TStream& stream) override;
-  void ReadContent(qf::TStream& stream, std::uint8_t flags, bool compressed);
-  void WriteContent(qf::TStream& stream, bool compressed);
+  void ReadContent(qf::TStream& stream, std::uint8_t flags, bool compressed) override;
+  void WriteContent(qf::TStream& stream, bool compressed) override;
   void Assign(const qf::TPersistent* source) override;
-  void DefineProperties(qf::TFiler& filer) override;
 
  private:
   std::unique_ptr<TZKTWave> wave_;
