@@ -177,6 +177,38 @@ TEST_F(ZKTFileEditTest, ButtonIndexesOutsideTheCollectionDoNothing) {
   }
 }
 
+// The open edit's button shows the folder (amber), the save edit's the disk
+// (blue); the picture's key colour never shows.
+TEST_F(ZKTFileEditTest, BrowseButtonsShowTheirOwnHalfOfTheGlyphPicture) {
+  const COLORREF amber = RGB(245, 180, 30), blue = RGB(45, 127, 249), key = RGB(255, 0, 255);
+  auto& open = Add<TZKTFileOpenEdit>(10);
+  auto& save = Add<TZKTFileSaveEdit>(50);
+  Pump();
+  const struct {
+    const char* what;
+    TZKTCustomEdit& edit;
+    COLORREF own, other;
+  } cases[] = {{"open", open, amber, blue}, {"save", save, blue, amber}};
+  for (const auto& c : cases) {
+    TZKTSpecialButton* button = c.edit.CustomButtons().Items(0);
+    EXPECT_EQ(button->Caption(), "") << c.what;
+    EXPECT_EQ(button->Glyph().Width(), 16) << c.what;
+    EXPECT_EQ(button->Glyph().Height(), 16) << c.what;
+    const TRect r = c.edit.CustomButtonRect(0);
+    int own = 0, other = 0, keys = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const COLORREF p = Pixel(c.edit, x, y);
+        own += p == c.own;
+        other += p == c.other;
+        keys += p == key;
+      }
+    EXPECT_GT(own, 10) << c.what;
+    EXPECT_EQ(other, 0) << c.what;
+    EXPECT_EQ(keys, 0) << c.what;
+  }
+}
+
 TEST_F(ZKTFileEditTest, SaveDialogAddsTheDefaultExtensionAndAsksBeforeOverwriting) {
   testutil::TempFolder folder;
   const std::string existing = folder.Write("Отчёт.doc", "old");
