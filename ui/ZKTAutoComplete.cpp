@@ -45,7 +45,7 @@ std::vector<int> TZKTAutoCompleteList::Matches(const std::u16string& typed) cons
 
 // ---- the list under the edit ----
 
-TZKTAutoCompleteDropDown::TZKTAutoCompleteDropDown(HWND anchor) : TListBox(nullptr), anchor_(anchor) {
+TZKTAutoCompleteDropDown::TZKTAutoCompleteDropDown(TWinControl& anchor) : TListBox(nullptr), anchor_(anchor) {
   // Hidden until there is something to offer.
   SetVisible(false);
   SetTabStop(false);
@@ -53,7 +53,7 @@ TZKTAutoCompleteDropDown::TZKTAutoCompleteDropDown(HWND anchor) : TListBox(nullp
 
 void TZKTAutoCompleteDropDown::CreateParams(TCreateParams& params) {
   TListBox::CreateParams(params);
-  DropDownParams(params, anchor_);
+  DropDownParams(params, anchor_.Handle());
   params.WinClassName = "QfAutoCompleteList";
 }
 
@@ -64,8 +64,9 @@ void TZKTAutoCompleteDropDown::Open(const std::vector<std::string>& lines, int r
   Items().EndUpdate();
   SetItemIndex(-1);
   SetTopIndex(0);
-  rows = std::clamp(rows, 1, std::max(1, static_cast<int>(lines.size())));
-  const TRect bounds = DropDownBounds(anchor_, rows * ItemHeight() + 5);
+  const int fit = std::max(1, (DropDownRoom(anchor_.Handle()) - 5) / std::max(1, ItemHeight()));
+  rows = std::clamp(rows, 1, std::max(1, std::min(static_cast<int>(lines.size()), fit)));
+  const TRect bounds = DropDownBounds(anchor_.Handle(), rows * ItemHeight() + 5);
   SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
   HandleNeeded();
   SetVisible(true);

@@ -46,9 +46,10 @@ class TZKTAutoCompleteList : public qf::TComponent {
 class TZKTAutoCompleteDropDown : public qf::TListBox {
  public:
   using TPickEvent = std::function<void(int index)>;
-  explicit TZKTAutoCompleteDropDown(qf::HWND anchor);
+  explicit TZKTAutoCompleteDropDown(qf::TWinControl& anchor);
 
-  // Shows `lines` under the anchor, at most `rows` of them at once, none chosen.
+  // Shows `lines` under the anchor, at most `rows` of them at once (never
+  // more than fit on the screen above or below it), none chosen.
   void Open(const std::vector<std::string>& lines, int rows);
   void Close();
   bool IsOpen() const { return open_; }
@@ -63,6 +64,6 @@ class TZKTAutoCompleteDropDown : public qf::TListBox {
   void CreateParams(qf::TCreateParams& params) override;
 
  private:
-  qf::HWND anchor_;
+  qf::TWinControl& anchor_;
   bool open_ = false;
 };

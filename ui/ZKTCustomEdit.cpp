@@ -270,7 +270,7 @@ void TZKTCustomEdit::UpdateAutoComplete(bool grew) {
   lines.reserve(matches.size());
   for (int index : matches) lines.push_back(items.Strings(index));
   if (dropDown_ == nullptr) {
-    dropDown_ = std::make_unique<TZKTAutoCompleteDropDown>(Handle());
+    dropDown_ = std::make_unique<TZKTAutoCompleteDropDown>(*this);
     dropDown_->Font().Assign(&GetFaceFont());
     dropDown_->OnPick = [this](int index) { PickAutoComplete(index); };
   }
@@ -319,6 +319,7 @@ void TZKTCustomEdit::FocusLost() {
 }
 
 void TZKTCustomEdit::WndProc(TMessage& message) {
+  if (message.Msg == CM_VISIBLECHANGED || message.Msg == CM_ENABLEDCHANGED) CloseAutoComplete();
   TZKTBaseEdit::WndProc(message);
   // While the list is open, Enter and Escape are the list's, not the form's.
   if (message.Msg == WM_GETDLGCODE && AutoCompleteDropDown() != nullptr) message.Result |= DLGC_WANTALLKEYS;

@@ -1,5 +1,7 @@
 #include "platform/vcl/DropDown.h"
 
+#include <algorithm>
+
 #include "platform/vcl/Screen.h"
 
 namespace qf {
@@ -16,6 +18,12 @@ TRect DropDownBounds(HWND anchor, int height) {
   int top = box.bottom;
   if (top + height > Screen().Height() && box.top - height >= 0) top = box.top - height;
   return {box.left, top, box.right, top + height};
+}
+
+int DropDownRoom(HWND anchor) {
+  RECT box{};
+  GetWindowRect(anchor, &box);
+  return std::max(0, std::max(Screen().Height() - static_cast<int>(box.bottom), static_cast<int>(box.top)));
 }
 
 }  // namespace qf

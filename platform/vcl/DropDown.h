@@ -15,4 +15,8 @@ void DropDownParams(TCreateParams& params, HWND anchor);
 // is room above.
 TRect DropDownBounds(HWND anchor, int height);
 
+// The most pixels a list can take on the roomier side of `anchor` (above
+// or below it) without leaving the screen.
+int DropDownRoom(HWND anchor);
+
 }  // namespace qf

@@ -12,6 +12,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FormResource.h"
+#include "platform/vcl/Screen.h"
 #include "tests/ui/ZKTControlsFixture.h"
 #include "ui/ZKTCustomEdit.h"
 
@@ -168,6 +169,40 @@ TEST_F(ZKTAutoCompleteTest, TheListLiesUnderTheEditAsWideAndAsHighAsItsCount) {
   EXPECT_EQ(list.bottom - list.top, 2 * List()->ItemHeight() + 5);
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(List()->Handle(), GWL_EXSTYLE)) & WS_EX_TOOLWINDOW,
             static_cast<DWORD>(WS_EX_TOOLWINDOW));
+}
+
+TEST_F(ZKTAutoCompleteTest, AHugeListAndCountStayWithinTheScreen) {
+  for (int i = 0; i < 3000; ++i) words->Items().Add("a" + std::to_string(i));
+  words->SetDropDownCount(1 << 30);
+  Keys("a");
+  ASSERT_NE(List(), nullptr);
+  RECT list{};
+  GetWindowRect(List()->Handle(), &list);
+  EXPECT_GE(list.top, 0);
+  EXPECT_LE(list.bottom, Screen().Height());
+  Keys("<Down><Down><Enter>");
+  EXPECT_EQ(edit->GetText(), "apricot");
+}
+
+TEST_F(ZKTAutoCompleteTest, TheListClosesWhenTheEditIsHiddenOrDisabled) {
+  const struct {
+    const char* what;
+    void (*act)(TZKTCustomEdit&);
+  } cases[] = {
+      {"hidden", [](TZKTCustomEdit& e) { e.SetVisible(false); }},
+      {"disabled", [](TZKTCustomEdit& e) { e.SetEnabled(false); }},
+  };
+  for (const auto& c : cases) {
+    edit->SetVisible(true);
+    edit->SetEnabled(true);
+    edit->SetFocus();
+    edit->SetText("");
+    Keys("ap");
+    ASSERT_NE(List(), nullptr) << c.what;
+    c.act(*edit);
+    Pump();
+    EXPECT_EQ(List(), nullptr) << c.what;
+  }
 }
 
 TEST_F(ZKTAutoCompleteTest, AClickOnALinePicksItAndTheEditKeepsTheFocus) {
