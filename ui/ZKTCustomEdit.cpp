@@ -21,6 +21,7 @@ QF_REGISTER_CLASS(TZKTCustomEdit, TZKTBaseEdit) {
   t.String("PasswordChar", &C::PasswordCharText, &C::SetPasswordCharText);
   t.Enum("Alignment", &C::Alignment, &C::SetAlignment).Default(qf::taLeftJustify);
   t.Object("CustomButtons", [](C& e) -> TPersistent* { return &e.CustomButtons(); });
+  t.Reference("AutoComplete", &C::AutoComplete, &C::SetAutoComplete);
 }
 
 QF_REGISTER_CLASS(TZKTCustomBrowseEdit, TZKTCustomEdit) {

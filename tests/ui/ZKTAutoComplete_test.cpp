@@ -41,15 +41,23 @@ TEST(ZKTAutoCompleteList, ItemsBeginningWithTheTypedTextMatch) {
   }
 }
 
-TEST(ZKTAutoCompleteList, SettingsReadFromAFormAndTheCountStaysPositive) {
+TEST(ZKTAutoCompleteList, AFormLinksTheEditToItsWordsAndTheCountStaysPositive) {
   Application().Initialize();
   const std::string text =
-      "object Words: TZKTAutoCompleteList\n"
-      "  Items.Strings = (\n    'one'\n    'two')\n"
-      "  CaseSensitive = True\n  InlineCompletion = True\n  DropDownCount = -5\nend\n";
+      "object Host: TForm\n"
+      "  object Words: TZKTAutoCompleteList\n"
+      "    Items.Strings = (\n      'one'\n      'two')\n"
+      "    CaseSensitive = True\n    InlineCompletion = True\n    DropDownCount = -5\n"
+      "  end\n"
+      "  object Edit: TZKTCustomEdit\n    AutoComplete = Words\n  end\n"
+      "end\n";
   std::unique_ptr<TComponent> read(CreateComponentFromText(text, "test", nullptr));
-  auto* list = dynamic_cast<TZKTAutoCompleteList*>(read.get());
+  ASSERT_NE(read, nullptr);
+  auto* list = dynamic_cast<TZKTAutoCompleteList*>(read->FindComponent("Words"));
+  auto* edit = dynamic_cast<TZKTCustomEdit*>(read->FindComponent("Edit"));
   ASSERT_NE(list, nullptr);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->AutoComplete(), list);
   EXPECT_EQ(list->Items().Count(), 2);
   EXPECT_TRUE(list->CaseSensitive());
   EXPECT_TRUE(list->InlineCompletion());
