@@ -216,4 +216,6 @@ QF_REGISTER_CLASS(TPageControl, TWinControl) {
   t.Event("OnChange", &TPageControl::OnChange);
 }
 
+QF_UNIT_LINKED(kComCtrlsUnit);
+
 }  // namespace qf

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/UnitLink.h"
 
 namespace qf {
 
@@ -66,5 +67,7 @@ class TPageControl : public TWinControl {
   std::vector<TTabSheet*> pages_;
   TTabSheet* activePage_ = nullptr;
 };
+
+QF_LINK_UNIT(kComCtrlsUnit);
 
 }  // namespace qf

@@ -1,5 +1,6 @@
 #include "platform/vcl/ExtCtrls.h"
 
+#include <typeinfo>
 #include <utility>
 
 #include "platform/rtl/PropertyTable.h"
@@ -141,5 +142,10 @@ QF_REGISTER_CLASS(TBevel, TGraphicControl) {
   t.Enum("Shape", &TBevel::Shape, &TBevel::SetShape).Default(bsBox);
   t.Enum("Style", &TBevel::Style, &TBevel::SetStyle).Default(bsLowered);
 }
+
+// The radio group lives in a source of its own: naming its type here links
+// that source whenever this one is.
+extern const std::type_info* const kExtCtrlsClasses[] = {&typeid(TRadioGroup)};
+QF_UNIT_LINKED(kExtCtrlsUnit);
 
 }  // namespace qf

@@ -8,6 +8,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/UnitLink.h"
 
 namespace qf {
 
@@ -109,5 +110,7 @@ class TShape : public TGraphicControl {
   std::unique_ptr<TPen> pen_;
   TShapeType shape_ = stRectangle;
 };
+
+QF_LINK_UNIT(kExtCtrlsUnit);
 
 }  // namespace qf

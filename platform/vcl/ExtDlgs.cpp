@@ -24,4 +24,6 @@ QF_REGISTER_CLASS(TOpenPictureDialog, TComponent) {
       [](TOpenPictureDialog& d, const std::string& v) { d.Title = v; });
 }
 
+QF_UNIT_LINKED(kExtDlgsUnit);
+
 }  // namespace qf

@@ -3,6 +3,7 @@
 // program can load (bitmaps, JPEG images, enhanced metafiles) as its filter.
 #include "platform/rtl/Component.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/UnitLink.h"
 
 namespace qf {
 
@@ -14,5 +15,7 @@ class TOpenPictureDialog : public TComponent, public TOpenDialog {
 
 // The filter of the picture files TPicture reads.
 extern const char* const kPictureFileFilter;
+
+QF_LINK_UNIT(kExtDlgsUnit);
 
 }  // namespace qf

@@ -9,4 +9,6 @@ TMaskEdit::~TMaskEdit() = default;
 
 QF_REGISTER_CLASS(TMaskEdit, TCustomEdit) {}
 
+QF_UNIT_LINKED(kMaskUnit);
+
 }  // namespace qf

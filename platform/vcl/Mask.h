@@ -2,6 +2,7 @@
 // The masked edit as the forms use it: an edit whose PasswordChar hides
 // what is typed. Edit masks themselves are not supported; no form sets one.
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/UnitLink.h"
 
 namespace qf {
 
@@ -11,5 +12,7 @@ class TMaskEdit : public TCustomEdit {
   // Out of line, so that the class's registration is linked wherever it is used.
   ~TMaskEdit() override;
 };
+
+QF_LINK_UNIT(kMaskUnit);
 
 }  // namespace qf

@@ -179,4 +179,6 @@ QF_REGISTER_CLASS(TSpinEdit, TCustomEdit) {
   t.Int("Value", &TSpinEdit::Value, &TSpinEdit::SetValue).Default(0);
 }
 
+QF_UNIT_LINKED(kSpinUnit);
+
 }  // namespace qf

@@ -1,6 +1,7 @@
 #pragma once
 // The spin edit: a number in an edit with up and down buttons at its right.
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/UnitLink.h"
 
 namespace qf {
 
@@ -49,5 +50,7 @@ class TSpinEdit : public TCustomEdit {
   bool editorEnabled_ = true;
   Part pressed_ = Part::None;
 };
+
+QF_LINK_UNIT(kSpinUnit);
 
 }  // namespace qf

@@ -1,5 +1,7 @@
 #include "platform/vcl/StdCtrls.h"
 
+#include <typeinfo>
+
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/PropertyTable.h"
@@ -108,5 +110,12 @@ QF_REGISTER_CLASS(TLabel, TGraphicControl) {
   t.Bool("Transparent", &TLabel::Transparent, &TLabel::SetTransparent).Default(false);
   t.Bool("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap).Default(false);
 }
+
+// The unit's other sources hold classes forms may name without using:
+// naming their types here links those sources whenever this one is.
+extern const std::type_info* const kStdCtrlsClasses[] = {&typeid(TEdit),     &typeid(TMemo),     &typeid(TComboBox),
+                                                         &typeid(TButton),   &typeid(TCheckBox), &typeid(TRadioButton),
+                                                         &typeid(TGroupBox), &typeid(TListBox)};
+QF_UNIT_LINKED(kStdCtrlsUnit);
 
 }  // namespace qf

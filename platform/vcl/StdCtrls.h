@@ -9,6 +9,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/UnitLink.h"
 
 namespace qf {
 
@@ -344,5 +345,7 @@ class TListBox : public TWinControl {
   int itemIndex_ = -1;
   int topIndex_ = 0;
 };
+
+QF_LINK_UNIT(kStdCtrlsUnit);
 
 }  // namespace qf

@@ -9,4 +9,6 @@ TXPManifest::~TXPManifest() = default;
 
 QF_REGISTER_CLASS(TXPManifest, TComponent) {}
 
+QF_UNIT_LINKED(kXPManUnit);
+
 }  // namespace qf

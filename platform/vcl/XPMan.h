@@ -3,6 +3,7 @@
 // this platform the controls have one look, so it does nothing; forms may
 // still hold it.
 #include "platform/rtl/Component.h"
+#include "platform/vcl/UnitLink.h"
 
 namespace qf {
 
@@ -12,5 +13,7 @@ class TXPManifest : public TComponent {
   // Out of line, so that the class's registration is linked wherever it is used.
   ~TXPManifest() override;
 };
+
+QF_LINK_UNIT(kXPManUnit);
 
 }  // namespace qf

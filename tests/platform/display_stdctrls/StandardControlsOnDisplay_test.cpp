@@ -118,5 +118,38 @@ TEST(StandardControlsOnDisplay, TheScreenShowsWhatTheHeadlessSurfacesHold) {
   ShutdownWindowing();
 }
 
+TEST(StandardControlsOnDisplay, TheDialogControlsLookTheSameOnTheScreen) {
+  QF_REQUIRE_COMMANDS("Xvfb", "import");
+  std::vector<std::uint32_t> headless;
+  int width = 0, height = 0;
+  {
+    testkit::HeadlessSession session;
+    Application().Initialize();
+    sample::TfmDialogControls form(nullptr);
+    form.Show();
+    Settle();
+    ASSERT_TRUE(form.btnOK->Focused());
+    headless = testkit::SurfacePixels(form.Handle(), &width, &height);
+    ASSERT_TRUE(session.SavePng(form.Handle(), ::testing::TempDir() + "/dialog-controls-headless.png"));
+  }
+  std::string why;
+  ASSERT_TRUE(testkit::StartVirtualDisplay(&why)) << why;
+  std::string error;
+  ASSERT_TRUE(InstallGtkBackend(&error)) << error;
+  {
+    Application().Initialize();
+    sample::TfmDialogControls form(nullptr);
+    form.Show();
+    Settle();
+    const Picture shown = Take(form.Handle());
+    ASSERT_EQ(shown.width, width);
+    ASSERT_EQ(shown.height, height);
+    EXPECT_EQ(shown.pixels, headless) << "the surfaces differ";
+    EXPECT_EQ(testkit::ScreenDifferences(GtkNativeWindowId(form.Handle()), headless, width, height), 0)
+        << "pixels on the screen differ from the headless surface";
+  }
+  ShutdownWindowing();
+}
+
 }  // namespace
 }  // namespace qf

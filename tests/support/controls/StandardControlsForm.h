@@ -2,6 +2,8 @@
 // A form of the standard controls read from its form resource: a label, a
 // drop-down list, a spin edit, a plain edit and a password edit. Used to
 // compare the headless surfaces with a real display.
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/Spin.h"
@@ -18,6 +20,18 @@ class TfmStandard : public TForm {
   TSpinEdit* seQuality = nullptr;
   TEdit* edName = nullptr;
   TMaskEdit* edPass = nullptr;
+};
+
+// A form of the dialog controls: buttons, check boxes, radio buttons in a
+// group box, a radio group, a list box, a memo, a colour swatch and a page
+// control with tabs.
+class TfmDialogControls : public TForm {
+ public:
+  explicit TfmDialogControls(TComponent* owner);
+
+  TButton* btnOK = nullptr;
+  TListBox* lbPages = nullptr;
+  TPageControl* pcPages = nullptr;
 };
 
 }  // namespace qf::sample
