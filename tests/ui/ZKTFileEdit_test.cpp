@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
+#include "platform/kernel/Resources.h"
 #include "platform/rtl/FormResource.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Clipboard.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/FileDialogScript.h"
@@ -177,6 +180,34 @@ TEST_F(ZKTFileEditTest, ButtonIndexesOutsideTheCollectionDoNothing) {
   }
 }
 
+// Whether the edit's browse button shows, somewhere inside it, every pixel
+// of the embedded glyph picture's left (open) or right (save) half that is
+// not the key colour.
+bool ShowsPictureHalf(TZKTCustomEdit& edit, bool right, const std::function<COLORREF(int, int)>& pixel) {
+  const std::optional<std::string_view> data = FindRCDataResource(TZKTDialogFileEdit::kBrowseGlyphsResource);
+  if (!data) return false;
+  TMemoryStream stream;
+  stream.WriteBuffer(data->data(), static_cast<std::int64_t>(data->size()));
+  stream.SetPosition(0);
+  TBitmap both;
+  both.LoadFromStream(stream);
+  const int size = both.Width() / 2, from = right ? size : 0;
+  const TColor key = both.Canvas().Pixels(from, size - 1);
+  const TRect r = edit.CustomButtonRect(0);
+  bool found = false;
+  for (int oy = r.top; oy + size <= r.bottom && !found; ++oy)
+    for (int ox = r.left; ox + size <= r.right && !found; ++ox) {
+      bool same = true;
+      for (int y = 0; y < size && same; ++y)
+        for (int x = 0; x < size && same; ++x) {
+          const TColor c = both.Canvas().Pixels(from + x, y);
+          if (c != key && pixel(ox + x, oy + y) != static_cast<COLORREF>(c)) same = false;
+        }
+      found = same;
+    }
+  return found;
+}
+
 // The open edit's button shows the folder (amber), the save edit's the disk
 // (blue); the picture's key colour never shows.
 TEST_F(ZKTFileEditTest, BrowseButtonsShowTheirOwnHalfOfTheGlyphPicture) {
@@ -206,6 +237,7 @@ TEST_F(ZKTFileEditTest, BrowseButtonsShowTheirOwnHalfOfTheGlyphPicture) {
     EXPECT_GT(own, 10) << c.what;
     EXPECT_EQ(other, 0) << c.what;
     EXPECT_EQ(keys, 0) << c.what;
+    EXPECT_TRUE(ShowsPictureHalf(c.edit, c.own == blue, [&](int x, int y) { return Pixel(c.edit, x, y); })) << c.what;
   }
 }
 
