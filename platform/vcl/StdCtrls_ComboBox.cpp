@@ -5,7 +5,6 @@
 #include "platform/rtl/PropertyTable.h"
 #include "platform/vcl/Colors.h"
 #include "platform/vcl/DropDown.h"
-#include "platform/vcl/Screen.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdCtrls_Internal.h"
 
@@ -34,9 +33,10 @@ class TComboListWindow : public TCustomControl {
     if (hot_ >= top_ + rows) top_ = hot_ - rows + 1;
     Invalidate();
   }
-  // As many rows as DropDownCount asks, but never taller than the screen.
+  // As many rows as DropDownCount asks, but never more than fit on the
+  // screen above or below the combo box.
   int Rows() const {
-    const int fit = std::max(1, (Screen().Height() - 2) / std::max(1, combo_.ItemHeight()));
+    const int fit = std::max(1, (DropDownRoom(combo_.Handle()) - 2) / std::max(1, combo_.ItemHeight()));
     return std::max(1, std::min({combo_.Items().Count(), combo_.DropDownCount(), fit}));
   }
 
