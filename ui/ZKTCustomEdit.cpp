@@ -240,7 +240,8 @@ void TZKTCustomEdit::DoTextChangedAt(int pos) {
 }
 
 void TZKTCustomEdit::UpdateAutoComplete(bool grew) {
-  if (autoComplete_ == nullptr || !autoComplete_->Active() || !Focused() || IsLoading()) {
+  // A password edit offers nothing: the list would show what the stars hide.
+  if (autoComplete_ == nullptr || !autoComplete_->Active() || !Focused() || IsLoading() || passwordChar_ != 0) {
     CloseAutoComplete();
     return;
   }

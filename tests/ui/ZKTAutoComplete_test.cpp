@@ -245,12 +245,16 @@ TEST_F(ZKTAutoCompleteTest, InlineCompletionSelectsTheRestAndTypingGoesOn) {
   }
 }
 
-TEST_F(ZKTAutoCompleteTest, NoListWhenInactiveUnfocusedOrSetByTheProgram) {
+TEST_F(ZKTAutoCompleteTest, NoListWhenInactiveForAPasswordUnfocusedOrSetByTheProgram) {
   words->SetActive(false);
   Keys("a");
   EXPECT_EQ(List(), nullptr);
   words->SetActive(true);
+  edit->SetPasswordChar(u'*');
   Keys("p");
+  EXPECT_EQ(List(), nullptr);
+  edit->SetPasswordChar(0);
+  Keys("<Back>p");
   ASSERT_NE(List(), nullptr);
   edit->SetText("apr");
   EXPECT_EQ(List(), nullptr);
