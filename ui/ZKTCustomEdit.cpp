@@ -21,6 +21,7 @@ QF_REGISTER_CLASS(TZKTCustomEdit, TZKTBaseEdit) {
   t.String("PasswordChar", &C::PasswordCharText, &C::SetPasswordCharText);
   t.Enum("Alignment", &C::Alignment, &C::SetAlignment).Default(qf::taLeftJustify);
   t.Object("CustomButtons", [](C& e) -> TPersistent* { return &e.CustomButtons(); });
+  t.Reference("AutoComplete", &C::AutoComplete, &C::SetAutoComplete);
 }
 
 QF_REGISTER_CLASS(TZKTCustomBrowseEdit, TZKTCustomEdit) {
@@ -39,6 +40,8 @@ TZKTCustomEdit::TZKTCustomEdit(TComponent* owner) : TZKTBaseEdit(owner), font3D_
 
 TZKTCustomEdit::~TZKTCustomEdit() {
   font3D_->OnChange = nullptr;
+  SetAutoComplete(nullptr);
+  dropDown_.reset();
   // The buttons go while the edit can still hear of it.
   buttons_.reset();
 }
@@ -200,6 +203,128 @@ void TZKTCustomEdit::DefineProperties(TFiler& filer) {
       "CustomButtonsStyle", read, [this](TWriter& writer) { writer.WriteIdent(ZKTUserButtonStyleName(buttonsStyle_)); },
       buttonsStyle_ != ubsIntegrated);
   filer.DefineProperty("CustomButtonStyle", read, nullptr, false);
+}
+
+// ---- completion ----
+
+void TZKTCustomEdit::SetAutoComplete(TZKTAutoCompleteList* list) {
+  if (list == autoComplete_) return;
+  CloseAutoComplete();
+  if (autoComplete_ != nullptr) autoComplete_->RemoveFreeNotification(this);
+  autoComplete_ = list;
+  if (autoComplete_ != nullptr) autoComplete_->FreeNotification(this);
+}
+
+void TZKTCustomEdit::Notification(TComponent* component, TOperation operation) {
+  TZKTBaseEdit::Notification(component, operation);
+  if (operation == opRemove && component == autoComplete_) {
+    CloseAutoComplete();
+    autoComplete_ = nullptr;
+  }
+}
+
+TZKTAutoCompleteDropDown* TZKTCustomEdit::AutoCompleteDropDown() const {
+  return dropDown_ != nullptr && dropDown_->IsOpen() ? dropDown_.get() : nullptr;
+}
+
+void TZKTCustomEdit::TextChanged() {
+  // A text set by the program is no typing to complete.
+  CloseAutoComplete();
+  TZKTBaseEdit::TextChanged();
+}
+
+void TZKTCustomEdit::DoTextChangedAt(int pos) {
+  TZKTBaseEdit::DoTextChangedAt(pos);
+  // A change that leaves the cursor behind where it began inserted text.
+  if (!completing_) UpdateAutoComplete(CursorPos() > pos);
+}
+
+void TZKTCustomEdit::UpdateAutoComplete(bool grew) {
+  // A password edit offers nothing: the list would show what the stars hide.
+  if (autoComplete_ == nullptr || !autoComplete_->Active() || !Focused() || IsLoading() || passwordChar_ != 0) {
+    CloseAutoComplete();
+    return;
+  }
+  const std::u16string typed = WideText();
+  const std::vector<int> matches = autoComplete_->Matches(typed);
+  const TStrings& items = autoComplete_->Items();
+  if (matches.empty() ||
+      (matches.size() == 1 && autoComplete_->SameText(Utf8ToWide(items.Strings(matches[0])), typed))) {
+    CloseAutoComplete();
+    return;
+  }
+  // Only typing at the end completes: a deletion must be able to take the
+  // completed rest away.
+  const std::u16string first = Utf8ToWide(items.Strings(matches[0]));
+  if (autoComplete_->InlineCompletion() && grew && SelLength() == 0 &&
+      CursorPos() == static_cast<int>(typed.size()) + 1 && first.size() > typed.size()) {
+    completing_ = true;
+    ReplaceSelection(first.substr(typed.size()));
+    completing_ = false;
+    // The cursor stays behind what was typed, the rest selected, so that
+    // typing on replaces it.
+    Model().SetCursor(Model().Length() + 1);
+    Model().MoveTo(static_cast<int>(typed.size()) + 1, true);
+    CursorPosChanged();
+    Invalidate();
+  }
+  std::vector<std::string> lines;
+  lines.reserve(matches.size());
+  for (int index : matches) lines.push_back(items.Strings(index));
+  if (dropDown_ == nullptr) {
+    dropDown_ = std::make_unique<TZKTAutoCompleteDropDown>(*this);
+    dropDown_->Font().Assign(&GetFaceFont());
+    dropDown_->OnPick = [this](int index) { PickAutoComplete(index); };
+  }
+  dropDown_->Open(lines, std::min(static_cast<int>(lines.size()), autoComplete_->DropDownCount()));
+}
+
+void TZKTCustomEdit::CloseAutoComplete() {
+  if (dropDown_ != nullptr) dropDown_->Close();
+}
+
+void TZKTCustomEdit::PickAutoComplete(int index) {
+  if (dropDown_ == nullptr || index < 0 || index >= dropDown_->Items().Count()) return;
+  std::u16string chosen = Utf8ToWide(dropDown_->Items().Strings(index));
+  CloseAutoComplete();
+  // Cut to the limit, as SetText would, rather than refused as a whole.
+  if (MaxLength() > 0 && chosen.size() > static_cast<std::size_t>(MaxLength())) chosen.resize(MaxLength());
+  completing_ = true;
+  Model().SelectAll();
+  ReplaceSelection(chosen);
+  completing_ = false;
+}
+
+void TZKTCustomEdit::KeyDown(WORD& key, TShiftState shift) {
+  if (TZKTAutoCompleteDropDown* list = AutoCompleteDropDown()) {
+    switch (key) {
+      case VK_DOWN: list->Step(1); break;
+      case VK_UP: list->Step(-1); break;
+      case VK_RETURN:
+        if (list->ItemIndex() >= 0)
+          PickAutoComplete(list->ItemIndex());
+        else
+          CloseAutoComplete();
+        break;
+      case VK_ESCAPE: CloseAutoComplete(); break;
+      default: TZKTBaseEdit::KeyDown(key, shift); return;
+    }
+    key = 0;
+    return;
+  }
+  TZKTBaseEdit::KeyDown(key, shift);
+}
+
+void TZKTCustomEdit::FocusLost() {
+  CloseAutoComplete();
+  TZKTBaseEdit::FocusLost();
+}
+
+void TZKTCustomEdit::WndProc(TMessage& message) {
+  if (message.Msg == CM_VISIBLECHANGED || message.Msg == CM_ENABLEDCHANGED) CloseAutoComplete();
+  TZKTBaseEdit::WndProc(message);
+  // While the list is open, Enter and Escape are the list's, not the form's.
+  if (message.Msg == WM_GETDLGCODE && AutoCompleteDropDown() != nullptr) message.Result |= DLGC_WANTALLKEYS;
 }
 
 // ---- browse edit ----

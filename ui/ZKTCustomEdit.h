@@ -9,6 +9,7 @@
 
 #include "platform/vcl/StdCtrls.h"
 #include "ui/ZKT3DCaption.h"
+#include "ui/ZKTAutoComplete.h"
 #include "ui/ZKTBaseEdit.h"
 #include "ui/ZKTSpecialButtons.h"
 
@@ -48,8 +49,17 @@ class TZKTCustomEdit : public TZKTBaseEdit, public IZKTButtonHost {
   TZKT3DCaption& Font3D() { return *font3D_; }
   void AdjustHeight();
 
+  // ---- completion ----
+  // The words offered while typing; the link is cleared when they go.
+  TZKTAutoCompleteList* AutoComplete() const { return autoComplete_; }
+  void SetAutoComplete(TZKTAutoCompleteList* list);
+  // The list under the edit while it is open, else null.
+  TZKTAutoCompleteDropDown* AutoCompleteDropDown() const;
+
   void DefineProperties(qf::TFiler& filer) override;
   void Loaded() override;
+  void Notification(qf::TComponent* component, qf::TOperation operation) override;
+  void WndProc(qf::TMessage& message) override;
 
  protected:
   std::u16string DisplayText() override;
@@ -59,12 +69,20 @@ class TZKTCustomEdit : public TZKTBaseEdit, public IZKTButtonHost {
   int TextOrigin(int width) override;
   void SettingsChanged(qf::TObject* sender) override;
   void Resize() override;
+  void TextChanged() override;
+  void DoTextChangedAt(int pos) override;
+  void KeyDown(qf::WORD& key, qf::TShiftState shift) override;
+  void FocusLost() override;
   // The width one button takes.
   int ButtonWidth() const;
 
  private:
   qf::TRect ButtonArea();
   void LayoutButtons();
+  // Looks the text up after a change; `grew` when characters were added.
+  void UpdateAutoComplete(bool grew);
+  void CloseAutoComplete();
+  void PickAutoComplete(int index);
 
   std::unique_ptr<TZKTSpecialButtons> buttons_;
   TZKTUserButtonStyle buttonsStyle_ = ubsIntegrated;
@@ -74,6 +92,9 @@ class TZKTCustomEdit : public TZKTBaseEdit, public IZKTButtonHost {
   bool autoSize_ = false;
   qf::TAlignment alignment_ = qf::taLeftJustify;
   std::unique_ptr<TZKT3DCaption> font3D_;
+  TZKTAutoCompleteList* autoComplete_ = nullptr;
+  std::unique_ptr<TZKTAutoCompleteDropDown> dropDown_;
+  bool completing_ = false;
 };
 
 class TZKTCustomBrowseEdit : public TZKTCustomEdit {

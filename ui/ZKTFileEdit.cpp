@@ -1,8 +1,10 @@
 #include "ui/ZKTFileEdit.h"
 
+#include "platform/kernel/Resources.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/PropertyTable.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/FileCtrl.h"
 
 using namespace qf;
@@ -135,6 +137,31 @@ void TZKTDialogFileEdit::Browse() {
   if (!dialog->Execute()) return;
   SetFilename(dialog->FileName);
   if (OnDlgChange) OnDlgChange(this);
+}
+
+void TZKTDialogFileEdit::ShowBrowseGlyph(bool save) {
+  if (CustomButtonCount() == 0) return;
+  const std::optional<std::string_view> data = FindRCDataResource(kBrowseGlyphsResource);
+  if (!data) return;
+  TBitmap both;
+  try {
+    TMemoryStream stream;
+    stream.WriteBuffer(data->data(), static_cast<std::int64_t>(data->size()));
+    stream.SetPosition(0);
+    both.LoadFromStream(stream);
+  } catch (const Exception&) {
+    return;
+  }
+  const int width = both.Width() / 2, height = both.Height();
+  if (width <= 0 || height <= 0) return;
+  TBitmap half;
+  half.SetPixelFormat(pf24bit);
+  half.SetSize(width, height);
+  const int left = save ? width : 0;
+  half.Canvas().CopyRect(Rect(0, 0, width, height), both.Canvas(), Rect(left, 0, left + width, height));
+  TZKTSpecialButton* button = CustomButtons().Items(0);
+  button->SpeedButton()->SetGlyph(&half);
+  button->SetCaption("");
 }
 
 void TZKTFileSaveEdit::KeyDown(WORD& key, TShiftState shift) {

@@ -44,6 +44,10 @@ class TZKTDialogFileEdit : public TZKTCustomFileEdit {
  public:
   explicit TZKTDialogFileEdit(qf::TComponent* owner) : TZKTCustomFileEdit(owner) {}
 
+  // The program's picture with both browse glyphs, the open one left and
+  // the save one right, 16 x 16 each.
+  static constexpr const char* kBrowseGlyphsResource = "ZKTBROWSEGLYPHS";
+
   qf::TOpenOptions Options{qf::ofHideReadOnly};
   std::string Title, InitialDir, Filter;
   // As given, with or without its dot; the dialog adds it either way.
@@ -53,11 +57,14 @@ class TZKTDialogFileEdit : public TZKTCustomFileEdit {
 
  protected:
   virtual bool IsSave() const = 0;
+  // Gives the browse button the half of the glyph picture that stands for
+  // this edit; without the picture the button keeps its "...".
+  void ShowBrowseGlyph(bool save);
 };
 
 class TZKTFileOpenEdit : public TZKTDialogFileEdit {
  public:
-  explicit TZKTFileOpenEdit(qf::TComponent* owner) : TZKTDialogFileEdit(owner) {}
+  explicit TZKTFileOpenEdit(qf::TComponent* owner) : TZKTDialogFileEdit(owner) { ShowBrowseGlyph(false); }
 
  protected:
   bool IsSave() const override { return false; }
@@ -65,7 +72,7 @@ class TZKTFileOpenEdit : public TZKTDialogFileEdit {
 
 class TZKTFileSaveEdit : public TZKTDialogFileEdit {
  public:
-  explicit TZKTFileSaveEdit(qf::TComponent* owner) : TZKTDialogFileEdit(owner) {}
+  explicit TZKTFileSaveEdit(qf::TComponent* owner) : TZKTDialogFileEdit(owner) { ShowBrowseGlyph(true); }
 
  protected:
   bool IsSave() const override { return true; }

@@ -13,7 +13,6 @@ using namespace qf;
 
 QF_REGISTER_ENUM(TZKTMeterDirection, "mdHorizontal", "mdVertical", "mdHorizontalReverse", "mdVerticalReverse");
 QF_REGISTER_ENUM(TZKTMeterTextOptions, "toNoText", "toCaption", "toPercent");
-QF_REGISTER_ENUM(TAlignment, "taLeftJustify", "taRightJustify", "taCenter");
 
 QF_REGISTER_CLASS(TZKTGraphicControl, TZKTBaseGraphicControl) {
   t.Object("Bevel", [](TZKTGraphicControl& c) -> TPersistent* { return &c.Bevel(); });
@@ -29,7 +28,7 @@ QF_REGISTER_CLASS(TZKTCustomProgressFill, TZKTBaseMeter) {
   t.Enum("Direction", &C::Direction, &C::SetDirection).Default(mdHorizontal);
   t.Enum("OptionsText", &C::OptionsText, &C::SetOptionsText).Default(toNoText);
   t.Bool("UseFontColor", &C::UseFontColor, &C::SetUseFontColor).Default(false);
-  t.Enum("Alignment", &C::Alignment, &C::SetAlignment).Default(taCenter);
+  t.Enum("Alignment", &C::Alignment, &C::SetAlignment).Default(qf::taCenter);
   t.Enum("Bar3D", &C::Bar3D, &C::SetBar3D).Default(lsNone);
   t.Color("BrushBackColor", &C::BrushBackColor, &C::SetBrushBackColor).Default(clBtnFace);
   t.Object("FillObject", [](C& c) -> TPersistent* { return &c.FillObject(); });

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/vcl/StdCtrls.h"
 #include "ui/ZKT3DCaption.h"
 #include "ui/ZKTBevel.h"
 #include "ui/ZKTControl.h"
@@ -31,7 +32,6 @@ class TZKTGraphicControl : public TZKTBaseGraphicControl {
 using TZKTPercent = std::uint8_t;  // 0..100
 enum TZKTMeterDirection { mdHorizontal, mdVertical, mdHorizontalReverse, mdVerticalReverse };
 enum TZKTMeterTextOptions { toNoText, toCaption, toPercent };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TZKTBaseMeter : public TZKTGraphicControl {
  public:
@@ -54,8 +54,8 @@ class TZKTBaseMeter : public TZKTGraphicControl {
   void SetDirection(TZKTMeterDirection value) { Store(direction_, value); }
   TZKTMeterTextOptions OptionsText() const { return optionsText_; }
   void SetOptionsText(TZKTMeterTextOptions value) { Store(optionsText_, value); }
-  TAlignment Alignment() const { return alignment_; }
-  void SetAlignment(TAlignment value) { Store(alignment_, value); }
+  qf::TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(qf::TAlignment value) { Store(alignment_, value); }
   bool UseFontColor() const { return useFontColor_; }
   void SetUseFontColor(bool value) { Store(useFontColor_, value); }
   TZKT3DCaption& Font3D() { return *font3D_; }
@@ -92,7 +92,7 @@ class TZKTBaseMeter : public TZKTGraphicControl {
   std::uint8_t delta_ = 1;
   TZKTMeterDirection direction_ = mdHorizontal;
   TZKTMeterTextOptions optionsText_ = toNoText;
-  TAlignment alignment_ = taCenter;
+  qf::TAlignment alignment_ = qf::taCenter;
   bool useFontColor_ = false;
   std::unique_ptr<TZKT3DCaption> font3D_;
   int lastDrawn_ = 0;

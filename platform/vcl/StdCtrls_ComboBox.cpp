@@ -4,7 +4,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/PropertyTable.h"
 #include "platform/vcl/Colors.h"
-#include "platform/vcl/Screen.h"
+#include "platform/vcl/DropDown.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdCtrls_Internal.h"
 
@@ -33,21 +33,18 @@ class TComboListWindow : public TCustomControl {
     if (hot_ >= top_ + rows) top_ = hot_ - rows + 1;
     Invalidate();
   }
-  // As many rows as DropDownCount asks, but never taller than the screen.
+  // As many rows as DropDownCount asks, but never more than fit on the
+  // screen above or below the combo box.
   int Rows() const {
-    const int fit = std::max(1, (Screen().Height() - 2) / std::max(1, combo_.ItemHeight()));
+    const int fit = std::max(1, (DropDownRoom(combo_.Handle()) - 2) / std::max(1, combo_.ItemHeight()));
     return std::max(1, std::min({combo_.Items().Count(), combo_.DropDownCount(), fit}));
   }
 
   // Places the list under the combo box (over it when the screen ends
   // below), shows it without taking the activation and takes the mouse.
   void Open() {
-    RECT box{};
-    GetWindowRect(combo_.Handle(), &box);
-    const int height = Rows() * combo_.ItemHeight() + 2;
-    int top = box.bottom;
-    if (top + height > Screen().Height() && box.top - height >= 0) top = box.top - height;
-    SetBounds(box.left, top, box.right - box.left, height);
+    const TRect bounds = DropDownBounds(combo_.Handle(), Rows() * combo_.ItemHeight() + 2);
+    SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
     SetHot(hot_ < 0 ? 0 : hot_);
     HandleNeeded();
     SetVisible(true);
@@ -89,9 +86,7 @@ class TComboListWindow : public TCustomControl {
  protected:
   void CreateParams(TCreateParams& params) override {
     TCustomControl::CreateParams(params);
-    params.Style = WS_POPUP | WS_BORDER | WS_CLIPSIBLINGS;
-    params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-    params.WndParent = GetAncestor(combo_.Handle(), GA_ROOT);
+    DropDownParams(params, combo_.Handle());
     params.WinClassName = "QfComboList";
   }
 

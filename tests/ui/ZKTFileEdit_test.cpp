@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
+#include "platform/kernel/Resources.h"
 #include "platform/rtl/FormResource.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Clipboard.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/FileDialogScript.h"
@@ -174,6 +177,67 @@ TEST_F(ZKTFileEditTest, ButtonIndexesOutsideTheCollectionDoNothing) {
   for (int index : {-1, 1, 5}) {
     edit.ClickCustomButton(index);
     EXPECT_TRUE(script.requests.empty()) << index;
+  }
+}
+
+// Whether the edit's browse button shows, somewhere inside it, every pixel
+// of the embedded glyph picture's left (open) or right (save) half that is
+// not the key colour.
+bool ShowsPictureHalf(TZKTCustomEdit& edit, bool right, const std::function<COLORREF(int, int)>& pixel) {
+  const std::optional<std::string_view> data = FindRCDataResource(TZKTDialogFileEdit::kBrowseGlyphsResource);
+  if (!data) return false;
+  TMemoryStream stream;
+  stream.WriteBuffer(data->data(), static_cast<std::int64_t>(data->size()));
+  stream.SetPosition(0);
+  TBitmap both;
+  both.LoadFromStream(stream);
+  const int size = both.Width() / 2, from = right ? size : 0;
+  const TColor key = both.Canvas().Pixels(from, size - 1);
+  const TRect r = edit.CustomButtonRect(0);
+  bool found = false;
+  for (int oy = r.top; oy + size <= r.bottom && !found; ++oy)
+    for (int ox = r.left; ox + size <= r.right && !found; ++ox) {
+      bool same = true;
+      for (int y = 0; y < size && same; ++y)
+        for (int x = 0; x < size && same; ++x) {
+          const TColor c = both.Canvas().Pixels(from + x, y);
+          if (c != key && pixel(ox + x, oy + y) != static_cast<COLORREF>(c)) same = false;
+        }
+      found = same;
+    }
+  return found;
+}
+
+// The open edit's button shows the folder (amber), the save edit's the disk
+// (blue); the picture's key colour never shows.
+TEST_F(ZKTFileEditTest, BrowseButtonsShowTheirOwnHalfOfTheGlyphPicture) {
+  const COLORREF amber = RGB(245, 180, 30), blue = RGB(45, 127, 249), key = RGB(255, 0, 255);
+  auto& open = Add<TZKTFileOpenEdit>(10);
+  auto& save = Add<TZKTFileSaveEdit>(50);
+  Pump();
+  const struct {
+    const char* what;
+    TZKTCustomEdit& edit;
+    COLORREF own, other;
+  } cases[] = {{"open", open, amber, blue}, {"save", save, blue, amber}};
+  for (const auto& c : cases) {
+    TZKTSpecialButton* button = c.edit.CustomButtons().Items(0);
+    EXPECT_EQ(button->Caption(), "") << c.what;
+    EXPECT_EQ(button->Glyph().Width(), 16) << c.what;
+    EXPECT_EQ(button->Glyph().Height(), 16) << c.what;
+    const TRect r = c.edit.CustomButtonRect(0);
+    int own = 0, other = 0, keys = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const COLORREF p = Pixel(c.edit, x, y);
+        own += p == c.own;
+        other += p == c.other;
+        keys += p == key;
+      }
+    EXPECT_GT(own, 10) << c.what;
+    EXPECT_EQ(other, 0) << c.what;
+    EXPECT_EQ(keys, 0) << c.what;
+    EXPECT_TRUE(ShowsPictureHalf(c.edit, c.own == blue, [&](int x, int y) { return Pixel(c.edit, x, y); })) << c.what;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/FormResource.h"
 #include "tests/ui/ZKTControlsFixture.h"
 
 using namespace qf;
@@ -49,6 +50,27 @@ TEST(ZKTMeterValues, RangesPositionsAndUserValuesStayInStep) {
     EXPECT_EQ(meter.UserValue(), c.user) << c.what;
     EXPECT_EQ(meter.Position(), c.position) << c.what;
   }
+}
+
+// The meter shares the platform's alignment, so a form names it as it names
+// a label's, and both can be used side by side.
+TEST(ZKTMeterValues, AlignmentIsReadFromAFormByName) {
+  Application().Initialize();
+  const struct {
+    const char* name;
+    TAlignment alignment;
+  } cases[] = {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}};
+  for (const auto& c : cases) {
+    const std::string text = std::string("object M: TZKTProgressFill\n  Alignment = ") + c.name + "\nend\n";
+    std::unique_ptr<TComponent> read(CreateComponentFromText(text, "test", nullptr));
+    auto* meter = dynamic_cast<TZKTProgressFill*>(read.get());
+    ASSERT_NE(meter, nullptr) << c.name;
+    EXPECT_EQ(meter->Alignment(), c.alignment) << c.name;
+    TLabel label(nullptr);
+    label.SetAlignment(meter->Alignment());
+    EXPECT_EQ(label.Alignment(), c.alignment) << c.name;
+  }
+  EXPECT_EQ(TZKTProgressFill(nullptr).Alignment(), taCenter);
 }
 
 TEST(ZKTMeterValues, DeltaZeroIsStoredAsOne) {

@@ -176,6 +176,30 @@ std::unique_ptr<TBitmap> GlyphPicture(Glyph glyph) {
   return b;
 }
 
+// The file edits' browse buttons: an opening folder (the open edit's, left)
+// and a disk (the save edit's, right), 16 x 16 each, side by side.
+std::unique_ptr<TBitmap> BrowseGlyphs() {
+  auto b = NewBitmap(32, 16, kKey);
+  TCanvas& c = b->Canvas();
+  // The folder: its back with the tab, then the front flap tilted open.
+  Solid(c, kInk);
+  c.Polygon({{1, 3}, {6, 3}, {7, 5}, {13, 5}, {13, 13}, {1, 13}});
+  Solid(c, kAmber);
+  c.Polygon({{2, 4}, {5, 4}, {6, 6}, {12, 6}, {12, 12}, {2, 12}});
+  Solid(c, kInk);
+  c.Polygon({{1, 13}, {4, 7}, {15, 7}, {12, 13}});
+  Solid(c, MixColor(kAmber, kPaper, 2, 5));
+  c.Polygon({{3, 12}, {5, 8}, {13, 8}, {11, 12}});
+  // The disk: body, label and shutter.
+  Box(c, 17, 1, 31, 15, kInk);
+  Box(c, 18, 2, 30, 14, kBlue);
+  Box(c, 20, 2, 28, 7, kPaper);
+  Box(c, 25, 3, 27, 6, kBlueDark);
+  Box(c, 20, 9, 28, 14, kBlueDark);
+  Box(c, 21, 10, 23, 13, kMist);
+  return b;
+}
+
 enum Sign { sOk, sError, sWarning };
 
 std::unique_ptr<TBitmap> SignPicture(Sign sign) {
@@ -297,6 +321,7 @@ Files Make() {
   keep("glyph-next.bmp", GlyphPicture(gNext));
   keep("glyph-pause.bmp", GlyphPicture(gPause));
   keep("glyph-continue.bmp", GlyphPicture(gContinue));
+  keep("browse-glyphs.bmp", BrowseGlyphs());
   keep("done-ok.bmp", SignPicture(sOk));
   keep("done-error.bmp", SignPicture(sError));
   keep("warning.bmp", SignPicture(sWarning));

@@ -239,7 +239,7 @@ TEST_F(ComboBoxTest, TheListScrollsWhenItHoldsMoreThanItShows) {
   Keys({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
   EXPECT_EQ(combo->ItemIndex(), 5);
 
-  // However many rows are asked for, the list is never taller than the screen.
+  // However many rows are asked for, the list stays on the screen.
   for (int i = 0; i < 5000; ++i) combo->Items().Add("more");
   combo->SetDropDownCount(1000000);
   Keys({VK_F4});
@@ -247,6 +247,8 @@ TEST_F(ComboBoxTest, TheListScrollsWhenItHoldsMoreThanItShows) {
   ASSERT_NE(list, nullptr);
   GetWindowRect(list, &r);
   EXPECT_LE(r.bottom - r.top, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_GE(r.top, 0);
+  EXPECT_LE(r.bottom, GetSystemMetrics(SM_CYSCREEN));
   Keys({VK_END, VK_RETURN});
   EXPECT_EQ(combo->ItemIndex(), 5006);
 }
