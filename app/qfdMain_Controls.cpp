@@ -3,6 +3,7 @@
 #include "app/qfdMain.h"
 #include "platform/rtl/PropertyTable.h"
 #include "platform/vcl/Spin.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/XPMan.h"
 #include "ui/ZKTButtons.h"
 #include "ui/ZKTFileEdit.h"
@@ -19,6 +20,7 @@ void TfmMain::SetOutputFileName(const std::string& name) { docFileSaveEdit->SetF
 TqfdConversionOptions TfmMain::ChosenOptions() const {
   TqfdConversionOptions options;
   options.Mode = rbPositionalAccuracy->Checked() ? 1 : rbAllAsImages->Checked() ? 3 : 2;
+  options.PaperSize = cbPaperSize->Text();
   options.JPEGQuality = seImagesQuality->Value();
   return options;
 }
@@ -54,6 +56,7 @@ void TfmMain::FocusSourceEdit() {
 void TfmMain::RegisterControlFields(TPropertyTable<TfmMain>& t) {
   t.Field("pdfFileOpenEdit", &TfmMain::pdfFileOpenEdit);
   t.Field("docFileSaveEdit", &TfmMain::docFileSaveEdit);
+  t.Field("cbPaperSize", &TfmMain::cbPaperSize);
   t.Field("seImagesQuality", &TfmMain::seImagesQuality);
   t.Field("XPManifest1", &TfmMain::XPManifest1);
 }

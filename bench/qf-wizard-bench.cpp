@@ -98,7 +98,10 @@ int main(int argc, char** argv) {
     form->btnOpen->Click();
     form->btnSave->Click();
     form->btnNext->Click();
-    (mode == 1 ? form->rbPositionalAccuracy : mode == 2 ? form->rbEaseOfEditing : form->rbAllAsImages)->SetChecked(true);
+    (mode == 1   ? form->rbPositionalAccuracy
+     : mode == 2 ? form->rbEaseOfEditing
+                 : form->rbAllAsImages)
+        ->SetChecked(true);
     const auto start = std::chrono::steady_clock::now();
     form->btnNext->Click();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

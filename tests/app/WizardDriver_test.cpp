@@ -204,6 +204,7 @@ TEST_F(WizardTest, NextFollowsTheChosenNames) {
   EXPECT_FALSE(form->btnNext->Enabled()) << "typed names";
   for (TZKTFileSaveEdit* emptied : {static_cast<TZKTFileSaveEdit*>(nullptr), form->docFileSaveEdit}) {
     ChoosePdf(pdf);
+    form->FormActivate(form);  // activated again, as after a dialog: nothing changes
     EXPECT_TRUE(form->btnNext->Enabled());
     EXPECT_TRUE(form->btnSave->Enabled());
     EXPECT_EQ(form->docFileSaveEdit->GetText(), pdf + ".doc");

@@ -105,3 +105,40 @@ TEST_F(WizardTest, ANewStartOffersThreePromptsAgain) {
 
 }  // namespace
 }  // namespace wizardtest
+
+namespace wizardtest {
+namespace {
+
+// The prompt has no border icons: a close from the window manager is
+// refused; Enter acts as OK and Escape as Cancel.
+TEST_F(WizardTest, ThePromptClosesOnlyByItsButtonsAndKeys) {
+  struct Case {
+    char key;
+    bool opens;
+  };
+  for (const Case& c : {Case{'\r', true}, Case{'\x1b', false}}) {
+    int looks = 0;
+    session->Backend().SetIdleHook([&] {
+      TfmPass* prompt = form->PasswordForm();
+      if (prompt == nullptr || !prompt->Modal() || prompt->PassCloseAllowed) return false;
+      if (++looks == 1) {
+        prompt->Close();
+        return true;
+      }
+      prompt->edPass->SetText("user40");
+      char key = c.key;
+      prompt->FormKeyPress(prompt, key);
+      return true;
+    });
+    ChoosePdf(kCrypt + "rc4_40_user.pdf");
+    ChooseOutput(folder->File("keys.doc"));
+    StartConversion(1);
+    EXPECT_EQ(looks, 2) << "the close was refused and the prompt asked again";
+    EXPECT_EQ(form->pnlDone->Visible(), c.opens);
+    session->Backend().SetIdleHook(nullptr);
+    form->btnNewConv->Click();
+  }
+}
+
+}  // namespace
+}  // namespace wizardtest

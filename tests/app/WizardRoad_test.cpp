@@ -9,6 +9,7 @@
 
 #include "platform/kernel/Files.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/app/WizardHarness.h"
 #include "ui/ZKTButtons.h"
@@ -23,12 +24,15 @@ const fs::path kPdfFolder = fs::path(QF_FIXTURES_DIR) / "pdf";
 
 // The document ConvertDocument writes for `pdf` in `mode`, as the benchmark
 // makes it.
-std::string RoadDocument(const std::string& pdf, int mode, const std::string& output) {
+std::string RoadDocument(const std::string& pdf, int mode, const std::string& output, const std::string& paper = "A4",
+                         int quality = 100) {
   TkqPDFDocument document(nullptr);
   TkqRTFEngine engine(nullptr);
   SetUpConversionEngine(engine);
   TqfdConversionOptions options;
   options.Mode = mode;
+  options.PaperSize = paper;
+  options.JPEGQuality = quality;
   ApplyConversionOptions(engine, options);
   EXPECT_TRUE(LoadConversionDocument(document, pdf));
   ConvertDocument(engine, document, output);
@@ -51,6 +55,34 @@ TEST_F(WizardTest, OpensOnStepOneWithNextDisabled) {
   EXPECT_EQ(form->kqRTFEngine->FileExtension, "tmp");
   EXPECT_TRUE(form->kqRTFEngine->Preferences().ProcessAfterEachPage());
   EXPECT_EQ(form->kqPDFDocument->MeasurementUnit, muMM);
+}
+
+// Every paper of the list and a lower image quality reach the document as
+// they reach it on the road.
+TEST_F(WizardTest, PaperAndQualityAsOnTheRoad) {
+  const std::string pdf = (kPdfFolder / "reportlab.pdf").string();
+  EXPECT_EQ(form->cbPaperSize->Text(), "A4");
+  EXPECT_EQ(form->seImagesQuality->Value(), 100);
+  for (int index = 0; index < form->cbPaperSize->Items().Count(); ++index) {
+    const std::string paper = form->cbPaperSize->Items().Strings(index);
+    const std::string output = folder->File(paper + ".doc");
+    ChoosePdf(pdf);
+    ChooseOutput(output);
+    form->cbPaperSize->SetItemIndex(index);
+    form->seImagesQuality->SetValue(40 + index);
+    StartConversion(3);
+    EXPECT_TRUE(MaskCreationTime(qf::testutil::ReadFile(output)) ==
+                RoadDocument(pdf, 3, folder->File("road.rtf"), paper, 40 + index))
+        << paper;
+    form->btnNewConv->Click();
+  }
+  auto paperWidth = [&](const std::string& paper) {
+    const std::string rtf = qf::testutil::ReadFile(folder->File(paper + ".doc"));
+    const std::size_t at = rtf.find("\\paperw");
+    return at == std::string::npos ? std::string() : rtf.substr(at, 13);
+  };
+  EXPECT_NE(paperWidth("A4"), paperWidth("Letter"));
+  EXPECT_NE(paperWidth("A4"), paperWidth("A3"));
 }
 
 struct RoadCase {
