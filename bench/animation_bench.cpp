@@ -1,6 +1,6 @@
 // The converting page's frame animation (550 x 21, 11 frames, 100 ms) on the
 // real clock without a display: CPU use while it runs and the compositions
-// and copies per frame, and the CPU use of the same form with the animation
+// and copies per frame step, and the CPU use of the same form with the animation
 // stopped. Aims: one composition and one copy per frame, below 3 % of a core
 // running, nothing while stopped.
 #include <benchmark/benchmark.h>
@@ -76,13 +76,18 @@ void BM_FrameAnimation(benchmark::State& state) {
     ani.SetTransparent(false);
     form.Show();
     Application().ProcessMessages();
+    // Each step of the animation announces itself; a step that composed or
+    // copied more than once would show as more than 1 per frame below.
+    int steps = 0;
+    ani.OnAnimate = [&](TObject*) { ++steps; };
     if (running) ani.SetAnimate(true);
     for (auto _ : state) {
-      int frames0 = ani.FramesDrawn(), blits0 = ani.Blits();
+      int frames0 = ani.FramesDrawn(), blits0 = ani.Blits(), steps0 = steps;
       state.counters["cpu_percent"] = RunLoop(form.Handle(), 2.0);
-      int drawn = ani.FramesDrawn() - frames0;
-      state.counters["frames"] = drawn;
-      state.counters["blits_per_frame"] = drawn == 0 ? 0.0 : static_cast<double>(ani.Blits() - blits0) / drawn;
+      int drawn = ani.FramesDrawn() - frames0, stepped = steps - steps0;
+      state.counters["frames"] = stepped;
+      state.counters["composes_per_frame"] = stepped == 0 ? 0.0 : static_cast<double>(drawn) / stepped;
+      state.counters["blits_per_frame"] = stepped == 0 ? 0.0 : static_cast<double>(ani.Blits() - blits0) / stepped;
     }
     ani.SetAnimate(false);
   }

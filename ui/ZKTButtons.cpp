@@ -6,12 +6,25 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/PropertyTable.h"
 #include "platform/user/UserDrawing.h"
+#include "platform/user/Windows.h"
+#include "platform/vcl/ControlMessages.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "ui/ZKTUtils.h"
 
 using namespace qf;
 
 QF_REGISTER_CLASS(TZKTBaseGraphicButton, TZKTBaseControl) {
   using C = TZKTBaseGraphicButton;
+  t.Object("ButtonLayout", [](C& b) -> TPersistent* { return &b.ButtonLayout(); });
+  t.Object("FontFX", [](C& b) -> TPersistent* { return &b.FontFX(); });
+  t.Object("Glyph", [](C& b) -> TPersistent* { return &b.Glyph(); });
+  t.Int("NumGlyphs", &C::NumGlyphs, &C::SetNumGlyphs).Default(1);
+  t.Bool("UseCaption", &C::UseCaption, &C::SetUseCaption).Default(true);
+  t.Bool("MultiLine", &C::MultiLine, &C::SetMultiLine).Default(false);
+  t.Color("EnterColor", &C::EnterColor, &C::SetEnterColor).Default(clWindowText);
+  t.Bool("EnterColorChange", &C::EnterColorChange, &C::SetEnterColorChange).Default(false);
+  t.Bool("Transparent", &C::Transparent, &C::SetTransparent).Default(false);
   t.Bool("AllowMouseOver", &C::AllowMouseOver).Default(false);
   t.Bool("AllowAllUp", &C::AllowAllUp, &C::SetAllowAllUp).Default(false);
   t.Int("GroupIndex", &C::GroupIndex, &C::SetGroupIndex).Default(0);
@@ -19,6 +32,12 @@ QF_REGISTER_CLASS(TZKTBaseGraphicButton, TZKTBaseControl) {
   t.Bool("RepeatedClick", &C::RepeatedClick).Default(false);
   t.Int("RepeatingDelay", &C::RepeatingDelay).Default(500);
   t.Int("RepeatingInterval", &C::RepeatingInterval).Default(100);
+  t.Bool("UseGlobalTimer", &C::UseGlobalTimer).Default(false);
+  t.Bool("HideHint", &C::HideHint).Default(true);
+  t.Reference("DropDownMenu", &C::DropDownMenu, &C::SetDropDownMenu);
+  t.Int("DropDownIndent", &C::DropDownIndent).Default(0);
+  t.Bool("DropDownRight", &C::DropDownRight).Default(false);
+  t.Event("OnDropDown", &C::OnDropDown);
 }
 
 QF_REGISTER_CLASS(TZKTCustomMMButton, TZKTBaseGraphicButton) {}
@@ -29,20 +48,99 @@ QF_REGISTER_CLASS(TZKTMMButton, TZKTCustomMMButton) {
   t.Int("CaptionDown", &C::CaptionDown, &C::SetCaptionDown).Default(1);
   t.Bool("AllowTransparency", &C::AllowTransparency).Default(true);
   t.Bool("ForceTransparent", &C::ForceTransparent).Default(true);
+  t.Bool("QuickDraw", &C::QuickDraw, &C::SetQuickDraw).Default(false);
+  t.Enum("ButtonFaceStyle", &C::ButtonFaceStyle, &C::SetButtonFaceStyle).Default(sbNone);
 }
 
 // ---- the engine ----
 
-TZKTBaseGraphicButton::TZKTBaseGraphicButton(TComponent* owner) : TZKTBaseControl(owner) {
+namespace {
+
+// The farthest a caption or a menu is moved: beyond it nothing would show,
+// and the sums stay far from overflowing.
+constexpr int kMaxShift = 0x7FFF;
+
+}  // namespace
+
+TZKTBaseGraphicButton::TZKTBaseGraphicButton(TComponent* owner)
+    : TZKTBaseControl(owner),
+      layout_(std::make_unique<TZKTButtonLayout>()),
+      fontFX_(std::make_unique<TZKTFxCaption>()),
+      glyph_(std::make_unique<TZKTGlyph>()) {
   // The engine clicks on release itself; the framework clicking too would
   // make every press two clicks.
   TControlStyle style = ControlStyle();
   style.Exclude(csClickEvents);
+  style.Include(csOpaque);
   SetControlStyle(style);
+  SetColor(clBtnFace);
   SetBounds(Left(), Top(), 25, 25);
+  layout_->OnChange = [this](TObject* sender) { LookChanged(sender); };
+  fontFX_->OnChange = [this](TObject* sender) { FontChanged(sender); };
+  glyph_->OnChange = [this](TObject* sender) { LookChanged(sender); };
 }
 
-TZKTBaseGraphicButton::~TZKTBaseGraphicButton() = default;
+TZKTBaseGraphicButton::~TZKTBaseGraphicButton() {
+  if (dropDownMenu_ != nullptr) dropDownMenu_->RemoveFreeNotification(this);
+  layout_->OnChange = nullptr;
+  fontFX_->OnChange = nullptr;
+  glyph_->OnChange = nullptr;
+}
+
+void TZKTBaseGraphicButton::LookChanged(TObject*) {
+  if (!IsLoading()) DoChange();
+}
+
+void TZKTBaseGraphicButton::SetUseCaption(bool value) {
+  if (value == useCaption_) return;
+  useCaption_ = value;
+  LookChanged(this);
+}
+
+void TZKTBaseGraphicButton::SetMultiLine(bool value) {
+  if (value == multiLine_) return;
+  multiLine_ = value;
+  LookChanged(this);
+}
+
+void TZKTBaseGraphicButton::SetEnterColor(TColor value) {
+  if (value == enterColor_) return;
+  enterColor_ = value;
+  LookChanged(this);
+}
+
+void TZKTBaseGraphicButton::SetEnterColorChange(bool value) {
+  if (value == enterColorChange_) return;
+  enterColorChange_ = value;
+  LookChanged(this);
+}
+
+void TZKTBaseGraphicButton::SetTransparent(bool value) {
+  if (value == transparent_) return;
+  transparent_ = value;
+  ZKTSetOpaqueStyle(*this, !value);
+  if (Visible()) DoChange();
+}
+
+void TZKTBaseGraphicButton::DoChange() {
+  if (UpdateCount() > 0 || Busy()) return;
+  if (transparent_ && !HasBackground())
+    Invalidate();
+  else if (Parent() != nullptr && Parent()->HandleAllocated())
+    Repaint();
+}
+
+void TZKTBaseGraphicButton::DrawGlyphAndCaption(TCanvas& canvas, const TRect& rect) {
+  canvas.Font().Assign(&Font());
+  if (state_ >= kZKTStateMouseOver && state_ <= kZKTStateMenuOpen && AllowMouseOver && enterColorChange_)
+    canvas.Font().SetColor(enterColor_);
+  canvas.Brush().SetStyle(bsClear);
+  const std::u16string caption = useCaption_ ? Utf8ToWide(Caption()) : std::u16string();
+  const unsigned lines = multiLine_ ? DT_WORDBREAK | DT_CENTER : DT_SINGLELINE;
+  TRect textOut, glyphOut;
+  glyph_->Draw(canvas, rect, caption, *layout_, fontFX_.get(), state_, Enabled() ? kZKTTextEnabled : 0u, lines, textOut,
+               glyphOut);
+}
 
 void TZKTBaseGraphicButton::SetState(std::uint8_t value, bool force) {
   if (value == state_ && !force) return;
@@ -50,8 +148,33 @@ void TZKTBaseGraphicButton::SetState(std::uint8_t value, bool force) {
     previous_ = state_ == kZKTStateDown ? kZKTStateDown : kZKTStateUp;
   else
     previous_ = state_;
+  const std::uint8_t old = state_;
   state_ = value;
+  if (AllowMouseOver) {
+    // While the mouse is over the button a poll checks that it still is:
+    // a leave the windowing layer misses must not leave the button lit.
+    if (old == kZKTStateMouseOver && hover_) hover_->SetEnabled(false);
+    if (value == kZKTStateMouseOver && !pressed_) {
+      if (!hover_) hover_ = MakeTimer(100, [this] { HoverTick(); });
+      hover_->SetEnabled(true);
+    }
+  }
   if (Visible()) DoChange();
+}
+
+std::unique_ptr<TZKTTimer> TZKTBaseGraphicButton::MakeTimer(int interval, std::function<void()> tick) {
+  return std::make_unique<TZKTTimer>(static_cast<TZKTTimerInterval>(std::clamp(interval, 1, 0xFFFF)), UseGlobalTimer,
+                                     true, [tick = std::move(tick)](TObject*) { tick(); });
+}
+
+void TZKTBaseGraphicButton::HoverTick() {
+  if (state_ != kZKTStateMouseOver) return;
+  POINT screen{};
+  if (!GetCursorPos(&screen)) return;
+  const TPoint at = ScreenToClient(TPoint{screen.x, screen.y});
+  if (IsInsideButton(at.x, at.y)) return;
+  mouseInside_ = false;
+  SetState(RestingState());
 }
 
 bool TZKTBaseGraphicButton::IsInsideButton(int x, int y) { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
@@ -73,18 +196,25 @@ void TZKTBaseGraphicButton::MouseEnter() {
 void TZKTBaseGraphicButton::MouseExit() {
   TZKTBaseControl::MouseExit();
   mouseInside_ = false;
+  if (HideHint) Application().CancelHint();
   if (Enabled() && !mouseWentDown_) SetState(RestingState());
 }
 
 void TZKTBaseGraphicButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TZKTBaseControl::MouseDown(button, shift, x, y);
   if (button != mbLeft || !Enabled() || !IsInsideButton(x, y)) return;
+  if (dropDownMenu_ != nullptr && OpensMenuAt(x, y)) {
+    if (state_ == kZKTStateMenuOpen)
+      SetState(kZKTStateMouseOver);
+    else
+      DoDropDown();
+    return;
+  }
   mouseWentDown_ = true;
   SetState(groupIndex_ != 0 && pressed_ ? kZKTStateDown : kZKTStatePushed);
   if (!RepeatedClick) return;
   Click();
-  repeat_ = std::make_unique<TZKTTimer>(static_cast<TZKTTimerInterval>(std::clamp(RepeatingDelay, 1, 0xFFFF)), false,
-                                        true, [this](TObject*) { RepeatTick(); });
+  repeat_ = MakeTimer(RepeatingDelay, [this] { RepeatTick(); });
 }
 
 void TZKTBaseGraphicButton::RepeatTick() {
@@ -95,7 +225,12 @@ void TZKTBaseGraphicButton::RepeatTick() {
 
 void TZKTBaseGraphicButton::MouseMove(TShiftState shift, int x, int y) {
   TZKTBaseControl::MouseMove(shift, x, y);
-  if (!mouseWentDown_) return;
+  if (!mouseWentDown_) {
+    // Over the see-through parts of a face the button is not lit.
+    if (AllowMouseOver && Enabled() && !pressed_ && mouseInside_)
+      SetState(IsInsideButton(x, y) ? kZKTStateMouseOver : kZKTStateUp);
+    return;
+  }
   if (IsInsideButton(x, y))
     SetState(groupIndex_ != 0 && pressed_ ? kZKTStateDown : kZKTStatePushed);
   else
@@ -116,6 +251,114 @@ void TZKTBaseGraphicButton::MouseUp(TMouseButton button, TShiftState shift, int 
   if (!RepeatedClick) Click();
   bool over = AllowMouseOver && IsInsideButton(x, y);
   SetState(pressed_ ? kZKTStateDown : over ? kZKTStateMouseOver : kZKTStateUp);
+}
+
+void TZKTBaseGraphicButton::SetDropDownMenu(TPopupMenu* menu) {
+  if (menu == dropDownMenu_) return;
+  if (dropDownMenu_ != nullptr) dropDownMenu_->RemoveFreeNotification(this);
+  dropDownMenu_ = menu;
+  if (dropDownMenu_ != nullptr) dropDownMenu_->FreeNotification(this);
+}
+
+void TZKTBaseGraphicButton::Notification(TComponent* component, TOperation operation) {
+  TZKTBaseControl::Notification(component, operation);
+  if (operation == opRemove && component == dropDownMenu_) dropDownMenu_ = nullptr;
+}
+
+void TZKTBaseGraphicButton::DoDropDown() {
+  if (dropDownMenu_ == nullptr) return;
+  SetState(kZKTStateMenuOpen);
+  TPoint at = ClientToScreen(DropDownRight ? TPoint{Width(), 0} : TPoint{0, Height()});
+  dropDownMenu_->PopupComponent = this;
+  dropDownMenu_->Popup(at.x + std::clamp(DropDownIndent, -kMaxShift, kMaxShift), at.y);
+  if (OnDropDown) OnDropDown(this);
+  // A press that opened the menu must not leave the mouse captured.
+  if (HWND captured = GetCapture()) SendMessageA(captured, WM_CANCELMODE, 0, 0);
+  SetState(kZKTStateMouseOver);
+}
+
+void TZKTBaseGraphicButton::Accelerate() {
+  if (dropDownMenu_ != nullptr) {
+    if (state_ == kZKTStateMenuOpen)
+      SetState(kZKTStateMouseOver);
+    else
+      DoDropDown();
+    return;
+  }
+  if (groupIndex_ == 0) {
+    Click();
+    return;
+  }
+  if (pressed_ && !allowAllUp_) return;
+  SetPressed(!pressed_);
+  if (!AllowMouseOver) return;
+  if (pressed_) {
+    SetState(kZKTStateDown);
+    Click();
+  } else {
+    SetState(kZKTStateUp);
+  }
+}
+
+void TZKTBaseGraphicButton::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case CM_DIALOGCHAR:
+      if (Enabled() && Visible() && Parent() != nullptr && Parent()->Enabled() && Parent()->Visible() &&
+          IsAccel(static_cast<char>(message.WParam), Caption())) {
+        Accelerate();
+        message.Result = 1;
+        return;
+      }
+      break;
+    case CM_FONTCHANGED:
+      TZKTBaseControl::WndProc(message);
+      FontChanged(&Font());
+      return;
+    default: break;
+  }
+  TZKTBaseControl::WndProc(message);
+}
+
+void TZKTBaseGraphicButton::FontChanged(TObject* sender) {
+  if (IsLoading()) return;
+  if (fontFX_->Angle() != 0) {
+    TBitmap scratch;
+    scratch.SetSize(1, 1);
+    scratch.Canvas().Font().Assign(&Font());
+    if (!ZKTIsTrueTypeFont(scratch.Canvas())) {
+      if (sender == &Font())
+        fontFX_->SetAngle(0);
+      else if (sender == fontFX_.get())
+        Font().SetName("Arial");
+    }
+  }
+  DoChange();
+}
+
+void TZKTBaseGraphicButton::DblClick() {
+  if (pressed_) TZKTBaseControl::DblClick();
+}
+
+void TZKTBaseGraphicButton::Loaded() {
+  TZKTBaseControl::Loaded();
+  if (ImageList() != nullptr) GlyphFromImageList();
+}
+
+void TZKTBaseGraphicButton::ImageListChange(int flag) {
+  GlyphFromImageList();
+  TZKTBaseControl::ImageListChange(flag);
+}
+
+void TZKTBaseGraphicButton::GlyphFromImageList() {
+  auto* list = dynamic_cast<IZKTPictureList*>(ImageList());
+  if (list == nullptr || IsLoading() || !list->HasPicture(ListIndex(), ImageIndex())) return;
+  const SIZE size = list->PictureSize(ListIndex());
+  // A glyph is a small picture; a list claiming more is not taken.
+  if (size.cx <= 0 || size.cy <= 0 || size.cx > 1024 || size.cy > 1024) return;
+  TBitmap picture;
+  picture.SetSize(size.cx, size.cy);
+  list->DrawPicture(picture.Canvas(), Rect(0, 0, size.cx, size.cy), ListIndex(), ImageIndex(), 0);
+  glyph_->SetGlyph(&picture);
 }
 
 void TZKTBaseGraphicButton::SetPressed(bool value) {
@@ -207,20 +450,85 @@ bool ZKTDecodeFacesOld(const std::string& bytes, TZKTFaceTable& faces) {
   return true;
 }
 
+bool ZKTDecodeFacesRaw(const std::string& bytes, TZKTFaceTable& faces, TColor& transCol, int& captionDown) {
+  if (bytes.size() != 64) return false;
+  for (int i = 0; i < 9; ++i) {
+    std::uint32_t w = WordAt(bytes, i);
+    faces[i] = {static_cast<std::uint16_t>(w & 0xFFFF), static_cast<std::uint16_t>(w >> 16)};
+  }
+  transCol = static_cast<TColor>(WordAt(bytes, 9));
+  captionDown = static_cast<int>(WordAt(bytes, 10));
+  return true;
+}
+
 // ---- the image-faced button ----
 
-TZKTCustomMMButton::TZKTCustomMMButton(TComponent* owner) : TZKTBaseGraphicButton(owner) {}
+namespace {
+
+// The face list's drawing flags of a face style.
+unsigned FaceStyleFlags(TZKTBitmapStyle style) {
+  switch (style) {
+    case sbCenter: return 0x08;
+    case sbStretch: return 0x10;
+    case sbTile: return 0x20;
+    case sbKeepAspRatio: return 0x610;
+    case sbKeepWidth: return 0x210;
+    case sbKeepHeight: return 0x410;
+    default: return 0;
+  }
+}
+
+// A form value's bytes when it is a binary block, else nothing (and the value is skipped).
+std::string ReadBlob(TReader& reader) {
+  if (reader.NextValue() == TFormValueKind::Binary) return reader.ReadBinary();
+  reader.SkipValue();
+  return std::string();
+}
+
+}  // namespace
+
+void TZKTCustomMMButton::SetQuickDraw(bool value) {
+  if (value == quickDraw_) return;
+  quickDraw_ = value;
+  DoChange();
+}
+
+void TZKTCustomMMButton::SetButtonFaceStyle(TZKTBitmapStyle value) {
+  if (value == faceStyle_) return;
+  faceStyle_ = value;
+  DoChange();
+}
+
+TZKTCustomMMButton::TZKTCustomMMButton(TComponent* owner)
+    : TZKTBaseGraphicButton(owner), faceLink_(std::make_unique<TZKTChangeLink>()) {
+  faceLink_->OnChange = [this](TObject*) { FacesChanged(); };
+}
 
 TZKTCustomMMButton::~TZKTCustomMMButton() {
-  if (faceList_ != nullptr) faceList_->RemoveFreeNotification(this);
+  faceLink_->OnChange = nullptr;
+  if (faceList_ != nullptr) {
+    faceList_->UnRegisterChanges(faceLink_.get());
+    faceList_->RemoveFreeNotification(this);
+  }
 }
 
 void TZKTCustomMMButton::SetButtonFaceImageList(TZKTBaseController* list) {
   if (list == faceList_) return;
-  if (faceList_ != nullptr) faceList_->RemoveFreeNotification(this);
+  if (faceList_ != nullptr) {
+    faceList_->UnRegisterChanges(faceLink_.get());
+    faceList_->RemoveFreeNotification(this);
+  }
   faceList_ = list;
-  if (faceList_ != nullptr) faceList_->FreeNotification(this);
-  if (!IsLoading()) DoChange();
+  if (faceList_ != nullptr) {
+    faceList_->RegisterChanges(faceLink_.get());
+    faceList_->FreeNotification(this);
+  }
+  FacesChanged();
+}
+
+void TZKTCustomMMButton::FacesChanged() {
+  if (IsLoading() || ComponentState().Contains(csDestroying)) return;
+  DoChange();
 }
 
 void TZKTCustomMMButton::Notification(TComponent* component, TOperation operation) {
@@ -257,32 +565,59 @@ bool TZKTCustomMMButton::IsInsideButton(int x, int y) {
 
 void TZKTCustomMMButton::Paint() {
   if (IsLoading()) return;
-  TRect client = ClientRect();
+  const TRect client = ClientRect();
+  if (Pictures() == nullptr) {
+    if (!Transparent()) {
+      Canvas().Brush().SetStyle(bsSolid);
+      Canvas().Brush().SetColor(Color());
+      Canvas().FillRect(client);
+    }
+    if (ComponentState().Contains(csDesigning)) ZKTDrawDesignFrame(Canvas(), client);
+    return;
+  }
+  TZKTFaceEntry entry;
+  const bool hasFace = FaceOf(State(), entry);
+  if (faceStyle_ == sbAutosize) {
+    SIZE size{20, 20};
+    if (hasFace) size = Pictures()->PictureSize(entry.ListIndex);
+    if (size.cx <= 0 || size.cy <= 0) size = {20, 20};
+    if (size.cx != Width() || size.cy != Height()) {
+      SetBounds(Left(), Top(), size.cx, size.cy);
+      return;
+    }
+  }
   TBitmap face;
   face.SetSize(Width(), Height());
   bool background = true;
-  if (!IsTransparent()) {
+  if (!Transparent()) {
     face.Canvas().Brush().SetColor(Color());
     face.Canvas().FillRect(client);
   } else if (HasBackground()) {
     DrawBackground(face.Canvas(), client, {Left(), Top()});
   } else {
+    // Nothing to compose on: the key colour marks what the parent shows.
     background = false;
+    face.Canvas().Brush().SetColor(transCol_);
+    face.Canvas().FillRect(client);
   }
-  TZKTFaceEntry entry;
-  if (FaceOf(State(), entry))
+  const unsigned flags = (quickDraw_ ? 0u : 0x1000u) | FaceStyleFlags(faceStyle_);
+  if (hasFace)
     Pictures()->DrawPicture(face.Canvas(), client, entry.ListIndex, entry.ImageIndex,
-                            background && !ForceTransparent ? 0u : 64u);
+                            flags | (background && !ForceTransparent ? 0u : 64u));
   std::uint8_t s = State();
   TRect text = client;
-  if (s == kZKTStateDown || s == kZKTStatePushed || s == kZKTStateMenuOpen)
-    OffsetRect(&text, captionDown_, captionDown_);
-  face.Canvas().Font().Assign(&Font());
-  face.Canvas().Brush().SetStyle(bsClear);
-  std::u16string caption = Utf8ToWide(Caption());
-  ZKTDraw3DText(face.Canvas(), caption, nullptr, nullptr, Enabled() ? kZKTTextEnabled : 0u,
-                DT_CENTER | DT_VCENTER | DT_SINGLELINE, text);
-  Canvas().Draw(0, 0, &face);
+  if (s == kZKTStateDown || s == kZKTStatePushed || s == kZKTStateMenuOpen) {
+    // Old forms give the full 32 bits; no shift beyond the button means anything.
+    const int shift = std::clamp(captionDown_, -kMaxShift, kMaxShift);
+    OffsetRect(&text, shift, shift);
+  }
+  DrawGlyphAndCaption(face.Canvas(), text);
+  if (background) {
+    Canvas().Draw(0, 0, &face);
+  } else {
+    TRect drawn;
+    ZKTDrawBitmap(Canvas(), client, face, drawn, transCol_, kZKTBitmapTransparentColor);
+  }
 }
 
 void TZKTCustomMMButton::DefineProperties(TFiler& filer) {
@@ -311,7 +646,25 @@ void TZKTCustomMMButton::DefineProperties(TFiler& filer) {
     PutWord(bytes, static_cast<std::uint32_t>(transCol_));
     s.WriteBuffer(bytes.data(), 4);
   };
+  filer.DefineProperty(
+      "ButtonFaceIndices", [this](TReader& r) { ZKTDecodeFacesRaw(ReadBlob(r), faces_, transCol_, captionDown_); },
+      nullptr, false);
   filer.DefineBinaryProperty("ButtonFaceIndicesNew", readNew, nullptr, false);
+  filer.DefineProperty(
+      "ButtonFaceTransCol",
+      [this](TReader& r) {
+        const std::string bytes = ReadBlob(r);
+        if (bytes.size() == 4) transCol_ = static_cast<TColor>(WordAt(bytes, 0));
+      },
+      nullptr, false);
+  // Forms store the list through ButtonFaceImageList; the old name is read only.
+  filer.DefineProperty(
+      "ButtonFace",
+      [this](TReader& r) {
+        r.ReadComponentReference(
+            [this](TComponent* c) { SetButtonFaceImageList(dynamic_cast<TZKTBaseController*>(c)); });
+      },
+      nullptr, false);
   filer.DefineBinaryProperty("ButtonFaceIndicesNew2", readNew2, writeNew2, true);
   filer.DefineBinaryProperty("ButtonFaceTransColNew", readTrans, writeTrans, true);
 }

@@ -4,12 +4,20 @@
 // draws one face of an image list per state.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "ui/ZKTButtonLayout.h"
 #include "ui/ZKTClass.h"
 #include "ui/ZKTControl.h"
+#include "ui/ZKTFXCaption.h"
+#include "ui/ZKTGlyph.h"
 #include "ui/ZKTImage.h"
+
+namespace qf {
+class TPopupMenu;
+}
 
 // Button states; 5 and 8 exist only as faces.
 enum : std::uint8_t {
@@ -28,6 +36,26 @@ class TZKTBaseGraphicButton : public TZKTBaseControl {
   ~TZKTBaseGraphicButton() override;
 
   std::uint8_t State() const { return state_; }
+  TZKTButtonLayout& ButtonLayout() { return *layout_; }
+  TZKTFxCaption& FontFX() { return *fontFX_; }
+  // The glyph's bitmap; reading it from a form resource rebuilds the pictures.
+  qf::TBitmap& Glyph() { return glyph_->Glyph(); }
+  void SetGlyph(const qf::TBitmap* bitmap) { glyph_->SetGlyph(bitmap); }
+  TZKTGlyph& GlyphObject() { return *glyph_; }
+  int NumGlyphs() const { return glyph_->NumGlyphs(); }
+  void SetNumGlyphs(int n) { glyph_->SetNumGlyphs(n); }
+  bool UseCaption() const { return useCaption_; }
+  void SetUseCaption(bool value);
+  bool MultiLine() const { return multiLine_; }
+  void SetMultiLine(bool value);
+  qf::TColor EnterColor() const { return enterColor_; }
+  void SetEnterColor(qf::TColor value);
+  bool EnterColorChange() const { return enterColorChange_; }
+  void SetEnterColorChange(bool value);
+  // A transparent button shows its parent where its face leaves gaps.
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool value);
+  bool IsTransparent() override { return transparent_; }
   bool AllowMouseOver = false;
   bool AllowAllUp() const { return allowAllUp_; }
   void SetAllowAllUp(bool value);
@@ -38,15 +66,48 @@ class TZKTBaseGraphicButton : public TZKTBaseControl {
   bool RepeatedClick = false;
   int RepeatingDelay = 500;
   int RepeatingInterval = 100;
+  // Timers come from the library's pool (50 ms steps) instead of a window timer each.
+  bool UseGlobalTimer = false;
+  // Leaving the button hides the application's hint.
+  bool HideHint = true;
+  qf::TPopupMenu* DropDownMenu() const { return dropDownMenu_; }
+  void SetDropDownMenu(qf::TPopupMenu* menu);
+  // Pixels the menu moves right from the corner it opens at.
+  int DropDownIndent = 0;
+  // The menu opens at the top-right corner instead of the bottom-left one.
+  bool DropDownRight = false;
+  qf::TNotifyEvent OnDropDown;
 
   // Whether a point of the client area belongs to the button.
   virtual bool IsInsideButton(int x, int y);
   void SetEnabled(bool enabled) override;
   void MouseEnter() override;
   void MouseExit() override;
+  // A transparent button without a background from its parent is
+  // invalidated, so that the parent paints beneath it first; any other
+  // repaints at once.
+  void DoChange() override;
+  void WndProc(qf::TMessage& message) override;
+  void Loaded() override;
+  // A picture of the image list becomes the glyph.
+  void ImageListChange(int flag) override;
+  // Only while the button is latched down.
+  void DblClick() override;
+  // Shows the drop-down menu, then the button is under the mouse again.
+  void DoDropDown();
 
  protected:
+  // Whether a press at a point opens the drop-down menu.
+  virtual bool OpensMenuAt(int, int) { return true; }
+  void Notification(qf::TComponent* component, qf::TOperation operation) override;
+  // Fixes the pair of font and effect after either changed: a rotated
+  // caption needs a TrueType face.
+  void FontChanged(qf::TObject* sender);
   void SetState(std::uint8_t value, bool force = false);
+  // Whether the cursor is over the control (entered and not yet left).
+  bool MouseInside() const { return mouseInside_; }
+  // The glyph of the state and the caption, laid out by ButtonLayout.
+  void DrawGlyphAndCaption(qf::TCanvas& canvas, const qf::TRect& rect);
   void MouseDown(qf::TMouseButton button, qf::TShiftState shift, int x, int y) override;
   void MouseMove(qf::TShiftState shift, int x, int y) override;
   void MouseUp(qf::TMouseButton button, qf::TShiftState shift, int x, int y) override;
@@ -56,12 +117,25 @@ class TZKTBaseGraphicButton : public TZKTBaseControl {
   void ReleaseForGroup(TZKTBaseGraphicButton& sender);
   void BroadcastGroup();
   void RepeatTick();
+  void HoverTick();
+  // The accelerator of the caption was typed.
+  void Accelerate();
+  void GlyphFromImageList();
+  std::unique_ptr<TZKTTimer> MakeTimer(int interval, std::function<void()> tick);
   std::uint8_t RestingState() const { return pressed_ ? kZKTStateDown : kZKTStateUp; }
 
+  void LookChanged(qf::TObject*);
+
+  std::unique_ptr<TZKTButtonLayout> layout_;
+  std::unique_ptr<TZKTFxCaption> fontFX_;
+  std::unique_ptr<TZKTGlyph> glyph_;
+  bool useCaption_ = true, multiLine_ = false, transparent_ = false, enterColorChange_ = false;
+  qf::TColor enterColor_ = qf::clWindowText;
   std::uint8_t state_ = kZKTStateUp, previous_ = kZKTStateUp;
   bool allowAllUp_ = false, pressed_ = false, mouseWentDown_ = false, mouseInside_ = false;
   int groupIndex_ = 0;
-  std::unique_ptr<TZKTTimer> repeat_;
+  std::unique_ptr<TZKTTimer> repeat_, hover_;
+  qf::TPopupMenu* dropDownMenu_ = nullptr;
 };
 
 // One face per state: an item of the face list and a picture in it.
@@ -77,6 +151,10 @@ std::string ZKTEncodeFaces(const TZKTFaceTable& faces, int captionDown);
 bool ZKTDecodeFaces(const std::string& bytes, TZKTFaceTable& faces, int& captionDown);
 // The older 64-byte "ButtonFaceIndicesNew"; false for any other length.
 bool ZKTDecodeFacesOld(const std::string& bytes, TZKTFaceTable& faces);
+// The oldest "ButtonFaceIndices": 64 bytes laid over the table and the
+// fields after it, taken field by field (the table, the transparent colour,
+// CaptionDown) and the rest ignored; false for any other length.
+bool ZKTDecodeFacesRaw(const std::string& bytes, TZKTFaceTable& faces, qf::TColor& transCol, int& captionDown);
 
 class TZKTCustomMMButton : public TZKTBaseGraphicButton {
  public:
@@ -92,6 +170,11 @@ class TZKTCustomMMButton : public TZKTBaseGraphicButton {
   void SetCaptionDown(int value) { captionDown_ = value; }
   bool AllowTransparency = true;
   bool ForceTransparent = true;
+  bool QuickDraw() const { return quickDraw_; }
+  void SetQuickDraw(bool value);
+  // How the face fills the button; sbAutosize gives the button the face's size.
+  TZKTBitmapStyle ButtonFaceStyle() const { return faceStyle_; }
+  void SetButtonFaceStyle(TZKTBitmapStyle value);
 
   // The face painted in a state after the fallbacks; false when none is valid.
   bool FaceOf(std::uint8_t state, TZKTFaceEntry& face);
@@ -104,11 +187,16 @@ class TZKTCustomMMButton : public TZKTBaseGraphicButton {
 
  private:
   IZKTPictureList* Pictures() const { return dynamic_cast<IZKTPictureList*>(faceList_); }
+  // The face list's pictures changed.
+  void FacesChanged();
 
   TZKTBaseController* faceList_ = nullptr;
+  std::unique_ptr<TZKTChangeLink> faceLink_;
   TZKTFaceTable faces_{};
   qf::TColor transCol_ = static_cast<qf::TColor>(0xFFFFFF);
   int captionDown_ = 1;
+  bool quickDraw_ = false;
+  TZKTBitmapStyle faceStyle_ = sbNone;
 };
 
 class TZKTMMButton : public TZKTCustomMMButton {

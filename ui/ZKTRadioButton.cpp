@@ -5,18 +5,31 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/PropertyTable.h"
 #include "platform/user/UserDrawing.h"
+#include "platform/vcl/ControlMessages.h"
 #include "platform/vcl/Forms.h"
+#include "ui/ZKTImage.h"
 #include "ui/ZKTUtils.h"
 
 using namespace qf;
 
+QF_REGISTER_ENUM(TZKTGlyphTextFocusStyle, "fcNone", "fcControl", "fcText", "fcGlyph", "fcGlyphText");
+
+QF_REGISTER_CLASS(TZKTCheckLayout, TZKTGlyphTextLayout) {}
+
 QF_REGISTER_CLASS(TZKTButtonControl, TZKTCustomPanel) {
   using C = TZKTButtonControl;
-  t.Bool("ReadOnly", &C::ReadOnly).Default(false);
+  t.Object("Alignment", [](C& c) -> TPersistent* { return &c.Alignment(); });
+  t.Bool("AutoSize", &C::AutoSize, &C::SetAutoSize).Default(false);
   t.Bool("DownGlyph", &C::DownGlyph).Default(false);
-  t.Color("GlyphTransparentColor", &C::GlyphTransparentColor).Default(0x008080);
+  t.Color("FocusColor", &C::FocusColor, &C::SetFocusColor).Default(0x808080);
+  t.Enum("FocusStyle", &C::FocusStyle, &C::SetFocusStyle).Default(fcText);
+  t.Object("Font3D", [](C& c) -> TPersistent* { return &c.Font3D(); });
   t.Bool("GlyphFlat", &C::GlyphFlat, &C::SetGlyphFlat).Default(false);
   t.Int("GlyphSize", &C::GlyphSize, &C::SetGlyphSize);
+  t.Color("GlyphTransparentColor", &C::GlyphTransparentColor, &C::SetGlyphTransparentColor).Default(0x008080);
+  t.Bool("ReadOnly", &C::ReadOnly).Default(false);
+  t.Bool("UseBitmap", &C::UseBitmap, &C::SetUseBitmap).Default(false);
+  t.Bool("UseFocusColor", &C::UseFocusColor, &C::SetUseFocusColor).Default(false);
 }
 
 QF_REGISTER_CLASS(TZKTRadioButton, TZKTButtonControl) {
@@ -29,17 +42,25 @@ QF_REGISTER_CLASS(TZKTRadioButton, TZKTButtonControl) {
 
 // ---- TZKTButtonControl ----
 
-TZKTButtonControl::TZKTButtonControl(TComponent* owner) : TZKTCustomPanel(owner) {
+TZKTButtonControl::TZKTButtonControl(TComponent* owner)
+    : TZKTCustomPanel(owner),
+      alignment_(std::make_unique<TZKTCheckLayout>()),
+      font3D_(std::make_unique<TZKT3DCaption>()) {
   SetBounds(Left(), Top(), 105, 17);
   SetTabStop(true);
+  alignment_->OnChange = [this](TObject*) { Relayout(); };
+  font3D_->OnChange = [this](TObject*) { Relayout(); };
 }
 
-TZKTButtonControl::~TZKTButtonControl() = default;
+TZKTButtonControl::~TZKTButtonControl() {
+  alignment_->OnChange = nullptr;
+  font3D_->OnChange = nullptr;
+}
 
-void TZKTButtonControl::SetFlat(bool value) {
-  if (value == flat_) return;
-  flat_ = value;
-  RecreateGlyphs();
+void TZKTButtonControl::Relayout() {
+  if (Locked()) return;
+  DoAutoSize();
+  Invalidate();
 }
 
 void TZKTButtonControl::SetGlyphFlat(bool value) {
@@ -55,9 +76,58 @@ void TZKTButtonControl::SetGlyphSize(int value) {
   RecreateGlyphs();
 }
 
+void TZKTButtonControl::SetUseBitmap(bool value) {
+  if (value == useBitmap_) return;
+  useBitmap_ = value;
+  RecreateGlyphs();
+}
+
+void TZKTButtonControl::SetGlyphTransparentColor(TColor value) {
+  if (value == glyphTransparentColor_) return;
+  glyphTransparentColor_ = value;
+  // The built-in strip is drawn on this colour.
+  if (!useBitmap_) RecreateGlyphs();
+  Invalidate();
+}
+
+void TZKTButtonControl::SetAutoSize(bool value) {
+  if (value == autoSize_) return;
+  autoSize_ = value;
+  DoAutoSize();
+}
+
+void TZKTButtonControl::SetFocusStyle(TZKTGlyphTextFocusStyle value) {
+  if (value == focusStyle_) return;
+  focusStyle_ = value;
+  Invalidate();
+}
+
+void TZKTButtonControl::SetFocusColor(TColor value) {
+  if (value == focusColor_) return;
+  focusColor_ = value;
+  Invalidate();
+}
+
+void TZKTButtonControl::SetUseFocusColor(bool value) {
+  if (value == useFocusColor_) return;
+  useFocusColor_ = value;
+  Invalidate();
+}
+
 void TZKTButtonControl::RecreateGlyphs() {
   glyphs_.reset();
+  DoAutoSize();
   Invalidate();
+}
+
+void TZKTButtonControl::ImageListChange(int flag) {
+  if (useBitmap_) RecreateGlyphs();
+  TZKTCustomPanel::ImageListChange(flag);
+}
+
+void TZKTButtonControl::Loaded() {
+  TZKTCustomPanel::Loaded();
+  RecreateGlyphs();
 }
 
 TBitmap& TZKTButtonControl::Glyphs() {
@@ -69,16 +139,28 @@ TBitmap& TZKTButtonControl::Glyphs() {
 }
 
 void TZKTButtonControl::CreateGlyphs(TBitmap& strip) {
+  auto* list = dynamic_cast<IZKTPictureList*>(ImageList());
+  if (useBitmap_ && list != nullptr && list->HasPicture(ListIndex(), ImageIndex())) {
+    const SIZE size = list->PictureSize(ListIndex());
+    // A strip is a row of small glyphs; a list claiming more is not taken.
+    if (size.cx > 0 && size.cy > 0 && size.cx <= 4096 && size.cy <= 1024) {
+      strip.SetSize(size.cx, size.cy);
+      strip.Canvas().Brush().SetColor(glyphTransparentColor_);
+      strip.Canvas().FillRect(TRect{0, 0, size.cx, size.cy});
+      list->DrawPicture(strip.Canvas(), TRect{0, 0, size.cx, size.cy}, ListIndex(), ImageIndex(), 64);
+      return;
+    }
+  }
   // Unchecked, unchecked inactive, checked, checked inactive; a flat control
   // has four more in front of them.
   static constexpr UINT kStates[] = {0, DFCS_INACTIVE, DFCS_CHECKED, DFCS_CHECKED | DFCS_INACTIVE};
-  int count = flat_ ? 8 : 4;
+  const int count = Flat() ? 8 : 4;
   strip.SetSize(glyphSize_ * count, glyphSize_);
-  strip.Canvas().Brush().SetColor(GlyphTransparentColor);
+  strip.Canvas().Brush().SetColor(glyphTransparentColor_);
   strip.Canvas().FillRect(TRect{0, 0, glyphSize_ * count, glyphSize_});
   for (int i = 0; i < count; ++i) {
     UINT state =
-        DFCS_BUTTONRADIO | kStates[i % 4] | (glyphFlat_ || (flat_ && i < 4) ? static_cast<UINT>(DFCS_FLAT) : 0u);
+        DFCS_BUTTONRADIO | kStates[i % 4] | (glyphFlat_ || (Flat() && i < 4) ? static_cast<UINT>(DFCS_FLAT) : 0u);
     TRect r{i * glyphSize_, 0, (i + 1) * glyphSize_, glyphSize_};
     DrawFrameControl(strip.Canvas().Handle(), &r, DFC_BUTTON, state);
   }
@@ -89,44 +171,106 @@ int TZKTButtonControl::GlyphIndex() {
   int count = Glyphs().Width() / std::max(1, GlyphWidth());
   int index = base;
   if (pressed_ && DownGlyph)
-    index = base + (flat_ ? 8 : 4);
-  else if (flat_ && !Focused())
+    index = base + (Flat() ? 8 : 4);
+  else if (Flat() && !Focused())
     index = base + 4;
   // The strip holds no pressed glyphs: an index past it shows the glyph
   // without the pressed offset instead of reading beyond the bitmap.
   return index < count ? index : base;
 }
 
+void TZKTButtonControl::LayOut(TCanvas& canvas, const TRect& rect, unsigned stateFlags, TRect& text, TRect& glyph) {
+  canvas.Font().Assign(&Font());
+  canvas.Brush().SetStyle(bsClear);
+  TBitmap& strip = Glyphs();
+  const int width = GlyphWidth(), index = GlyphIndex();
+  // Clipped to the strip: a glyph the strip does not hold in full is cut, not read past.
+  const TRect source{std::min(index * width, strip.Width()), 0, std::min((index + 1) * width, strip.Width()),
+                     strip.Height()};
+  ZKTDrawGlyphAndText(canvas, Utf8ToWide(Caption()), font3D_.get(), rect, *alignment_,
+                      width > 0 ? &strip.Canvas() : nullptr, nullptr, source,
+                      GlyphTransparent ? glyphTransparentColor_ : clNone,
+                      stateFlags | (Enabled() ? kZKTTextEnabled : 0u), DT_SINGLELINE, text, glyph);
+}
+
+void TZKTButtonControl::DoAutoSize() {
+  if (!autoSize_ || IsLoading()) return;
+  TBitmap scratch;
+  scratch.SetSize(1, 1);
+  TRect text, glyph;
+  LayOut(scratch.Canvas(), TRect{0, 0, std::max(Width(), 1), std::max(Height(), 1)}, kZKTLayoutTopLeft, text, glyph);
+  const int width = std::max(text.right, glyph.right), height = std::max(text.bottom, glyph.bottom);
+  if (width > 0 && height > 0 && (width != Width() || height != Height())) SetBounds(Left(), Top(), width, height);
+}
+
+void TZKTButtonControl::DrawFocus(TCanvas& canvas) {
+  if (!Focused() || focusStyle_ == fcNone) return;
+  TRect r = ClientRect();
+  switch (focusStyle_) {
+    case fcText: r = textRect_; break;
+    case fcGlyph: r = glyphRect_; break;
+    case fcGlyphText:
+      r = TRect{std::min(textRect_.left, glyphRect_.left), std::min(textRect_.top, glyphRect_.top),
+                std::max(textRect_.right, glyphRect_.right), std::max(textRect_.bottom, glyphRect_.bottom)};
+      break;
+    default: break;
+  }
+  if (!useFocusColor_) {
+    canvas.Brush().SetStyle(bsSolid);
+    DrawFocusRect(canvas.Handle(), &r);
+    return;
+  }
+  canvas.Pen().SetStyle(psDot);
+  canvas.Pen().SetWidth(1);
+  canvas.Pen().SetColor(focusColor_);
+  canvas.Brush().SetStyle(bsClear);
+  canvas.Rectangle(r);
+  canvas.Pen().SetStyle(psSolid);
+}
+
 void TZKTButtonControl::Paint() {
   TCanvas& canvas = Canvas();
-  TRect client = ClientRect();
+  const TRect client = ClientRect();
   if (UsesParentBackground()) {
     DrawBackground(canvas, client, {0, 0});
   } else {
+    canvas.Brush().SetStyle(bsSolid);
     canvas.Brush().SetColor(Color());
     canvas.FillRect(client);
   }
-  int size = GlyphWidth();
-  TBitmap glyph;
-  glyph.SetSize(size, Glyphs().Height());
-  int index = GlyphIndex();
-  glyph.Canvas().CopyRect(TRect{0, 0, size, Glyphs().Height()}, Glyphs().Canvas(),
-                          TRect{index * size, 0, (index + 1) * size, Glyphs().Height()});
-  if (GlyphTransparent) {
-    glyph.SetTransparentColor(GlyphTransparentColor);
-    glyph.SetTransparent(true);
+  LayOut(canvas, client, 0, textRect_, glyphRect_);
+  DrawFocus(canvas);
+}
+
+void TZKTButtonControl::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case CM_DIALOGCHAR:
+      // The caption's accelerator focuses the control, which checks it.
+      if (Enabled() && IsAccel(static_cast<char>(message.WParam), Caption()) && CanFocus()) {
+        SetFocus();
+        if (Focused() && !GetChecked() && CanModify()) SetChecked(true);
+        message.Result = 1;
+        return;
+      }
+      break;
+    case CM_FONTCHANGED:
+    case CM_TEXTCHANGED:
+      TZKTCustomPanel::WndProc(message);
+      Relayout();
+      return;
+    default: break;
   }
-  int top = (client.bottom - Glyphs().Height()) / 2;
-  canvas.Draw(0, top, &glyph);
-  TRect text{size + 4, 0, client.right, client.bottom};
-  canvas.Font().Assign(&Font());
-  canvas.Brush().SetStyle(bsClear);
-  ZKTDraw3DText(canvas, Utf8ToWide(Caption()), nullptr, nullptr, Enabled() ? kZKTTextEnabled : 0u,
-                DT_LEFT | DT_VCENTER | DT_SINGLELINE, text);
-  if (Focused()) {
-    canvas.Brush().SetStyle(bsSolid);
-    DrawFocusRect(canvas.Handle(), &text);
-  }
+  TZKTCustomPanel::WndProc(message);
+}
+
+void TZKTButtonControl::MouseEnter() {
+  TZKTCustomPanel::MouseEnter();
+  if (Flat()) Invalidate();  // the hot look
+}
+
+void TZKTButtonControl::MouseExit() {
+  TZKTCustomPanel::MouseExit();
+  if (Flat()) Invalidate();
 }
 
 void TZKTButtonControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/FormResource.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/ControlMessages.h"
+#include "platform/vcl/Menus.h"
+#include "tests/ui/BlueSquareGlyph.h"
 #include "tests/ui/ZKTControlsFixture.h"
 #include "ui/ZKTBaseController.h"
+#include "ui/ZKTPanelFill.h"
+#include "ui/ZKTSpeedButton.h"
 
 using namespace qf;
 
@@ -66,6 +73,125 @@ TEST(ZKTFaceTable, OlderFormReadsItsShiftedSecondHalf) {
   EXPECT_EQ(faces[8].ListIndex, 8);
 }
 
+std::string HexOf(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char b : bytes) {
+    hex.push_back(digits[b >> 4]);
+    hex.push_back(digits[b & 15]);
+  }
+  return hex;
+}
+
+std::string Words(std::initializer_list<std::uint32_t> words) {
+  std::string bytes;
+  for (std::uint32_t w : words)
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(w >> (8 * i)));
+  return bytes;
+}
+
+TEST(ZKTFaceTable, OldFormPropertiesAreReadFieldByField) {
+  Application().Initialize();
+  // The oldest form: the table, the transparent colour, CaptionDown, then
+  // 20 bytes of fields a reader must not take.
+  std::string raw = Words({0x00000000, 0x00000000, 0x00010000, 0x00000000, 0x00020000, 0, 0, 0x00020000, 0, 0x000000FF,
+                           3, 0xDEAD, 0xDEAD, 0xDEAD, 0xDEAD, 0xDEAD});
+  struct Case {
+    const char* what;
+    std::string properties;
+    int mouseOverImage, pushedImage, captionDown;
+    TColor transCol;
+  } cases[] = {
+      {"oldest", "ButtonFaceIndices = {" + HexOf(raw) + "}", 1, 2, 3, static_cast<TColor>(0xFF)},
+      {"oldest, short", "ButtonFaceIndices = {" + HexOf(raw.substr(0, 40)) + "}", 0, 0, 1,
+       static_cast<TColor>(0xFFFFFF)},
+      {"oldest, not binary", "ButtonFaceIndices = 12", 0, 0, 1, static_cast<TColor>(0xFFFFFF)},
+      {"old colour", "ButtonFaceTransCol = {" + HexOf(Words({0x0000FF00})) + "}", 0, 0, 1, static_cast<TColor>(0xFF00)},
+      {"old colour, long", "ButtonFaceTransCol = {" + HexOf(Words({1, 2})) + "}", 0, 0, 1,
+       static_cast<TColor>(0xFFFFFF)},
+  };
+  for (const Case& c : cases) {
+    std::string text = "object B: TZKTMMButton\n  " + c.properties + "\nend\n";
+    std::unique_ptr<TComponent> read(CreateComponentFromText(text, "test", nullptr));
+    auto* button = dynamic_cast<TZKTMMButton*>(read.get());
+    ASSERT_NE(button, nullptr) << c.what;
+    EXPECT_EQ(button->Faces()[2].ImageIndex, c.mouseOverImage) << c.what;
+    EXPECT_EQ(button->Faces()[4].ImageIndex, c.pushedImage) << c.what;
+    EXPECT_EQ(button->CaptionDown(), c.captionDown) << c.what;
+    EXPECT_EQ(button->ButtonFaceTransCol(), c.transCol) << c.what;
+  }
+}
+
+TEST(ZKTFaceTable, AWrittenButtonReadsBackTheSame) {
+  Application().Initialize();
+  TZKTMMButton button(nullptr);
+  button.SetName("B");
+  button.Faces()[2] = {1, 5};
+  button.Faces()[7] = {1, 2};
+  button.SetCaptionDown(3);
+  button.SetButtonFaceTransCol(static_cast<TColor>(0xFF));
+  const std::string text = WriteComponentToText(button);
+  std::unique_ptr<TComponent> read(CreateComponentFromText(text, "test", nullptr));
+  auto* back = dynamic_cast<TZKTMMButton*>(read.get());
+  ASSERT_NE(back, nullptr) << text;
+  EXPECT_EQ(back->Faces(), button.Faces());
+  EXPECT_EQ(back->CaptionDown(), 3);
+  EXPECT_EQ(back->ButtonFaceTransCol(), static_cast<TColor>(0xFF));
+  EXPECT_EQ(WriteComponentToText(*back), text);
+}
+
+TEST(ZKTFaceTable, AWizardButtonReadsFromItsFormText) {
+  Application().Initialize();
+  // An 8 x 8 glyph as a form keeps it: its length, then the BMP.
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf24bit);
+  glyph.SetSize(8, 8);
+  TMemoryStream stream;
+  glyph.SaveToStream(stream);
+  std::string data = Words({static_cast<std::uint32_t>(stream.Size())});
+  data.append(reinterpret_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+  TZKTFaceTable faces{};
+  faces[2].ImageIndex = 1;
+  faces[4].ImageIndex = 2;
+  const std::string text =
+      "object Holder: TComponent\n"
+      "  object ZKTImageList: TZKTImageList\n  end\n"
+      "  object btnNext: TZKTMMButton\n"
+      "    Left = 458\n    Top = 10\n    Width = 105\n    Height = 30\n"
+      "    ButtonLayout.AlignText2Glyph = taLeft\n"
+      "    ButtonLayout.OffsetY = -2\n"
+      "    ButtonLayout.Spacing = 10\n"
+      "    AllowMouseOver = True\n"
+      "    ButtonFaceImageList = ZKTImageList\n"
+      "    CaptionDown = 3\n"
+      "    Transparent = True\n"
+      "    Caption = 'Next'\n"
+      "    Glyph.Data = {" +
+      HexOf(data) +
+      "}\n"
+      "    ButtonFaceIndicesNew2 = {" +
+      HexOf(ZKTEncodeFaces(faces, 3)) +
+      "}\n"
+      "    ButtonFaceTransColNew = {FFFFFF00}\n"
+      "  end\n"
+      "end\n";
+  TComponent root(nullptr);
+  ReadComponentFromText(&root, text, "Holder");
+  auto* button = dynamic_cast<TZKTMMButton*>(root.FindComponent("btnNext"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->ButtonLayout().AlignText2Glyph(), taLeft);
+  EXPECT_EQ(button->ButtonLayout().OffsetY(), -2);
+  EXPECT_EQ(button->ButtonLayout().Spacing(), 10);
+  EXPECT_TRUE(button->AllowMouseOver);
+  EXPECT_EQ(button->ButtonFaceImageList(), root.FindComponent("ZKTImageList"));
+  EXPECT_EQ(button->CaptionDown(), 3);
+  EXPECT_TRUE(button->Transparent());
+  EXPECT_EQ(button->Caption(), "Next");
+  EXPECT_EQ(button->Glyph().Width(), 8);
+  EXPECT_EQ(button->Faces(), faces);
+  EXPECT_EQ(button->ButtonFaceTransCol(), static_cast<TColor>(0xFFFFFF));
+}
+
 // Three faces of 60 x 20 (up, mouse over, pushed) whose left 5 columns are
 // the white transparent key.
 class FakeFaces : public TZKTBaseController, public IZKTPictureList {
@@ -76,13 +202,15 @@ class FakeFaces : public TZKTBaseController, public IZKTPictureList {
   SIZE PictureSize(int) override { return {60, 20}; }
   bool PictureTransparent(int) override { return true; }
   void DrawPicture(TCanvas& canvas, const TRect& rect, int, int imageIndex, unsigned) override {
-    canvas.Brush().SetColor(ColorOf(imageIndex));
+    canvas.Brush().SetColor(repainted != clNone ? repainted : ColorOf(imageIndex));
     canvas.FillRect(TRect{rect.left + 5, rect.top, rect.right, rect.bottom});
   }
   TColor PicturePixel(int, int, int x, int y) override {
     if (x < 0 || y < 0 || x >= 60 || y >= 20) return clNone;
     return x < 5 ? static_cast<TColor>(0xFFFFFF) : ColorOf(0);
   }
+  // Set, then announced with Change(): every face is drawn in this colour.
+  TColor repainted = clNone;
 };
 
 class ZKTButtonTest : public ZKTControlsTest {
@@ -138,7 +266,12 @@ TEST_F(ZKTButtonTest, EnterDownUpGiveHotPressedAndOneClick) {
 }
 
 TEST_F(ZKTButtonTest, APressOnTheTransparentKeyIsNotAPress) {
-  session->MoveTo(Window(), 22, 30);
+  session->MoveTo(Window(), 50, 30);
+  Pump();
+  EXPECT_EQ(button->State(), kZKTStateMouseOver);
+  session->MoveTo(Window(), 22, 30);  // onto the key colour: no longer lit
+  Pump();
+  EXPECT_EQ(button->State(), kZKTStateUp);
   session->ButtonDown(Window(), 22, 30);
   session->ButtonUp(Window(), 22, 30);
   Pump();
@@ -164,6 +297,78 @@ TEST_F(ZKTButtonTest, AMissingFaceFallsBackToItsStandIn) {
   button->Faces()[0] = {0, 50};
   TZKTFaceEntry face;
   EXPECT_FALSE(button->FaceOf(kZKTStateUp, face));
+}
+
+TEST_F(ZKTButtonTest, AnAutosizedButtonTakesItsFacesSize) {
+  button->SetBounds(20, 20, 30, 30);
+  button->SetButtonFaceStyle(sbAutosize);
+  Pump();
+  EXPECT_EQ(button->Width(), 60);
+  EXPECT_EQ(button->Height(), 20);
+  button->SetButtonFaceImageList(nullptr);  // no face list: stays as it is
+  button->SetBounds(20, 20, 30, 30);
+  Pump();
+  EXPECT_EQ(button->Width(), 30);
+}
+
+TEST_F(ZKTButtonTest, AChangedFaceListRepaintsItsButtons) {
+  faces.repainted = clYellow;
+  EXPECT_NE(Pixel(*form, 50, 30), static_cast<COLORREF>(clYellow));
+  faces.Change();
+  Pump();
+  EXPECT_EQ(Pixel(*form, 50, 30), static_cast<COLORREF>(clYellow));
+  button->SetButtonFaceImageList(nullptr);  // no longer listening
+  faces.repainted = clAqua;
+  faces.Change();
+  Pump();
+  EXPECT_NE(Pixel(*form, 50, 30), static_cast<COLORREF>(clAqua));
+}
+
+TEST_F(ZKTButtonTest, TheGlyphFollowsTheLayoutAndMovesDownWhenPressed) {
+  TBitmap glyph;
+  MakeBlueSquareGlyph(glyph);
+  button->SetGlyph(&glyph);
+  button->SetCaptionDown(3);
+  auto corner = [&] {
+    for (int y = 20; y < 40; ++y)
+      for (int x = 20; x < 80; ++x)
+        if (Pixel(*form, x, y) == static_cast<COLORREF>(clBlue)) return TPoint{x - 20, y - 20};
+    return TPoint{-1, -1};
+  };
+  Pump();
+  const TPoint centred = corner();
+  EXPECT_EQ(centred, (TPoint{(60 - 6) / 2 + 1, (20 - 6) / 2 + 1}));
+  button->ButtonLayout().SetOffsetY(-2);
+  Pump();
+  EXPECT_EQ(corner(), (TPoint{centred.x, centred.y - 2}));
+  session->ButtonDown(Window(), 50, 30);
+  Pump();
+  EXPECT_EQ(corner(), (TPoint{centred.x + 3, centred.y - 2 + 3}));
+  session->ButtonUp(Window(), 50, 30);
+  Pump();
+  button->SetCaptionDown(2147483647);  // as the oldest form data may give it
+  session->ButtonDown(Window(), 50, 30);
+  Pump();
+  EXPECT_EQ(corner(), (TPoint{-1, -1}));  // moved out of sight, without overflowing
+  session->ButtonUp(Window(), 50, 30);
+  Pump();
+}
+
+TEST_F(ZKTButtonTest, ATransparentButtonShowsTheBarsFillWhereItsFaceLeavesGaps) {
+  auto* bar = new TZKTPanelFill(form.get());  // freed with the form
+  bar->SetParent(form.get());
+  bar->SetBounds(0, 100, 300, 44);
+  bar->FillObject().SetStyle(sfBrush);
+  bar->FillObject().Brush().SetColor(clYellow);
+  other = MakeButton(20);
+  other->SetParent(bar);
+  other->SetBounds(20, 10, 60, 20);
+  Pump();
+  EXPECT_EQ(Pixel(*bar, 22, 20), ColorToRGB(clBtnFace));  // opaque: its colour in the gap
+  other->SetTransparent(true);
+  Pump();
+  EXPECT_EQ(Pixel(*bar, 22, 20), static_cast<COLORREF>(clYellow));
+  EXPECT_EQ(Pixel(*bar, 50, 20), static_cast<COLORREF>(FakeFaces::ColorOf(0)));
 }
 
 TEST_F(ZKTButtonTest, GroupedButtonsReleaseEachOther) {
@@ -218,6 +423,133 @@ TEST_F(ZKTButtonTest, DisabledStates) {
   EXPECT_EQ(button->State(), kZKTStateDisabledDown);
   button->SetEnabled(true);
   EXPECT_EQ(button->State(), kZKTStateDown);
+}
+
+TEST_F(ZKTButtonTest, ADropDownPressShowsTheMenuAndDoesNotClick) {
+  TPopupMenu menu(nullptr);
+  std::vector<std::string> seen;
+  TPopupPresenter old = SetPopupPresenter([&](TPopupMenu& m, int x, int y) -> TMenuItem* {
+    seen.push_back("popup " + std::to_string(x) + "," + std::to_string(y) + " state " +
+                   std::to_string(button->State()) + (&m == &menu ? "" : " other menu"));
+    return nullptr;
+  });
+  button->OnDropDown = [&](TObject*) { seen.push_back("dropdown"); };
+  button->SetDropDownMenu(&menu);
+  const TPoint origin = button->ClientToScreen(TPoint{0, 0});
+  auto at = [&](int x, int y) { return "popup " + std::to_string(origin.x + x) + "," + std::to_string(origin.y + y); };
+  session->MoveTo(Window(), 50, 30);
+  session->ButtonDown(Window(), 50, 30);
+  session->ButtonUp(Window(), 50, 30);
+  Pump();
+  EXPECT_EQ(seen, (std::vector<std::string>{at(0, 20) + " state 6", "dropdown"}));
+  EXPECT_EQ(button->State(), kZKTStateMouseOver);
+  EXPECT_TRUE(clicks.empty());
+  seen.clear();
+  button->DropDownRight = true;
+  button->DropDownIndent = 4;
+  button->DoDropDown();
+  EXPECT_EQ(seen, (std::vector<std::string>{at(64, 0) + " state 6", "dropdown"}));
+  SetPopupPresenter(old);
+}
+
+TEST_F(ZKTButtonTest, OnlyTheComboPartOfASpeedButtonOpensItsMenu) {
+  TPopupMenu menu(nullptr);
+  int popups = 0;
+  TPopupPresenter old = SetPopupPresenter([&](TPopupMenu&, int, int) -> TMenuItem* {
+    ++popups;
+    return nullptr;
+  });
+  TZKTSpeedButton speed(form.get());
+  speed.SetParent(form.get());
+  speed.SetBounds(20, 100, 40, 20);
+  speed.SetDropDownCombo(true);  // 52 wide, the part from x 39
+  speed.SetDropDownMenu(&menu);
+  int speedClicks = 0;
+  speed.OnClick = [&](TObject*) { ++speedClicks; };
+  Pump();
+  session->Click(Window(), 30, 110);
+  Pump();
+  EXPECT_EQ(popups, 0);
+  EXPECT_EQ(speedClicks, 1);
+  session->Click(Window(), 20 + 45, 110);
+  Pump();
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(speedClicks, 1);
+  SetPopupPresenter(old);
+}
+
+TEST_F(ZKTButtonTest, TheAcceleratorActsByKind) {
+  TPopupMenu menu(nullptr);
+  int popups = 0;
+  TPopupPresenter old = SetPopupPresenter([&](TPopupMenu&, int, int) -> TMenuItem* {
+    ++popups;
+    return nullptr;
+  });
+  struct Case {
+    const char* what;
+    int group;
+    bool pressed, allowAllUp, menu;
+    int clicks, popups;
+    bool pressedAfter;
+    int state;
+  } cases[] = {
+      {"plain", 0, false, false, false, 1, 0, false, kZKTStateUp},
+      {"menu", 0, false, false, true, 0, 1, false, kZKTStateMouseOver},
+      {"grouped up", 1, false, false, false, 1, 0, true, kZKTStateDown},
+      {"grouped down", 1, true, false, false, 0, 0, true, kZKTStateDown},
+      {"grouped down, all up allowed", 1, true, true, false, 0, 0, false, kZKTStateUp},
+  };
+  button->SetCaption("&Go");
+  for (const Case& c : cases) {
+    clicks.clear();
+    popups = 0;
+    button->SetAllowAllUp(true);
+    button->SetPressed(false);
+    button->SetGroupIndex(c.group);
+    button->SetPressed(c.pressed);
+    button->SetAllowAllUp(c.allowAllUp);
+    button->SetDropDownMenu(c.menu ? &menu : nullptr);
+    EXPECT_EQ(form->Perform(CM_DIALOGCHAR, 'g', 0), 1) << c.what;
+    EXPECT_EQ(static_cast<int>(clicks.size()), c.clicks) << c.what;
+    EXPECT_EQ(popups, c.popups) << c.what;
+    EXPECT_EQ(button->Pressed(), c.pressedAfter) << c.what;
+    EXPECT_EQ(button->State(), c.state) << c.what;
+  }
+  EXPECT_EQ(form->Perform(CM_DIALOGCHAR, 'x', 0), 0);
+  button->SetEnabled(false);
+  EXPECT_EQ(form->Perform(CM_DIALOGCHAR, 'g', 0), 0);
+  SetPopupPresenter(old);
+}
+
+TEST_F(ZKTButtonTest, DoubleClicksCountOnlyOnALatchedButton) {
+  int doubles = 0;
+  button->OnDblClick = [&](TObject*) { ++doubles; };
+  SendMessageA(Window(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(50, 30));
+  SendMessageA(Window(), WM_LBUTTONUP, 0, MAKELPARAM(50, 30));
+  EXPECT_EQ(doubles, 0);
+  button->SetGroupIndex(1);
+  button->SetPressed(true);
+  SendMessageA(Window(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(50, 30));
+  SendMessageA(Window(), WM_LBUTTONUP, 0, MAKELPARAM(50, 30));
+  EXPECT_EQ(doubles, 1);
+}
+
+TEST_F(ZKTButtonTest, AMissedLeaveIsCaughtByTheHoverPoll) {
+  session->MoveTo(Window(), 250, 150);
+  Pump();
+  button->MouseEnter();  // as if the leave that follows never came
+  ASSERT_EQ(button->State(), kZKTStateMouseOver);
+  session->Advance(100);
+  EXPECT_EQ(button->State(), kZKTStateUp);
+}
+
+TEST_F(ZKTButtonTest, APictureOfTheImageListBecomesTheGlyph) {
+  button->SetImageList(&faces);
+  button->SetImageIndex(1);
+  EXPECT_EQ(button->Glyph().Width(), 60);
+  EXPECT_EQ(button->Glyph().Height(), 20);
+  button->SetImageIndex(7);  // not a picture: the glyph stays
+  EXPECT_EQ(button->Glyph().Width(), 60);
 }
 
 }  // namespace

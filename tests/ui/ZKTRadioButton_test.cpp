@@ -2,9 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/FormResource.h"
+#include "platform/rtl/PropertyTable.h"
+#include "platform/vcl/ControlMessages.h"
 #include "tests/ui/ZKTControlsFixture.h"
+#include "ui/ZKTBaseController.h"
+#include "ui/ZKTImage.h"
+#include "ui/ZKTPanelFill.h"
 
 using namespace qf;
+
+// A form whose radio's handler counts; read from text as the wizard's forms are.
+class TRadioForm : public TForm {
+ public:
+  explicit TRadioForm(TComponent* owner) : TForm(owner) {}
+  void RadioClick(TObject*) { ++clicks; }
+  int clicks = 0;
+};
+
+QF_REGISTER_CLASS(TRadioForm, TForm) { t.Method("RadioClick", &TRadioForm::RadioClick); }
 
 namespace zkttest {
 namespace {
@@ -120,6 +136,158 @@ TEST_F(ZKTRadioTest, GlyphStripSizeAndPressedGlyphsThatDoNotExist) {
   EXPECT_EQ(r.GlyphIndex(), 2);  // index 6 lies beyond a strip of four
   session->ButtonUp(form->Handle(), 15, 10);
   Pump();
+}
+
+TEST_F(ZKTRadioTest, TheFormsSettingsReadWithoutRunningTheHandler) {
+  TRadioForm loaded(nullptr);
+  ReadComponentFromText(&loaded, R"(object F: TRadioForm
+  object R: TZKTRadioButton
+    OnClick = RadioClick
+    Checked = True
+    Transparent = True
+    ListIndex = 1
+    Alignment.Alignment = agTopLeft
+    Alignment.Spacing = 4
+    FocusStyle = fcGlyph
+    Font3D.Style = tdRaised
+  end
+end
+)",
+                        "radio");
+  auto* radio = dynamic_cast<TZKTRadioButton*>(loaded.FindComponent("R"));
+  ASSERT_NE(radio, nullptr);
+  EXPECT_TRUE(radio->Checked());
+  EXPECT_EQ(loaded.clicks, 0);
+  EXPECT_TRUE(radio->Transparent());
+  EXPECT_EQ(radio->ListIndex(), 1);
+  EXPECT_EQ(radio->Alignment().Alignment(), agTopLeft);
+  EXPECT_EQ(radio->FocusStyle(), fcGlyph);
+  EXPECT_EQ(radio->Font3D().Style(), tdRaised);
+  radio->SetChecked(false);
+  radio->SetChecked(true);
+  EXPECT_EQ(loaded.clicks, 1);
+}
+
+TEST_F(ZKTRadioTest, TheAcceleratorFocusesAndChecks) {
+  TZKTRadioButton& normal = Add(*form, 5);
+  TZKTRadioButton& high = Add(*form, 25);
+  normal.SetCaption("&Normal");
+  high.SetCaption("&High");
+  normal.SetChecked(true);
+  form->Show();
+  Pump();
+  clicks.clear();
+  EXPECT_EQ(form->Perform(CM_DIALOGCHAR, 'h', 0), 1);
+  EXPECT_TRUE(high.Focused());
+  EXPECT_TRUE(high.Checked());
+  EXPECT_FALSE(normal.Checked());
+  high.ReadOnly = true;
+  normal.ReadOnly = true;
+  EXPECT_EQ(form->Perform(CM_DIALOGCHAR, 'n', 0), 1);
+  EXPECT_TRUE(normal.Focused());
+  EXPECT_FALSE(normal.Checked());
+}
+
+TEST_F(ZKTRadioTest, TheFocusRectangleGoesWhereItsStyleSays) {
+  TZKTRadioButton& r = Add(*form, 5);
+  r.SetBounds(10, 5, 120, 25);
+  r.SetColor(clWhite);
+  r.SetUseFocusColor(true);
+  r.SetFocusColor(clRed);
+  form->Show();
+  r.SetFocus();
+  Pump();
+  auto red = [&](TPoint p) { return Pixel(r, p.x, p.y) == static_cast<COLORREF>(clRed); };
+  struct Case {
+    TZKTGlyphTextFocusStyle style;
+    bool control, text, glyph;  // red at the corner of each
+  } cases[] = {
+      {fcNone, false, false, false}, {fcControl, true, false, false},   {fcText, false, true, false},
+      {fcGlyph, false, false, true}, {fcGlyphText, false, false, true},  // one rectangle round both starts at the glyph
+  };
+  for (const Case& c : cases) {
+    r.SetFocusStyle(c.style);
+    Pump();
+    EXPECT_EQ(red({0, 0}), c.control) << c.style;
+    EXPECT_EQ(red({r.TextRect().left, r.TextRect().top}), c.text) << c.style;
+    EXPECT_EQ(red({r.GlyphRect().left, r.GlyphRect().top}), c.glyph) << c.style;
+  }
+}
+
+TEST_F(ZKTRadioTest, AutoSizeFitsGlyphSpacingAndCaption) {
+  TZKTRadioButton& r = Add(*form, 5);
+  r.SetCaption("");
+  r.SetAutoSize(true);
+  EXPECT_EQ(r.Width(), 13);
+  EXPECT_EQ(r.Height(), 13);
+  r.SetCaption("Wide caption");
+  const int withCaption = r.Width();
+  EXPECT_GT(withCaption, 13 + 4);
+  r.Alignment().SetSpacing(10);
+  EXPECT_EQ(r.Width(), withCaption + 6);
+  r.SetGlyphSize(20);
+  EXPECT_EQ(r.Width(), withCaption + 6 + 7);
+  EXPECT_GE(r.Height(), 20);
+}
+
+TEST_F(ZKTRadioTest, ATransparentRadioShowsThePagesFillAroundIt) {
+  auto* page = new TZKTPanelFill(form.get());  // freed with the form
+  page->SetParent(form.get());
+  page->SetBounds(0, 0, 200, 100);
+  page->FillObject().SetStyle(sfBrush);
+  page->FillObject().Brush().SetColor(clYellow);
+  TZKTRadioButton& r = Add(*page, 10);
+  r.SetColor(clBtnFace);
+  const TPoint clear{r.Width() - 2, 1};  // beside the caption, away from glyph and text
+  form->Show();
+  Pump();
+  EXPECT_EQ(Pixel(r, clear.x, clear.y), ColorToRGB(clBtnFace));
+  r.SetTransparent(true);
+  Pump();
+  EXPECT_EQ(Pixel(r, clear.x, clear.y), static_cast<COLORREF>(clYellow));
+}
+
+// One picture of 48 x 12: four glyphs of 12 in red, green, blue and black.
+class StripList : public TZKTBaseController, public IZKTPictureList {
+ public:
+  StripList() : TZKTBaseController(nullptr) {}
+  static TColor ColorOf(int glyph) {
+    static const TColor colors[] = {clRed, clLime, clBlue, clBlack};
+    return colors[glyph];
+  }
+  int PictureCount(int listIndex) override { return listIndex == 0 ? 1 : 0; }
+  SIZE PictureSize(int) override { return {48, 12}; }
+  bool PictureTransparent(int) override { return false; }
+  void DrawPicture(TCanvas& canvas, const TRect& rect, int, int, unsigned) override {
+    for (int i = 0; i < 4; ++i) {
+      canvas.Brush().SetColor(ColorOf(i));
+      canvas.FillRect(TRect{rect.left + 12 * i, rect.top, rect.left + 12 * (i + 1), rect.bottom});
+    }
+  }
+  TColor PicturePixel(int, int, int, int) override { return clNone; }
+};
+
+TEST_F(ZKTRadioTest, GlyphsFromTheImageList) {
+  StripList strip;
+  TZKTRadioButton& r = Add(*form, 5);
+  r.SetImageList(&strip);
+  r.SetImageIndex(0);
+  r.SetUseBitmap(true);
+  r.ReadOnly = true;  // the focus the form gives it must not check it
+  EXPECT_EQ(r.Glyphs().Width(), 48);
+  EXPECT_EQ(r.GlyphWidth(), 12);
+  form->Show();
+  Pump();
+  auto shown = [&] { return Pixel(r, r.GlyphRect().left + 5, r.GlyphRect().top + 5); };
+  EXPECT_EQ(shown(), static_cast<COLORREF>(clRed));
+  r.SetChecked(true);
+  Pump();
+  EXPECT_EQ(shown(), static_cast<COLORREF>(clBlue));
+  r.SetEnabled(false);
+  Pump();
+  EXPECT_EQ(shown(), static_cast<COLORREF>(clBlack));
+  r.SetUseBitmap(false);  // back to the built-in strip
+  EXPECT_EQ(r.Glyphs().Width(), 52);
 }
 
 }  // namespace

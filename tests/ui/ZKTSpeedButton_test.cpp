@@ -2,32 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-namespace {
+#include "platform/rtl/FormResource.h"
+#include "tests/ui/BlueSquareGlyph.h"
+#include "tests/ui/ZKTControlsFixture.h"
 
-TEST(ZKTButtonGrid, ColumnsFromTheWidthRowsToCoverTheCount) {
-  struct Case {
-    int count, innerWidth, innerHeight, cellWidth, cellHeight;
-    int columns, rows, width, height;
-  } cases[] = {
-      {7, 75, 25, 25, 25, 3, 3, 79, 80},   // three cells wide: 3 x 3
-      {7, 75, 200, 25, 25, 3, 3, 79, 80},  // too tall: rows shrink to what the count needs
-      {2, 500, 25, 25, 25, 2, 1, 54, 30},  // never more columns than buttons
-      {5, 10, 10, 25, 25, 1, 5, 29, 130},  // narrower than a cell: one column
-      {4, 50, 50, 0, 0, 4, 1, 8, 6},       // a cell of no size counts as one pixel
-      {0, 50, 50, 25, 25, 1, 1, 29, 30},
-  };
-  for (const Case& c : cases) {
-    TZKTButtonGrid g = ZKTLayoutButtonGrid(c.count, c.innerWidth, c.innerHeight, c.cellWidth, c.cellHeight, 2);
-    std::string what =
-        std::to_string(c.count) + " in " + std::to_string(c.innerWidth) + "x" + std::to_string(c.innerHeight);
-    EXPECT_EQ(g.Columns, c.columns) << what;
-    EXPECT_EQ(g.Rows, c.rows) << what;
-    EXPECT_EQ(g.Width, c.width) << what;
-    EXPECT_EQ(g.Height, c.height) << what;
-  }
-}
+using namespace qf;
+
+namespace {
 
 TEST(ZKTButtonStyles, ThemeClassAndTransparency) {
   struct Case {
@@ -45,3 +29,141 @@ TEST(ZKTButtonStyles, ThemeClassAndTransparency) {
 }
 
 }  // namespace
+
+namespace zkttest {
+namespace {
+
+TEST(ZKTSpeedButton, StylesSwitchTransparencyAndTheGlyphsFlatLook) {
+  TZKTSpeedButton button(nullptr);
+  auto opaque = [&] { return button.ControlStyle().Contains(csOpaque); };
+  EXPECT_TRUE(opaque());
+  button.SetButtonStyle(ubsIntegrated);
+  EXPECT_TRUE(button.Transparent());
+  EXPECT_FALSE(opaque());
+  button.SetButtonStyle(ubsOfficeTransp);  // from one see-through style to another
+  EXPECT_TRUE(button.Transparent());
+  button.SetButtonStyle(ubsWin40);  // leaving them makes it opaque again
+  EXPECT_FALSE(button.Transparent());
+  EXPECT_TRUE(opaque());
+  button.SetTransparent(true);  // a style that implies nothing keeps what it was given
+  button.SetButtonStyle(ubsWin31);
+  EXPECT_TRUE(button.Transparent());
+  button.SetButtonStyle(ubsFlat);
+  EXPECT_TRUE(button.GlyphObject().AutoDisabled());
+  button.SetButtonStyle(ubsExplorer);
+  EXPECT_FALSE(button.GlyphObject().AutoDisabled());
+}
+
+TEST(ZKTSpeedButton, TheComboPartWidensTheButton) {
+  TZKTSpeedButton button(nullptr);
+  button.SetBounds(0, 0, 40, 20);
+  button.SetDropDownCombo(true);
+  EXPECT_EQ(button.Width(), 52);
+  button.SetDropDownComboWidth(20);
+  EXPECT_EQ(button.Width(), 60);
+  EXPECT_EQ(button.ComboRect(), Rect(39, 0, 60, 20));  // one wider: ubsWin40's border is 2
+  button.SetDropDownCombo(false);
+  EXPECT_EQ(button.Width(), 40);
+  EXPECT_EQ(button.ComboRect(), Rect(0, 0, 0, 0));
+  button.SetDropDownComboWidth(-5);  // no negative part
+  EXPECT_EQ(button.DropDownComboWidth(), 0);
+  button.SetDropDownComboWidth(2147483647);
+  EXPECT_EQ(button.DropDownComboWidth(), 0x7FFF);
+}
+
+TEST(ZKTSpeedButton, OldFormsNameTheStyleStyle) {
+  Application().Initialize();
+  struct Case {
+    const char* text;
+    TZKTUserButtonStyle style;
+    bool ctlXP;
+  } cases[] = {
+      {"Style = ubsFlat", ubsFlat, false},
+      {"Style = ubsWinXPCombo", ubsCombo, true},
+      {"ButtonStyle = ubsWinXPTool", ubsExplorer, true},
+      {"ButtonStyle = ubsIntegrated", ubsIntegrated, false},
+      {"Style = ubsNoSuchStyle", ubsWin40, false},
+  };
+  for (const Case& c : cases) {
+    std::string text = std::string("object B: TZKTSpeedButton\n  ") + c.text + "\nend\n";
+    std::unique_ptr<TComponent> read(CreateComponentFromText(text, "test", nullptr));
+    auto* button = dynamic_cast<TZKTSpeedButton*>(read.get());
+    ASSERT_NE(button, nullptr) << c.text;
+    EXPECT_EQ(button->ButtonStyle(), c.style) << c.text;
+    EXPECT_EQ(button->CtlXP(), c.ctlXP) << c.text;
+  }
+}
+
+class ZKTSpeedButtonPaintTest : public ZKTControlsTest {
+ protected:
+  void SetUp() override {
+    ZKTControlsTest::SetUp();
+    form->SetColor(clRed);
+    button = std::make_unique<TZKTSpeedButton>(form.get());
+    button->SetParent(form.get());
+    button->SetBounds(20, 20, 40, 22);
+    button->AllowMouseOver = true;
+    TBitmap glyph;
+    MakeBlueSquareGlyph(glyph);
+    button->SetGlyph(&glyph);
+    form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    button.reset();
+    ZKTControlsTest::TearDown();
+  }
+  COLORREF At(int x, int y) { return Pixel(*form, 20 + x, 20 + y); }
+  // The top-left corner of the blue square, in button coordinates.
+  TPoint GlyphCorner() {
+    for (int y = 0; y < 22; ++y)
+      for (int x = 0; x < 40; ++x)
+        if (At(x, y) == static_cast<COLORREF>(clBlue)) return {x, y};
+    return {-1, -1};
+  }
+  std::unique_ptr<TZKTSpeedButton> button;
+};
+
+TEST_F(ZKTSpeedButtonPaintTest, PressedContentMovesOnePixelRightAndDown) {
+  const TPoint up = GlyphCorner();
+  ASSERT_NE(up.x, -1);
+  session->ButtonDown(form->Handle(), 40, 31);
+  Pump();
+  ASSERT_EQ(button->State(), kZKTStatePushed);
+  EXPECT_EQ(GlyphCorner(), (TPoint{up.x + 1, up.y + 1}));
+  session->ButtonUp(form->Handle(), 40, 31);
+  Pump();
+  EXPECT_EQ(GlyphCorner(), up);
+}
+
+TEST_F(ZKTSpeedButtonPaintTest, FramesByStyleAndState) {
+  const COLORREF face = ColorToRGB(clBtnFace), light = ColorToRGB(clBtnHighlight);
+  struct Case {
+    TZKTUserButtonStyle style;
+    bool hover;
+    COLORREF corner;  // the top-left pixel
+  } cases[] = {
+      {ubsWin40, false, light},  // raised
+      {ubsFlat, false, face},    // no frame until the mouse comes
+      {ubsFlat, true, light},
+      {ubsIntegrated, false, 0},  // the black outline of an edit's button
+  };
+  for (const Case& c : cases) {
+    button->SetButtonStyle(c.style);
+    session->MoveTo(form->Handle(), c.hover ? 40 : 250, c.hover ? 31 : 150);
+    Pump();
+    EXPECT_EQ(At(0, 0), c.corner) << c.style << " hover " << c.hover;
+  }
+}
+
+TEST_F(ZKTSpeedButtonPaintTest, AFlatStyleGreysTheGlyphUntilHovered) {
+  button->SetButtonStyle(ubsFlat);
+  Pump();
+  EXPECT_EQ(GlyphCorner().x, -1);
+  session->MoveTo(form->Handle(), 40, 31);
+  Pump();
+  EXPECT_NE(GlyphCorner().x, -1);
+}
+
+}  // namespace
+}  // namespace zkttest
