@@ -210,6 +210,7 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   // The picture bytes from the stream's position on: raw after \bin, or
   // `Header` and the bytes as hexadecimal text with the end record.
   std::string PictBytes(qf::TMemoryStream& Data, bool Binary, const std::string& Header);
+  void AppendPictBytes(std::string& Out, qf::TMemoryStream& Data, bool Binary, const std::string& Header);
   // Border and shading words of a picture frame.
   std::string FrameBorder(qf::TPen& Pen, const TkqFrame* Frame);
   std::string ParaShading(const qf::TBrush& Brush);

@@ -134,18 +134,28 @@ std::string BoxGeometry(double X1, double Y1, double X2, double Y2) {
 // --- Picture data
 
 std::string TkqRTFEngine::PictBytes(qf::TMemoryStream& Data, bool Binary, const std::string& Header) {
+  std::string out;
+  AppendPictBytes(out, Data, Binary, Header);
+  return out;
+}
+
+void TkqRTFEngine::AppendPictBytes(std::string& Out, qf::TMemoryStream& Data, bool Binary, const std::string& Header) {
+  // Appended where they go, in room made once: a large picture's text is
+  // twice its data, and every copy of it would cost as much again.
   const std::int64_t from = std::clamp<std::int64_t>(Data.Position(), 0, Data.Size());
   const auto count = static_cast<std::size_t>(Data.Size() - from);
   const std::uint8_t* bytes = Data.Memory() + from;
   if (Binary) {
-    std::string out = "\\bin" + Num(static_cast<long long>(count)) + " ";
-    out.append(reinterpret_cast<const char*>(bytes), count);
-    return out;
+    const std::string tag = "\\bin" + Num(static_cast<long long>(count)) + " ";
+    Out.reserve(Out.size() + tag.size() + count);
+    Out += tag;
+    Out.append(reinterpret_cast<const char*>(bytes), count);
+    return;
   }
-  std::string out = Header;
-  out.reserve(Header.size() + 2 * count + 12);
-  AppendHex(out, bytes, count);
-  return out + "030000000000";
+  Out.reserve(Out.size() + Header.size() + 2 * count + 12);
+  Out += Header;
+  AppendHex(Out, bytes, count);
+  Out += "030000000000";
 }
 
 std::optional<std::string> TkqRTFEngine::PictData(TkqImageItem& Item) {
@@ -198,7 +208,8 @@ std::optional<std::string> TkqRTFEngine::PictData(TkqImageItem& Item) {
                        Num(RoundInt(Item.Width / width * 100)) + "\\picscaley" +
                        Num(RoundInt(Item.Height / height * 100)) + "\\picbmp\\picbpp4 ";
   const bool binary = Preferences().GraphicDataInBinary && header.empty() && blip != "\\wmetafile8";
-  return result + PictBytes(*data, binary, header);
+  AppendPictBytes(result, *data, binary, header);
+  return result;
 }
 
 // --- Frames
@@ -253,9 +264,11 @@ void TkqRTFEngine::RenderImageItem(TkqImageItem& Item) {
   // words.
   const std::string border = FrameBorder(Item.Pen, &Item.Frame);
   const std::string shading = ParaShading(Item.Brush);
+  // The picture's text goes out as it is, not joined into a copy.
   WriteText("{\\pard\\pvpg\\phpg\\absw" + Num(ToTwips(Item.Width)) + "\\absh" + Num(ToTwips(Item.Height)) + "\\posx" +
-            Num(ToTwips(Item.X)) + "\\posy" + Num(ToTwips(Item.Y)) + "\\overlay" + border + shading + "{\\pict" +
-            *picture + "}\\par}");
+            Num(ToTwips(Item.X)) + "\\posy" + Num(ToTwips(Item.Y)) + "\\overlay" + border + shading + "{\\pict");
+  WriteText(*picture);
+  WriteText("}\\par}");
 }
 
 void TkqRTFEngine::RenderGraphic(qf::TGraphic& Graphic, double X, double Y) {

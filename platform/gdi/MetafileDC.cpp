@@ -27,6 +27,14 @@ MetafileDC::~MetafileDC() { GdiObjectTable::Instance().RemoveListener(this); }
 std::uint8_t* MetafileDC::Append(DWORD type, std::size_t size) {
   size = (size + 3) & ~std::size_t{3};
   std::size_t at = data_.size();
+  // Growth by doubling, except past a record far larger than all before it
+  // (a picture): then room for it and the few records after it, so that the
+  // end record does not double a buffer the size of the picture.
+  if (at + size > data_.capacity()) {
+    std::size_t room = std::max(at + size, 2 * data_.capacity());
+    if (at + size > 2 * data_.capacity()) room = at + size + (std::size_t{64} << 10);
+    data_.reserve(room);
+  }
   data_.resize(at + size, 0);
   EMR emr{type, static_cast<DWORD>(size)};
   std::memcpy(data_.data() + at, &emr, sizeof emr);

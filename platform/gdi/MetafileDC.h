@@ -86,6 +86,10 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
                     const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) override;
   int SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan, UINT scans,
                         const void* bits, const BITMAPINFO* info, UINT usage) override;
+  // Records a StretchDIBits of the whole DIB `info` describes and gives the
+  // room of its bits for the caller to write, valid until the next record:
+  // a large picture is made once, in its record. Null when refused.
+  std::uint8_t* StretchDIBitsInPlace(int x, int y, int width, int height, const BITMAPINFO& info, DWORD rop);
   BOOL AlphaBlend(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
                   int heightSrc, BLENDFUNCTION blend) override;
   BOOL TransparentBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
@@ -147,8 +151,10 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
   void RecordRegion(DWORD type, const Region& region, DWORD ihBrush, const SIZE* stroke);
   BOOL RecordBitmapBlt(DWORD type, int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc,
                        int widthSrc, int heightSrc, DWORD rop, int targetBpp);
-  void RecordDibRecord(DWORD type, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc, int heightSrc,
-                       const void* bits, const BITMAPINFO* info, DWORD rop, UINT startScan, UINT scans);
+  // Returns the room of the record's bits (left zero when `bits` is null and `reserveBits` set).
+  std::uint8_t* RecordDibRecord(DWORD type, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc,
+                                int heightSrc, const void* bits, const BITMAPINFO* info, DWORD rop, UINT startScan,
+                                UINT scans, bool reserveBits = false);
 
   std::vector<std::uint8_t> data_;
   DWORD records_ = 0;

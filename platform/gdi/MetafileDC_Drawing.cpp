@@ -460,9 +460,9 @@ BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::
 
 // ---- bitmaps ----
 
-void MetafileDC::RecordDibRecord(DWORD type, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc,
-                                 int heightSrc, const void* bits, const BITMAPINFO* info, DWORD rop, UINT startScan,
-                                 UINT scans) {
+std::uint8_t* MetafileDC::RecordDibRecord(DWORD type, int x, int y, int width, int height, int xSrc, int ySrc,
+                                          int widthSrc, int heightSrc, const void* bits, const BITMAPINFO* info,
+                                          DWORD rop, UINT startScan, UINT scans, bool reserveBits) {
   const BITMAPINFOHEADER& h = info->bmiHeader;
   std::size_t table = 0;
   if (h.biBitCount <= 8) table = (h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 256) : (1u << h.biBitCount)) * 4;
@@ -470,11 +470,11 @@ void MetafileDC::RecordDibRecord(DWORD type, int x, int y, int width, int height
   std::size_t cbBmi = h.biSize + table;
   LONG absHeight = DibRows(h.biHeight);
   std::size_t rows = type == EMR_SETDIBITSTODEVICE ? scans : static_cast<std::size_t>(absHeight);
-  std::size_t cbBits = bits ? Dib::StrideFor(h.biWidth, h.biBitCount) * rows : 0;
+  std::size_t cbBits = bits || reserveBits ? Dib::StrideFor(h.biWidth, h.biBitCount) * rows : 0;
   std::size_t fixed = type == EMR_STRETCHDIBITS ? sizeof(EMRSTRETCHDIBITS) : sizeof(EMRSETDIBITSTODEVICE);
   std::uint8_t* base = Append(type, fixed + cbBmi + cbBits);
   std::memcpy(base + fixed, info, cbBmi);
-  if (cbBits) std::memcpy(base + fixed + cbBmi, bits, cbBits);
+  if (cbBits && bits) std::memcpy(base + fixed + cbBmi, bits, cbBits);
   RECT bounds = BlitBounds(x, y, width, height);
   if (type == EMR_STRETCHDIBITS) {
     auto* r = reinterpret_cast<EMRSTRETCHDIBITS*>(base);
@@ -490,6 +490,17 @@ void MetafileDC::RecordDibRecord(DWORD type, int x, int y, int width, int height
     r->iUsageSrc = DIB_RGB_COLORS, r->iStartScan = startScan, r->cScans = scans;
   }
   SetBoundsField(base, bounds);
+  return base + fixed + cbBmi;
+}
+
+std::uint8_t* MetafileDC::StretchDIBitsInPlace(int x, int y, int width, int height, const BITMAPINFO& info, DWORD rop) {
+  const BITMAPINFOHEADER& h = info.bmiHeader;
+  // Only the formats without a colour table: `info` holds no more than its header.
+  if (h.biSize != sizeof h || (h.biBitCount != 24 && h.biBitCount != 32) || h.biWidth <= 0 || h.biHeight == 0 ||
+      h.biCompression != BI_RGB || std::int64_t{h.biWidth} * DibRows(h.biHeight) > kMaxDibPixels)
+    return nullptr;
+  return RecordDibRecord(EMR_STRETCHDIBITS, x, y, width, height, 0, 0, h.biWidth, DibRows(h.biHeight), nullptr, &info,
+                         rop, 0, 0, true);
 }
 
 int MetafileDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc, int heightSrc,

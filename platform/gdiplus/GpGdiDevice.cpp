@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/MetafileDC.h"
 #include "platform/gdiplus/GpClipRegion.h"
 #include "platform/gdiplus/GpDevice.h"
 #include "platform/gdiplus/GpMatrix.h"
@@ -135,6 +136,13 @@ class GdiDevice : public GpDevice {
   // Records the 24-bit `dib` as a bottom-up DIB; its rows are turned over
   // in place to that order, so that no second copy of a large picture is made.
   void DrawDib(Dib& dib, const RECT& target);
+  // The picture's pixels over `target` as `width` x `height` 24-bit pixels,
+  // each the picture's pixel under its centre, recorded on the DC.
+  void DrawPixels(const DeviceImage& image, const XFormD& inverse, const RECT& target, int width, int height);
+  // Row `y` of those pixels as BGR bytes; `columns` (may be empty) holds the
+  // source column of each x when the picture is straight.
+  static void FillRow(const DeviceImage& image, const XFormD& inverse, const RECT& target, int width, int height, int y,
+                      const std::vector<std::int64_t>& columns, std::uint8_t* bgr);
 
   DcLink link_;
   GdiHolderPtr nullPen_;
@@ -384,36 +392,86 @@ void GdiDevice::Image(const DeviceImage& image, const RenderQuality& quality) {
     width = std::max(1, static_cast<int>(w * resolution));
     height = std::max(1, static_cast<int>(h * resolution));
   }
-  Dib dib;
-  if (!dib.Create(width, height, 24)) return;
+  if (pieceClip) {
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    if (!region) return;
+    GdiCast<RegionObject>(region)->region = *pieceClip;
+    SaveDC(link_.dc);
+    ExtSelectClipRgn(link_.dc, region, RGN_COPY);
+    DeleteObject(region);
+  }
+  DrawPixels(image, inverse, target, width, height);
+  if (pieceClip) RestoreDC(link_.dc, -1);
+}
+
+void GdiDevice::FillRow(const DeviceImage& image, const XFormD& inverse, const RECT& target, int width, int height,
+                        int y, const std::vector<std::int64_t>& columns, std::uint8_t* bgr) {
   const double stepX = static_cast<double>(target.right - target.left) / width;
   const double stepY = static_cast<double>(target.bottom - target.top) / height;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const DPoint source = inverse.Apply(target.left + (x + 0.5) * stepX, target.top + (y + 0.5) * stepY);
+  const double centreY = target.top + (y + 0.5) * stepY;
+  // On a straight picture the row of the source is the same along the row.
+  std::int64_t sourceRow = -1;
+  if (!columns.empty()) {
+    const double v = std::floor(inverse.Apply(target.left + 0.5 * stepX, centreY).y);
+    if (v >= 0 && v < image.height) sourceRow = static_cast<std::int64_t>(v);
+  }
+  for (int x = 0; x < width; ++x) {
+    std::uint32_t pixel = 0x00FFFFFF;  // outside the picture: white, and clipped away
+    if (!columns.empty()) {
+      if (sourceRow >= 0 && columns[x] >= 0)
+        pixel = image.pixels[static_cast<std::size_t>(sourceRow) * static_cast<std::size_t>(image.width) +
+                             static_cast<std::size_t>(columns[x])];
+    } else {
+      const DPoint source = inverse.Apply(target.left + (x + 0.5) * stepX, centreY);
       const double u = std::floor(source.x), v = std::floor(source.y);
-      std::uint32_t pixel = 0x00FFFFFF;  // outside the picture: white, and clipped away
       if (u >= 0 && v >= 0 && u < image.width && v < image.height)
         pixel = image.pixels[static_cast<std::size_t>(v) * static_cast<std::size_t>(image.width) +
                              static_cast<std::size_t>(u)];
-      const BYTE a = AlphaOf(pixel);
-      dib.SetRgb(x, y,
-                 (static_cast<std::uint32_t>(OnWhite(RedOf(pixel), a)) << 16) |
-                     (static_cast<std::uint32_t>(OnWhite(GreenOf(pixel), a)) << 8) | OnWhite(BlueOf(pixel), a));
+    }
+    const BYTE a = AlphaOf(pixel);
+    bgr[3 * x] = OnWhite(BlueOf(pixel), a);
+    bgr[3 * x + 1] = OnWhite(GreenOf(pixel), a);
+    bgr[3 * x + 2] = OnWhite(RedOf(pixel), a);
+  }
+}
+
+void GdiDevice::DrawPixels(const DeviceImage& image, const XFormD& inverse, const RECT& target, int width, int height) {
+  // A straight picture (no turn at all in the inverse) reads its source
+  // columns from one table.
+  std::vector<std::int64_t> columns;
+  if (inverse.m12 == 0 && inverse.m21 == 0) {
+    const double stepX = static_cast<double>(target.right - target.left) / width;
+    columns.resize(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) {
+      const double u = std::floor(inverse.Apply(target.left + (x + 0.5) * stepX, 0).x);
+      columns[x] = u >= 0 && u < image.width ? static_cast<std::int64_t>(u) : -1;
     }
   }
-  if (!pieceClip) {
-    DrawDib(dib, target);
+  // A metafile takes the pixels straight into its record, bottom row first.
+  if (auto* metafile = dynamic_cast<MetafileDC*>(LiveDC(link_.dc))) {
+    BITMAPINFO info{};
+    BITMAPINFOHEADER& h = info.bmiHeader;
+    h.biSize = sizeof h;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    h.biCompression = BI_RGB;
+    const std::size_t stride = Dib::StrideFor(width, 24);
+    h.biSizeImage = static_cast<DWORD>(stride * static_cast<std::size_t>(height));
+    h.biXPelsPerMeter = h.biYPelsPerMeter = 3780;  // 96 dpi
+    std::uint8_t* bits = metafile->StretchDIBitsInPlace(target.left, target.top, target.right - target.left,
+                                                        target.bottom - target.top, info, SRCCOPY);
+    if (!bits) return;
+    for (int y = 0; y < height; ++y)
+      FillRow(image, inverse, target, width, height, y, columns,
+              bits + stride * static_cast<std::size_t>(height - 1 - y));
     return;
   }
-  HRGN region = CreateRectRgn(0, 0, 0, 0);
-  if (!region) return;
-  GdiCast<RegionObject>(region)->region = *pieceClip;
-  SaveDC(link_.dc);
-  ExtSelectClipRgn(link_.dc, region, RGN_COPY);
-  DeleteObject(region);
+  Dib dib;
+  if (!dib.Create(width, height, 24)) return;
+  for (int y = 0; y < height; ++y) FillRow(image, inverse, target, width, height, y, columns, dib.Row(y));
   DrawDib(dib, target);
-  RestoreDC(link_.dc, -1);
 }
 
 }  // namespace

@@ -304,6 +304,8 @@ class TBitmap : public TGraphic {
 
  private:
   void Recreate(int width, int height, int bpp, bool keep);
+  // Makes `fresh` (may be null) the bitmap, in the canvas too, and deletes the old one.
+  void Install(HBITMAP fresh);
   void ReleaseCanvasDC();
   // The bitmap behind handle_, or null while there is none.
   BitmapObject* Object() const { return GdiCast<BitmapObject>(handle_); }

@@ -124,15 +124,24 @@ void TBitmap::Recreate(int width, int height, int bpp, bool keep) {
         dib.Palette()[i] = {v, v, v, 0};
       }
     }
-    // New bitmaps start white.
-    for (LONG y = 0; y < height; ++y)
+    // New bitmaps start white; in 24 bits that is every byte of a row's pixels.
+    for (LONG y = 0; y < height; ++y) {
+      if (bpp == 24) {
+        std::memset(dib.Row(y), 0xFF, static_cast<std::size_t>(width) * 3);
+        continue;
+      }
       for (LONG x = 0; x < width; ++x) dib.SetRgb(x, y, 0xFFFFFF);
+    }
     if (keep && handle_) {
       const Dib& old = Object()->dib;
       for (LONG y = 0; y < std::min<LONG>(height, old.Height()); ++y)
         for (LONG x = 0; x < std::min<LONG>(width, old.Width()); ++x) dib.SetRgb(x, y, old.GetRgb(x, y));
     }
   }
+  Install(fresh);
+}
+
+void TBitmap::Install(HBITMAP fresh) {
   // The canvas's DC lets go of the old bitmap before it is deleted.
   if (canvasDC_) {
     if (fresh)
@@ -260,8 +269,15 @@ void TBitmap::LoadFromPackedDib(const std::uint8_t* info, std::size_t infoSize, 
   std::string error;
   if (!dib.LoadPacked(info, infoSize, bits, bitsSize, &error)) throw EInvalidGraphic("Bitmap image is not valid");
   pixelFormat_ = FormatOf(dib.BitsPerPixel());
-  Recreate(dib.Width(), dib.Height(), dib.BitsPerPixel(), false);
-  Object()->dib = std::move(dib);
+  // The loaded pixels become the bitmap's own: no second bitmap of the same
+  // size is made and filled first.
+  HBITMAP fresh = nullptr;
+  if (dib.Width() > 0 && dib.Height() > 0) {
+    fresh = CreateBitmap(1, 1, 1, static_cast<UINT>(dib.BitsPerPixel()), nullptr);
+    if (!fresh) throw EInvalidGraphicOperation("Out of system resources");
+    GdiCast<BitmapObject>(fresh)->dib = std::move(dib);
+  }
+  Install(fresh);
 }
 
 void TBitmap::SaveToStream(TStream& stream) {
