@@ -454,7 +454,13 @@ void TCustomEdit::WndProc(TMessage& message) {
       break;
     case CM_TEXTCHANGED: {
       std::u16string now = Utf8ToWide(Text());
-      if (now.size() > kMaxLength) now.resize(kMaxLength);
+      if (now.size() > kMaxLength) {
+        // Too long a text is cut, and the cut text is the control's text.
+        now.resize(kMaxLength);
+        if (IsHighSurrogate(now.back())) now.pop_back();
+        SetText(WideToUtf8(now));
+        return;
+      }
       if (now != text_) {
         text_ = std::move(now);
         caret_ = anchor_ = 0;

@@ -189,6 +189,10 @@ TEST_F(EditTest, TheClipboardTakesTextButNeverAPassword) {
   session->Type("y");
   Pump();
   EXPECT_EQ(edit->Text().size(), 32767u) << "a full edit takes no more";
+  const int before = changes;
+  edit->SetText(std::string(40000, 'z'));
+  EXPECT_EQ(edit->Text(), std::string(32767, 'z')) << "the program's text is cut too";
+  EXPECT_EQ(changes, before + 1);
   edit->SetPasswordChar('*');
   // Pasting into a password edit is allowed, one line of it.
   Clipboard().SetAsText("pass\nsecond line");
