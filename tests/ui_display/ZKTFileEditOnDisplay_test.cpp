@@ -1,6 +1,7 @@
-// The file edit on a virtual X display: with its caret and a selection it
-// looks exactly as on the headless surface, and its browse button opens
-// GTK's file chooser, whose typed and confirmed path the edit then shows.
+// The file edit on a virtual X display: with its caret and a selection, and
+// its completion list open, it looks exactly as on the headless surface, and
+// its browse button opens GTK's file chooser, whose typed and confirmed path
+// the edit then shows.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -96,6 +97,65 @@ TEST(ZKTFileEditOnDisplay, CaretAndSelectionLookAsOnTheHeadlessSurface) {
     ASSERT_EQ(shownHeight, height);
     EXPECT_EQ(shown, headless) << "the surfaces differ";
     EXPECT_EQ(testkit::ScreenDifferences(GtkNativeWindowId(f.form->Handle()), headless, width, height), 0)
+        << "pixels on the screen differ from the headless surface";
+  }
+  ShutdownWindowing();
+}
+
+struct ListPicture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  HWND window = nullptr;
+};
+
+// Types the start of a path that three of the words begin with; the
+// completion list that opens under the edit.
+ListPicture OpenCompletion(EditForm& f, TZKTAutoCompleteList& words) {
+  for (const char* word : {"/tmp/Папка/отчёт.pdf", "/tmp/Пример.pdf", "/tmp/Другое.pdf", "/tmp/Привет.pdf"})
+    words.Items().Add(word);
+  f.edit->SetAutoComplete(&words);
+  f.form->Show();
+  PumpFor(300);
+  f.edit->SetFocus();
+  PumpFor(100);
+  f.edit->ReplaceSelection(u"/tmp/П");
+  PumpFor(800);
+  ListPicture picture;
+  if (TZKTAutoCompleteDropDown* list = f.edit->AutoCompleteDropDown()) {
+    list->SetItemIndex(1);
+    PumpFor(300);
+    picture.window = list->Handle();
+    picture.pixels = testkit::SurfacePixels(picture.window, &picture.width, &picture.height);
+  }
+  return picture;
+}
+
+TEST(ZKTFileEditOnDisplay, TheCompletionListLooksAsOnTheHeadlessSurface) {
+  QF_REQUIRE_COMMANDS("Xvfb", "import");
+  ListPicture headless;
+  {
+    testkit::HeadlessSession session;
+    TZKTAutoCompleteList words(nullptr);
+    EditForm f = MakeForm();
+    headless = OpenCompletion(f, words);
+    ASSERT_NE(headless.window, nullptr) << "the list opens headless";
+    ASSERT_TRUE(session.SavePng(headless.window, ::testing::TempDir() + "/completion-headless.png"));
+  }
+  std::string why;
+  ASSERT_TRUE(testkit::StartVirtualDisplay(&why)) << why;
+  std::string error;
+  ASSERT_TRUE(InstallGtkBackend(&error)) << error;
+  {
+    TZKTAutoCompleteList words(nullptr);
+    EditForm f = MakeForm();
+    const ListPicture shown = OpenCompletion(f, words);
+    ASSERT_NE(shown.window, nullptr) << "the list opens on the display";
+    ASSERT_EQ(shown.width, headless.width);
+    ASSERT_EQ(shown.height, headless.height);
+    EXPECT_EQ(shown.pixels, headless.pixels) << "the surfaces differ";
+    EXPECT_EQ(
+        testkit::ScreenDifferences(GtkNativeWindowId(shown.window), headless.pixels, headless.width, headless.height),
+        0)
         << "pixels on the screen differ from the headless surface";
   }
   ShutdownWindowing();
