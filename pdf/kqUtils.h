@@ -153,6 +153,9 @@ void kqGetFontCharsets(const std::string& FontName, qf::TList<std::uint8_t>& Lis
 // font's charset) drawn with Font on the screen's device context; (0, 0)
 // when it cannot be measured.
 void kqGetTextExtent(const std::string& S, qf::TFont& Font, qf::SIZE& Size);
+// The same for wide text, measured as it is: no character passes through a
+// code page.
+void kqGetTextExtent(const std::u16string& S, qf::TFont& Font, qf::SIZE& Size);
 
 // --- Controls (kqUtils_Controls.cpp)
 

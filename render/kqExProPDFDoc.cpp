@@ -117,6 +117,12 @@ bool TkqExProPDFDocument::SpendPageWork(bool form) {
   return false;
 }
 
+void TkqExProPDFDocument::NoteTextCut() {
+  if (pageTextCut_) return;
+  pageTextCut_ = true;
+  Warning("Text drawn in part: a string of more than " + std::to_string(kqMaxShownCodes) + " characters");
+}
+
 void TkqExProPDFDocument::NoteFailure(int TkqFailureCount::*kind, const std::string& what) {
   ++(PageFailures.*kind);
   Warning(what);
@@ -149,6 +155,7 @@ void TkqExProPDFDocument::DrawPage(int pageNo, int rotation) {
   pageOperators_ = 0;
   pageFormDraws_ = 0;
   pageCut_ = false;
+  pageTextCut_ = false;
 
   auto parser = std::make_unique<TkqPDFContentStreamParser>(GetPageContent(pageNo));
   const TkqPageRect box = GetPageMediaBox(muPoints, pageNo);
@@ -170,7 +177,12 @@ namespace {
 
 void AppendDecoded(std::string& content, const TkqPDFStreamObject& stream, const TkqPDFObjectStore* store,
                    bool lineEnd) {
-  std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(stream, store);
+  // No stage may decode past the page's limit: the work stops there.
+  const TkqPDFDictObject* dict = stream.Dict();
+  const TkqDecodeFilters filters = GetDecodeFilters(dict->GetValueByName("/Filter"), store);
+  std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(
+      *stream.Data(), filters, GetDecodeParams(dict->GetValueByName("/DecodeParms"), filters.size(), store),
+      static_cast<std::int64_t>(kqMaxPageContentSize));
   const auto size = static_cast<std::size_t>(decoded->Size());
   if (size > kqMaxPageContentSize - content.size() || (lineEnd && size + 2 > kqMaxPageContentSize - content.size())) {
     throw qf::Exception(qf::Format(SkqDecodedStreamTooLarge, {static_cast<int>(kqMaxPageContentSize >> 20)}));

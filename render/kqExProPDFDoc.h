@@ -133,6 +133,7 @@ struct TkqShownCode {
 struct TkqDecodedString {
   std::vector<TkqShownCode> Codes;
   double TrailingAdjustment = 0;  // TJ numbers after the last string
+  bool Truncated = false;         // codes past kqMaxShownCodes were left out
   // The characters of all codes joined.
   std::u16string Text() const;
 };
@@ -414,11 +415,15 @@ struct TkqSampleLayout {
   // Indexed images: each sample is an index into these RGB entries, clamped
   // to the last one.
   const std::vector<std::array<std::uint8_t, 3>>* Palette = nullptr;
+  // The most pixels the bitmap needs across and down (0: no limit). A
+  // picture with more is averaged down to them on the way to 24 bits.
+  int MaxWidth = 0, MaxHeight = 0;
 };
 
-// The samples as a 24-bit bitmap of Width x Height pixels. A 1-bit sample
-// that is set is white. Rows the data does not reach are white; nil when the
-// data holds not even one row, or the layout is not one of the above.
+// The samples as a 24-bit bitmap of Width x Height pixels (or of MaxWidth x
+// MaxHeight, each area of samples averaged). A 1-bit sample that is set is
+// white. Rows the data does not reach are white; nil when the data holds not
+// even one row, or the layout is not one of the above.
 std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const TkqSampleLayout& layout);
 
 // Highlighted rectangles (published with the component; not drawn).
@@ -460,6 +465,8 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   bool SpendPageWork(bool form = false);
   // Set when the page being drawn ran out of its budget.
   bool PageCut() const { return pageCut_; }
+  // A string shown only up to kqMaxShownCodes (told once a page).
+  void NoteTextCut();
   // " object N" for an object loaded from the file (a reference or the value
   // it leads to), empty for any other; for the texts of failures.
   std::string ObjectNumberText(const TkqPDFObject* object) const;
@@ -511,8 +518,9 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   // be drawn (a kind, filter or size not supported, or data that does not
   // decode). A form is drawn here, through a nested parser in its own
   // resources, and gives nil; a form already being drawn, or one nested
-  // deeper than the limit, is not drawn.
-  std::unique_ptr<TkqPDFImageItem> LoadXObject(TkqPDFObject* xobject);
+  // deeper than the limit, is not drawn. An image is given at most
+  // `maxWidth` x `maxHeight` pixels (0: as many as it has).
+  std::unique_ptr<TkqPDFImageItem> LoadXObject(TkqPDFObject* xobject, int maxWidth = 0, int maxHeight = 0);
   // How deep the content being run is nested in forms (and appearance
   // streams, when their drawing pushes them too): the XObjects being drawn.
   int FormDepth() const { return static_cast<int>(XObjectStack.size()); }
@@ -576,7 +584,7 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
 
  private:
   std::unique_ptr<TkqPDFImageItem> DrawFormXObject(TkqPDFStreamObject& form);
-  std::unique_ptr<TkqPDFImageItem> LoadImageXObject(const TkqPDFStreamObject& image);
+  std::unique_ptr<TkqPDFImageItem> LoadImageXObject(const TkqPDFStreamObject& image, int maxWidth, int maxHeight);
   void DeleteGraphics();
   void InstallEmbeddedTrueType(TkqPageFont& font, const TkqPDFDictObject& descriptor);
   // The installed family whose name without blanks is `name`; nil when none.
@@ -591,6 +599,7 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   std::uint64_t pageOperators_ = 0;
   int pageFormDraws_ = 0;
   bool pageCut_ = false;
+  bool pageTextCut_ = false;
 };
 
 // Keeps a resource dictionary on the document's stack for the life of the

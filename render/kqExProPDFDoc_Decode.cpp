@@ -147,6 +147,10 @@ void AppendCodes(const std::string& bytes, const TkqPageFont* font, double adjus
   const bool twoByte = font != nullptr && font->IsType0;
   const std::size_t step = twoByte ? 2 : 1;
   for (std::size_t i = 0; i < bytes.size(); i += step) {
+    if (out.Codes.size() >= kqMaxShownCodes) {
+      out.Truncated = true;
+      return;
+    }
     TkqShownCode code;
     code.SingleByte = !twoByte;
     code.Code = static_cast<unsigned char>(bytes[i]);
@@ -178,7 +182,7 @@ TkqDecodedString kqDecodeString(std::string_view operand, const TkqPageFont* fon
   } else if (operand[at] == '[') {
     ++at;
     double pending = 0;
-    while (at < operand.size()) {
+    while (at < operand.size() && !out.Truncated) {
       const char c = operand[at];
       if (c == ']') break;
       if (c == '(' || c == '<') {

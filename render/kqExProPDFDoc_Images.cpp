@@ -14,6 +14,7 @@
 #include "platform/vcl/Jpeg.h"
 #include "render/kqCCITTFax.h"
 #include "render/kqExProPDFDoc.h"
+#include "render/kqRenderConsts.h"
 
 namespace {
 
@@ -218,6 +219,46 @@ void UnpackRow(const std::uint8_t* data, std::uint64_t firstBit, std::size_t val
 
 }  // namespace
 
+namespace {
+
+// Turns unpacked sample values of one row into BGR pixels.
+class TkqRowConverter {
+ public:
+  TkqRowConverter(const TkqSampleLayout& layout, int components)
+      : layout_(layout), components_(components), scaleBits_(layout.Bits == 1 && !layout.Palette) {}
+
+  void Convert(const std::uint8_t* values, int width, std::uint8_t* bgrLine) const {
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* bgr = bgrLine + 3 * x;
+      const std::uint8_t* v = values + static_cast<std::size_t>(x) * static_cast<std::size_t>(components_);
+      if (layout_.Palette) {
+        const auto& entry = (*layout_.Palette)[std::min<std::size_t>(v[0], layout_.Palette->size() - 1)];
+        bgr[0] = entry[2], bgr[1] = entry[1], bgr[2] = entry[0];
+        continue;
+      }
+      std::uint8_t c[4];
+      for (int i = 0; i < components_; ++i) c[i] = scaleBits_ ? static_cast<std::uint8_t>(v[i] ? 255 : 0) : v[i];
+      if (components_ == 1) {
+        const std::uint8_t g = layout_.Inverted ? static_cast<std::uint8_t>(255 - c[0]) : c[0];
+        bgr[0] = bgr[1] = bgr[2] = g;
+      } else if (components_ == 3) {
+        bgr[0] = c[2], bgr[1] = c[1], bgr[2] = c[0];
+      } else {
+        std::uint8_t rgb[3];
+        CMYKToRGB(c, rgb);
+        bgr[0] = rgb[2], bgr[1] = rgb[1], bgr[2] = rgb[0];
+      }
+    }
+  }
+
+ private:
+  const TkqSampleLayout& layout_;
+  int components_;
+  bool scaleBits_;
+};
+
+}  // namespace
+
 std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const TkqSampleLayout& layout) {
   const int width = layout.Width, height = layout.Height;
   const int components = layout.Palette ? 1 : layout.Components;
@@ -235,36 +276,53 @@ std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const T
   const std::uint64_t rows =
       std::min<std::uint64_t>(std::uint64_t{samples.size()} * 8 / rowBits, std::uint64_t(height));
   if (rows == 0) return nullptr;
+  const int outWidth = layout.MaxWidth > 0 ? std::min(width, layout.MaxWidth) : width;
+  const int outHeight = layout.MaxHeight > 0 ? std::min(height, layout.MaxHeight) : height;
 
   auto bitmap = std::make_unique<qf::TBitmap>();
   bitmap->SetPixelFormat(qf::pf24bit);
-  bitmap->SetSize(width, height);  // white, which the rows past the data keep
+  bitmap->SetSize(outWidth, outHeight);  // white, which the rows past the data keep
   const auto* data = reinterpret_cast<const std::uint8_t*>(samples.data());
   std::vector<std::uint8_t> row(static_cast<std::size_t>(values));
-  const bool scaleBits = layout.Bits == 1 && !layout.Palette;
-  for (std::uint64_t y = 0; y < rows; ++y) {
-    UnpackRow(data, y * rowBits, row.size(), layout.Bits, row.data());
-    std::uint8_t* line = bitmap->ScanLine(static_cast<int>(y));
-    for (int x = 0; x < width; ++x) {
-      std::uint8_t* bgr = line + 3 * x;
-      const std::uint8_t* v = row.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(components);
-      if (layout.Palette) {
-        const auto& entry = (*layout.Palette)[std::min<std::size_t>(v[0], layout.Palette->size() - 1)];
-        bgr[0] = entry[2], bgr[1] = entry[1], bgr[2] = entry[0];
-        continue;
-      }
-      std::uint8_t c[4];
-      for (int i = 0; i < components; ++i) c[i] = scaleBits ? static_cast<std::uint8_t>(v[i] ? 255 : 0) : v[i];
-      if (components == 1) {
-        const std::uint8_t g = layout.Inverted ? static_cast<std::uint8_t>(255 - c[0]) : c[0];
-        bgr[0] = bgr[1] = bgr[2] = g;
-      } else if (components == 3) {
-        bgr[0] = c[2], bgr[1] = c[1], bgr[2] = c[0];
+  const TkqRowConverter converter(layout, components);
+  if (outWidth == width && outHeight == height) {
+    for (std::uint64_t y = 0; y < rows; ++y) {
+      UnpackRow(data, y * rowBits, row.size(), layout.Bits, row.data());
+      converter.Convert(row.data(), width, bitmap->ScanLine(static_cast<int>(y)));
+    }
+    return bitmap;
+  }
+  // Each pixel of the bitmap is the mean of the samples of its area; rows
+  // past the data count as white, as they would show.
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 3);
+  std::vector<int> columnOf(static_cast<std::size_t>(width));
+  std::vector<std::uint32_t> columnCount(static_cast<std::size_t>(outWidth), 0);
+  for (int x = 0; x < width; ++x) {
+    columnOf[x] = static_cast<int>(std::int64_t{x} * outWidth / width);
+    ++columnCount[columnOf[x]];
+  }
+  std::vector<std::uint64_t> sums(static_cast<std::size_t>(outWidth) * 3);
+  for (int oy = 0; oy < outHeight; ++oy) {
+    const auto first = static_cast<std::uint64_t>(std::int64_t{oy} * height / outHeight);
+    const auto last = static_cast<std::uint64_t>(std::int64_t{oy + 1} * height / outHeight);
+    std::fill(sums.begin(), sums.end(), std::uint64_t{0});
+    for (std::uint64_t y = first; y < last; ++y) {
+      if (y < rows) {
+        UnpackRow(data, y * rowBits, row.size(), layout.Bits, row.data());
+        converter.Convert(row.data(), width, line.data());
       } else {
-        std::uint8_t rgb[3];
-        CMYKToRGB(c, rgb);
-        bgr[0] = rgb[2], bgr[1] = rgb[1], bgr[2] = rgb[0];
+        std::fill(line.begin(), line.end(), std::uint8_t{255});
       }
+      for (int x = 0; x < width; ++x) {
+        std::uint64_t* sum = &sums[static_cast<std::size_t>(columnOf[x]) * 3];
+        sum[0] += line[3 * x], sum[1] += line[3 * x + 1], sum[2] += line[3 * x + 2];
+      }
+    }
+    const auto down = static_cast<std::uint32_t>(last - first);
+    std::uint8_t* out = bitmap->ScanLine(oy);
+    for (int ox = 0; ox < outWidth; ++ox) {
+      const std::uint64_t area = std::uint64_t{down} * columnCount[ox];
+      for (int c = 0; c < 3; ++c) out[3 * ox + c] = static_cast<std::uint8_t>((sums[3 * ox + c] + area / 2) / area);
     }
   }
   return bitmap;
@@ -334,7 +392,7 @@ class TkqGraphicsScope {
 
 }  // namespace
 
-std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadXObject(TkqPDFObject* xobject) {
+std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadXObject(TkqPDFObject* xobject, int maxWidth, int maxHeight) {
   auto* stream = dynamic_cast<TkqPDFStreamObject*>(Deref(xobject));
   if (stream == nullptr) return nullptr;
   const TkqPDFNameObject* subtype = NameOf(*this, stream->Dict()->GetValueByName("/Subtype"));
@@ -345,7 +403,7 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadXObject(TkqPDFObject* 
   // Image data that does not decode (a filter error, a JPEG libjpeg
   // refuses, memory) draws nothing, and the page goes on.
   try {
-    return LoadImageXObject(*stream);
+    return LoadImageXObject(*stream, maxWidth, maxHeight);
   } catch (const qf::Exception& e) {
     NoteFailure(&TkqFailureCount::Images, "Image" + ObjectNumberText(xobject) + ": " + e.Message());
   } catch (const std::bad_alloc&) {
@@ -364,7 +422,9 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::DrawFormXObject(TkqPDFStre
 
   std::string content;
   try {
-    std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(form, ObjectStore.get());
+    // A form's content is held to the page's limit: a form drawn is part of its page.
+    std::unique_ptr<qf::TMemoryStream> decoded =
+        DecodeLimited(form, *this, static_cast<std::int64_t>(kqMaxPageContentSize));
     content.assign(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size()));
   } catch (const qf::Exception& e) {
     // A form whose data does not decode draws nothing.
@@ -417,7 +477,8 @@ bool DecodeReversed(const TkqExProPDFDocument& document, const TkqPDFDictObject&
 // black), as scanners write them. The rest describe the data's framing,
 // which the decoders find for themselves.
 std::unique_ptr<TkqPDFImageItem> LoadFaxImage(const TkqExProPDFDocument& document, const TkqPDFDictObject& dict,
-                                              std::size_t stage, std::string_view data, int width, int height) {
+                                              std::size_t stage, std::string_view data, TkqSampleLayout layout) {
+  const int width = layout.Width, height = layout.Height;
   std::int64_t k = 0;
   bool blackIs1 = false;
   TkqPDFObject* parms = document.Deref(dict.GetValueByName("/DecodeParms"));
@@ -431,9 +492,6 @@ std::unique_ptr<TkqPDFImageItem> LoadFaxImage(const TkqExProPDFDocument& documen
     const auto* flag = dynamic_cast<const TkqPDFBooleanObject*>(document.Deref(parmsDict->GetValueByName("/BlackIs1")));
     blackIs1 = flag != nullptr && flag->Value;
   }
-  TkqSampleLayout layout;
-  layout.Width = width;
-  layout.Height = height;
   layout.Inverted = blackIs1 != DecodeReversed(document, dict);
   std::vector<std::uint8_t> pixels;
   int rows = 0;
@@ -455,7 +513,8 @@ std::unique_ptr<TkqPDFImageItem> LoadFaxImage(const TkqExProPDFDocument& documen
 
 }  // namespace
 
-std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const TkqPDFStreamObject& image) {
+std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const TkqPDFStreamObject& image, int maxWidth,
+                                                                       int maxHeight) {
   const TkqPDFDictObject* dict = image.Dict();
   std::int64_t width = 0, height = 0, bits = 0;
   if (!IntegerOf(*this, dict->GetValueByName("/Width"), width) ||
@@ -464,7 +523,11 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
   if (width <= 0 || height <= 0 || width > kqMaxImageSide || height > kqMaxImageSide ||
       width * height > kqMaxImagePixels)
     return nullptr;
-  const int w = static_cast<int>(width), h = static_cast<int>(height);
+  TkqSampleLayout layout;
+  layout.Width = static_cast<int>(width);
+  layout.Height = static_cast<int>(height);
+  layout.MaxWidth = maxWidth;
+  layout.MaxHeight = maxHeight;
 
   const TkqDecodeFilters filters = GetDecodeFilters(dict->GetValueByName("/Filter"), ObjectStore.get());
   const std::vector<TkqDecodeParams> params =
@@ -496,7 +559,7 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
     }
     const std::string_view data(reinterpret_cast<const char*>(decoded->Memory()),
                                 static_cast<std::size_t>(decoded->Size()));
-    return LoadFaxImage(*this, *dict, encodedStage, data, w, h);
+    return LoadFaxImage(*this, *dict, encodedStage, data, layout);
   }
 
   // Samples the filters give: their layout first, so that no stage is let
@@ -514,17 +577,17 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
     space.Components = 1;  // image masks (their stencil shown as gray)
   }
   if (space.Components == 0) return nullptr;
-  TkqSampleLayout layout;
-  layout.Width = w;
-  layout.Height = h;
   layout.Bits = static_cast<int>(bits);
   layout.Components = space.Components;
   layout.Inverted = space.Inverted;
   if (bits == 1 && !space.Indexed && DecodeReversed(*this, *dict)) layout.Inverted = !layout.Inverted;
   if (space.Indexed) layout.Palette = &space.Palette;
-  // Room for the predictors' tag bytes and for data that runs on a little.
+  // Room for the PNG predictors' tag byte of each row and for data that runs
+  // on a little. No more: the decoder's memory grows by doubling up to the
+  // limit, and a limit of twice the samples would let a large image take
+  // three times its size while it decodes.
   const std::int64_t expected = (width * space.Components * bits + 7) / 8 * height;
-  const std::int64_t limit = std::min(kqMaxDecodedStreamSize, 2 * expected + (std::int64_t{1} << 20));
+  const std::int64_t limit = std::min(kqMaxDecodedStreamSize, expected + height + (std::int64_t{1} << 20));
   std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(*image.Data(), filters, params, limit);
   return ItemOf(kqSamplesToBitmap(
       std::string_view(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size())),
@@ -577,7 +640,16 @@ void TkqPDFContentStreamParser::DrawXObject() {
   if (!PopOperand(name)) return;
   TkqPDFObject* xobject = Document->FindXObject(name);
   if (xobject == nullptr) return;
-  std::unique_ptr<TkqPDFImageItem> item = Document->LoadXObject(xobject);
+  // The pixels an image needs: kqMaxImageDpi over the size of the unit
+  // square on the page (world units are points).
+  const qf::XFormD world = World();
+  auto pixelsFor = [](qf::DPoint side) {
+    const double pixels = std::ceil(std::hypot(side.x, side.y) / 72 * kqMaxImageDpi);
+    if (!(pixels < kqMaxImageSide)) return 0;  // no limit (or a transform beyond any page)
+    return std::max(1, static_cast<int>(pixels));
+  };
+  std::unique_ptr<TkqPDFImageItem> item =
+      Document->LoadXObject(xobject, pixelsFor(world.ApplyVector(1, 0)), pixelsFor(world.ApplyVector(0, 1)));
   if (item && item->Picture) DrawPicture(std::move(item->Picture));
 }
 

@@ -207,6 +207,7 @@ void TkqPDFContentStreamParser::ShowText(std::string_view op) {
     decoded.Codes.push_back(std::move(code));
   } else {
     decoded = kqDecodeString(operand, Text.Font);
+    if (decoded.Truncated && Document) Document->NoteTextCut();
   }
   SymbolReplacement = false;
   qf::GdipSetTextRenderingHint(Graphics(), qf::TextRenderingHintAntiAlias);

@@ -16,8 +16,12 @@ inline constexpr std::size_t kqMaxOperandCount = 1024;
 inline constexpr int kqMaxGraphicsStateDepth = 256;
 
 // Bytes of a page's content once its streams are decoded and joined; more
-// raises the filters' "Decoded stream data exceeds %d MiB".
-inline constexpr std::size_t kqMaxPageContentSize = std::size_t{512} * 1024 * 1024;
+// raises the filters' "Decoded stream data exceeds %d MiB". At about sixteen
+// bytes an operator this holds a few times the operators the page's budget
+// lets it draw (kqMaxPageOperators), room for long operands, and it keeps
+// the memory of a page that a few kilobytes of Flate inflate to hundreds of
+// megabytes within bounds.
+inline constexpr std::size_t kqMaxPageContentSize = std::size_t{64} * 1024 * 1024;
 
 // Widths a /Type0 font's /W may assign, and mappings a /ToUnicode CMap may
 // make, all ranges together: sixteen times the code space, far beyond real
@@ -32,11 +36,25 @@ inline constexpr std::size_t kqMaxEmbeddedFontBytes = std::size_t{64} * 1024 * 1
 // text right) is a word gap: the strings after it are drawn as a new run.
 inline constexpr double kqTJRunBreak = -250;
 
+// Codes one text operator shows. A line of text holds a few hundred and a
+// whole page set in one string a few thousand; a string far longer (a few
+// kilobytes of Flate can hold megabytes of it) would cost a record per code
+// on every step of the road, so what lies past the limit is not shown.
+inline constexpr std::size_t kqMaxShownCodes = 65'536;
+
+// Resolution an image keeps of the size it is drawn at. Samples beyond it
+// show nothing more on paper, and a small file can hold an image of a
+// hundred million pixels; such an image is averaged down to this many
+// pixels per inch of the page before it becomes a bitmap.
+inline constexpr double kqMaxImageDpi = 300;
+
 // The work one page may cost, nested forms and widget appearances included.
 // Hand-built pages can multiply their work (one small stream named thousands
 // of times in /Contents, forms that each draw the next several times) far
 // beyond what they hold; past either limit the page ends where it is, with a
-// warning, and the conversion goes on. Real pages stay far below both: a
-// dense map draws a few hundred thousand operators and a few thousand forms.
-inline constexpr std::uint64_t kqMaxPageOperators = 4'000'000;
+// warning, and the conversion goes on. Real pages stay below both: a dense
+// map draws a few hundred thousand operators and a few thousand forms. Every
+// shape drawn costs a few hundred bytes on its way to the document, so the
+// operators are kept to what a page of a few hundred megabytes can carry.
+inline constexpr std::uint64_t kqMaxPageOperators = 1'000'000;
 inline constexpr int kqMaxPageFormDraws = 20'000;

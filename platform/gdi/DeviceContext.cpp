@@ -12,10 +12,10 @@
 namespace qf {
 
 DeviceContext::DeviceContext() {
-  state_.pen = GdiRef<PenObject>(static_cast<PenObject*>(GetStockObject(BLACK_PEN)));
-  state_.brush = GdiRef<BrushObject>(static_cast<BrushObject*>(GetStockObject(WHITE_BRUSH)));
-  state_.font = GdiRef<FontObject>(static_cast<FontObject*>(GetStockObject(SYSTEM_FONT)));
-  state_.palette = GdiRef<PaletteObject>(static_cast<PaletteObject*>(GetStockObject(DEFAULT_PALETTE)));
+  state_.pen = GdiRef<PenObject>(GdiCast<PenObject>(GetStockObject(BLACK_PEN)));
+  state_.brush = GdiRef<BrushObject>(GdiCast<BrushObject>(GetStockObject(WHITE_BRUSH)));
+  state_.font = GdiRef<FontObject>(GdiCast<FontObject>(GetStockObject(SYSTEM_FONT)));
+  state_.palette = GdiRef<PaletteObject>(GdiCast<PaletteObject>(GetStockObject(DEFAULT_PALETTE)));
 }
 
 DeviceContext::~DeviceContext() = default;
@@ -299,33 +299,35 @@ COLORREF DeviceContext::SetDCPenColor(COLORREF color) {
   return old;
 }
 
-HGDIOBJ DeviceContext::SelectObject(HGDIOBJ object) {
-  if (!object || !GdiObjectTable::Instance().IsLive(object)) return nullptr;
+HGDIOBJ DeviceContext::SelectObject(HGDIOBJ handle) {
+  GdiObject* object = GdiObjectTable::Instance().Lookup(handle);
+  if (!object) return nullptr;
   if (auto* pen = dynamic_cast<PenObject*>(object)) {
-    HGDIOBJ old = state_.pen.get();
+    HGDIOBJ old = state_.pen.handle();
     state_.pen = GdiRef<PenObject>(pen);
     return old;
   }
   if (auto* brush = dynamic_cast<BrushObject*>(object)) {
-    HGDIOBJ old = state_.brush.get();
+    HGDIOBJ old = state_.brush.handle();
     state_.brush = GdiRef<BrushObject>(brush);
     return old;
   }
   if (auto* font = dynamic_cast<FontObject*>(object)) {
-    HGDIOBJ old = state_.font.get();
+    HGDIOBJ old = state_.font.handle();
     state_.font = GdiRef<FontObject>(font);
     return old;
   }
   if (auto* region = dynamic_cast<RegionObject*>(object)) {
-    int result = ExtSelectClipRgn(region, RGN_COPY);
+    int result = ExtSelectClipRgn(region->TypedHandle(), RGN_COPY);
     return reinterpret_cast<HGDIOBJ>(static_cast<std::intptr_t>(result));
   }
   return nullptr;  // bitmaps go only into memory DCs, which override this
 }
 
-HPALETTE DeviceContext::SelectPalette(HPALETTE palette) {
-  if (!GdiCast<PaletteObject>(palette)) return nullptr;
-  HPALETTE old = state_.palette.get();
+HPALETTE DeviceContext::SelectPalette(HPALETTE handle) {
+  PaletteObject* palette = GdiCast<PaletteObject>(handle);
+  if (!palette) return nullptr;
+  HPALETTE old = state_.palette.handle();
   state_.palette = GdiRef<PaletteObject>(palette);
   return old;
 }

@@ -182,11 +182,11 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
   DeviceContext* d = LiveDC(dc);
   if (!d) return nullptr;
   switch (type) {
-    case OBJ_PEN: return d->State().pen.get();
-    case OBJ_BRUSH: return d->State().brush.get();
-    case OBJ_FONT: return d->State().font.get();
-    case OBJ_PAL: return d->State().palette.get();
-    case OBJ_BITMAP: return d->Bitmap();
+    case OBJ_PEN: return d->State().pen.handle();
+    case OBJ_BRUSH: return d->State().brush.handle();
+    case OBJ_FONT: return d->State().font.handle();
+    case OBJ_PAL: return d->State().palette.handle();
+    case OBJ_BITMAP: return d->Bitmap() ? d->Bitmap()->Handle() : nullptr;
     default: return nullptr;
   }
 }

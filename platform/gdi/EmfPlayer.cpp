@@ -325,7 +325,7 @@ Played PlayObjectRecord(const Playing& playing) {
     }
     case EMR_SELECTPALETTE: {
       HGDIOBJ object = GetHandle(playing.table, playing.Word(8));
-      return playing.dc->SelectPalette(GdiCast<PaletteObject>(object)) ? TRUE : FALSE;
+      return playing.dc->SelectPalette(static_cast<HPALETTE>(object)) ? TRUE : FALSE;
     }
     case EMR_DELETEOBJECT: {
       DWORD index = playing.Word(8);
@@ -469,10 +469,10 @@ Played PlayClipRecord(const Playing& playing) {
       GdiCast<RegionObject>(handle)->region = region;
       BOOL ok = FALSE;
       if (playing.type == EMR_FILLRGN)
-        ok = playing.dc->FillRgn(handle, GdiCast<BrushObject>(GetHandle(playing.table, playing.Word(28))));
+        ok = playing.dc->FillRgn(handle, static_cast<HBRUSH>(GetHandle(playing.table, playing.Word(28))));
       else if (playing.type == EMR_FRAMERGN) {
         auto f = Fixed<EMRFRAMERGN>(playing.record);
-        ok = playing.dc->FrameRgn(handle, GdiCast<BrushObject>(GetHandle(playing.table, f.ihBrush)), f.szlStroke.cx,
+        ok = playing.dc->FrameRgn(handle, static_cast<HBRUSH>(GetHandle(playing.table, f.ihBrush)), f.szlStroke.cx,
                                   f.szlStroke.cy);
       } else if (playing.type == EMR_INVERTRGN)
         ok = playing.dc->InvertRgn(handle);
@@ -649,7 +649,7 @@ BOOL EnumEnhMetaFile(HDC hdc, HENHMETAFILE handle, const ENHMFENUMPROC& proc, LP
 
   HANDLETABLE table;
   table.objectHandle.assign(std::max<std::size_t>(header.nHandles, 1), nullptr);
-  table.objectHandle[0] = emf;
+  table.objectHandle[0] = handle;
   std::unique_ptr<EmfPlayback> playback;
   int savedLevel = 0;
   if (dc) {

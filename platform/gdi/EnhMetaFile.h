@@ -13,8 +13,13 @@ namespace qf {
 class DeviceContext;
 using HDC = DeviceContext*;
 
+struct HENHMETAFILE__ : HGDIOBJ__ {};
+using HENHMETAFILE = HENHMETAFILE__*;
+
 class EnhMetaFile : public GdiObject {
  public:
+  using HandleType = HENHMETAFILE;
+  HandleType TypedHandle() const { return static_cast<HandleType>(Handle()); }
   DWORD ObjectType() const override { return OBJ_ENHMETAFILE; }
   const ENHMETAHEADER& Header() const { return *reinterpret_cast<const ENHMETAHEADER*>(bytes.data()); }
   // The header as far as the file has it; fields past nSize read as 0.
@@ -22,7 +27,6 @@ class EnhMetaFile : public GdiObject {
   // Little-endian words: the storage is 4-byte aligned for in-place record access.
   std::vector<std::uint8_t> bytes;
 };
-using HENHMETAFILE = EnhMetaFile*;
 
 // Structural and per-record checks of EMF bytes: a header with the signature
 // first, every record a multiple of 4 bytes, at least 8 and inside the data,

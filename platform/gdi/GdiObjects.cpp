@@ -3,15 +3,63 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
 
 namespace qf {
 
+// Objects live in numbered slots; a handle is the slot number plus one in
+// its low 32 bits and the slot's generation in the high 32 bits. Destroying
+// an object moves its slot to the next generation, so the old handle no longer
+// matches even when a newer object is put in the same slot.
 struct GdiObjectTable::Impl {
+  struct Slot {
+    std::unique_ptr<GdiObject> object;
+    std::uint32_t generation = 1;
+  };
   mutable std::recursive_mutex mutex;
-  std::unordered_map<const GdiObject*, std::unique_ptr<GdiObject>> objects;
+  std::vector<Slot> slots;
+  std::vector<std::uint32_t> freeSlots;
+  std::size_t liveCount = 0;
   std::vector<GdiObjectListener*> listeners;
-  std::unique_ptr<GdiObject> stock[STOCK_LAST + 1];
+  GdiObject* stock[STOCK_LAST + 1] = {};
+
+  static HGDIOBJ MakeHandle(std::size_t index, std::uint32_t generation) {
+    std::uint64_t value = (static_cast<std::uint64_t>(generation) << 32) | (static_cast<std::uint64_t>(index) + 1);
+    return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(value));
+  }
+  // The slot a handle names while its generation matches, else null.
+  Slot* Find(HGDIOBJ handle) {
+    auto value = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle));
+    std::uint64_t number = value & 0xFFFFFFFFu;
+    if (number == 0 || number > slots.size()) return nullptr;
+    Slot& slot = slots[number - 1];
+    if (!slot.object || slot.generation != static_cast<std::uint32_t>(value >> 32)) return nullptr;
+    return &slot;
+  }
+  HGDIOBJ Insert(std::unique_ptr<GdiObject> object) {
+    std::size_t index;
+    if (!freeSlots.empty()) {
+      index = freeSlots.back();
+      freeSlots.pop_back();
+    } else {
+      index = slots.size();
+      slots.emplace_back();
+    }
+    Slot& slot = slots[index];
+    object->handle_ = MakeHandle(index, slot.generation);
+    slot.object = std::move(object);
+    ++liveCount;
+    return slot.object->handle_;
+  }
+  std::unique_ptr<GdiObject> Remove(const GdiObject* object) {
+    Slot* slot = Find(object->handle_);
+    if (!slot || slot->object.get() != object) return nullptr;
+    std::unique_ptr<GdiObject> owned = std::move(slot->object);
+    --liveCount;
+    // A slot whose generations are used up is retired rather than risk a
+    // handle that matches again.
+    if (++slot->generation != 0) freeSlots.push_back(static_cast<std::uint32_t>(slot - slots.data()));
+    return owned;
+  }
 };
 
 namespace {
@@ -73,30 +121,35 @@ GdiObjectTable& GdiObjectTable::Instance() {
 }
 
 GdiObjectTable::Impl& GdiObjectTable::impl() const {
-  static Impl impl;
-  return impl;
+  // Never destroyed: pictures and fonts held by other static objects (the
+  // default container, glyph caches) delete their handles at exit, after a
+  // destroyed table would be gone.
+  static Impl* impl = new Impl;
+  return *impl;
 }
 
-void GdiObjectTable::AddObject(std::unique_ptr<GdiObject> object) {
+HGDIOBJ GdiObjectTable::AddObject(std::unique_ptr<GdiObject> object) {
   Impl& d = impl();
   std::lock_guard lock(d.mutex);
-  const GdiObject* key = object.get();
-  d.objects.emplace(key, std::move(object));
+  return d.Insert(std::move(object));
 }
 
-bool GdiObjectTable::IsLive(const GdiObject* object) const {
+GdiObject* GdiObjectTable::Lookup(HGDIOBJ handle) const {
+  if (!handle) return nullptr;
   Impl& d = impl();
   std::lock_guard lock(d.mutex);
-  for (const auto& stock : d.stock)
-    if (stock && stock.get() == object) return true;
-  auto it = d.objects.find(object);
-  return it != d.objects.end() && !it->second->deletePending_;
+  Impl::Slot* slot = d.Find(handle);
+  if (!slot || slot->object->deletePending_) return nullptr;
+  return slot->object.get();
 }
 
 std::size_t GdiObjectTable::LiveCount() const {
   Impl& d = impl();
   std::lock_guard lock(d.mutex);
-  return d.objects.size();
+  std::size_t stock = 0;
+  for (const GdiObject* object : d.stock)
+    if (object) ++stock;
+  return d.liveCount - stock;
 }
 
 GdiObject* GdiObjectTable::Stock(int index) {
@@ -104,21 +157,24 @@ GdiObject* GdiObjectTable::Stock(int index) {
   Impl& d = impl();
   std::lock_guard lock(d.mutex);
   if (!d.stock[index]) {
-    d.stock[index] = MakeStock(index);
-    if (d.stock[index]) d.stock[index]->stockIndex_ = index;
+    std::unique_ptr<GdiObject> object = MakeStock(index);
+    if (!object) return nullptr;
+    object->stockIndex_ = index;
+    d.stock[index] = object.get();
+    d.Insert(std::move(object));
   }
-  return d.stock[index].get();
+  return d.stock[index];
 }
 
-BOOL GdiObjectTable::Delete(GdiObject* object) {
+BOOL GdiObjectTable::Delete(HGDIOBJ handle) {
   Impl& d = impl();
+  GdiObject* object;
   {
     std::lock_guard lock(d.mutex);
-    if (!object) return FALSE;
-    for (const auto& stock : d.stock)
-      if (stock && stock.get() == object) return TRUE;
-    auto it = d.objects.find(object);
-    if (it == d.objects.end() || object->deletePending_) return FALSE;
+    Impl::Slot* slot = d.Find(handle);
+    if (!slot || slot->object->deletePending_) return FALSE;
+    object = slot->object.get();
+    if (object->IsStock()) return TRUE;
     auto* bitmap = dynamic_cast<BitmapObject*>(object);
     if (bitmap && bitmap->selectedIn) return FALSE;  // as the original platform: a selected bitmap stays
     if (object->selections_ > 0) {
@@ -150,10 +206,7 @@ void GdiObjectTable::Destroy(GdiObject* object) {
   std::unique_ptr<GdiObject> owned;
   {
     std::lock_guard lock(d.mutex);
-    auto it = d.objects.find(object);
-    if (it == d.objects.end()) return;
-    owned = std::move(it->second);
-    d.objects.erase(it);
+    owned = d.Remove(object);
   }
 }
 
@@ -169,17 +222,21 @@ void GdiObjectTable::RemoveListener(GdiObjectListener* listener) {
   d.listeners.erase(std::remove(d.listeners.begin(), d.listeners.end(), listener), d.listeners.end());
 }
 
-HGDIOBJ GetStockObject(int index) { return GdiObjectTable::Instance().Stock(index); }
+HGDIOBJ GetStockObject(int index) {
+  GdiObject* stock = GdiObjectTable::Instance().Stock(index);
+  return stock ? stock->Handle() : nullptr;
+}
 
 BOOL DeleteObject(HGDIOBJ object) { return GdiObjectTable::Instance().Delete(object); }
 
-DWORD GetObjectType(HGDIOBJ object) {
-  if (!object || !GdiObjectTable::Instance().IsLive(object)) return 0;
-  return object->ObjectType();
+DWORD GetObjectType(HGDIOBJ handle) {
+  GdiObject* object = GdiObjectTable::Instance().Lookup(handle);
+  return object ? object->ObjectType() : 0;
 }
 
-int GetObjectW(HGDIOBJ object, int size, void* buffer) {
-  if (!object || !GdiObjectTable::Instance().IsLive(object)) return 0;
+int GetObjectW(HGDIOBJ handle, int size, void* buffer) {
+  GdiObject* object = GdiObjectTable::Instance().Lookup(handle);
+  if (!object) return 0;
   auto copyOut = [&](const void* data, int dataSize) {
     if (!buffer) return dataSize;
     int n = std::min(size, dataSize);

@@ -1,10 +1,10 @@
 #pragma once
 // GDI objects: pens, brushes, fonts, bitmaps, regions and palettes. A handle
-// is a pointer to the object; the process-wide object table owns every object
-// and knows which pointers are live, so a stale or foreign handle is refused
-// instead of followed. An object selected into a device context (or held by a
-// saved state) stays alive until the last selection ends, even after
-// DeleteObject, as the original platform defers such deletions.
+// is never a pointer to follow: it names a slot of the process-wide object
+// table and the generation of that slot, so a deleted object's handle stays
+// refused even after a newer object takes its slot (or its old address). An object selected into a device context (or
+// held by a saved state) stays alive until the last selection ends, even after DeleteObject, as the original platform
+// defers such deletions.
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -17,6 +17,23 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace qf {
 
+// Handle types: distinct so a pen cannot be passed for a font, convertible to
+// HGDIOBJ as the general calls take them. No object of these types exists.
+struct HGDIOBJ__ {};
+struct HPEN__ : HGDIOBJ__ {};
+struct HBRUSH__ : HGDIOBJ__ {};
+struct HFONT__ : HGDIOBJ__ {};
+struct HBITMAP__ : HGDIOBJ__ {};
+struct HRGN__ : HGDIOBJ__ {};
+struct HPALETTE__ : HGDIOBJ__ {};
+using HGDIOBJ = HGDIOBJ__*;
+using HPEN = HPEN__*;
+using HBRUSH = HBRUSH__*;
+using HFONT = HFONT__*;
+using HBITMAP = HBITMAP__*;
+using HRGN = HRGN__*;
+using HPALETTE = HPALETTE__*;
+
 class GdiObject {
  public:
   virtual ~GdiObject() = default;
@@ -24,11 +41,14 @@ class GdiObject {
 
   bool IsStock() const { return stockIndex_ >= 0; }
   int StockIndex() const { return stockIndex_; }
+  // The handle the table gave the object (null before it joins the table).
+  HGDIOBJ Handle() const { return handle_; }
 
  private:
   friend class GdiObjectTable;
   template <class T>
   friend class GdiRef;
+  HGDIOBJ handle_ = nullptr;
   int stockIndex_ = -1;
   std::atomic<int> selections_{0};
   bool deletePending_ = false;
@@ -36,6 +56,8 @@ class GdiObject {
 
 class PenObject : public GdiObject {
  public:
+  using HandleType = HPEN;
+  HandleType TypedHandle() const { return static_cast<HandleType>(Handle()); }
   DWORD ObjectType() const override { return extended ? OBJ_EXTPEN : OBJ_PEN; }
   UINT Style() const { return style & PS_STYLE_MASK; }
   bool IsGeometric() const { return (style & PS_TYPE_MASK) == PS_GEOMETRIC; }
@@ -51,6 +73,8 @@ class PenObject : public GdiObject {
 
 class BrushObject : public GdiObject {
  public:
+  using HandleType = HBRUSH;
+  HandleType TypedHandle() const { return static_cast<HandleType>(Handle()); }
   DWORD ObjectType() const override { return OBJ_BRUSH; }
   LOGBRUSH lb;
   Dib pattern;  // BS_DIBPATTERNPT / BS_PATTERN brushes
@@ -58,18 +82,24 @@ class BrushObject : public GdiObject {
 
 class FontObject : public GdiObject {
  public:
+  using HandleType = HFONT;
+  HandleType TypedHandle() const { return static_cast<HandleType>(Handle()); }
   DWORD ObjectType() const override { return OBJ_FONT; }
   LOGFONTW lf;
 };
 
 class RegionObject : public GdiObject {
  public:
+  using HandleType = HRGN;
+  HandleType TypedHandle() const { return static_cast<HandleType>(Handle()); }
   DWORD ObjectType() const override { return OBJ_REGION; }
   Region region;
 };
 
 class PaletteObject : public GdiObject {
  public:
+  using HandleType = HPALETTE;
+  HandleType TypedHandle() const { return static_cast<HandleType>(Handle()); }
   DWORD ObjectType() const override { return OBJ_PAL; }
   std::vector<RGBQUAD> entries;
 };
@@ -79,6 +109,8 @@ class PaletteObject : public GdiObject {
 // before and written back after each drawing call.
 class BitmapObject : public GdiObject {
  public:
+  using HandleType = HBITMAP;
+  HandleType TypedHandle() const { return static_cast<HandleType>(Handle()); }
   ~BitmapObject() override;
   DWORD ObjectType() const override { return OBJ_BITMAP; }
 
@@ -93,14 +125,6 @@ class BitmapObject : public GdiObject {
   cairo_surface_t* surface_ = nullptr;
   std::vector<std::uint8_t> shadow_;
 };
-
-using HGDIOBJ = GdiObject*;
-using HPEN = PenObject*;
-using HBRUSH = BrushObject*;
-using HFONT = FontObject*;
-using HBITMAP = BitmapObject*;
-using HRGN = RegionObject*;
-using HPALETTE = PaletteObject*;
 
 // A counted reference from a device context or a saved state.
 template <class T>
@@ -120,6 +144,8 @@ class GdiRef {
   }
   ~GdiRef() { Release(object_); }
   T* get() const { return object_; }
+  // The object's handle, for calls that hand back what was selected.
+  typename T::HandleType handle() const { return object_ ? object_->TypedHandle() : nullptr; }
   T* operator->() const { return object_; }
   T& operator*() const { return *object_; }
   explicit operator bool() const { return object_ != nullptr; }
@@ -145,13 +171,14 @@ class GdiObjectTable {
  public:
   static GdiObjectTable& Instance();
   template <class T>
-  T* Add(std::unique_ptr<T> object) {
-    T* raw = object.get();
-    AddObject(std::move(object));
-    return raw;
+  typename T::HandleType Add(std::unique_ptr<T> object) {
+    return static_cast<typename T::HandleType>(AddObject(std::move(object)));
   }
-  bool IsLive(const GdiObject* object) const;
-  BOOL Delete(GdiObject* object);
+  // The object a handle names, or null when the handle is not (or no longer)
+  // live; an object whose deletion waits for its last selection counts as gone.
+  GdiObject* Lookup(HGDIOBJ handle) const;
+  bool IsLive(HGDIOBJ handle) const { return Lookup(handle) != nullptr; }
+  BOOL Delete(HGDIOBJ handle);
   void ReleaseSelection(GdiObject* object);
   void AddListener(GdiObjectListener* listener);
   void RemoveListener(GdiObjectListener* listener);
@@ -159,7 +186,7 @@ class GdiObjectTable {
   std::size_t LiveCount() const;
 
  private:
-  void AddObject(std::unique_ptr<GdiObject> object);
+  HGDIOBJ AddObject(std::unique_ptr<GdiObject> object);
   void Destroy(GdiObject* object);
   struct Impl;
   Impl& impl() const;
@@ -173,8 +200,7 @@ void GdiRef<T>::Release(T* object) {
 // Handle checks: the object if the handle is live and of that kind, else null.
 template <class T>
 T* GdiCast(HGDIOBJ handle) {
-  if (!handle || !GdiObjectTable::Instance().IsLive(handle)) return nullptr;
-  return dynamic_cast<T*>(handle);
+  return dynamic_cast<T*>(GdiObjectTable::Instance().Lookup(handle));
 }
 
 // The creation and query calls.

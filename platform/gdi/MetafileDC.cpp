@@ -163,15 +163,16 @@ void MetafileDC::OnGdiObjectDestroyed(GdiObject* object) {
   handles_.erase(it);
 }
 
-HGDIOBJ MetafileDC::SelectObject(HGDIOBJ object) {
-  if (!object || !GdiObjectTable::Instance().IsLive(object)) return nullptr;
-  if (auto* region = dynamic_cast<RegionObject*>(object)) {
-    return reinterpret_cast<HGDIOBJ>(static_cast<std::intptr_t>(ExtSelectClipRgn(region, RGN_COPY)));
+HGDIOBJ MetafileDC::SelectObject(HGDIOBJ handle) {
+  GdiObject* object = GdiObjectTable::Instance().Lookup(handle);
+  if (!object) return nullptr;
+  if (dynamic_cast<RegionObject*>(object)) {
+    return reinterpret_cast<HGDIOBJ>(static_cast<std::intptr_t>(ExtSelectClipRgn(static_cast<HRGN>(handle), RGN_COPY)));
   }
   if (!dynamic_cast<PenObject*>(object) && !dynamic_cast<BrushObject*>(object) && !dynamic_cast<FontObject*>(object))
     return nullptr;
   RecordDword(EMR_SELECTOBJECT, HandleFor(object));
-  return DeviceContext::SelectObject(object);
+  return DeviceContext::SelectObject(handle);
 }
 
 // ---- state records ----

@@ -288,7 +288,7 @@ BOOL MetafileDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
 
 BOOL MetafileDC::FillRect(const RECT& rect, HBRUSH brush) {
   if (!GdiCast<BrushObject>(brush)) return FALSE;
-  HGDIOBJ old = state_.brush.get();
+  HGDIOBJ old = state_.brush.handle();
   bool swap = old != brush;
   if (swap) SelectObject(brush);
   PatBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, PATCOPY);
@@ -299,7 +299,7 @@ BOOL MetafileDC::FillRect(const RECT& rect, HBRUSH brush) {
 BOOL MetafileDC::FrameRect(const RECT& rect, HBRUSH brush) {
   if (!GdiCast<BrushObject>(brush)) return FALSE;
   if (rect.right <= rect.left || rect.bottom <= rect.top) return TRUE;
-  HGDIOBJ old = state_.brush.get();
+  HGDIOBJ old = state_.brush.handle();
   bool swap = old != brush;
   if (swap) SelectObject(brush);
   int w = ClampCoord(static_cast<long long>(rect.right) - rect.left);

@@ -11,10 +11,10 @@ namespace qf {
 
 RasterDC::RasterDC() {
   // A memory DC starts with a 1x1 monochrome bitmap, as on the original platform.
-  bitmap_ = GdiRef<BitmapObject>(CreateBitmap(1, 1, 1, 1, nullptr));
+  bitmap_ = GdiRef<BitmapObject>(GdiCast<BitmapObject>(CreateBitmap(1, 1, 1, 1, nullptr)));
   // Owned by the selection only, so that it ends with it. Deleted before it
   // counts as selected: a selected bitmap refuses deletion.
-  DeleteObject(bitmap_.get());
+  DeleteObject(bitmap_.handle());
   ++bitmap_->selectedIn;
 }
 
@@ -39,9 +39,9 @@ void RasterDC::DrawOn(BitmapObject* surface) {
 HGDIOBJ RasterDC::SelectObject(HGDIOBJ object) {
   auto* bitmap = GdiCast<BitmapObject>(object);
   if (!bitmap) return DeviceContext::SelectObject(object);
-  if (bitmap == bitmap_.get()) return bitmap;
+  if (bitmap == bitmap_.get()) return object;
   if (bitmap->selectedIn) return nullptr;  // one DC at a time
-  HGDIOBJ old = bitmap_.get();
+  HGDIOBJ old = bitmap_.handle();
   ++bitmap->selectedIn;
   if (bitmap_) --bitmap_->selectedIn;
   bitmap_ = GdiRef<BitmapObject>(bitmap);

@@ -411,7 +411,7 @@ BOOL RasterDC::FillRgn(HRGN handle, HBRUSH brushHandle) {
   return TRUE;
 }
 
-BOOL RasterDC::PaintRgn(HRGN handle) { return FillRgn(handle, state_.brush.get()); }
+BOOL RasterDC::PaintRgn(HRGN handle) { return FillRgn(handle, state_.brush.handle()); }
 
 BOOL RasterDC::InvertRgn(HRGN handle) {
   RegionObject* region = GdiCast<RegionObject>(handle);

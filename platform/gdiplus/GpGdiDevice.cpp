@@ -408,7 +408,7 @@ void GdiDevice::Image(const DeviceImage& image, const RenderQuality& quality) {
   }
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   if (!region) return;
-  region->region = *pieceClip;
+  GdiCast<RegionObject>(region)->region = *pieceClip;
   SaveDC(link_.dc);
   ExtSelectClipRgn(link_.dc, region, RGN_COPY);
   DeleteObject(region);

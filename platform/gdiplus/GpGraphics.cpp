@@ -169,7 +169,7 @@ bool GpGraphics::PrepareToDraw() {
     if (effective.Empty()) return false;
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     if (!region) return false;
-    region->region = std::move(effective);
+    GdiCast<RegionObject>(region)->region = std::move(effective);
     SavePendingDcStates();
     ExtSelectClipRgn(dc_, region, RGN_COPY);
     DeleteObject(region);

@@ -294,10 +294,10 @@ void ResizeSurface(Wnd* top) {
   int width = std::max<LONG>(1, top->Width()), height = std::max<LONG>(1, top->Height());
   BitmapObject* old = top->surface.get();
   if (old && old->dib.Width() == width && old->dib.Height() == height) return;
-  HBITMAP fresh = CreateBitmap(width, height, 1, 32, nullptr);
+  BitmapObject* fresh = GdiCast<BitmapObject>(CreateBitmap(width, height, 1, 32, nullptr));
   if (!fresh) return;
   GdiRef<BitmapObject> ref(fresh);
-  DeleteObject(fresh);  // owned by the window from now on
+  DeleteObject(fresh->Handle());  // owned by the window from now on
   // The window's colour until it paints: the classic face colour.
   std::uint32_t face = GetSysColor(COLOR_BTNFACE);
   std::uint32_t pixel = 0xFF000000u | ((face & 0xFF) << 16) | (face & 0xFF00) | ((face >> 16) & 0xFF);

@@ -305,6 +305,8 @@ class TBitmap : public TGraphic {
  private:
   void Recreate(int width, int height, int bpp, bool keep);
   void ReleaseCanvasDC();
+  // The bitmap behind handle_, or null while there is none.
+  BitmapObject* Object() const { return GdiCast<BitmapObject>(handle_); }
   HBITMAP handle_ = nullptr;
   TPixelFormat pixelFormat_ = pfDevice;
   std::unique_ptr<TCanvas> canvas_;

@@ -99,13 +99,13 @@ void TBitmap::ReleaseCanvasDC() {
   canvasDC_ = nullptr;
 }
 
-int TBitmap::Width() const { return handle_ ? handle_->dib.Width() : 0; }
-int TBitmap::Height() const { return handle_ ? handle_->dib.Height() : 0; }
+int TBitmap::Width() const { return handle_ ? Object()->dib.Width() : 0; }
+int TBitmap::Height() const { return handle_ ? Object()->dib.Height() : 0; }
 bool TBitmap::Empty() const { return Width() == 0 || Height() == 0; }
 
 const Dib& TBitmap::Pixels() const {
   static const Dib empty;
-  return handle_ ? handle_->dib : empty;
+  return handle_ ? Object()->dib : empty;
 }
 
 void TBitmap::Recreate(int width, int height, int bpp, bool keep) {
@@ -114,9 +114,9 @@ void TBitmap::Recreate(int width, int height, int bpp, bool keep) {
   if (width > 0 && height > 0) {
     fresh = CreateBitmap(width, height, 1, static_cast<UINT>(bpp), nullptr);
     if (!fresh) throw EInvalidGraphicOperation("Out of system resources");
-    Dib& dib = fresh->dib;
-    if (bpp <= 8 && handle_ && handle_->dib.BitsPerPixel() == bpp)
-      dib.Palette() = handle_->dib.Palette();
+    Dib& dib = GdiCast<BitmapObject>(fresh)->dib;
+    if (bpp <= 8 && handle_ && Object()->dib.BitsPerPixel() == bpp)
+      dib.Palette() = Object()->dib.Palette();
     else if (bpp == 8 || bpp == 4) {
       // A grey ramp; the exact table of the original platform's halftone palette is not needed here.
       for (std::size_t i = 0; i < dib.Palette().size(); ++i) {
@@ -128,7 +128,7 @@ void TBitmap::Recreate(int width, int height, int bpp, bool keep) {
     for (LONG y = 0; y < height; ++y)
       for (LONG x = 0; x < width; ++x) dib.SetRgb(x, y, 0xFFFFFF);
     if (keep && handle_) {
-      const Dib& old = handle_->dib;
+      const Dib& old = Object()->dib;
       for (LONG y = 0; y < std::min<LONG>(height, old.Height()); ++y)
         for (LONG x = 0; x < std::min<LONG>(width, old.Width()); ++x) dib.SetRgb(x, y, old.GetRgb(x, y));
     }
@@ -160,7 +160,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
 
 std::uint8_t* TBitmap::ScanLine(int y) {
   if (!handle_ || y < 0 || y >= Height()) throw EInvalidGraphicOperation("Scan line index out of range");
-  return handle_->dib.Row(y);
+  return Object()->dib.Row(y);
 }
 
 TCanvas& TBitmap::Canvas() {
@@ -184,21 +184,21 @@ HBITMAP TBitmap::ReleaseHandle() {
 TColor TBitmap::TransparentColor() const {
   if (transparentColor_ != clDefault && TransparentMode == tmFixed) return transparentColor_;
   if (Empty()) return clDefault;
-  TColor corner = Monochrome() ? clWhite : static_cast<TColor>(PixelToColor(handle_->dib.GetRgb(0, Height() - 1)));
+  TColor corner = Monochrome() ? clWhite : static_cast<TColor>(PixelToColor(Object()->dib.GetRgb(0, Height() - 1)));
   return corner | 0x02000000;
 }
 
 void TBitmap::Mask(TColor transparentColor) {
   if (Empty()) return;
   const std::uint32_t key = static_cast<std::uint32_t>(ColorToRGB(transparentColor)) & 0xFFFFFF;
-  const Dib& source = handle_->dib;
+  const Dib& source = Object()->dib;
   std::vector<bool> transparent(static_cast<std::size_t>(Width()) * Height());
   for (LONG y = 0; y < source.Height(); ++y)
     for (LONG x = 0; x < source.Width(); ++x)
       transparent[static_cast<std::size_t>(y) * Width() + x] = PixelToColor(source.GetRgb(x, y)) == key;
   pixelFormat_ = pf1bit;
   Recreate(Width(), Height(), 1, false);
-  Dib& mask = handle_->dib;
+  Dib& mask = Object()->dib;
   for (LONG y = 0; y < mask.Height(); ++y)
     for (LONG x = 0; x < mask.Width(); ++x)
       mask.SetRgb(x, y, transparent[static_cast<std::size_t>(y) * Width() + x] ? 0xFFFFFF : 0);
@@ -230,8 +230,8 @@ void TBitmap::Assign(const TPersistent* source) {
       Recreate(0, 0, BitsOf(pixelFormat_), false);
       return;
     }
-    Recreate(other->Width(), other->Height(), other->handle_->dib.BitsPerPixel(), false);
-    handle_->dib = other->handle_->dib;
+    Recreate(other->Width(), other->Height(), other->Object()->dib.BitsPerPixel(), false);
+    Object()->dib = other->Object()->dib;
     return;
   }
   if (auto* graphic = dynamic_cast<const TGraphic*>(source)) {
@@ -261,7 +261,7 @@ void TBitmap::LoadFromPackedDib(const std::uint8_t* info, std::size_t infoSize, 
   if (!dib.LoadPacked(info, infoSize, bits, bitsSize, &error)) throw EInvalidGraphic("Bitmap image is not valid");
   pixelFormat_ = FormatOf(dib.BitsPerPixel());
   Recreate(dib.Width(), dib.Height(), dib.BitsPerPixel(), false);
-  handle_->dib = std::move(dib);
+  Object()->dib = std::move(dib);
 }
 
 void TBitmap::SaveToStream(TStream& stream) {
@@ -290,7 +290,7 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& rect) {
   if (target->ObjectType() == OBJ_ENHMETADC) {
     // Into a metafile: one STRETCHDIBITS with a 24-bit bottom-up DIB.
     std::vector<std::uint8_t> info, bits;
-    handle_->dib.SavePacked(info, bits, 24);
+    Object()->dib.SavePacked(info, bits, 24);
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchDIBits(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0, Width(), Height(),
                   bits.data(), reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, canvas.CopyMode);

@@ -8,7 +8,9 @@
 
 #include "render/kqRenderConsts.h"
 #include "tests/pdf/PdfBuilder.h"
+#include "tests/render/ImageSupport.h"
 #include "tests/render/RenderSupport.h"
+#include "tests/support/Deflate.h"
 
 namespace {
 
@@ -149,6 +151,86 @@ TEST(HostileContentTest, PagesThatMultiplyTheirWorkEndAtTheBudget) {
     EXPECT_LE(fills, c.maxFills);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], c.warning);
+  }
+}
+
+// The characters the page's metafile shows, all text records together.
+std::size_t TextCharacters(qf::HENHMETAFILE emf) {
+  std::size_t characters = 0;
+  qf::EnumEnhMetaFile(
+      nullptr, emf,
+      [&](qf::HDC, qf::HANDLETABLE*, const qf::ENHMETARECORD* r, int, qf::LPARAM) {
+        if (r->iType == qf::EMR_EXTTEXTOUTW) {
+          qf::EMREXTTEXTOUTW text;
+          std::memcpy(static_cast<void*>(&text), r, sizeof text);
+          characters += text.emrtext.nChars;
+        }
+        return 1;
+      },
+      0, nullptr);
+  return characters;
+}
+
+// Small files whose data inflates far beyond their size: a string of more
+// characters than a page could hold, an image of more pixels than it is
+// drawn with, content of more bytes than the page may run. Each costs a
+// bounded amount: the string is shown up to its limit, the image is averaged
+// down to the resolution of its size on the page, and the content is refused.
+TEST(HostileContentTest, DataThatInflatesFarBeyondItsFileIsBounded) {
+  const std::string font = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>";
+  auto flatePage = [](const std::string& content, const std::string& resources,
+                      std::vector<std::pair<int, std::string>> objects = {}) {
+    testpdf::PdfBuilder pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << " + resources +
+                      " >> /Contents 4 0 R >>");
+    pdf.Stream(4, "/Filter /FlateDecode", qf::testutil::Deflate(content, 9));
+    for (const auto& [number, body] : objects) pdf.Object(number, body);
+    pdf.XRefTable("/Size 20 /Root 1 0 R");
+    return pdf.str();
+  };
+  {
+    SCOPED_TRACE("a long string");
+    const std::string text(kqMaxShownCodes + 5000, 'A');
+    rendertest::Document d;
+    std::vector<std::string> warnings;
+    d.doc->OnWarning = [&](TkqCustomPDFDocument*, const std::string& w) { warnings.push_back(w); };
+    ASSERT_TRUE(d.Load(flatePage("BT /F1 1 Tf 0 100 Td (" + text + ") Tj [(" + text + ")] TJ ET", font)));
+    std::string error;
+    auto metafile = d.Render(1, &error);
+    EXPECT_EQ(error, "");
+    ASSERT_NE(metafile, nullptr);
+    EXPECT_EQ(TextCharacters(metafile->Handle()), 2 * kqMaxShownCodes);
+    EXPECT_EQ(warnings, std::vector<std::string>{"Text drawn in part: a string of more than " +
+                                                 std::to_string(kqMaxShownCodes) + " characters"});
+  }
+  {
+    SCOPED_TRACE("an image of far more pixels than its size on the page needs");
+    // 2000 x 1500 samples drawn on one inch by half an inch: 300 x 150 pixels.
+    const std::string samples(std::size_t{2000} * 1500, '\x80');
+    const std::string image = imagetest::StreamBody(
+        "/Type /XObject /Subtype /Image /Width 2000 /Height 1500 /BitsPerComponent 8 /ColorSpace /DeviceGray "
+        "/Filter /FlateDecode",
+        qf::testutil::Deflate(samples, 9));
+    rendertest::Document d;
+    ASSERT_TRUE(d.Load(flatePage("q 72 0 0 36 10 10 cm /Im0 Do Q", "/XObject << /Im0 10 0 R >>", {{10, image}})));
+    auto metafile = d.Render(1);
+    ASSERT_NE(metafile, nullptr);
+    const auto pictures = imagetest::PicturesOf(metafile->Handle());
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].width, 300);
+    EXPECT_EQ(pictures[0].height, 150);
+    EXPECT_EQ(pictures[0].At(150, 75), 0x808080u);
+  }
+  {
+    SCOPED_TRACE("content that inflates past the page's limit");
+    const std::string content = Repeat("n ", static_cast<int>(kqMaxPageContentSize / 2 + 1));
+    rendertest::Document d;
+    ASSERT_TRUE(d.Load(flatePage(content, "")));
+    std::string error;
+    d.Render(1, &error);
+    EXPECT_EQ(error, "Decoded stream data exceeds " + std::to_string(kqMaxPageContentSize >> 20) + " MiB");
   }
 }
 

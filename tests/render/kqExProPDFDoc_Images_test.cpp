@@ -59,6 +59,10 @@ TEST(SamplesToBitmap, EachLayoutGivesItsPixels) {
   indexed.Palette = &palette;
   TkqSampleLayout indexedBits = layout(3, 1, 1, 1);
   indexedBits.Palette = &palette;
+  auto reduced = [](TkqSampleLayout l, int maxWidth, int maxHeight) {
+    l.MaxWidth = maxWidth, l.MaxHeight = maxHeight;
+    return l;
+  };
   const Case cases[] = {
       {"gray", std::string("\x00\x80\xFF", 3), layout(3, 1, 1, 8), {kBlack, 0x808080, kWhite}},
       {"rgb", std::string("\xFF\x00\x00\x00\x00\xFF", 6), layout(2, 1, 3, 8), {kRed, kBlue}},
@@ -87,6 +91,19 @@ TEST(SamplesToBitmap, EachLayoutGivesItsPixels) {
       {"4 bits", std::string("\x00\x00", 2), layout(2, 1, 1, 4), {}},
       {"2 components", std::string("\x00\x00\x00\x00", 4), layout(2, 1, 2, 8), {}},
       {"too large", std::string(4, '\0'), layout(70000, 1, 1, 8), {}},
+      // Past the most pixels asked for, each pixel is the mean of its area.
+      {"averaged down",
+       std::string("\x00\x00\xFF\xFF\x00\x00\xFF\xFF", 8),
+       reduced(layout(4, 2, 1, 8), 2, 1),
+       {kBlack, kWhite}},
+      {"averaged area", std::string("\x00\xFF\xFF\xFF", 4), reduced(layout(2, 2, 1, 8), 1, 1), {0xBFBFBF}},
+      {"averaged 1-bit", std::string("\xF0", 1), reduced(layout(8, 1, 1, 1), 2, 1), {kWhite, kBlack}},
+      {"averaged uneven",
+       std::string("\xFF\x00\x00\x00\x00\xFF", 6),
+       reduced(layout(3, 2, 1, 8), 2, 2),
+       {0x808080, kBlack, kBlack, kWhite}},
+      {"averaged past the data", std::string("\x00\x00", 2), reduced(layout(1, 4, 1, 8), 1, 2), {kBlack, kWhite}},
+      {"no more than it has", std::string("\x00\xFF", 2), reduced(layout(2, 1, 1, 8), 5, 5), {kBlack, kWhite}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Pixels(kqSamplesToBitmap(c.samples, c.layout)), c.pixels) << c.name;

@@ -349,6 +349,21 @@ TEST_F(ZKTEditTest, LongTextScrollsToKeepTheCursorInside) {
   EXPECT_EQ(edit->ScrollOffset(), 0);
 }
 
+TEST_F(ZKTEditTest, AHugePasteLandsWholeWithTheCursorBehindIt) {
+  std::string huge;
+  for (int i = 0; i < 20000; ++i) huge += "папка/";
+  Clipboard().SetAsText(huge);
+  Keys("^<V>");
+  EXPECT_EQ(edit->GetText(), huge);
+  EXPECT_EQ(edit->CursorPos(), 120001);
+  const int x = edit->CursorX(edit->CursorPos());
+  EXPECT_GE(x, edit->TextRect().left - 1);
+  EXPECT_LE(x, edit->TextRect().right);
+  session->Click(edit->Handle(), 5, 11);
+  Pump();
+  EXPECT_LT(edit->CursorPos(), 120001);
+}
+
 TEST_F(ZKTEditTest, SelectionIsDrawnInTheHighlightColoursOnlyWhileShown) {
   edit->SetHighlightBack(clRed);
   edit->SetText("WWWW");

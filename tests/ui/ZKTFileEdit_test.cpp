@@ -10,6 +10,7 @@
 
 #include "platform/rtl/FormResource.h"
 #include "platform/vcl/Clipboard.h"
+#include "platform/vcl/Forms.h"
 #include "tests/support/FileDialogScript.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/ZKTControlsFixture.h"
@@ -92,6 +93,38 @@ TEST_F(ZKTFileEditTest, WizardSettingsReadFromAFormResource) {
   EXPECT_EQ(doc->DefaultExt, ".doc");
   EXPECT_EQ(doc->Width(), 553);
   EXPECT_EQ(doc->Height(), 22);
+}
+
+TEST_F(ZKTFileEditTest, OutlandishFormValuesAreBoundedAndTheEditStillDraws) {
+  const std::string text =
+      "object Host: TForm\n"
+      "  Width = 400\n  Height = 100\n"
+      "  object Edit: TZKTFileOpenEdit\n"
+      "    Left = 8\n    Top = 8\n    Width = 300\n    Height = 22\n"
+      "    MaxLength = -7\n"
+      "    CustomButtonWidth = 2147483647\n"
+      "    CustomButtonsStyle = ubsNoSuchStyle\n"
+      "    PasswordChar = 'ab'\n"
+      "    Caret.Width = 65535\n"
+      "    Caret.Height = 65535\n"
+      "  end\n"
+      "end\n";
+  std::unique_ptr<TComponent> host(CreateComponentFromText(text, "test", nullptr));
+  auto* hostForm = dynamic_cast<TForm*>(host.get());
+  ASSERT_NE(hostForm, nullptr);
+  auto* edit = dynamic_cast<TZKTFileOpenEdit*>(host->FindComponent("Edit"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->MaxLength(), 0);
+  EXPECT_EQ(edit->CustomButtonWidth(), 1000);
+  EXPECT_EQ(edit->CustomButtonsStyle(), ubsIntegrated);
+  EXPECT_EQ(edit->PasswordChar(), u'a');
+  // The button takes the whole width: the text area is left empty, not inverted.
+  EXPECT_LE(edit->TextRect().left, edit->TextRect().right);
+  hostForm->Show();
+  edit->SetFocus();
+  edit->SetText("secret");
+  Pump();
+  EXPECT_EQ(edit->GetText(), "secret");
 }
 
 TEST_F(ZKTFileEditTest, BrowseChoosesANameBeyondCodePage1252) {

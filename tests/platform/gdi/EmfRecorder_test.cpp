@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gdi/ScreenDevice.h"
 #include "tests/platform/fonts/FontRequest.h"
 #include "tests/platform/gdi/EmfTestSupport.h"
@@ -361,17 +363,21 @@ TEST(EmfRecorder, BytesRoundTripThroughSetEnhMetaFileBits) {
 }
 
 TEST(EmfRecorder, StaleHandlesAreRefused) {
-#if !defined(__SANITIZE_ADDRESS__)
-  // Handles are still object addresses: without the sanitizer's quarantine the
-  // allocator hands a freed pen's address to the next object, and the stale
-  // handle looks live again. Handles that carry a generation will mend this.
-  GTEST_SKIP() << "stale handles can alias a new object until handles carry a generation";
-#endif
   HPEN pen = CreatePen(PS_SOLID, 1, 0);
   ASSERT_TRUE(DeleteObject(pen));
   EXPECT_FALSE(DeleteObject(pen));
+  // Newer objects take the freed pen's place (and, without a sanitizer, its
+  // memory): the old handle must still name nothing.
+  std::vector<HPEN> newer;
+  for (int i = 0; i < 8; ++i) newer.push_back(CreatePen(PS_SOLID, 1, RGB(i, 0, 0)));
+  EXPECT_EQ(GetObjectType(pen), 0u);
+  EXPECT_FALSE(DeleteObject(pen));
   HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, u"");
   EXPECT_EQ(SelectObject(dc, pen), nullptr);
+  for (HPEN p : newer) {
+    EXPECT_EQ(GetObjectType(p), static_cast<DWORD>(OBJ_PEN));
+    EXPECT_TRUE(DeleteObject(p));
+  }
   HENHMETAFILE emf = CloseEnhMetaFile(dc);
   EXPECT_EQ(SaveDC(dc), 0);  // the DC is gone with the recording
   EXPECT_TRUE(test::Types(test::Records(emf)).empty());

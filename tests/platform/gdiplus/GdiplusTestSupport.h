@@ -136,7 +136,7 @@ class RasterPage {
   int Width() const { return width_; }
   int Height() const { return height_; }
   // 0x00RRGGBB.
-  std::uint32_t Pixel(int x, int y) const { return bitmap_->dib.GetRgb(x, y); }
+  std::uint32_t Pixel(int x, int y) const { return GdiCast<BitmapObject>(bitmap_)->dib.GetRgb(x, y); }
   void Draw(const std::function<void(GpGraphics*)>& draw) {
     GpGraphics* graphics = nullptr;
     ASSERT_EQ(GdipCreateFromHDC(dc_, &graphics), Ok);
