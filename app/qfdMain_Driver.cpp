@@ -16,7 +16,6 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Process.h"
 #include "platform/rtl/FileNames.h"
-#include "platform/user/Windows.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "ui/ZKTButtons.h"
@@ -129,9 +128,6 @@ bool TfmMain::Start() {
   ZKTProgressAni->Hide();
   ZKTProgressFill->SetUserValue(0);
   ZKTProgressFill->Show();
-  // The whole page again, its fixed labels and priority radios included,
-  // now that the bar has taken the animation's place.
-  RedrawWindow(pnlConverting->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   btnBack->SetEnabled(true);
   btnPause->SetEnabled(true);
   btnAbout->SetEnabled(true);

@@ -50,13 +50,23 @@ HGDIOBJ RasterDC::SelectObject(HGDIOBJ object) {
 
 // ---- drawing session ----
 
-RasterDrawing::RasterDrawing(RasterDC& dc) : dc_(dc), bitmap_(dc.Bitmap()) {
+RasterDrawing::RasterDrawing(RasterDC& dc) : dc_(dc), bitmap_(dc.Bitmap()), clip_(dc.DrawClip()) {
   if (bitmap_) surface_ = bitmap_->BeginDraw();
   if (!surface_) return;
   data_ = cairo_image_surface_get_data(surface_);
   stride_ = cairo_image_surface_get_stride(surface_);
   width_ = cairo_image_surface_get_width(surface_);
   height_ = cairo_image_surface_get_height(surface_);
+}
+
+RECT RasterDrawing::DrawableBounds() const {
+  RECT bounds{0, 0, width_, height_};
+  if (clip_) {
+    const RECT c = clip_->Bounds();
+    bounds = {std::max(bounds.left, c.left), std::max(bounds.top, c.top), std::min(bounds.right, c.right),
+              std::min(bounds.bottom, c.bottom)};
+  }
+  return bounds;
 }
 
 RasterDrawing::~RasterDrawing() {

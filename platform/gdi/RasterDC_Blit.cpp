@@ -85,7 +85,9 @@ BOOL RasterDC::BlitDib(const Dib& source, double dx, double dy, double dw, doubl
   bool sourceMono = source.BitsPerPixel() == 1;
   std::uint32_t monoZero = ColorToPixel(state_.textColor), monoOne = ColorToPixel(state_.bkColor);
   std::uint32_t sourceBkPixel = ColorToPixel(sourceBk) & 0xFFFFFF;
-  for (int y = std::max(dest.t, 0); y < std::min(dest.b, drawing.Height()); ++y) {
+  // Only what the clip lets through is visited.
+  const RECT drawable = drawing.DrawableBounds();
+  for (int y = std::max<int>(dest.t, drawable.top); y < std::min<int>(dest.b, drawable.bottom); ++y) {
     std::uint32_t* row = drawing.Row(y);
     int v = 0;
     if (useSource) {
@@ -94,7 +96,7 @@ BOOL RasterDC::BlitDib(const Dib& source, double dx, double dy, double dw, doubl
       if (row < 0 || row >= source.Height()) continue;
       v = static_cast<int>(row);
     }
-    for (int x = std::max(dest.l, 0); x < std::min(dest.r, drawing.Width()); ++x) {
+    for (int x = std::max<int>(dest.l, drawable.left); x < std::min<int>(dest.r, drawable.right); ++x) {
       if (!drawing.InClip(x, y)) continue;
       std::uint32_t s = 0;
       if (useSource) {

@@ -80,3 +80,49 @@ TEST_F(Painting, TheCanvasOutsidePaintingLandsOnTheControlClippedToItAndItsParen
 
 }  // namespace
 }  // namespace qf::controlstest
+
+namespace qf::controlstest {
+namespace {
+
+// Paints its whole client by copying a bitmap of one colour onto it.
+class BlitWindow : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  TColor fill = clRed;
+
+ protected:
+  void Paint() override {
+    TBitmap picture;
+    picture.SetSize(Width(), Height());
+    picture.Canvas().Brush().SetColor(fill);
+    picture.Canvas().FillRect(Rect(0, 0, Width(), Height()));
+    Canvas().CopyRect(ClientRect(), picture.Canvas(), ClientRect());
+  }
+};
+
+// A blit while painting changes only the update region and leaves the
+// window's children alone, as fills and text do.
+TEST_F(ControlsTest, ABlitWhilePaintingStaysInsideTheUpdateRegion) {
+  auto form = NewForm(300, 200);
+  auto* board = new BlitWindow(form.get());
+  board->SetBounds(0, 0, 200, 100);
+  board->SetParent(form.get());
+  Trace childPaints;
+  auto* child = new TraceWindow(form.get(), childPaints, "child");
+  child->SetBounds(100, 50, 40, 30);
+  child->SetColor(clLime);
+  child->SetParent(board);
+  form->Show();
+  Pump();
+  ASSERT_EQ(session->Pixel(board->Handle(), 50, 50), static_cast<COLORREF>(clRed));
+  board->fill = clBlue;
+  const RECT corner{0, 0, 10, 10};
+  InvalidateRect(board->Handle(), &corner, FALSE);
+  Pump();
+  EXPECT_EQ(session->Pixel(board->Handle(), 5, 5), static_cast<COLORREF>(clBlue));
+  EXPECT_EQ(session->Pixel(board->Handle(), 50, 50), static_cast<COLORREF>(clRed)) << "outside the update region";
+  EXPECT_EQ(session->Pixel(child->Handle(), 5, 5), static_cast<COLORREF>(clLime)) << "over the child window";
+}
+
+}  // namespace
+}  // namespace qf::controlstest
