@@ -121,8 +121,11 @@ GdiObjectTable& GdiObjectTable::Instance() {
 }
 
 GdiObjectTable::Impl& GdiObjectTable::impl() const {
-  static Impl impl;
-  return impl;
+  // Never destroyed: bitmaps, fonts and canvases held by static objects let
+  // go of their handles after the end of main, when a destroyed table would
+  // be read.
+  static Impl* impl = new Impl;
+  return *impl;
 }
 
 HGDIOBJ GdiObjectTable::AddObject(std::unique_ptr<GdiObject> object) {
