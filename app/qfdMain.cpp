@@ -50,9 +50,7 @@ void ApplyConversionOptions(TkqRTFEngine& engine, const TqfdConversionOptions& o
   engine.SetInputXRes(qf::GetDeviceCaps(screen, qf::LOGPIXELSX));
   engine.SetInputYRes(qf::GetDeviceCaps(screen, qf::LOGPIXELSY));
   qf::ReleaseDC(nullptr, screen);
-  // A screen of 120 dots per inch converts with a vertical input
-  // resolution of 101.
-  if (engine.InputYRes() == 120) engine.SetInputYRes(101);
+  engine.SetInputYRes(ConversionInputYRes(engine.InputYRes()));
 
   engine.DocumentEncodingType = options.Mode == 1 ? etPositionalAccuracy : etEaseOfEditing;
   engine.Preferences().MetafileAsImage = options.Mode == 3;

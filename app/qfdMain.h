@@ -7,6 +7,7 @@
 #include <string>
 
 #include "export/kqRTFEng.h"
+#include "platform/vcl/Forms.h"
 #include "render/kqPDFDoc.h"
 
 // The options of step 4 of the wizard.
@@ -64,3 +65,180 @@ bool ConvertNextPage(TkqRTFEngine& engine, TkqPDFDocument& document, int pageInd
 // the drawing of a page, the engine's document is ended with AbortPending
 // set (its output removed) and the error passed on.
 TqfdConversionResult ConvertDocument(TkqRTFEngine& engine, TkqPDFDocument& document, const std::string& outputName);
+
+// ---------------------------------------------------------------------------
+// The wizard's texts and rules, apart from the window that shows them.
+
+// "N out of M pages converted."
+std::string PagesConvertedText(int done, const std::string& total);
+// The vertical input resolution for a screen of `dotsPerInch`: a screen of
+// 120 dots per inch converts with 101.
+int ConversionInputYRes(int dotsPerInch);
+// The output name with ".doc" appended unless it already ends in exactly
+// ".doc" (the comparison is case-sensitive: x.DOC becomes x.DOC.doc).
+std::string WithDocExtension(const std::string& fileName);
+// The attempt line of the password prompt for the handler's `tries`-th call
+// (2, 3 or 4).
+std::string PasswordAttemptText(int tries);
+// The attempt line of the new-name dialog.
+std::string CopyAttemptText(int attempts);
+// Where the converted document waits for its copy to the chosen name: in
+// this run's private temporary folder.
+std::string TemporaryOutputName();
+
+class TZKTPanelFill;
+class TZKTLabelFill;
+class TZKTMMButton;
+class TZKTRadioButton;
+class TZKTProgressFill;
+class TZKTAniCtrl;
+class TZKTImageList;
+class TZKTFileOpenEdit;
+class TZKTFileSaveEdit;
+namespace qf {
+template <class T>
+class TPropertyTable;
+class TLabel;
+class TImage;
+class TComboBox;
+class TSpinEdit;
+class TXPManifest;
+}  // namespace qf
+class TfmSave;
+class TfmPass;
+class TfmAbout;
+
+// The five-step wizard: pick the PDF file and the output name (pnlInit),
+// the options (pnlStart), convert (pnlConverting) and the result (pnlDone).
+// Its components come from its form resource.
+class TfmMain : public qf::TForm {
+ public:
+  explicit TfmMain(qf::TComponent* owner);
+  ~TfmMain() override;
+
+  // --- Components of the form resource.
+  TZKTPanelFill* ZKTPanelFill1 = nullptr;
+  TZKTLabelFill* ZKTLabelFill2 = nullptr;
+  qf::TImage* Image1 = nullptr;
+  qf::TImage* Image2 = nullptr;
+  TZKTPanelFill* pnlInit = nullptr;
+  TZKTPanelFill* pnlStart = nullptr;
+  TZKTPanelFill* pnlConverting = nullptr;
+  TZKTPanelFill* pnlDone = nullptr;
+  TZKTPanelFill* ZKTPanelFill2 = nullptr;
+  TZKTPanelFill* ZKTPanelFill3 = nullptr;
+  TZKTMMButton* btnAbout = nullptr;
+  TZKTMMButton* btnFinish = nullptr;
+  TZKTMMButton* btnPause = nullptr;
+  TZKTMMButton* btnContinue = nullptr;
+  TZKTMMButton* btnBack = nullptr;
+  TZKTMMButton* btnNext = nullptr;
+  TZKTFileOpenEdit* pdfFileOpenEdit = nullptr;
+  TZKTFileSaveEdit* docFileSaveEdit = nullptr;
+  TZKTMMButton* btnOpen = nullptr;
+  TZKTMMButton* btnSave = nullptr;
+  qf::TComboBox* cbPaperSize = nullptr;
+  qf::TSpinEdit* seImagesQuality = nullptr;
+  TZKTRadioButton* rbPositionalAccuracy = nullptr;
+  TZKTRadioButton* rbEaseOfEditing = nullptr;
+  TZKTRadioButton* rbAllAsImages = nullptr;
+  qf::TLabel* lblConvertingCaption = nullptr;
+  TZKTProgressFill* ZKTProgressFill = nullptr;
+  TZKTRadioButton* rbCPUPriNormal = nullptr;
+  TZKTRadioButton* rbCPUPriHigh = nullptr;
+  TZKTAniCtrl* ZKTProgressAni = nullptr;
+  qf::TLabel* lblPagesInfo = nullptr;
+  qf::TLabel* lblDoneCapt = nullptr;
+  qf::TLabel* lblDoneInfo = nullptr;
+  qf::TImage* imgDoneOK = nullptr;
+  qf::TImage* imgDoneError = nullptr;
+  TZKTMMButton* btnNewConv = nullptr;
+  TkqPDFDocument* kqPDFDocument = nullptr;
+  TkqRTFEngine* kqRTFEngine = nullptr;
+  TZKTImageList* ZKTImageList = nullptr;
+  qf::TXPManifest* XPManifest1 = nullptr;
+
+  // --- Handlers bound by the form resource.
+  void FormCreate(qf::TObject* Sender);
+  void FormActivate(qf::TObject* Sender);
+  void FormCloseQuery(qf::TObject* Sender, bool& CanClose);
+  void FormClose(qf::TObject* Sender, qf::TCloseAction& Action);
+  void btnOpenClick(qf::TObject* Sender);
+  void btnSaveClick(qf::TObject* Sender);
+  void pdfFileOpenEditDlgChange(qf::TObject* Sender);
+  void pdfFileOpenEditChange(qf::TObject* Sender);
+  void rbCPUPriNormalClick(qf::TObject* Sender);
+  void rbCPUPriHighClick(qf::TObject* Sender);
+  void btnFinishClick(qf::TObject* Sender);
+  void btnAboutClick(qf::TObject* Sender);
+  void btnNewConvClick(qf::TObject* Sender);
+  void btnNextClick(qf::TObject* Sender);
+  void btnBackClick(qf::TObject* Sender);
+  void btnPauseClick(qf::TObject* Sender);
+  void btnContinueClick(qf::TObject* Sender);
+  void kqPDFDocumentPassword(qf::TObject* Sender, std::string& Password, bool& Continue, int Tries);
+  void kqPDFDocumentStatusMessage(TkqCustomPDFDocument* Sender, const std::string& StatMsg);
+  void updateAppWindow(TkqCustomDocumentEngine* Sender);
+
+  // --- The wizard's state (main thread only).
+  bool Converting = false;
+  bool Paused = false;
+  bool FirstActivation = true;
+  bool DocumentLoaded = false;
+  bool CopySucceeded = false;
+  int PagesDone = 0;
+  int PasswordTries = 0;
+  std::string TotalPagesText;
+  int CopyAttempts = 0;
+  bool PasswordAccepted = false;
+  bool RetryAllowed = false;
+  bool CopyLoopDone = false;
+  // Pages whose drawing failed in the current conversion.
+  int FailedPages = 0;
+
+  // The chosen names and options as the controls hold them.
+  std::string SourceFileName() const;
+  std::string OutputFileName() const;
+  void SetOutputFileName(const std::string& name);
+  TqfdConversionOptions ChosenOptions() const;
+
+  // The dialogs, made on first use.
+  TfmPass* PasswordForm() const { return fmPass_; }
+  TfmSave* SaveForm() const { return fmSave_; }
+  TfmAbout* AboutForm() const { return fmAbout_; }
+
+  // The fields of the file edits and option controls.
+  static void RegisterControlFields(qf::TPropertyTable<TfmMain>& t);
+
+  // True from Start until the page loop below it returns.
+  bool LoopActive() const { return loopActive_; }
+
+ private:
+  void ShowStep3To4();
+  // Start up to the first page; false when there is nothing to convert.
+  bool Start();
+  void RunPageLoop();
+  void FinishConversion();
+  void CopyToOutput();
+  void ShowResult();
+  void ShowLoadFailure();
+  // Ends an open engine document and removes what it wrote.
+  void AbortEngineDocument();
+  void DeleteTemporaryFile();
+  // Checks a priority radio without running its handler.
+  void CheckWithoutClick(TZKTRadioButton* radio);
+  // The file edits and option controls (qfdMain_Controls.cpp).
+  void EnableSaveEdit(bool enabled);
+  void ClearFileNames();
+  void FocusSourceEdit();
+
+  TfmPass* fmPass_ = nullptr;
+  TfmSave* fmSave_ = nullptr;
+  TfmAbout* fmAbout_ = nullptr;
+  bool loopActive_ = false;
+  // The form closed while the page loop ran: the loop ends the document.
+  bool closing_ = false;
+  bool stopRequested_ = false;
+  // The engine's document was begun in the current Start.
+  bool engineStarted_ = false;
+};

@@ -32,3 +32,46 @@ function(qf_embed_resources target)
   add_library(${target} STATIC ${output})
   target_link_libraries(${target} PRIVATE qf_options)
 endfunction()
+
+# The files the form text `file` names in its directives, and theirs in turn.
+function(qf_form_text_sources file depth out)
+  set(found "${file}")
+  if(depth LESS 9 AND EXISTS "${file}")
+    get_filename_component(folder "${file}" DIRECTORY)
+    file(STRINGS "${file}" lines REGEX "#(include|bitmap|picture) \"")
+    math(EXPR next "${depth} + 1")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "#(include|bitmap|picture) \"([^\"]+)\"")
+        get_filename_component(named "${folder}/${CMAKE_MATCH_2}" ABSOLUTE)
+        if(CMAKE_MATCH_1 STREQUAL "include")
+          qf_form_text_sources("${named}" ${next} inner)
+          list(APPEND found ${inner})
+        else()
+          list(APPEND found "${named}")
+        endif()
+      endif()
+    endforeach()
+  endif()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# A form text of the source tree with its pictures and shared objects put in
+# (the directives are described in cmake/ComposeFormText.cmake). Sets <var>
+# to the composed file, ready to be named in qf_embed_resources; it is made
+# again when the text or anything it names changes.
+function(qf_compose_form_text var source)
+  get_filename_component(source "${source}" ABSOLUTE)
+  get_filename_component(name "${source}" NAME)
+  qf_form_text_sources("${source}" 0 depends)
+  list(REMOVE_DUPLICATES depends)
+  # A new directive changes what the text depends on.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${depends})
+  set(script ${PROJECT_SOURCE_DIR}/cmake/ComposeFormText.cmake)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/forms/${name})
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} "-DSOURCE=${source}" "-DOUTPUT=${output}" -P ${script}
+    DEPENDS ${depends} ${script}
+    COMMENT "Composing the form text ${name}"
+    VERBATIM)
+  set(${var} ${output} PARENT_SCOPE)
+endfunction()

@@ -977,6 +977,18 @@ class TkqCustomDocumentEngine : public TkqComponent {
   // with AutoPaginate, and appends the table for each.
   virtual void EndTable();
 
+  // Rich text (RTF, or plain text) drawn on Canvas inside the rectangle
+  // (measurement unit, from the page's corner), from character StartChar
+  // to EndChar (-1: to the end). What does not fit goes on over new pages,
+  // as long as each page takes some of it. BackColor other than white fills
+  // the rectangle first. Rich text too large or too deeply nested is the
+  // rich-text error. Nothing without a document.
+  virtual void DrawRichText(const std::string& RichText, int StartChar, qf::TColor BackColor, int EndChar, double Left,
+                            double Top, double Right, double Bottom);
+  // The same with the rich text read from the stream's start.
+  virtual void DrawRichTextStream(qf::TStream& Stream, int StartChar, qf::TColor BackColor, int EndChar, double Left,
+                                  double Top, double Right, double Bottom);
+
   // A copy of Graphic at its natural size (pixels scaled from 96 dpi).
   virtual void Draw(double X, double Y, qf::TGraphic& Graphic);
   virtual void StretchDraw(const TkqFloatRect& Rect, qf::TGraphic& Graphic);

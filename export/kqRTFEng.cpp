@@ -2,6 +2,7 @@
 // file, the information group, one section per page, and the font and colour
 // tables composed last and written first.
 #include "export/kqRTFEng.h"
+#include "export/kqRTFEngDlg.h"
 
 #include <unistd.h>
 
@@ -160,6 +161,11 @@ TkqRTFPreferences& TkqRTFEngine::Preferences() const {
 }
 
 TkqPreferencesClass TkqRTFEngine::GetPreferencesClass() const { return &kqMakePreferences<TkqRTFPreferences>; }
+
+qf::TModalResult TkqRTFEngine::ExecuteSetupDialog() {
+  TkqRTFEngineDlg dialog(nullptr);
+  return dialog.Execute(*this);
+}
 
 void TkqRTFEngine::SetBackgroundImageDisplayType(TkqBackgroundDisplayType value) {
   if (value == dtTile) {
@@ -387,13 +393,9 @@ void TkqRTFEngine::FreeDocumentState() {
 
 // --- Sections
 
-std::string TkqRTFEngine::PageBorderKeywords() {
-  const TkqBorder& border = PageBorder();
-  std::string result = "\\pgbrdrhead\\pgbrdrfoot";
-  // The border's colour enters the colour table only when a side uses it.
-  if (!border.DrawLeft && !border.DrawRight && !border.DrawTop && !border.DrawBottom) return result;
+std::string TkqRTFEngine::BorderText(const TkqBorder& Border) {
   std::string style;
-  switch (border.Style) {
+  switch (Border.Style) {
     case qf::psSolid:
     case qf::psInsideFrame: style = "\\brdrs"; break;
     case qf::psDash: style = "\\brdrdash"; break;
@@ -402,7 +404,15 @@ std::string TkqRTFEngine::PageBorderKeywords() {
     case qf::psDashDotDot: style = "\\brdrdashdd"; break;
     default: break;
   }
-  const std::string text = style + "\\brdrw" + Num(ToTwips(border.Width)) + "\\brdrcf" + Num(ColorIndex(border.Color));
+  return style + "\\brdrw" + Num(ToTwips(Border.Width)) + "\\brdrcf" + Num(ColorIndex(Border.Color));
+}
+
+std::string TkqRTFEngine::PageBorderKeywords() {
+  const TkqBorder& border = PageBorder();
+  std::string result = "\\pgbrdrhead\\pgbrdrfoot";
+  // The border's colour enters the colour table only when a side uses it.
+  if (!border.DrawLeft && !border.DrawRight && !border.DrawTop && !border.DrawBottom) return result;
+  const std::string text = BorderText(border);
   if (border.DrawLeft) result += "\\pgbrdrl" + text;
   if (border.DrawRight) result += "\\pgbrdrr" + text;
   if (border.DrawTop) result += "\\pgbrdrt" + text;

@@ -10,7 +10,10 @@
 // The class is split into files by topic: kqRTFEng.cpp (construction, the
 // document frame, sections, font and colour tables, the output),
 // kqRTFEng_Text.cpp (character formats, escaping, hyperlinks and the
-// positioned text frames) and kqRTFEng_Lines.cpp (the ease-of-editing lines).
+// positioned text frames), kqRTFEng_Lines.cpp (the ease-of-editing lines),
+// kqRTFEng_Pictures.cpp (pictures and drawing objects) and
+// kqRTFEng_Items.cpp (paragraphs, text boxes, tables, bookmarks and tab
+// lines).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +26,36 @@
 #include "export/kqCstPlnEng.h"
 
 enum TkqRTFEncodingType { etPositionalAccuracy, etEaseOfEditing };
+
+// A named place in the document that links and references can point at.
+// The name keeps its letters, digits and "_"; any other character becomes
+// "_", so that a name cannot break the file.
+class TkqBookmarkItem : public TkqDocumentItem {
+ public:
+  std::u16string Name;
+  // Where the bookmark is, in pixels on the page.
+  double X = 0, Y = 0;
+};
+
+// One line of text in columns: a paragraph whose cells are separated by tabs.
+class TkqTabItem : public TkqDocumentItem {
+ public:
+  struct Column {
+    double Width = 0;  // pixels
+    // The cell's text ends at the column's right edge instead of starting
+    // at its left edge.
+    bool RightAligned = false;
+  };
+  // The left edge of the first column, in pixels on the page.
+  double X = 0;
+  std::vector<Column> Columns;
+  // One text per column; texts beyond the columns follow the last one.
+  TWideStrings Cells;
+  qf::TFont Font;
+  qf::TBrush Brush;
+  // Space before and line spacing of the line.
+  TkqTextFormatting TextFormatting;
+};
 
 class TkqRTFPreferences : public TkqPlainSheetPreferences {
  public:
@@ -53,6 +86,8 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   TkqRTFPreferences& Preferences() const;
   void SetPreferences(const TkqRTFPreferences& value) { Preferences().Assign(&value); }
   TkqPreferencesClass GetPreferencesClass() const override;
+  // Shows the RTF setup dialog modally for this engine.
+  qf::TModalResult ExecuteSetupDialog() override;
 
   // dtTile is refused with a message; the old value stays.
   void SetBackgroundImageDisplayType(TkqBackgroundDisplayType value) override;
@@ -101,6 +136,16 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
                        double CornerHeight) override;
   void RenderEllipse(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2) override;
   void RenderPolygon(const std::vector<TkqFloatPoint>& Points, qf::TBrush* Brush, qf::TPen& Pen, bool Closed) override;
+  // Items a program makes through the drawing calls (kqRTFEng_Items.cpp).
+  // A paragraph flows with the text; each of its lines is an RTF paragraph.
+  void RenderParagraphItem(TkqParagraphItem& Item) override;
+  // A positioned box: a shape when its text needs Unicode, otherwise a
+  // text-box drawing object.
+  void RenderTextBoxItem(TkqTextBoxItem& Item) override;
+  // One part of the table per call, at its place on the page it is on.
+  void RenderTableItem(TkqTableItem& Item) override;
+  // Bookmarks and tab lines; other items are left out.
+  void RenderCustomItem(TkqDocumentItem& Item) override;
 
   // --- For the item writers
   // Text of the current band: the page header for header and underlay
@@ -147,6 +192,18 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   };
 
   std::string InfoGroup();
+  // Escaped text with its links; with MayHoldVariables the engine's
+  // variables are replaced first.
+  std::string EncodeText(std::u16string Text, bool MayHoldVariables);
+  // Style word, width and colour of a border; no style word when it is
+  // clear.
+  std::string BorderText(const TkqBorder& Border);
+  // The border and shading of one table cell, and its content.
+  struct CellLook;
+  std::string CellDefinition(const CellLook& Look, double RightEdge);
+  std::string CellContent(const CellLook& Look, TkqItemList& Row, int Column);
+  void RenderBookmarkItem(const TkqBookmarkItem& Item);
+  void RenderTabItem(TkqTabItem& Item);
   // What follows "{\pict" for an image item: blip type, sizes and data;
   // nothing when the item is left out.
   std::optional<std::string> PictData(TkqImageItem& Item);

@@ -150,10 +150,13 @@ std::string TkqRTFEngine::Links(std::u16string_view Text) {
 std::string TkqRTFEngine::EncodeItemText(const TkqTextItem& Item, std::u16string Text) {
   // The text of a PDF page is the document's own: what looks like an engine
   // variable in it stays as it is.
-  const bool fromRecording = Item.Flags[kqTextFromMetafile] == 1;
+  return EncodeText(std::move(Text), Item.Flags[kqTextFromMetafile] != 1);
+}
+
+std::string TkqRTFEngine::EncodeText(std::u16string Text, bool MayHoldVariables) {
   // Every variable starts with "<%"; a text without one is left alone at
   // no cost.
-  const bool mayHoldVariables = !fromRecording && Text.find(u"<%") != std::u16string::npos;
+  const bool mayHoldVariables = MayHoldVariables && Text.find(u"<%") != std::u16string::npos;
   if (mayHoldVariables) Text = ReplaceVariables(Text, false);
   std::string result = Links(Text);
   // Page numbers are put in after the escaping: in headers and footers they

@@ -93,10 +93,7 @@ std::string WideStringToPDFText(TkqCustomPDFDocument& document, const std::u16st
     bytes += static_cast<char>(unit >> 8);
     bytes += static_cast<char>(unit & 0xFF);
   }
-  if (document.Encryption && document.Encryption->Enabled() && document.OutputEncryptor) {
-    document.OutputEncryptor->EncryptString(bytes.data(), bytes.data(), static_cast<std::int64_t>(bytes.size()),
-                                            objectNumber, 0);
-  }
+  bytes = document.EncryptOutputString(bytes, objectNumber);
   // UTF-16 and encrypted bytes hold TABs that must stay bytes.
   return kqEscapePDFString(bytes, false);
 }
@@ -208,6 +205,8 @@ void TkqCustomPDFDocument::ClearDocument() {
   // into the store or the page list: they go first. (The form fields are
   // freed here, the one place every reset passes.)
   walkQueue_.clear();
+  // The output fonts name objects of this store by number.
+  OutputFonts.clear();
   AcroFields.reset();
   Outlines.reset();
   Pages.Clear();

@@ -15,8 +15,10 @@
 // kqCstPDFDoc_Catalog.cpp, kqCstPDFDoc_Load.cpp (LoadFromFile and passwords),
 // kqCstPDFDoc_Pages.cpp (the page tree, page access and geometry),
 // kqCstPDFDoc_Delete.cpp (page ranges, deletion, the XMP page count),
-// kqCstPDFDoc_Outlines.cpp (named destinations, actions, outlines) and
-// kqCstPDFDoc_Forms.cpp (form fields and their default appearance).
+// kqCstPDFDoc_Outlines.cpp (named destinations, actions, outlines),
+// kqCstPDFDoc_Forms.cpp (form fields and their default appearance),
+// kqCstPDFDoc_Stamp.cpp (new objects, page resources and content, output
+// fonts and strings) and kqCstPDFDoc_Watermark.cpp (ApplyWatermark).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +32,7 @@
 #include "pdf/kqClasses.h"
 #include "pdf/kqFilters.h"
 #include "pdf/kqPDFCrypt.h"
+#include "pdf/kqPDFFont.h"
 #include "pdf/kqPDFObjects.h"
 #include "pdf/kqPDFTypes.h"
 #include "platform/rtl/DateTime.h"
@@ -42,6 +45,7 @@
 class TkqPDFStreamReader;
 struct TkqLastDecodedObjectStream;
 class TkqBaseDlg;
+class TkqWatermarkTemplate;
 
 // --- Enumerations
 
@@ -118,7 +122,25 @@ struct TkqPageSize {
 // Page numbers of a range text, in the order written.
 using TkqPageNumbers = std::vector<int>;
 
+// A font the document wrote into its pages, with the objects that depend on
+// the text shown through it: a subset's program, the ToUnicode map and the
+// glyph widths grow with every stamp and are written again after it.
+struct TkqOutputFont {
+  std::unique_ptr<TkqPDFFont> Font;
+  int EmbedMode = 0;       // 0 not embedded, 1 the whole program, 2 a subset
+  bool Composite = false;  // /Type0 with glyph codes, else one byte per character
+  std::int32_t FontObject = 0;
+  std::int32_t DescendantObject = 0;  // the CIDFontType2 dictionary; 0 for a simple font
+  std::int32_t FontFileObject = 0;    // /FontFile2; 0 when not embedded
+  std::int32_t ToUnicodeObject = 0;   // 0 for a simple font
+};
+
 class TkqCustomPDFDocument;
+
+// Whether a font of this character set is written as a composite font with
+// glyph codes: a set of more than one byte per character, or of a code page
+// other than the system's.
+bool kqNeedsCompositeFont(int charset);
 
 // --- Pages
 
@@ -417,6 +439,63 @@ class TkqCustomPDFDocument : public TkqComponent {
   std::unique_ptr<TkqFontInfo> ParseDefaultAppearance(const std::string& da, const TkqPDFDictObject* fonts) const;
   // Name up to the first "," or "-"; bold and italic from the words in it.
   static void SetFontFromBaseFont(std::string_view baseFont, qf::TFont& font);
+
+  // --- Stamping into pages (kqCstPDFDoc_Stamp.cpp)
+  // New stored objects take the store's next number, generation 0, and one
+  // count; the references handed out name them.
+  // Raises EUnsupportedImageError for a graphic that is not a bitmap,
+  // metafile or JPEG image.
+  std::unique_ptr<TkqPDFIndirectReference> AddImageXObject(qf::TGraphic& Graphic, const std::string& Name);
+  // Opacities in percent; nil when both are 100.
+  std::unique_ptr<TkqPDFIndirectReference> AddExtGState(double StrokeOpacity, double FillOpacity);
+  // A font dictionary for Font: a page font of the same name and kind is
+  // reused, else a new one is made (EncodingIndex into kqEncodingNames).
+  std::unique_ptr<TkqPDFIndirectReference> AddFont(const qf::TFont& Font, const std::string& ResourceName,
+                                                   int EmbedMode, int EncodingIndex);
+  // The same, with the record of the output font; `Composite` also makes a
+  // composite font of a TrueType font whose character set alone would not
+  // (text beyond the code page of the set).
+  TkqOutputFont* AddOutputFont(const qf::TFont& Font, const std::string& ResourceName, int EmbedMode, int EncodingIndex,
+                               bool Composite);
+  // The key (with its slash) of an entry of Fonts written as AddFont would
+  // write Font; "" when there is none.
+  void FindFontResource(const qf::TFont& Font, const TkqPDFDictObject* Fonts, std::string& ResourceName,
+                        int EncodingIndex);
+  void FindFontResource(const TkqPDFFont& Font, bool Composite, int EmbedMode, const TkqPDFDictObject* Fonts,
+                        std::string& ResourceName, int EncodingIndex);
+  // The face name without blanks, then ",Bold", ",Italic" or ",BoldItalic".
+  static std::string PDFFontName(const qf::TFont& Font);
+  // Adds Key -> Value to the Category dictionary of Resources unless Key is
+  // there; nil Resources raises EUnexpectedError "Error inserting page resource".
+  void AddPageResource(TkqPDFDictObject* Resources, std::string_view Category, const TkqPDFIndirectReference& Value,
+                       const std::string& Key);
+  void EnsureStateStreams();
+  // Attaches NewContent to the page's /Contents, beneath the page's content
+  // or (Overlay) on top of it, the page's own drawing then kept inside q/Q.
+  void AddPageContent(TkqPDFDictObject& Page, const TkqPDFIndirectReference& NewContent, bool Overlay, int PageNo);
+  // The page's /Resources dictionary, made when the page has none.
+  TkqPDFDictObject& PageResources(TkqPDFDictObject& Page);
+  // S encrypted for the object ObjectNumber (generation 0), when the
+  // document's Encryption is enabled; S itself otherwise.
+  std::string EncryptOutputString(const std::string& S, std::int32_t ObjectNumber);
+  void MakeOutputEncryptor();
+  // The stored object, else the one read at its offset (stored); RefCount + 1
+  // either way. Nil when it cannot be found.
+  TkqPDFIndirectObject* AddObjectByNumber(std::int32_t ObjectNumber);
+  // Stores Value under a new number; the stored object.
+  TkqPDFIndirectObject* AddNewObject(std::unique_ptr<TkqPDFObject> Value);
+  // The output font whose dictionary is the object ObjectNumber; nil when the
+  // document did not make it.
+  TkqOutputFont* FindOutputFont(std::int32_t ObjectNumber) const;
+  // Writes again what depends on the text shown so far: font programs, /W
+  // and ToUnicode maps of the output fonts.
+  void UpdateOutputFonts();
+  std::vector<std::unique_ptr<TkqOutputFont>> OutputFonts;
+
+  // --- Watermarks (kqCstPDFDoc_Watermark.cpp)
+  // Stamps Template onto every page of PageRange (the syntax of
+  // ParsePageRange).
+  void ApplyWatermark(TkqWatermarkTemplate& Template, const std::string& PageRange);
 
   // --- State (public as in the component's interface to its readers)
   std::int32_t DocNumber = 0;

@@ -67,6 +67,14 @@ class TkqExPDFDocument : public TkqCustomPDFDocument {
   // What the base sets up, and an empty extra-object list.
   void InitializeDocument() override;
 
+  // Stamps Text with its inline tags (<B>, <I>, <U>, <StrikeOut>, <FONT
+  // SIZE FACE COLOR CHARSET> and their closing tags) onto the pages of
+  // PageRange, starting at (X, Y) in the document's unit, Y from the top of
+  // the page. The unit is the same afterwards, whatever happens.
+  virtual void InsertFormattedText(const std::u16string& Text, const std::string& PageRange, double X, double Y);
+  // The same onto every page.
+  virtual void InsertFormattedTextAll(const std::u16string& Text, double X, double Y);
+
   TkqChangeAttachmentNameEvent OnAttachmentNameChange;
   // Objects the document adds of its own; it owns them. Nil between
   // ClearDocument and InitializeDocument.

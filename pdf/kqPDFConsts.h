@@ -35,6 +35,10 @@ inline constexpr std::array<std::string_view, 5> kqPageLayoutNames = {"/None", "
 inline constexpr std::array<std::string_view, 8> kqResourceCategoryNames = {
     "/Font", "/XObject", "/ExtGState", "/ColorSpace", "/Pattern", "/Shading", "/ProcSet", "/Properties"};
 
+// Encodings of the simple fonts the toolkit writes, by encoding index.
+inline constexpr std::array<std::string_view, 5> kqEncodingNames = {
+    "WinAnsiEncoding", "MacRomanEncoding", "MacExpertEncoding", "StandardEncoding", "PDFDocEncoding"};
+
 // Fit types of an explicit destination.
 inline constexpr std::array<std::string_view, 8> kqDestinationFitNames = {"/XYZ",  "/Fit",  "/FitH",  "/FitV",
                                                                           "/FitR", "/FitB", "/FitBH", "/FitBV"};

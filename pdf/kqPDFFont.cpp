@@ -63,6 +63,7 @@ void TkqPDFFont::Create(const qf::TFont& Font, int Owner, bool Subset, bool Embe
   codes_.clear();
   glyphs_.clear();
   usedChars_.clear();
+  shownGlyphs_.clear();
   fontData_.clear();
   BuildMetrics();
   if (info_.Kind != 0) return;
@@ -212,6 +213,7 @@ std::string TkqPDFFont::TextToGlyphCodes(const std::u16string& Text) {
     const int glyph = GlyphOf(ch);
     if (glyph < 0) continue;
     for (int shift = 12; shift >= 0; shift -= 4) codes += kHex[(glyph >> shift) & 0xF];
+    shownGlyphs_.emplace(static_cast<std::uint16_t>(glyph), ch);
     if (subset_ && ch != u' ' && std::find(usedChars_.begin(), usedChars_.end(), ch) == usedChars_.end())
       usedChars_.push_back(ch);
   }
@@ -248,6 +250,11 @@ void TkqPDFFont::WriteFontFile(qf::TStream& Dest) const {
     }
   }
   Dest.WriteBuffer(fontData_.data(), static_cast<std::int64_t>(fontData_.size()));
+}
+
+void TkqPDFFont::WriteToUnicodeCMap(qf::TStream& Dest) const {
+  const std::string text = kqToUnicodeCMapText({shownGlyphs_.begin(), shownGlyphs_.end()});
+  Dest.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
 }
 
 void TkqPDFFont::WriteCMap(qf::TStream& Dest) const {

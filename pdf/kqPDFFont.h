@@ -6,6 +6,7 @@
 // renderer's page-font records derive from TkqPDFFont with it left empty.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,15 +67,25 @@ class TkqPDFFont {
   const std::vector<char16_t>& UsedChars() const { return usedChars_; }
   // The advance of a glyph from the font file, 1000 units per em.
   int GlyphWidth(unsigned glyph) const;
+  // The glyph index of a character through the font's character map; -1
+  // when it has none. Records nothing.
+  int GlyphOf(char16_t ch) const;
+  // Whether the font file's character map was read, so that text can be
+  // shown through glyph codes.
+  bool HasGlyphCodes() const { return !codes_.empty(); }
+  // Every glyph shown so far through TextToGlyphCodes (subsetting or not,
+  // the blank included) with the first character it was shown for, by glyph.
+  const std::map<std::uint16_t, char16_t>& ShownGlyphs() const { return shownGlyphs_; }
 
   void WriteFontFile(qf::TStream& Dest) const;
   void WriteCMap(qf::TStream& Dest) const;
+  // The ToUnicode CMap of the glyphs shown so far; nothing when none was.
+  void WriteToUnicodeCMap(qf::TStream& Dest) const;
 
  private:
   void BuildMetrics();
   void BuildBaseFont(const qf::TEXTMETRICW& metrics);
   bool ReadFontFile();
-  int GlyphOf(char16_t ch) const;
   std::vector<std::uint16_t> UsedGlyphs() const;
 
   std::unique_ptr<qf::TFont> font_;
@@ -85,5 +96,6 @@ class TkqPDFFont {
   int charset_ = 0;
   std::vector<std::uint16_t> codes_, glyphs_;
   std::vector<char16_t> usedChars_;
+  std::map<std::uint16_t, char16_t> shownGlyphs_;
   std::string fontData_;
 };

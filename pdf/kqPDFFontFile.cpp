@@ -183,6 +183,32 @@ std::string kqIdentityCMapText(const std::vector<std::uint16_t>& glyphs) {
   return text;
 }
 
+std::string kqToUnicodeCMapText(const std::vector<std::pair<std::uint16_t, char16_t>>& glyphChars) {
+  if (glyphChars.empty()) return {};
+  static constexpr const char* kHeader[] = {"/CIDInit /ProcSet findresource begin",
+                                            "12 dict begin",
+                                            "begincmap",
+                                            "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def",
+                                            "/CMapName /Adobe-Identity-UCS def",
+                                            "/CMapType 2 def",
+                                            "1 begincodespacerange",
+                                            "<0000> <FFFF>",
+                                            "endcodespacerange"};
+  static constexpr const char* kTrailer[] = {"endcmap", "CMapName currentdict /CMap defineresource pop", "end", "end"};
+  std::string text;
+  for (const char* line : kHeader) text.append(line).append("\r\n");
+  constexpr std::size_t kBlock = 100;
+  for (std::size_t first = 0; first < glyphChars.size(); first += kBlock) {
+    const std::size_t count = std::min(kBlock, glyphChars.size() - first);
+    text += std::to_string(count) + " beginbfchar\r\n";
+    for (std::size_t i = first; i < first + count; ++i)
+      text += "<" + Hex4(glyphChars[i].first) + "> <" + Hex4(glyphChars[i].second) + ">\r\n";
+    text += "endbfchar\r\n";
+  }
+  for (const char* line : kTrailer) text.append(line).append("\r\n");
+  return text;
+}
+
 namespace {
 
 void AppendU16(std::string& out, unsigned value) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct TkqSfntTable {
@@ -44,6 +45,12 @@ std::uint32_t kqReadU32(std::string_view data, std::size_t at);
 // The Identity-H CMap for the glyph indexes, ascending; empty when there are
 // none. Ranges go in blocks of at most 100, as CMap readers require.
 std::string kqIdentityCMapText(const std::vector<std::uint16_t>& glyphs);
+
+// A ToUnicode CMap for text shown with glyph indexes as two-byte codes: one
+// bfchar per glyph, to its character in UTF-16, in blocks of at most 100.
+// Text extraction and search read it; the Identity-H map says nothing about
+// characters. Empty when there are no glyphs.
+std::string kqToUnicodeCMapText(const std::vector<std::pair<std::uint16_t, char16_t>>& glyphChars);
 
 // The font file reduced to the glyphs listed: every glyph index stays, the
 // glyphs not listed become empty, 'glyf' and 'loca' are rebuilt and the

@@ -35,6 +35,11 @@ inline constexpr const char* SkqInvalidPageNumber = "Invalid page number (%d)";
 inline constexpr const char* SkqInvalidPageRange = "Invalid page range (%s)";
 inline constexpr const char* SkqPagesDeleted = "%d pages deleted";
 
+// Stamping into pages (kqCstPDFDoc_Stamp)
+inline constexpr const char* SkqUnsupportedImage = "Unsupported image format (%s)";
+inline constexpr const char* SkqUnsupportedFont = "Unsupported Font (%s)";
+inline constexpr const char* SkqErrorInsertingResource = "Error inserting page resource";
+inline constexpr const char* SkqUnexpectedContentObject = "Unexpected content object for page %d";
 // Status messages while a file is read.
 inline constexpr const char* SkqReadingXRefTable = "Reading Cross-Reference Table";
 inline constexpr const char* SkqReadingXRefStreamTable = "Reading Cross-Reference Stream Table";

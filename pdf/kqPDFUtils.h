@@ -18,6 +18,8 @@
 class EUnexpectedError : public qf::Exception {
  public:
   EUnexpectedError();
+  // The same class with a message that says what was unexpected.
+  explicit EUnexpectedError(const std::string& message) : qf::Exception(message) {}
 };
 
 class ETrailerError : public qf::Exception {

@@ -18,7 +18,8 @@
 
 namespace qf {
 class TFont;
-}
+class TWinControl;
+}  // namespace qf
 
 using TkqByteArray = std::vector<std::uint8_t>;
 
@@ -152,3 +153,15 @@ void kqGetFontCharsets(const std::string& FontName, qf::TList<std::uint8_t>& Lis
 // font's charset) drawn with Font on the screen's device context; (0, 0)
 // when it cannot be measured.
 void kqGetTextExtent(const std::string& S, qf::TFont& Font, qf::SIZE& Size);
+// The same for wide text, measured as it is: no character passes through a
+// code page.
+void kqGetTextExtent(const std::u16string& S, qf::TFont& Font, qf::SIZE& Size);
+
+// --- Controls (kqUtils_Controls.cpp)
+
+// Enables or disables the controls inside Parent: every child, and inside
+// every child that holds controls of its own, its children, to any depth;
+// Parent and the holders themselves keep their state. An edit or combo box
+// also takes the window colour when enabled and the inactive-border colour
+// when disabled.
+void kqSetControlsEnabled(qf::TWinControl* Parent, bool Enabled);

@@ -51,3 +51,13 @@ void kqGetTextExtent(const std::string& S, qf::TFont& Font, qf::SIZE& Size) {
       qf::GetTextExtentPoint32A(screen.Handle(), S.data(), static_cast<int>(S.size()), &measured))
     Size = measured;
 }
+
+void kqGetTextExtent(const std::u16string& S, qf::TFont& Font, qf::SIZE& Size) {
+  Size = qf::SIZE{};
+  ScreenWithFont screen(Font.Handle());
+  qf::SIZE measured;
+  if (S.size() <= static_cast<std::size_t>(INT32_MAX) &&
+      qf::GetTextExtentPoint32W(screen.Handle(), reinterpret_cast<const qf::WCHAR*>(S.data()),
+                                static_cast<int>(S.size()), &measured))
+    Size = measured;
+}

@@ -1,12 +1,15 @@
 #include "ui/ZKTAlphaObject.h"
 
 #include "platform/rtl/PropertyTable.h"
+#include "ui/ZKTImageLink.h"
+#include "ui/ZKTImageList.h"
 
 #include <algorithm>
 #include <cmath>
 
 QF_REGISTER_CLASS(TZKTAlphaObject, TZKTObject) {
   using C = TZKTAlphaObject;
+  t.Reference("ImageList", &C::ImageList, &C::SetImageList).Stored(&C::IsImageListStored);
   t.Int("ImageIndex", &C::ImageIndex, &C::SetImageIndex).Default(-1);
   t.Int("ListIndex", &C::ListIndex, &C::SetListIndex).Default(0);
   t.Float("Strength", &C::Strength, &C::SetStrength).Stored(&C::StrengthStored);
@@ -15,11 +18,34 @@ QF_REGISTER_CLASS(TZKTAlphaObject, TZKTObject) {
 
 using namespace qf;
 
-TZKTAlphaObject::TZKTAlphaObject() : fillObject_(std::make_unique<TZKTFillObject>()) {
+TZKTAlphaObject::TZKTAlphaObject()
+    : fillObject_(std::make_unique<TZKTFillObject>()), link_(std::make_unique<TZKTChangeLink>()) {
   fillObject_->OnChange = [this](TObject*) { Change(); };
+  link_->OnChange = [this](TObject*) { TakePicture(); };
 }
 
-TZKTAlphaObject::~TZKTAlphaObject() { fillObject_->OnChange = nullptr; }
+TZKTAlphaObject::~TZKTAlphaObject() {
+  SetImageList(nullptr);
+  fillObject_->OnChange = nullptr;
+}
+
+void TZKTAlphaObject::SetImageList(TZKTBaseController* list) {
+  TZKTBaseController* old = ImageList();
+  if (list == old) return;
+  if (old != nullptr) old->UnRegisterChanges(link_.get());
+  if (list != nullptr) list->RegisterChanges(link_.get());
+  TakePicture();
+}
+
+bool TZKTAlphaObject::IsImageListStored() const { return ZKTDefaultListSignature(ImageList()).empty(); }
+
+void TZKTAlphaObject::DefineProperties(TFiler& filer) {
+  TZKTObject::DefineProperties(filer);
+  const std::string signature = ZKTDefaultListSignature(ImageList());
+  filer.DefineProperty(
+      "Internal", [this](TReader& reader) { SetImageList(ZKTDefaultListOf(reader.ReadString())); },
+      [signature](TWriter& writer) { writer.WriteString(signature); }, !signature.empty());
+}
 
 void TZKTAlphaObject::SetStrength(double v) {
   // A value from a form outside 0 ... 1 would push the blend outside a byte.
@@ -40,10 +66,10 @@ void TZKTAlphaObject::SetListIndex(int v) {
 }
 
 void TZKTAlphaObject::TakePicture() {
-  // No image list can be linked yet: there is never a picture to take.
-  BeginUpdate();
-  fillObject_->Bitmap().Assign(nullptr);
-  EndUpdate(true);
+  fillObject_->BeginUpdate();
+  ZKTTakeListPicture(ImageList(), listIndex_, imageIndex_, fillObject_->Bitmap());
+  fillObject_->EndUpdate(false);
+  Change();
 }
 
 void TZKTAlphaObject::Assign(const TPersistent* source) {
@@ -57,5 +83,6 @@ void TZKTAlphaObject::Assign(const TPersistent* source) {
   imageIndex_ = other->imageIndex_;
   listIndex_ = other->listIndex_;
   fillObject_->Assign(other->fillObject_.get());
+  SetImageList(other->ImageList());
   EndUpdate(true);
 }

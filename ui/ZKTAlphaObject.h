@@ -4,6 +4,8 @@
 // the fill has a style.
 #include <memory>
 
+#include "platform/rtl/Filer.h"
+#include "ui/ZKTBaseController.h"
 #include "ui/ZKTFillObject.h"
 
 class TZKTAlphaObject : public TZKTObject {
@@ -23,6 +25,12 @@ class TZKTAlphaObject : public TZKTObject {
   bool StrengthStored() const { return strength_ != kDefaultStrength; }
   // The picture at (ListIndex, ImageIndex) of the linked image list becomes
   // the fill's bitmap; without a list the fill's bitmap is cleared.
+  // The list is followed through a change link, which the list clears when it
+  // goes: a freed list is never used.
+  TZKTBaseController* ImageList() const { return link_->Sender(); }
+  void SetImageList(TZKTBaseController* list);
+  // A list of the default container is stored under "Internal" by its signature.
+  bool IsImageListStored() const;
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int v);
   int ListIndex() const { return listIndex_; }
@@ -32,6 +40,7 @@ class TZKTAlphaObject : public TZKTObject {
   bool Active() const { return fillObject_->Style() != sfNone; }
 
   void Assign(const qf::TPersistent* source) override;
+  void DefineProperties(qf::TFiler& filer) override;
 
  private:
   void TakePicture();
@@ -39,4 +48,5 @@ class TZKTAlphaObject : public TZKTObject {
   double strength_ = kDefaultStrength;
   int imageIndex_ = -1, listIndex_ = 0;
   std::unique_ptr<TZKTFillObject> fillObject_;
+  std::unique_ptr<TZKTChangeLink> link_;
 };

@@ -34,6 +34,10 @@ class TZKTBitmapEffectObject : public TZKTObject {
   bool Buffered() const { return buffer_ != nullptr; }
   void SetBuffered(bool v);
   bool BufferValid() const { return bufferValid_; }
+  // The picture the effects work on changed (resized, moved over another
+  // background, filled again): the kept result is stale. No OnChange: the
+  // settings are the same.
+  void Refresh() { bufferValid_ = false; }
   // How many times the blend's fill has been painted (a buffered result is copied, not painted).
   std::uint64_t FillCount() const { return fillCount_; }
 

@@ -130,6 +130,7 @@ TZKTBaseControl::~TZKTBaseControl() {
 void TZKTBaseControl::BackgroundChanged() {
   if (!Visible()) return;
   if (!IsLoading() && UsesParentBackground()) DoChange();
+  backFX_->Refresh();
 }
 
 void TZKTBaseControl::Loaded() {

@@ -177,12 +177,14 @@ void TZKTCustomContainer::LoadFromStream(TStream& stream, bool withOffsets) {
     const std::int64_t each = withOffsets ? 5 : 1;
     if (count < 0 || count > left / each) throw qf::EReadError(qf::SReadError);
     if (withOffsets && count >= 1) stream.Seek(std::int64_t{count} * 4, qf::soCurrent);
+    // Damaged data leaves the list empty, not holding the items before the damage.
+    std::vector<std::unique_ptr<TZKTListItem>> read;
     for (std::int32_t i = 0; i < count; ++i) {
-      auto item = NewItem();
-      item->ReadData(stream);
-      item->container_ = this;
-      items_.push_back(std::move(item));
+      read.push_back(NewItem());
+      read.back()->ReadData(stream);
     }
+    items_ = std::move(read);
+    for (auto& item : items_) item->container_ = this;
   } catch (...) {
     EndUpdate(false);
     throw;

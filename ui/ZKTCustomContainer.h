@@ -70,6 +70,11 @@ class TZKTCustomContainer : public TZKTBaseController {
   void Assign(const qf::TPersistent* source) override;
   void GetChildren(const std::function<void(qf::TComponent*)>& proc, qf::TComponent* root) override;
 
+  // Where items that are empty at run time take their content from; 0: their
+  // own data only. The bitmap list reads 1 to 4 (see ZKTBitmapList.h).
+  int Storage = 0;
+  std::string Path;
+
  protected:
   virtual std::unique_ptr<TZKTListItem> NewItem() { return std::make_unique<TZKTListItem>(); }
 

@@ -1,6 +1,7 @@
 #include "ui/ZKTCustomControl.h"
 
 #include "platform/rtl/PropertyTable.h"
+#include "platform/user/UserDrawing.h"
 #include "ui/ZKTClass.h"
 #include "ui/ZKTFaceController.h"
 #include "ui/ZKTMessages.h"
@@ -55,6 +56,7 @@ void TZKTCustomControl::SetFlat(bool value) {
   if (value == flat_) return;
   flat_ = value;
   FlatChanged();
+  PaintWindowFrame();
   Invalidate();
 }
 
@@ -144,6 +146,7 @@ void TZKTCustomControl::SettingsChanged(TObject*) {
 void TZKTCustomControl::MouseEnter() {
   if (OnMouseEnter) OnMouseEnter(this);
   mouseAbove_ = true;
+  if (flat_ && !Focused()) PaintWindowFrame();
   if (faceController_ != nullptr) {
     SettingsChanged(nullptr);
     BackgroundChanged();
@@ -152,6 +155,7 @@ void TZKTCustomControl::MouseEnter() {
 
 void TZKTCustomControl::MouseExit() {
   mouseAbove_ = false;
+  if (flat_ && !Focused()) PaintWindowFrame();
   if (faceController_ != nullptr) {
     POINT cursor{};
     GetCursorPos(&cursor);
@@ -171,6 +175,7 @@ bool TZKTCustomControl::HasBackground() { return ZKTHasParentBackground(this); }
 
 void TZKTCustomControl::BackgroundChanged() {
   if (Busy()) return;
+  BackFX().Refresh();
   Repaint();
   for (int i = 0; i < ControlCount(); ++i) {
     IZKTBackground* child = nullptr;
@@ -198,7 +203,39 @@ void TZKTCustomControl::CreateParams(TCreateParams& params) {
 void TZKTCustomControl::Paint() {
   if (IsLoading()) return;
   PaintBackground();
+  if (!ComponentState().Contains(csDesigning)) PaintWindowFrame();
   if (ComponentState().Contains(csDesigning) && ShowDesignFrame()) DrawDesignFrame();
+}
+
+void TZKTCustomControl::PaintWindowFrame() {
+  if (!HandleAllocated()) return;
+  const LONG style = GetWindowLongA(Handle(), GWL_STYLE), exStyle = GetWindowLongA(Handle(), GWL_EXSTYLE);
+  const bool edged = (exStyle & WS_EX_CLIENTEDGE) != 0;
+  if (!edged && !(style & WS_BORDER)) return;
+  RECT window{};
+  GetWindowRect(Handle(), &window);
+  RECT r{0, 0, window.right - window.left, window.bottom - window.top};
+  HDC dc = GetWindowDC(Handle());
+  if (dc == nullptr) return;
+  // The flat look keeps the frame out of sight until the control is focused or under the mouse.
+  const bool hidden = flat_ && !Focused() && !mouseAbove_;
+  auto ring = [&](int colorIndex) {
+    FrameRect(dc, &r, GetSysColorBrush(colorIndex));
+    r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  };
+  if (!edged) {
+    ring(hidden ? COLOR_BTNFACE : COLOR_WINDOWFRAME);
+  } else if (hidden) {
+    ring(COLOR_BTNFACE);
+    ring(COLOR_BTNFACE);
+  } else {
+    const RECT outer = r;
+    ring(COLOR_WINDOWFRAME);
+    ring(COLOR_BTNFACE);
+    RECT edge = outer;
+    DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+  }
+  ReleaseDC(Handle(), dc);
 }
 
 void TZKTCustomControl::DrawDesignFrame() { ZKTDrawDesignFrame(Canvas(), ClientRect()); }
@@ -292,6 +329,17 @@ void TZKTCustomControl::WndProc(TMessage& message) {
     case WM_THEMECHANGED:
     case CM_ZKTTHEMECHANGED: DoThemeChanged(); return;
     case WM_NCHITTEST: HitTest(message); return;
+    case WM_NCPAINT:
+      // Our own frame replaces the window's standard one.
+      if (!ComponentState().Contains(csDesigning) && HandleAllocated() &&
+          ((GetWindowLongA(Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) ||
+           (GetWindowLongA(Handle(), GWL_STYLE) & WS_BORDER))) {
+        PaintWindowFrame();
+        message.Result = 0;
+        return;
+      }
+      TCustomControl::WndProc(message);
+      return;
     case WM_ERASEBKGND: EraseBackground(message); return;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -299,13 +347,16 @@ void TZKTCustomControl::WndProc(TMessage& message) {
       if (HandleAllocated())
         PostMessageA(Handle(), message.Msg == WM_SETFOCUS ? CM_ZKTFOCUSGAINED : CM_ZKTFOCUSLOST, 0, 0);
       if (faceController_ != nullptr) SettingsChanged(nullptr);
+      if (flat_) PaintWindowFrame();
       return;
     case WM_SIZE:
       TCustomControl::WndProc(message);
+      BackFX().Refresh();
       Sized();
       return;
     case WM_MOVE:
       TCustomControl::WndProc(message);
+      if (UsesParentBackground() || TransparencyMode == 1) BackFX().Refresh();
       MovedInParent();
       return;
     case CM_ZKTEVENT1: Moved(); return;

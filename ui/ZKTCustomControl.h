@@ -167,6 +167,11 @@ class TZKTCustomControl : public qf::TCustomControl,
   bool Busy() const;
   // The dashed frame a designer shows around the control.
   void DrawDesignFrame();
+  // Paints the window's own frame (WS_BORDER or WS_EX_CLIENTEDGE): the
+  // window-frame line, or with Ctl3D a sunken edge around a button-face line;
+  // with the flat look the frame shows only while the control is focused or
+  // under the mouse and is button face otherwise. Nothing without a frame.
+  void PaintWindowFrame();
   // Runs when the user starts moving the control at a client point.
   virtual void StartMove(const qf::TPoint&) {}
 

@@ -86,6 +86,7 @@ bool TZKTEditText::ReplaceSelection(const std::u16string& s) {
   }
 
   text_.replace(start - 1, length, inserted);
+  lastChangeStart_ = start;
   cursor_ = std::min(start + static_cast<int>(inserted.size()), Length() + 1);
   selLength_ = 0;
   selStart_ = cursor_;

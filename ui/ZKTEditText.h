@@ -54,6 +54,8 @@ class TZKTEditText {
   // Replaces the selection by `s`; false when the text did not change (read
   // only, or nothing deleted and nothing fitting to insert).
   bool ReplaceSelection(const std::u16string& s);
+  // Where the last change that ReplaceSelection made began.
+  int LastChangeStart() const { return lastChangeStart_; }
   bool CanUndo() const { return canUndo_; }
   void Undo();
   void ClearUndo();
@@ -91,7 +93,7 @@ class TZKTEditText {
   std::u16string text_;
   int maxLength_ = 0;
   bool readOnly_ = false, insertMode_ = true, modified_ = false;
-  int cursor_ = 1, selStart_ = 1, selLength_ = 0, anchor_ = 0;
+  int cursor_ = 1, selStart_ = 1, selLength_ = 0, anchor_ = 0, lastChangeStart_ = 1;
   std::unique_ptr<TZKTDynLIFOBuffer> undo_, redo_;
   bool canUndo_ = false, undoing_ = false;
   bool delimiters_[256] = {};

@@ -8,37 +8,30 @@ using namespace qf;
 
 // ---- the list ----
 
-TZKTGlyphList::TZKTGlyphList(int width, int height) : width_(width), height_(height) {
-  image_.SetPixelFormat(pf24bit);
-  mask_.SetPixelFormat(pf1bit);
+TZKTGlyphList::TZKTGlyphList(int width, int height) {
+  SetWidth(width);
+  SetHeight(height);
+  SetMasked(true);
+  // The strip grows one picture at a time: glyph lists are small and many.
+  AllocBy = 1;
 }
-
-TRect TZKTGlyphList::SlotRect(int slot) const { return Rect(slot * width_, 0, (slot + 1) * width_, height_); }
 
 int TZKTGlyphList::AllocateSlot() {
   auto free = std::find(used_.begin(), used_.end(), false);
-  int slot = static_cast<int>(free - used_.begin());
+  const int slot = static_cast<int>(free - used_.begin());
   if (free == used_.end()) {
+    Add(nullptr, nullptr);
     used_.push_back(false);
-    const int strip = static_cast<int>(used_.size()) * width_;
-    image_.SetSize(strip, height_);
-    mask_.SetSize(strip, height_);
   }
   used_[static_cast<std::size_t>(slot)] = true;
   return slot;
 }
 
-void TZKTGlyphList::ReplaceMasked(int slot, const TBitmap& picture, TColor transparentColor) {
-  TBitmap mask, image;
-  ZKTSplitByColor(picture, mask, image, transparentColor);
-  const TRect r = SlotRect(slot);
-  BitBlt(image_.Canvas().Handle(), r.left, r.top, width_, height_, image.Canvas().Handle(), 0, 0, SRCCOPY);
-  BitBlt(mask_.Canvas().Handle(), r.left, r.top, width_, height_, mask.Canvas().Handle(), 0, 0, SRCCOPY);
-}
-
 int TZKTGlyphList::AddMasked(const TBitmap& picture, TColor transparentColor) {
   const int slot = AllocateSlot();
-  ReplaceMasked(slot, picture, transparentColor);
+  TBitmap copy;
+  copy.Assign(&picture);
+  ReplaceMasked(slot, copy, transparentColor);
   ++count_;
   return slot;
 }
@@ -179,7 +172,16 @@ int TZKTGlyph::BuildPicture(int state) {
     return -1;
   }
   if (!glyphList_) glyphList_ = Cache().GetList(w, h);
-  return glyphList_->AddMasked(picture, key);
+  try {
+    return glyphList_->AddMasked(picture, key);
+  } catch (const EInvalidGraphicOperation&) {
+    // A strip with no room left: the state is drawn without a picture.
+    if (std::all_of(indexes_.begin(), indexes_.end(), [](int slot) { return slot < 0; })) {
+      g_cache->ReturnList(glyphList_);
+      glyphList_ = nullptr;
+    }
+    return -1;
+  }
 }
 
 void TZKTGlyph::Draw(TCanvas& canvas, const TRect& rect, const std::u16string& caption,

@@ -9,38 +9,31 @@
 #include <vector>
 
 #include "platform/vcl/Graphics.h"
+#include "ui/ZKTImageList.h"
 
 class TZKT3DCaption;
 class TZKTGlyphTextLayout;
 
-// A strip of masked pictures of one size, with the slots in use. Pictures are
-// kept with their transparent area black beside a monochrome mask (white:
-// transparent), ready for a masked copy.
-class TZKTGlyphList {
+// An image-list item of masked pictures of one size, with the slots in use:
+// the pictures are kept with their transparent area black beside the mask
+// strip (white: transparent), ready for a masked copy.
+class TZKTGlyphList : public TZKTImageListItem {
  public:
   TZKTGlyphList(int width, int height);
-  TZKTGlyphList(const TZKTGlyphList&) = delete;
-  TZKTGlyphList& operator=(const TZKTGlyphList&) = delete;
-
-  int Width() const { return width_; }
-  int Height() const { return height_; }
   // Slots in use.
   int Count() const { return count_; }
   // The first free slot, the strip growing by one picture when there is none; marked used.
   int AllocateSlot();
-  // Puts the picture (of the list's size) into a new slot; its slot.
+  // Puts the picture (of the list's size) into a new slot; its slot. Raises
+  // EInvalidGraphicOperation when the strip cannot take another picture.
   int AddMasked(const qf::TBitmap& picture, qf::TColor transparentColor);
   // Frees a used slot; other numbers are ignored.
   void Delete(int slot);
-  qf::TCanvas& ImageCanvas() { return image_.Canvas(); }
-  qf::TCanvas& MaskCanvas() { return mask_.Canvas(); }
-  qf::TRect SlotRect(int slot) const;
+  qf::TCanvas& ImageCanvas() { return Strip().Canvas(); }
+  qf::TCanvas& MaskCanvas() { return MaskStrip().Canvas(); }
+  qf::TRect SlotRect(int slot) const { return GetImageRect(slot); }
 
  private:
-  void ReplaceMasked(int slot, const qf::TBitmap& picture, qf::TColor transparentColor);
-
-  int width_, height_;
-  qf::TBitmap image_, mask_;
   std::vector<bool> used_;
   int count_ = 0;
 };

@@ -41,20 +41,6 @@ QF_REGISTER_CLASS(TZKTAniCtrl, TZKTCustomLImage) {
   t.Event("OnStop", &C::OnStop);
 }
 
-unsigned ZKTBitmapStyleFlags(TZKTBitmapStyle style) {
-  switch (style) {
-    case sbNone:
-    case sbAutosize: return 1;
-    case sbCenter: return 9;
-    case sbStretch: return 16;
-    case sbTile: return 33;
-    case sbKeepAspRatio: return 0x610;
-    case sbKeepWidth: return 0x211;
-    case sbKeepHeight: return 0x411;
-  }
-  return 1;
-}
-
 // ---- TZKTBaseImage ----
 
 void TZKTBaseImage::SetQuickDraw(bool value) {

@@ -9,28 +9,8 @@
 #include "ui/ZKTClass.h"
 #include "ui/ZKTMeter.h"
 #include "ui/ZKTTimer.h"
-
-// What an image list offers the controls that show its pictures; the image
-// list implements it, so these controls need not know the list's class.
-class IZKTPictureList {
- public:
-  virtual ~IZKTPictureList() = default;
-  // Pictures in item `listIndex` (0 when there is no such item).
-  virtual int PictureCount(int listIndex) = 0;
-  virtual qf::SIZE PictureSize(int listIndex) = 0;
-  virtual bool PictureTransparent(int listIndex) = 0;
-  // Draws picture `imageIndex` of item `listIndex` into `rect` by the list's
-  // drawing flags (8 centre, 16 stretch, 32 tile, 64 transparent copy ...).
-  virtual void DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex,
-                           unsigned flags) = 0;
-  // The colour of a pixel of a picture; clNone outside it.
-  virtual qf::TColor PicturePixel(int listIndex, int imageIndex, int x, int y) = 0;
-  // Whether item `listIndex` has picture `imageIndex`.
-  bool HasPicture(int listIndex, int imageIndex) { return imageIndex >= 0 && imageIndex < PictureCount(listIndex); }
-};
-
-// The list's drawing flags of a picture style.
-unsigned ZKTBitmapStyleFlags(TZKTBitmapStyle style);
+#include "ui/ZKTUtils.h"
+#include "ui/intfZKTPictureList.h"
 
 class TZKTBaseImage : public TZKTGraphicControl {
  public:

@@ -1,5 +1,7 @@
 #include "ui/ZKTImageLink.h"
 
+#include "ui/ZKTCont.h"
+
 using qf::TComponent;
 
 namespace {
@@ -14,6 +16,15 @@ TZKTBaseController*& DefaultBitmapList() {
   return list;
 }
 
+// The default container installs its lists when it is made; it is made the
+// first time a signature is looked up, unless lists were installed before.
+void MakeDefaultsOnce() {
+  static bool asked = false;
+  if (asked) return;
+  asked = true;
+  if (DefaultImageList() == nullptr && DefaultBitmapList() == nullptr) ZKTDefaultContainer();
+}
+
 }  // namespace
 
 void ZKTSetDefaultLists(TZKTBaseController* imageList, TZKTBaseController* bitmapList) {
@@ -22,6 +33,7 @@ void ZKTSetDefaultLists(TZKTBaseController* imageList, TZKTBaseController* bitma
 }
 
 TZKTBaseController* ZKTDefaultListOf(const std::string& signature) {
+  MakeDefaultsOnce();
   if (signature == kZKTImageListSignature) return DefaultImageList();
   if (signature == kZKTBitmapListSignature) return DefaultBitmapList();
   return nullptr;
@@ -29,6 +41,7 @@ TZKTBaseController* ZKTDefaultListOf(const std::string& signature) {
 
 std::string ZKTDefaultListSignature(const TZKTBaseController* list) {
   if (list == nullptr) return {};
+  MakeDefaultsOnce();
   if (list == DefaultImageList()) return kZKTImageListSignature;
   if (list == DefaultBitmapList()) return kZKTBitmapListSignature;
   return {};

@@ -11,7 +11,8 @@
 #include "ui/ZKTBaseController.h"
 
 // The default container's image and bitmap lists, found by the signature a
-// form stores for them; the container installs them when it exists.
+// form stores for them. The default container (ZKTCont) installs them when it
+// is made, which the first look-up does unless lists were installed before.
 inline constexpr const char* kZKTImageListSignature = "ZKTIML30";
 inline constexpr const char* kZKTBitmapListSignature = "ZKTBML30";
 void ZKTSetDefaultLists(TZKTBaseController* imageList, TZKTBaseController* bitmapList);

@@ -5,6 +5,7 @@
 #include "platform/rtl/PropertyTable.h"
 #include "ui/ZKTStreamUtils.h"
 #include "ui/ZKTUtils.h"
+#include "ui/ZKTUtils_Internal.h"
 
 using qf::TBitmap;
 using qf::TStream;
@@ -348,6 +349,43 @@ void TZKTImageListItem::DefineProperties(qf::TFiler& filer) {
 }
 
 // ---------------------------------------------------------------------------
+// TZKTCustomImageList: the picture interface of the showing controls
+
+int TZKTCustomImageList::PictureCount(int listIndex) { return std::max(0, GetImageCount(listIndex)); }
+
+qf::SIZE TZKTCustomImageList::PictureSize(int listIndex) { return {GetSize(listIndex, 0), GetSize(listIndex, 1)}; }
+
+void TZKTCustomImageList::DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex,
+                                      unsigned flags) {
+  qf::TRect drawn;
+  DrawInRect(canvas, rect, drawn, listIndex, imageIndex, flags);
+}
+
+qf::TColor TZKTCustomImageList::PicturePixel(int listIndex, int imageIndex, int x, int y) {
+  const qf::SIZE size = PictureSize(listIndex);
+  if (!IsValidIndex(listIndex, imageIndex) || x < 0 || y < 0 || x >= size.cx || y >= size.cy) return qf::clNone;
+  return GetPixel(qf::TPoint{x, y}, listIndex, imageIndex);
+}
+
+bool TZKTCustomImageList::DrawPlaced(qf::TCanvas& canvas, const qf::TRect& rect, qf::TRect& drawRect,
+                                     qf::TCanvas& source, const qf::TRect& sourceRect, qf::TCanvas* mask,
+                                     qf::TColor transparentColor, TZKTBitmapStyle style, TZKTAlignment alignment,
+                                     unsigned flags) {
+  drawRect = qf::Rect(rect.left, rect.top, rect.left, rect.top);
+  if (!canvas.HandleAllocated()) return false;
+  flags |= ZKTBitmapStyleFlags(style);
+  qf::TRect target = rect;
+  if (!(flags & (kZKTBitmapStretch | kZKTBitmapTile | kZKTBitmapCenter))) {
+    ZKTAlignRect(alignment, qf::Rect(0, 0, sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top),
+                 rect, target);
+    // The aligned picture may stand out of the rectangle; only its part inside shows.
+    flags &= ~kZKTBitmapClip;
+  }
+  zkt_detail::ScopedClipRect clip(canvas.Handle(), rect);
+  return ZKTDrawBitmapStyled(canvas, target, source, sourceRect, mask, transparentColor, flags, drawRect);
+}
+
+// ---------------------------------------------------------------------------
 // TZKTImageList
 
 TZKTImageList::TZKTImageList(qf::TComponent* owner) : TZKTCustomImageList(owner) {}
@@ -418,10 +456,33 @@ bool TZKTImageList::DrawInRect(qf::TCanvas& canvas, const qf::TRect& rect, qf::T
   return ZKTDrawBitmapStyled(canvas, rect, item->Strip().Canvas(), source, nullptr, transparent, flags, drawRect);
 }
 
+bool TZKTImageList::DrawStyled(qf::TCanvas& canvas, const qf::TRect& rect, qf::TRect& drawRect, int listIndex,
+                               int imageIndex, TZKTBitmapStyle style, TZKTAlignment alignment,
+                               qf::TColor transparentColor, unsigned flags) {
+  drawRect = qf::Rect(rect.left, rect.top, rect.left, rect.top);
+  if (!IsValidIndex(listIndex, imageIndex)) return false;
+  TZKTImageListItem* item = Item(listIndex);
+  const qf::TRect source = item->GetImageRect(imageIndex);
+  if (item->Masked())
+    return DrawPlaced(canvas, rect, drawRect, item->Strip().Canvas(), source, &item->MaskStrip().Canvas(), qf::clNone,
+                      style, alignment, flags | kZKTBitmapMasked);
+  return DrawPlaced(canvas, rect, drawRect, item->Strip().Canvas(), source, nullptr, transparentColor, style, alignment,
+                    flags);
+}
+
 void TZKTImageList::Assign(const qf::TPersistent* source) {
   if (const auto* list = dynamic_cast<const TZKTImageList*>(source)) {
     DefaultCompressed = list->DefaultCompressed;
     DefaultPixelFormat = list->DefaultPixelFormat;
   }
   TZKTCustomImageList::Assign(source);
+}
+
+void ZKTTakeListPicture(TZKTBaseController* list, int listIndex, int imageIndex, TBitmap& target) {
+  auto* images = dynamic_cast<TZKTCustomImageList*>(list);
+  if (images == nullptr || !images->IsValidIndex(listIndex, imageIndex)) {
+    target.Assign(nullptr);
+    return;
+  }
+  images->GetBitmap(listIndex, imageIndex, target);
 }

@@ -15,6 +15,7 @@
 #include "platform/vcl/Graphics.h"
 #include "ui/ZKTCustomContainer.h"
 #include "ui/ZKTGraph.h"
+#include "ui/intfZKTPictureList.h"
 
 class TZKTImageListItem : public TZKTListItem {
  public:
@@ -81,8 +82,10 @@ class TZKTImageListItem : public TZKTListItem {
   std::vector<Entry> entries_;
 };
 
-// The picture interface the controls use.
-class TZKTCustomImageList : public TZKTCustomContainer {
+// The picture interface the controls use. The controls that only show
+// pictures (the animation, the image-faced buttons) reach it through
+// IZKTPictureList, answered here from the operations below.
+class TZKTCustomImageList : public TZKTCustomContainer, public IZKTPictureList {
  public:
   explicit TZKTCustomImageList(qf::TComponent* owner) : TZKTCustomContainer(owner) {}
 
@@ -100,6 +103,25 @@ class TZKTCustomImageList : public TZKTCustomContainer {
   virtual void Draw(qf::TCanvas& canvas, int x, int y, int listIndex, int imageIndex, unsigned flags) = 0;
   virtual bool DrawInRect(qf::TCanvas& canvas, const qf::TRect& rect, qf::TRect& drawRect, int listIndex,
                           int imageIndex, unsigned flags) = 0;
+  // Places the picture in `rect` by `style`; a picture that keeps its size
+  // (sbNone, sbAutosize) is placed by `alignment` and clipped to `rect`. An
+  // unmasked picture is keyed on `transparentColor` when `flags` ask for a
+  // transparent copy (kZKTBitmapTransparentColor).
+  virtual bool DrawStyled(qf::TCanvas& canvas, const qf::TRect& rect, qf::TRect& drawRect, int listIndex,
+                          int imageIndex, TZKTBitmapStyle style, TZKTAlignment alignment, qf::TColor transparentColor,
+                          unsigned flags) = 0;
+
+  int PictureCount(int listIndex) override;
+  qf::SIZE PictureSize(int listIndex) override;
+  bool PictureTransparent(int listIndex) override { return GetMasked(listIndex); }
+  void DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex, unsigned flags) override;
+  qf::TColor PicturePixel(int listIndex, int imageIndex, int x, int y) override;
+
+ protected:
+  // DrawStyled's placing of sourceRect of `source`, for every list.
+  static bool DrawPlaced(qf::TCanvas& canvas, const qf::TRect& rect, qf::TRect& drawRect, qf::TCanvas& source,
+                         const qf::TRect& sourceRect, qf::TCanvas* mask, qf::TColor transparentColor,
+                         TZKTBitmapStyle style, TZKTAlignment alignment, unsigned flags);
 };
 
 class TZKTImageList : public TZKTCustomImageList {
@@ -125,8 +147,15 @@ class TZKTImageList : public TZKTCustomImageList {
   void Draw(qf::TCanvas& canvas, int x, int y, int listIndex, int imageIndex, unsigned flags) override;
   bool DrawInRect(qf::TCanvas& canvas, const qf::TRect& rect, qf::TRect& drawRect, int listIndex, int imageIndex,
                   unsigned flags) override;
+  bool DrawStyled(qf::TCanvas& canvas, const qf::TRect& rect, qf::TRect& drawRect, int listIndex, int imageIndex,
+                  TZKTBitmapStyle style, TZKTAlignment alignment, qf::TColor transparentColor, unsigned flags) override;
   void Assign(const qf::TPersistent* source) override;
 
  protected:
   std::unique_ptr<TZKTListItem> NewItem() override { return std::make_unique<TZKTImageListItem>(); }
 };
+
+// Copies picture (listIndex, imageIndex) of `list` into `target`, or clears
+// `target` when `list` is no image list or holds no such picture; how the
+// fills of panels, labels and alpha blends take their picture from a list.
+void ZKTTakeListPicture(TZKTBaseController* list, int listIndex, int imageIndex, qf::TBitmap& target);

@@ -5,6 +5,7 @@
 #include "platform/rtl/PropertyTable.h"
 #include "platform/user/UserDrawing.h"
 #include "ui/ZKTCustomPanel.h"
+#include "ui/ZKTImageList.h"
 #include "ui/ZKTUtils.h"
 
 using namespace qf;
@@ -252,6 +253,13 @@ TZKTCustomLabelFill::~TZKTCustomLabelFill() { fillObject_->OnChange = nullptr; }
 void TZKTCustomLabelFill::SetBrushBackColor(TColor v) {
   if (v == brushBackColor_) return;
   brushBackColor_ = v;
+  DoChange();
+}
+
+void TZKTCustomLabelFill::ImageListChange(int) {
+  fillObject_->BeginUpdate();
+  ZKTTakeListPicture(ImageList(), ListIndex(), ImageIndex(), fillObject_->Bitmap());
+  fillObject_->EndUpdate(false);
   DoChange();
 }
 

@@ -129,6 +129,8 @@ class TZKTCustomLabelFill : public TZKTCustomLabel {
   qf::TColor BrushBackColor() const { return brushBackColor_; }
   void SetBrushBackColor(qf::TColor v);
   TZKTFillObject& FillObject() { return *fillObject_; }
+  // The picture (ListIndex, ImageIndex) of the image list becomes the fill's bitmap.
+  void ImageListChange(int flag) override;
 
  protected:
   void PaintFill(const qf::TRect& rect) override;

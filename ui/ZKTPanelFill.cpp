@@ -3,6 +3,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/PropertyTable.h"
 #include "platform/user/UserDrawing.h"
+#include "ui/ZKTImageList.h"
 #include "ui/ZKTMessages.h"
 #include "ui/ZKTUtils.h"
 #include "ui/intfZKTBase.h"
@@ -53,6 +54,9 @@ void TZKTCustomParentPanel::FinishCache() {
   if (!cache_) return;
   cache_->SetPixelFormat(pf24bit);
   TZKTBitmapEffectObject& fx = GetFaceBackFX();
+  // The cache was just filled again, so a kept result of the effects shows the
+  // old fill (same size, other colours): the effects run on the new one.
+  fx.Refresh();
   if (fx.Active()) fx.Apply(*cache_);
   backgroundInvalid_ = false;
   ++cacheFills_;
@@ -271,8 +275,10 @@ bool TZKTCustomPanelFill::ShowDesignFrame() {
 }
 
 void TZKTCustomPanelFill::ImageListChange(int) {
-  // The picture comes from the image list once image lists exist; until
-  // then a linked list leaves the fill's own bitmap as it is.
+  // The fill's picture is a copy of the list's: one change of the fill, not one per step of the copy.
+  fillObject_->BeginUpdate();
+  ZKTTakeListPicture(ImageList(), ListIndex(), ImageIndex(), fillObject_->Bitmap());
+  fillObject_->EndUpdate(false);
   SettingsChanged(fillObject_.get());
 }
 

@@ -32,6 +32,8 @@ inline constexpr unsigned kZKTBitmapWidthFromHeight = 0x200;
 inline constexpr unsigned kZKTBitmapHeightFromWidth = 0x400;
 inline constexpr unsigned kZKTBitmapKeepAspect = 0x600;
 inline constexpr unsigned kZKTBitmapPalette = 0x1000;
+// The flags above that place a picture by a TZKTBitmapStyle.
+unsigned ZKTBitmapStyleFlags(TZKTBitmapStyle style);
 
 // Flags of ZKTFillGradient.
 inline constexpr unsigned kZKTGradientClip = 0x01;

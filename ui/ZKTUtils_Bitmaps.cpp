@@ -163,6 +163,20 @@ TRect PlacePicture(const TRect& rect, int w, int h, unsigned flags) {
 
 }  // namespace
 
+unsigned ZKTBitmapStyleFlags(TZKTBitmapStyle style) {
+  switch (style) {
+    case sbNone:
+    case sbAutosize: return kZKTBitmapClip;
+    case sbCenter: return kZKTBitmapCenter | kZKTBitmapClip;
+    case sbStretch: return kZKTBitmapStretch;
+    case sbTile: return kZKTBitmapTile | kZKTBitmapClip;
+    case sbKeepAspRatio: return kZKTBitmapStretch | kZKTBitmapKeepAspect;
+    case sbKeepWidth: return kZKTBitmapStretch | kZKTBitmapWidthFromHeight | kZKTBitmapClip;
+    case sbKeepHeight: return kZKTBitmapStretch | kZKTBitmapHeightFromWidth | kZKTBitmapClip;
+  }
+  return kZKTBitmapClip;
+}
+
 bool ZKTDrawBitmapStyled(TCanvas& canvas, const TRect& rect, TCanvas& source, const TRect& sourceRect, TCanvas* mask,
                          TColor transparentColor, unsigned flags, TRect& drawRect) {
   const int w = RectWidth(sourceRect), h = RectHeight(sourceRect);

@@ -121,9 +121,9 @@ GdiObjectTable& GdiObjectTable::Instance() {
 }
 
 GdiObjectTable::Impl& GdiObjectTable::impl() const {
-  // Never destroyed: bitmaps, fonts and canvases held by static objects let
-  // go of their handles after the end of main, when a destroyed table would
-  // be read.
+  // Never destroyed: pictures and fonts held by other static objects (the
+  // default container, glyph caches) delete their handles at exit, after a
+  // destroyed table would be gone.
   static Impl* impl = new Impl;
   return *impl;
 }

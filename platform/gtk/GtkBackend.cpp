@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gtk/GtkColorDialog.h"
 #include "platform/gtk/GtkFileDialog.h"
 
 namespace qf {
@@ -480,6 +481,7 @@ bool InstallGtkBackend(std::string* error) {
   if (!backend) return false;
   InstallBackend(std::move(backend));
   SetFileDialogHook(RunGtkFileDialog);
+  SetColorDialogHook(RunGtkColorDialog);
   return true;
 }
 

@@ -120,10 +120,52 @@ void DrawPush(HDC dc, RECT rect, UINT state) {
     DrawEdge(dc, &rect, EDGE_RAISED, BF_RECT | BF_SOFT | BF_MIDDLE | look);
 }
 
+// A solid triangle pointing in `direction` (DFCS_SCROLLUP ...), as rows
+// (or columns) of pixels growing by one on each side.
+void DrawArrow(HDC dc, const RECT& r, UINT direction, COLORREF color, int dx, int dy) {
+  const int side = std::min(r.right - r.left, r.bottom - r.top);
+  const int base = std::max(1, ((side - 2) / 2) | 1);  // odd, so the tip is one pixel
+  const int depth = (base + 1) / 2;
+  const bool vertical = direction == DFCS_SCROLLUP || direction == DFCS_SCROLLDOWN;
+  const int cx = r.left + (r.right - r.left) / 2 + dx, cy = r.top + (r.bottom - r.top) / 2 + dy;
+  for (int i = 0; i < depth; ++i) {
+    // i counts from the tip.
+    const int half = i;
+    RECT line{};
+    if (vertical) {
+      const int y = direction == DFCS_SCROLLUP ? cy - depth / 2 + i : cy + (depth - 1) / 2 - i;
+      line = {cx - half, y, cx + half + 1, y + 1};
+    } else {
+      const int x = direction == DFCS_SCROLLLEFT ? cx - depth / 2 + i : cx + (depth - 1) / 2 - i;
+      line = {x, cy - half, x + 1, cy + half + 1};
+    }
+    FillSolid(dc, line, color);
+  }
+}
+
+void DrawScroll(HDC dc, const RECT& rect, UINT state) {
+  DrawPush(dc, rect, state & (DFCS_PUSHED | DFCS_FLAT | DFCS_MONO));
+  UINT direction = state & 0x000F;
+  if (direction == DFCS_SCROLLCOMBOBOX) direction = DFCS_SCROLLDOWN;
+  if (direction > DFCS_SCROLLRIGHT) return;
+  const int shift = (state & DFCS_PUSHED) ? 1 : 0;
+  if (state & DFCS_INACTIVE) {
+    DrawArrow(dc, rect, direction, GetSysColor(COLOR_BTNHIGHLIGHT), 1, 1);
+    DrawArrow(dc, rect, direction, GetSysColor(COLOR_BTNSHADOW), 0, 0);
+    return;
+  }
+  DrawArrow(dc, rect, direction, GetSysColor(COLOR_BTNTEXT), shift, shift);
+}
+
 }  // namespace
 
 BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
-  if (!LiveDC(dc) || !rect || type != DFC_BUTTON) return FALSE;
+  if (!LiveDC(dc) || !rect) return FALSE;
+  if (type == DFC_SCROLL) {
+    DrawScroll(dc, *rect, state);
+    return TRUE;
+  }
+  if (type != DFC_BUTTON) return FALSE;
   if (state & DFCS_BUTTONPUSH)
     DrawPush(dc, *rect, state);
   else if (state & DFCS_BUTTONRADIO)

@@ -60,6 +60,11 @@ enum : UINT {
   DFCS_BUTTONRADIO = 0x0004,
   DFCS_BUTTON3STATE = 0x0008,
   DFCS_BUTTONPUSH = 0x0010,
+  DFCS_SCROLLUP = 0x0000,
+  DFCS_SCROLLDOWN = 0x0001,
+  DFCS_SCROLLLEFT = 0x0002,
+  DFCS_SCROLLRIGHT = 0x0003,
+  DFCS_SCROLLCOMBOBOX = 0x0005,
   DFCS_INACTIVE = 0x0100,
   DFCS_PUSHED = 0x0200,
   DFCS_CHECKED = 0x0400,
@@ -78,8 +83,11 @@ enum : UINT {
 // edges); a flat radio button has one shadow ring, a mono one a window-frame
 // ring. Inactive and pushed glyphs have a face-coloured well, and an
 // inactive mark is in the shadow colour. Pixels of the square outside the
-// round radio glyph are left as they were. Other control types are not
-// drawn (FALSE).
+// round radio glyph are left as they were. DFC_SCROLL draws a push-button
+// face filling `rect` with a solid arrow centred on it (DFCS_SCROLLCOMBOBOX
+// points down), moved a pixel down and right when pushed, and in the
+// shadow colour over a highlight copy when inactive. Other control types
+// are not drawn (FALSE).
 BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
 
 // ---- DrawFocusRect ----

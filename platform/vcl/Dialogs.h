@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Component.h"
 #include "platform/rtl/Set.h"
+#include "platform/vcl/Colors.h"
 
 namespace qf {
 
@@ -120,6 +122,27 @@ class TOpenDialog {
 class TSaveDialog : public TOpenDialog {
  protected:
   bool IsSave() const override { return true; }
+};
+
+// ---------------------------------------------------------------------------
+// The colour dialog. Execute hands the colour to the installed colour
+// chooser (GTK's in the program, a scripted one in tests); without one it
+// answers "cancelled".
+
+// Shows the chooser starting at `color` (an RGB value); true with the chosen
+// colour in `color` when confirmed.
+using TColorDialogHook = std::function<bool(TColor& color)>;
+// Installs the colour chooser; returns the one it replaces.
+TColorDialogHook SetColorDialogHook(TColorDialogHook hook);
+
+class TColorDialog : public TComponent {
+ public:
+  explicit TColorDialog(TComponent* owner);
+  ~TColorDialog() override;
+  // A system colour starts the chooser at its present value; a confirmed
+  // choice is always a plain RGB colour.
+  TColor Color = clBlack;
+  bool Execute();
 };
 
 }  // namespace qf

@@ -99,10 +99,39 @@ void TBevel::Paint() {
   }
 }
 
+TShape::TShape(TComponent* owner)
+    : TGraphicControl(owner), brush_(std::make_unique<TBrush>()), pen_(std::make_unique<TPen>()) {
+  SetBounds(0, 0, 65, 65);
+  brush_->OnChange = [this](TGraphicsObject*) { Invalidate(); };
+  pen_->OnChange = [this](TGraphicsObject*) { Invalidate(); };
+}
+
+TShape::~TShape() = default;
+
+void TShape::SetShape(TShapeType value) {
+  shape_ = value;
+  Invalidate();
+}
+
+void TShape::Paint() {
+  TCanvas& canvas = Canvas();
+  canvas.Pen().Assign(pen_.get());
+  canvas.Brush().Assign(brush_.get());
+  canvas.Rectangle(0, 0, Width(), Height());
+}
+
 QF_REGISTER_CLASS(TImage, TGraphicControl) {
   t.Bool("Center", &TImage::Center, &TImage::SetCenter).Default(false);
   t.Object("Picture", [](TImage& image) -> TPicture* { return &image.Picture(); });
   t.Bool("Stretch", &TImage::Stretch, &TImage::SetStretch).Default(false);
+}
+
+QF_REGISTER_ENUM(TShapeType, "stRectangle", "stSquare", "stRoundRect", "stRoundSquare", "stEllipse", "stCircle");
+
+QF_REGISTER_CLASS(TShape, TGraphicControl) {
+  t.Object("Brush", [](TShape& s) -> TPersistent* { return &s.Brush(); });
+  t.Object("Pen", [](TShape& s) -> TPersistent* { return &s.Pen(); });
+  t.Enum("Shape", &TShape::Shape, &TShape::SetShape).Default(stRectangle);
 }
 
 QF_REGISTER_ENUM(TBevelShape, "bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer");

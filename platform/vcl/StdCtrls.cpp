@@ -1,6 +1,7 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/PropertyTable.h"
 #include "platform/user/UserDrawing.h"
 #include "platform/vcl/Colors.h"
@@ -57,7 +58,8 @@ void TLabel::AdjustBounds() {
   HGDIOBJ old = SelectObject(dc, Font().Handle());
   const std::string& text = Caption().empty() ? std::string(" ") : Caption();
   RECT r{0, 0, wordWrap_ ? Width() : 0, 0};
-  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, TextFormat() | DT_CALCRECT);
+  const std::u16string wide = Utf8ToWide(text);
+  DrawTextW(dc, wide.data(), static_cast<int>(wide.size()), &r, TextFormat() | DT_CALCRECT);
   SelectObject(dc, old);
   DeleteDC(dc);
   int left = Left();
@@ -92,7 +94,9 @@ void TLabel::Paint() {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ColorToRGB(Font().Color()));
   RECT box = r;
-  DrawTextA(dc, Caption().c_str(), static_cast<int>(Caption().size()), &box, TextFormat());
+  // Captions are UTF-8 whatever the font's character set.
+  const std::u16string wide = Utf8ToWide(Caption());
+  DrawTextW(dc, wide.data(), static_cast<int>(wide.size()), &box, TextFormat());
   SelectObject(dc, old);
 }
 

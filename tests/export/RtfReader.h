@@ -3,7 +3,7 @@
 // groups, control words, control symbols and text, tells whether the groups
 // balance and every control word is one the writer may write, and gives the
 // visible text of the body (destinations skipped, \uN read with its
-// fallback skipped, \par and \tab as line and tab characters).
+// fallback skipped, \par and \row as line ends, \tab and \cell as tabs).
 #include <cstdint>
 #include <set>
 #include <string>
@@ -44,7 +44,14 @@ inline const std::set<std::string>& WriterWords() {
       "lang", "do", "dobxpage", "dobypage", "dpline", "dprect", "dproundr", "dpellipse", "dppolygon", "dppolyline",
       "dppolycount", "dpptx", "dppty", "dpx", "dpy", "dpxsize", "dpysize", "dplinesolid", "dplinedash", "dplinedot",
       "dplinedado", "dplinedadodo", "dplinehollow", "dplinecor", "dplinecog", "dplinecob", "dplinew", "dpfillfgcr",
-      "dpfillfgcg", "dpfillfgcb", "dpfillbgcr", "dpfillbgcg", "dpfillbgcb", "dpfillpat"};
+      "dpfillfgcg", "dpfillfgcb", "dpfillbgcr", "dpfillbgcg", "dpfillbgcb", "dpfillpat",
+      // paragraphs, text boxes, tables, bookmarks and tab lines
+      "ql", "qr", "qc", "qj", "fi", "li", "ri", "sb", "slmult", "brsp", "brdrnone", "shp", "shpinst", "shpleft",
+      "shptop", "shpright", "shpbottom", "shpfhdr", "shpbxcolumn", "shpbxignore", "shpbypara", "shpwr", "shpwrk",
+      "shpfblwtxt", "sp", "sn", "sv", "shptxt", "ltrpar", "plain", "dptxbx", "dptxbxmar", "dptxbxtext", "trowd",
+      "trgaph", "trqc", "trql", "trkeep", "trrh", "clbrdrl", "clbrdrt", "clbrdrr", "clbrdrb", "clshdng", "clbghoriz",
+      "clbgvert", "clbgfdiag", "clbgbdiag", "clbgcross", "clbgdcross", "clcfpat", "clcbpat", "clvertalc", "cellx",
+      "intbl", "cell", "row", "bkmkstart", "bkmkend", "keep", "keepn", "tqr"};
   return words;
 }
 
@@ -181,9 +188,9 @@ inline std::string VisibleText(std::string_view rtf, bool withHeaders = false) {
         } else if (t.word == "u") {
           text += static_cast<char16_t>(static_cast<std::uint16_t>(t.param));
           skipFallback = 1;
-        } else if (t.word == "par" || t.word == "sect") {
+        } else if (t.word == "par" || t.word == "sect" || t.word == "row") {
           text += u'\n';
-        } else if (t.word == "tab") {
+        } else if (t.word == "tab" || t.word == "cell") {
           text += u'\t';
         }
         break;

@@ -158,5 +158,38 @@ TEST(TZKTGlyphList, SlotsAreReusedAndDeleteIgnoresUnknownSlots) {
   EXPECT_EQ(list.AllocateSlot(), 2);
 }
 
+// The glyph list is an image-list item of masked pictures: a state picture
+// sits in its slot with the transparent area black, and the mask strip is
+// white exactly there. A glyph too wide for any strip gets no picture.
+TEST(TZKTGlyphList, PicturesAreMaskedImageListEntries) {
+  TBitmap bitmap;
+  Blank(bitmap, 6, 4, clLime);
+  bitmap.Canvas().SetPixels(5, 0, clRed);
+  bitmap.Canvas().SetPixels(0, 3, clBlue);  // the transparent colour, bottom-left
+  bitmap.Canvas().SetPixels(2, 1, clBlue);
+  TZKTGlyph glyph;
+  glyph.SetGlyph(&bitmap);
+  const int slot = glyph.CreateButtonGlyph(0);
+  TZKTImageListItem* item = glyph.GlyphList();
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->Masked());
+  ASSERT_TRUE(item->IsValidIndex(slot));
+  const TRect r = item->GetImageRect(slot);
+  EXPECT_EQ(r.right - r.left, 6);
+  TCanvas& strip = item->Strip().Canvas();
+  TCanvas& mask = item->MaskStrip().Canvas();
+  EXPECT_EQ(strip.Pixels(r.left + 5, 0), clRed);
+  EXPECT_EQ(strip.Pixels(r.left + 2, 1), clBlack);
+  EXPECT_EQ(mask.Pixels(r.left + 2, 1), clWhite);
+  EXPECT_EQ(mask.Pixels(r.left + 5, 0), clBlack);
+
+  TBitmap wide;
+  Blank(wide, 40000, 1, clLime);
+  TZKTGlyph tooWide;
+  tooWide.SetGlyph(&wide);
+  EXPECT_EQ(tooWide.CreateButtonGlyph(0), -1);
+  EXPECT_EQ(tooWide.GlyphList(), nullptr);
+}
+
 }  // namespace
 }  // namespace qf

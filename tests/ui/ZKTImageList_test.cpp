@@ -310,4 +310,76 @@ TEST(ZKTImageList, FormResourceKeepsTheItemsAndTheirData) {
   EXPECT_EQ(qf::WriteComponentToText(*copy), text);
 }
 
+// DrawStyled places one 10 x 6 picture in a 30 x 20 rectangle at (5, 5) of a
+// white canvas. The picture is red with a blue bottom-left pixel; drawn
+// transparently by that blue (unmasked) or through the mask strip (left half
+// transparent), those pixels keep the white.
+TEST(ZKTImageList, DrawStyledPlacesThePictureByStyleAndAlignment) {
+  constexpr qf::TColor kRed = 0x0000FF, kBlue = 0xFF0000;
+  auto make = [&](bool masked) {
+    auto item = TZKTImageListItem::CreateSize(10, 6);
+    item->SetMasked(masked);
+    TBitmap picture, mask;
+    picture.SetSize(10, 6);
+    ZKTFillBitmap(picture, qf::Rect(0, 0, 10, 6), kRed);
+    picture.Canvas().SetPixels(0, 5, kBlue);
+    mask.SetSize(10, 6);
+    mask.SetMonochrome(true);
+    ZKTFillBitmap(mask, qf::Rect(0, 0, 10, 6), qf::clBlack);
+    mask.Canvas().Brush().SetColor(qf::clWhite);
+    mask.Canvas().FillRect(qf::Rect(0, 0, 5, 6));
+    item->Add(&picture, masked ? &mask : nullptr);
+    return item;
+  };
+  TZKTImageList list(nullptr);
+  list.AddItem(make(false).release());
+  list.AddItem(make(true).release());
+
+  const qf::TRect area = qf::Rect(5, 5, 35, 25);
+  const struct {
+    int listIndex;
+    TZKTBitmapStyle style;
+    TZKTAlignment alignment;
+    unsigned flags;
+    qf::TRect drawn;
+    bool keyShows;  // the bottom-left pixel of the placed picture is the picture's blue
+  } cases[] = {
+      {0, sbNone, agTopLeft, 0, qf::Rect(5, 5, 15, 11), true},
+      {0, sbNone, agBottomRight, 0, qf::Rect(25, 19, 35, 25), true},
+      {0, sbAutosize, agCenter, 0, qf::Rect(15, 12, 25, 18), true},
+      {0, sbCenter, agBottomRight, 0, qf::Rect(15, 12, 25, 18), true},
+      {0, sbStretch, agTopLeft, 0, area, true},
+      {0, sbNone, agTopLeft, kZKTBitmapTransparentColor, qf::Rect(5, 5, 15, 11), false},
+      {1, sbNone, agTopRight, 0, qf::Rect(25, 5, 35, 11), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "list " << c.listIndex << " style " << c.style << " alignment " << c.alignment);
+    TBitmap canvas;
+    canvas.SetSize(40, 30);
+    ZKTFillBitmap(canvas, qf::Rect(0, 0, 40, 30), qf::clWhite);
+    qf::TRect drawn{};
+    ASSERT_TRUE(list.DrawStyled(canvas.Canvas(), area, drawn, c.listIndex, 0, c.style, c.alignment, kBlue, c.flags));
+    EXPECT_EQ(drawn, c.drawn);
+    auto at = [&](int x, int y) { return canvas.Canvas().Pixels(x, y); };
+    EXPECT_EQ(at(c.drawn.right - 1, c.drawn.top), kRed);
+    EXPECT_EQ(at(c.drawn.left, c.drawn.bottom - 1), c.keyShows ? kBlue : qf::clWhite);
+    EXPECT_EQ(at(c.drawn.left - 1, c.drawn.top), qf::clWhite);
+    EXPECT_EQ(at(c.drawn.right, c.drawn.bottom), qf::clWhite);
+  }
+
+  // A picture larger than the rectangle shows only inside it; a bad index draws nothing.
+  TBitmap canvas;
+  canvas.SetSize(40, 30);
+  ZKTFillBitmap(canvas, qf::Rect(0, 0, 40, 30), qf::clWhite);
+  qf::TRect drawn{};
+  EXPECT_TRUE(list.DrawStyled(canvas.Canvas(), qf::Rect(10, 10, 14, 13), drawn, 0, 0, sbNone, agCenter, kBlue, 0));
+  EXPECT_EQ(drawn, qf::Rect(7, 9, 17, 15));  // (4 - 10) div 2, (3 - 6) div 2
+  EXPECT_EQ(canvas.Canvas().Pixels(10, 10), kRed);
+  EXPECT_EQ(canvas.Canvas().Pixels(9, 10), qf::clWhite);
+  EXPECT_EQ(canvas.Canvas().Pixels(14, 12), qf::clWhite);
+  EXPECT_FALSE(list.DrawStyled(canvas.Canvas(), area, drawn, 2, 0, sbStretch, agTopLeft, kBlue, 0));
+  EXPECT_FALSE(list.DrawStyled(canvas.Canvas(), area, drawn, 0, 1, sbStretch, agTopLeft, kBlue, 0));
+  EXPECT_EQ(canvas.Canvas().Pixels(20, 20), qf::clWhite);
+}
+
 }  // namespace

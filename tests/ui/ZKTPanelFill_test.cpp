@@ -183,5 +183,73 @@ TEST_F(ZKTPanelFillTest, AWindowsBevelGivesTheWindowItsOwnFrame) {
   }
 }
 
+// A buffered effect keeps its last result. The panel's cache is filled
+// again after a change of the fill, and the effect must then run on the new
+// fill, not hand back the result kept from the old one of the same size.
+TEST_F(ZKTPanelFillTest, ABufferedEffectRunsAgainOnANewFill) {
+  TZKTPanelFill panel(form.get());
+  panel.SetParent(form.get());
+  panel.SetBounds(0, 0, 60, 40);
+  panel.FillObject().SetStyle(sfBrush);
+  panel.FillObject().Brush().SetColor(clRed);
+  panel.BackFX().SetBuffered(true);
+  panel.BackFX().SetInvert(true);
+  form->Show();
+  Pump();
+  ASSERT_NE(panel.Cache(), nullptr);
+  EXPECT_EQ(panel.Cache()->Canvas().Pixels(30, 20), static_cast<TColor>(clAqua));
+
+  panel.PaintPanel(true);
+  ASSERT_TRUE(panel.BackFX().BufferValid());
+  panel.FillObject().Brush().SetColor(clBlue);
+  Pump();
+  ASSERT_NE(panel.Cache(), nullptr);
+  EXPECT_EQ(panel.Cache()->Canvas().Pixels(30, 20), static_cast<TColor>(clYellow));
+  EXPECT_EQ(Pixel(panel, 30, 20), static_cast<COLORREF>(clYellow));
+}
+
+// The window's own frame (a Windows bevel): a sunken edge around a
+// button-face line with Ctl3D, one window-frame line without; with the flat
+// look it stays button face until the mouse comes.
+TEST_F(ZKTPanelFillTest, TheWindowFrameIsPaintedByTheControl) {
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW),
+                 light = GetSysColor(COLOR_BTNHIGHLIGHT), frame = GetSysColor(COLOR_WINDOWFRAME);
+  ASSERT_NE(shadow, face);
+  ASSERT_NE(frame, face);
+  const struct {
+    bool ctl3D, flat, mouse;
+    COLORREF outerTopLeft, outerBottomRight, inner;
+  } cases[] = {
+      {true, false, false, shadow, light, face}, {false, false, false, frame, frame, 0},
+      {true, true, false, face, face, face},     {true, true, true, shadow, light, face},
+      {false, true, false, face, face, 0},       {false, true, true, frame, frame, 0},
+  };
+  form->Show();
+  // Far from the panels, so that only the cases that say so have the mouse above.
+  SetCursorPos(0, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "Ctl3D " << c.ctl3D << " flat " << c.flat << " mouse " << c.mouse);
+    TZKTPanelFill panel(form.get());
+    panel.SetParent(form.get());
+    panel.SetBounds(10, 10, 60, 40);
+    panel.FillObject().SetStyle(sfBrush);
+    panel.FillObject().Brush().SetColor(clYellow);
+    panel.Bevel().SetMode(bmWindows);
+    panel.SetCtl3D(c.ctl3D);
+    panel.SetFlat(c.flat);
+    Pump();
+    if (c.mouse) {
+      panel.Perform(CM_MOUSEENTER, 0, 0);
+      Pump();
+    }
+    EXPECT_EQ(Pixel(*form, 10, 10), c.outerTopLeft);
+    EXPECT_EQ(Pixel(*form, 69, 49), c.outerBottomRight);
+    if (c.inner != 0) {
+      EXPECT_EQ(Pixel(*form, 11, 11), c.inner);
+    }
+    EXPECT_EQ(Pixel(*form, 14, 14), static_cast<COLORREF>(clYellow));
+  }
+}
+
 }  // namespace
 }  // namespace zkttest

@@ -1,4 +1,5 @@
-// Image-list item data and container files as forms and files hand them over:
+// Image-list item data and container files (of pictures, bitmaps, waves and
+// string lists) as forms and files hand them over:
 // damaged input ends in an error (or an empty list), never in a read outside
 // the data; whatever reads back writes the same bytes a second time.
 #include <cstddef>
@@ -8,7 +9,10 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "ui/ZKTBitmapList.h"
 #include "ui/ZKTImageList.h"
+#include "ui/ZKTStringList.h"
+#include "ui/ZKTWaveList.h"
 
 namespace {
 
@@ -35,8 +39,9 @@ void ItemData(qf::TMemoryStream& stream) {
   if (Written(copy) != first) std::abort();
 }
 
+template <class List>
 void Container(qf::TMemoryStream& stream, bool withOffsets) {
-  TZKTImageList list(nullptr);
+  List list(nullptr);
   try {
     list.LoadFromStream(stream, withOffsets);
   } catch (const qf::Exception&) {
@@ -63,10 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qf::TMemoryStream stream;
   stream.WriteBuffer(data + 1, static_cast<std::int64_t>(size - 1));
   stream.SetPosition(0);
-  switch (data[0] % 4) {
+  switch (data[0] % 7) {
     case 0: ItemData(stream); break;
-    case 1: Container(stream, true); break;
-    case 2: Container(stream, false); break;
+    case 1: Container<TZKTImageList>(stream, true); break;
+    case 2: Container<TZKTImageList>(stream, false); break;
+    case 3: Container<TZKTBitmapList>(stream, true); break;
+    case 4: Container<TZKTWaveList>(stream, true); break;
+    case 5: Container<TZKTStringList>(stream, true); break;
     default: Header(stream); break;
   }
   return 0;

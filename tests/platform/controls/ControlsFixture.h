@@ -76,6 +76,14 @@ class ControlsTest : public ::testing::Test {
   void TearDown() override { session.reset(); }
   // Handles everything waiting through the framework's loop.
   void Pump() { Application().ProcessMessages(); }
+  // Presses and releases each key, with `modifier` (VK_SHIFT ...) held
+  // when given, then handles what they made.
+  void Keys(std::initializer_list<UINT> keys, UINT modifier = 0) {
+    if (modifier != 0) session->KeyDown(modifier);
+    for (UINT key : keys) session->Press(key);
+    if (modifier != 0) session->KeyUp(modifier);
+    Pump();
+  }
   std::unique_ptr<TForm> NewForm(int width = 300, int height = 200) {
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(100, 100, width, height);

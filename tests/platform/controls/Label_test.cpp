@@ -72,6 +72,25 @@ TEST_F(ControlsTest, ATransparentLabelShowsItsParentAndAnOpaqueOneItsColour) {
   EXPECT_EQ(session->Pixel(form->Handle(), 12, 52), static_cast<COLORREF>(clAqua));
 }
 
+// Captions are UTF-8: a Cyrillic caption in a font with a Cyrillic
+// character set measures as its own letters, not as their bytes read in
+// that character set's code page.
+TEST_F(ControlsTest, ALabelMeasuresAndDrawsItsCaptionAsUtf8) {
+  auto form = NewForm(200, 60);
+  TLabel label(nullptr);
+  label.SetParent(form.get());
+  label.Font().SetCharset(RUSSIAN_CHARSET);
+  const std::u16string letters = u"\u0416\u0416\u0416";  // three ZHE
+  label.SetCaption("\xD0\x96\xD0\x96\xD0\x96");
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, label.Font().Handle());
+  RECT expected{0, 0, 0, 0};
+  DrawTextW(dc, letters.data(), static_cast<int>(letters.size()), &expected, DT_CALCRECT | DT_EXPANDTABS);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  EXPECT_EQ(label.Width(), expected.right - expected.left);
+}
+
 TEST_F(ControlsTest, ALabelIsReadFromAFormResource) {
   auto form = NewForm();
   form->SetName("fmLabels");

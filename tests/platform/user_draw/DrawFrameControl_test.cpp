@@ -185,10 +185,46 @@ TEST(DrawFrameControl, PushButtonIsASoftRaisedFace) {
 TEST(DrawFrameControl, RefusesOtherControls) {
   Canvas canvas(13, 13);
   RECT r{0, 0, 13, 13};
-  EXPECT_FALSE(DrawFrameControl(canvas.dc(), &r, DFC_SCROLL, 0));
+  EXPECT_FALSE(DrawFrameControl(canvas.dc(), &r, DFC_CAPTION, 0));
   EXPECT_FALSE(DrawFrameControl(canvas.dc(), nullptr, DFC_BUTTON, DFCS_BUTTONRADIO));
   EXPECT_FALSE(DrawFrameControl(nullptr, &r, DFC_BUTTON, DFCS_BUTTONRADIO));
   EXPECT_EQ(canvas.Map(), std::vector<std::string>(13, "............."));
+}
+
+// The arrow buttons of combo boxes and spin edits: a raised face with a
+// solid arrow in its middle, a pixel further down and right when pushed,
+// etched in highlight and shadow when inactive.
+TEST(DrawFrameControl, DrawsScrollArrowsOnAButtonFace) {
+  test::DistinctSysColors scheme;
+  struct Case {
+    const char* name;
+    UINT state;
+    std::vector<std::string> map;
+  };
+  const Case cases[] = {
+      {"down",
+       DFCS_SCROLLDOWN,
+       {"HHHHHHHHHHHHD", "HLLLLLLLLLLSD", "HLFFFFFFFFFSD", "HLFFFFFFFFFSD", "HLFFFFFFFFFSD", "HLFFTTTTTFFSD",
+        "HLFFFTTTFFFSD", "HLFFFFTFFFFSD", "HLFFFFFFFFFSD", "HLFFFFFFFFFSD", "HLFFFFFFFFFSD", "HSSSSSSSSSSSD",
+        "DDDDDDDDDDDDD"}},
+      {"combo box, pushed",
+       DFCS_SCROLLCOMBOBOX | DFCS_PUSHED,
+       {"SSSSSSSSSSSSH", "SDDDDDDDDDDLH", "SDFFFFFFFFFLH", "SDFFFFFFFFFLH", "SDFFFFFFFFFLH", "SDFFFFFFFFFLH",
+        "SDFFFTTTTTFLH", "SDFFFFTTTFFLH", "SDFFFFFTFFFLH", "SDFFFFFFFFFLH", "SDFFFFFFFFFLH", "SLLLLLLLLLLLH",
+        "HHHHHHHHHHHHH"}},
+      {"left, inactive",
+       DFCS_SCROLLLEFT | DFCS_INACTIVE,
+       {"HHHHHHHHHHHHD", "HLLLLLLLLLLSD", "HLFFFFFFFFFSD", "HLFFFFFFFFFSD", "HLFFFFFSFFFSD", "HLFFFFSSHFFSD",
+        "HLFFFSSSHFFSD", "HLFFFFSSHFFSD", "HLFFFFFSHFFSD", "HLFFFFFFHFFSD", "HLFFFFFFFFFSD", "HSSSSSSSSSSSD",
+        "DDDDDDDDDDDDD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas(13, 13);
+    RECT r{0, 0, 13, 13};
+    EXPECT_TRUE(DrawFrameControl(canvas.dc(), &r, DFC_SCROLL, c.state));
+    EXPECT_EQ(canvas.Map(), c.map);
+  }
 }
 
 // Every state of both glyphs in the classic colours, one row per glyph

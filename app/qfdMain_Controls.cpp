@@ -1,0 +1,59 @@
+// The wizard's file names and options as its controls hold them, and the
+// handlers of the two file edits.
+#include "app/qfdMain.h"
+#include "platform/rtl/PropertyTable.h"
+#include "platform/vcl/Spin.h"
+#include "platform/vcl/XPMan.h"
+#include "ui/ZKTButtons.h"
+#include "ui/ZKTFileEdit.h"
+#include "ui/ZKTRadioButton.h"
+
+using namespace qf;
+
+std::string TfmMain::SourceFileName() const { return pdfFileOpenEdit->Filename(); }
+
+std::string TfmMain::OutputFileName() const { return docFileSaveEdit->Filename(); }
+
+void TfmMain::SetOutputFileName(const std::string& name) { docFileSaveEdit->SetFilename(name); }
+
+TqfdConversionOptions TfmMain::ChosenOptions() const {
+  TqfdConversionOptions options;
+  options.Mode = rbPositionalAccuracy->Checked() ? 1 : rbAllAsImages->Checked() ? 3 : 2;
+  options.JPEGQuality = seImagesQuality->Value();
+  return options;
+}
+
+void TfmMain::btnOpenClick(TObject*) { pdfFileOpenEdit->ClickCustomButton(0); }
+
+void TfmMain::btnSaveClick(TObject*) { docFileSaveEdit->ClickCustomButton(0); }
+
+void TfmMain::pdfFileOpenEditDlgChange(TObject*) {
+  // The PDF's own extension stays in front: report.pdf becomes report.pdf.doc.
+  docFileSaveEdit->SetText(pdfFileOpenEdit->Filename() + docFileSaveEdit->DefaultExt);
+  docFileSaveEdit->SetEnabled(true);
+  btnSave->SetEnabled(true);
+  btnNext->SetEnabled(true);
+}
+
+void TfmMain::pdfFileOpenEditChange(TObject*) {
+  // Only a choice in the open dialog enables Next; typing never does.
+  if (pdfFileOpenEdit->GetText().empty() || docFileSaveEdit->GetText().empty()) btnNext->SetEnabled(false);
+}
+
+void TfmMain::EnableSaveEdit(bool enabled) { docFileSaveEdit->SetEnabled(enabled); }
+
+void TfmMain::ClearFileNames() {
+  pdfFileOpenEdit->SetText("");
+  docFileSaveEdit->SetText("");
+}
+
+void TfmMain::FocusSourceEdit() {
+  if (pdfFileOpenEdit->CanFocus()) pdfFileOpenEdit->SetFocus();
+}
+
+void TfmMain::RegisterControlFields(TPropertyTable<TfmMain>& t) {
+  t.Field("pdfFileOpenEdit", &TfmMain::pdfFileOpenEdit);
+  t.Field("docFileSaveEdit", &TfmMain::docFileSaveEdit);
+  t.Field("seImagesQuality", &TfmMain::seImagesQuality);
+  t.Field("XPManifest1", &TfmMain::XPManifest1);
+}

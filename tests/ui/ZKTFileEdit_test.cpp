@@ -1,0 +1,286 @@
+// The file edits: what the wizard's forms set on them, the dialogs their
+// browse button runs (answered by a script), names beyond code page 1252
+// reaching Filename unchanged, and the shortened display of a long path.
+#include "ui/ZKTFileEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/rtl/FormResource.h"
+#include "platform/vcl/Clipboard.h"
+#include "platform/vcl/Forms.h"
+#include "tests/support/FileDialogScript.h"
+#include "tests/support/TempFolder.h"
+#include "tests/ui/ZKTControlsFixture.h"
+
+using namespace qf;
+
+namespace zkttest {
+namespace {
+
+class ZKTFileEditTest : public ZKTControlsTest {
+ protected:
+  void SetUp() override {
+    ZKTControlsTest::SetUp();
+    form->SetBounds(100, 100, 600, 200);
+    form->Show();
+    Pump();
+  }
+  template <class T>
+  T& Add(int top = 10, int width = 553) {
+    auto edit = std::make_unique<T>(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(8, top, width, 22);
+    T& e = *edit;
+    edits.push_back(std::move(edit));
+    return e;
+  }
+  void TearDown() override {
+    edits.clear();
+    ZKTControlsTest::TearDown();
+  }
+  std::vector<std::unique_ptr<TZKTCustomEdit>> edits;
+};
+
+TEST_F(ZKTFileEditTest, WizardSettingsReadFromAFormResource) {
+  const std::string text =
+      "object Host: TForm\n"
+      "  object pdfFileOpenEdit: TZKTFileOpenEdit\n"
+      "    Left = 8\n    Top = 36\n    Width = 553\n    Height = 22\n"
+      "    Bevel.Mode = bmEdge\n"
+      "    Bevel.StandardStyle = lsSingleRaised\n"
+      "    Caret.BlinkRate = 530\n"
+      "    ImageIndex = 1\n"
+      "    CustomButtonsStyle = ubsFlat\n"
+      "    CustomButtonWidth = 0\n"
+      "    Options = [ofReadOnly, ofHideReadOnly, ofPathMustExist, ofFileMustExist, ofEnableSizing, "
+      "ofForceShowHidden]\n"
+      "    Filter = 'PDF files (*.pdf)|*.pdf'\n"
+      "    DefaultExt = 'pdf'\n"
+      "    FilenameOnly = False\n"
+      "  end\n"
+      "  object docFileSaveEdit: TZKTFileSaveEdit\n"
+      "    Left = 8\n    Top = 140\n    Width = 553\n    Height = 22\n"
+      "    Bevel.Mode = bmEdge\n"
+      "    Caret.BlinkRate = 530\n"
+      "    CustomButtonStyle = ubsWin40\n"
+      "    CustomButtonWidth = 0\n"
+      "    Options = [ofOverwritePrompt, ofHideReadOnly, ofForceShowHidden]\n"
+      "    Filter = 'Word files (*.doc)|*.doc'\n"
+      "    DefaultExt = '.doc'\n"
+      "  end\n"
+      "end\n";
+  std::unique_ptr<TComponent> host(CreateComponentFromText(text, "test", nullptr));
+  ASSERT_NE(host, nullptr);
+  auto* pdf = dynamic_cast<TZKTFileOpenEdit*>(host->FindComponent("pdfFileOpenEdit"));
+  auto* doc = dynamic_cast<TZKTFileSaveEdit*>(host->FindComponent("docFileSaveEdit"));
+  ASSERT_NE(pdf, nullptr);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(pdf->Bevel().Mode(), bmEdge);
+  EXPECT_EQ(pdf->Caret().BlinkRate(), 530);
+  EXPECT_EQ(pdf->CustomButtonsStyle(), ubsFlat);
+  EXPECT_EQ(pdf->CustomButtonWidth(), 0);
+  EXPECT_TRUE(pdf->Options.Contains(ofFileMustExist));
+  EXPECT_TRUE(pdf->Options.Contains(ofForceShowHidden));
+  EXPECT_FALSE(pdf->Options.Contains(ofOverwritePrompt));
+  EXPECT_EQ(pdf->Filter, "PDF files (*.pdf)|*.pdf");
+  EXPECT_EQ(pdf->DefaultExt, "pdf");
+  EXPECT_EQ(pdf->CustomButtonCount(), 1);
+  EXPECT_EQ(doc->CustomButtonsStyle(), ubsWin40);  // read under its old name
+  EXPECT_TRUE(doc->Options.Contains(ofOverwritePrompt));
+  EXPECT_EQ(doc->DefaultExt, ".doc");
+  EXPECT_EQ(doc->Width(), 553);
+  EXPECT_EQ(doc->Height(), 22);
+}
+
+TEST_F(ZKTFileEditTest, OutlandishFormValuesAreBoundedAndTheEditStillDraws) {
+  const std::string text =
+      "object Host: TForm\n"
+      "  Width = 400\n  Height = 100\n"
+      "  object Edit: TZKTFileOpenEdit\n"
+      "    Left = 8\n    Top = 8\n    Width = 300\n    Height = 22\n"
+      "    MaxLength = -7\n"
+      "    CustomButtonWidth = 2147483647\n"
+      "    CustomButtonsStyle = ubsNoSuchStyle\n"
+      "    PasswordChar = 'ab'\n"
+      "    Caret.Width = 65535\n"
+      "    Caret.Height = 65535\n"
+      "  end\n"
+      "end\n";
+  std::unique_ptr<TComponent> host(CreateComponentFromText(text, "test", nullptr));
+  auto* hostForm = dynamic_cast<TForm*>(host.get());
+  ASSERT_NE(hostForm, nullptr);
+  auto* edit = dynamic_cast<TZKTFileOpenEdit*>(host->FindComponent("Edit"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->MaxLength(), 0);
+  EXPECT_EQ(edit->CustomButtonWidth(), 1000);
+  EXPECT_EQ(edit->CustomButtonsStyle(), ubsIntegrated);
+  EXPECT_EQ(edit->PasswordChar(), u'a');
+  // The button takes the whole width: the text area is left empty, not inverted.
+  EXPECT_LE(edit->TextRect().left, edit->TextRect().right);
+  hostForm->Show();
+  edit->SetFocus();
+  edit->SetText("secret");
+  Pump();
+  EXPECT_EQ(edit->GetText(), "secret");
+}
+
+TEST_F(ZKTFileEditTest, BrowseChoosesANameBeyondCodePage1252) {
+  testutil::TempFolder folder;
+  std::filesystem::create_directories(folder.File("Папка/文件夹"));
+  const std::string chosen = folder.Write("Папка/文件夹/отчёт.pdf", "%PDF-1.4\n");
+  auto& edit = Add<TZKTFileOpenEdit>();
+  edit.Filter = "PDF files (*.pdf)|*.pdf";
+  edit.DefaultExt = "pdf";
+  edit.Title = "Open";
+  edit.InitialDir = folder.File("Папка");
+  edit.Options = {ofPathMustExist, ofFileMustExist};
+  edit.SetText("/earlier/name.pdf");
+  int dlgChanges = 0, browses = 0, befores = 0;
+  edit.OnDlgChange = [&](TObject*) { ++dlgChanges; };
+  edit.OnBrowse = [&](TObject*) { ++browses; };
+  edit.OnBeforeBrowse = [&](TObject*) { ++befores; };
+
+  testutil::FileDialogScript script;
+  script.Choose(chosen);
+  edit.ClickCustomButton(0);
+  ASSERT_EQ(script.requests.size(), 1u);
+  const TFileDialogRequest& request = script.requests[0];
+  EXPECT_FALSE(request.Save);
+  EXPECT_EQ(request.Title, "Open");
+  EXPECT_EQ(request.InitialDir, folder.File("Папка"));
+  EXPECT_EQ(request.FileName, "/earlier/name.pdf");
+  ASSERT_EQ(request.Filters.size(), 1u);
+  EXPECT_EQ(request.Filters[0].Description, "PDF files (*.pdf)");
+  EXPECT_EQ(edit.Filename(), chosen);
+  EXPECT_EQ(edit.GetText(), chosen);
+  EXPECT_EQ(dlgChanges, 1);
+  EXPECT_EQ(browses, 1);
+  EXPECT_EQ(befores, 1);
+
+  // Cancelled: the text stays and no change is reported; the browse event
+  // still follows the button's click.
+  edit.ClickCustomButton(0);
+  EXPECT_EQ(edit.Filename(), chosen);
+  EXPECT_EQ(dlgChanges, 1);
+  EXPECT_EQ(browses, 2);
+}
+
+TEST_F(ZKTFileEditTest, ButtonIndexesOutsideTheCollectionDoNothing) {
+  auto& edit = Add<TZKTFileOpenEdit>();
+  testutil::FileDialogScript script;
+  for (int index : {-1, 1, 5}) {
+    edit.ClickCustomButton(index);
+    EXPECT_TRUE(script.requests.empty()) << index;
+  }
+}
+
+TEST_F(ZKTFileEditTest, SaveDialogAddsTheDefaultExtensionAndAsksBeforeOverwriting) {
+  testutil::TempFolder folder;
+  const std::string existing = folder.Write("Отчёт.doc", "old");
+  auto& edit = Add<TZKTFileSaveEdit>();
+  edit.Filter = "Word files (*.doc)|*.doc";
+  edit.DefaultExt = ".doc";
+  edit.Options = {ofOverwritePrompt, ofHideReadOnly};
+  int dlgChanges = 0;
+  edit.OnDlgChange = [&](TObject*) { ++dlgChanges; };
+  testutil::FileDialogScript script;
+  script.Choose(folder.File("новый"));
+  edit.ClickCustomButton(0);
+  EXPECT_TRUE(script.requests.at(0).Save);
+  EXPECT_EQ(edit.Filename(), folder.File("новый.doc"));
+  EXPECT_EQ(dlgChanges, 1);
+
+  // Refusing to replace an existing file keeps the name there was.
+  std::vector<std::string> asked;
+  TMessageDlgHook previous = SetMessageDlgHook([&](const std::string& message, TMsgDlgType, TMsgDlgButtons) {
+    asked.push_back(message);
+    return mrNo;
+  });
+  script.Choose(existing);
+  edit.ClickCustomButton(0);
+  SetMessageDlgHook(previous);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("already exists"), std::string::npos);
+  EXPECT_EQ(edit.Filename(), folder.File("новый.doc"));
+  EXPECT_EQ(dlgChanges, 1);
+}
+
+TEST_F(ZKTFileEditTest, TypedAndPastedNamesReachFilenameUnchanged) {
+  const std::string path = "/home/пользователь/文档/файл.pdf";
+  auto& typed = Add<TZKTFileOpenEdit>(10);
+  auto& pasted = Add<TZKTFileOpenEdit>(40);
+  Add<TZKTFileSaveEdit>(70).SetFocus();
+  typed.SetFocus();
+  Pump();
+  // The key under a letter of another layout makes that letter.
+  for (char32_t ch : std::u32string(U"/home/пользователь/文档/файл.pdf")) {
+    session->KeyDown('K', ch);
+    session->KeyUp('K');
+  }
+  Pump();
+  EXPECT_EQ(typed.Filename(), path);
+  Clipboard().SetAsText(path);
+  pasted.SetFocus();
+  Pump();
+  session->KeyDown(VK_CONTROL);
+  session->KeyDown('V');
+  session->KeyUp('V');
+  session->KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(pasted.Filename(), path);
+  // Leaving the edits keeps the names.
+  edits.back()->SetFocus();
+  Pump();
+  EXPECT_EQ(typed.Filename(), path);
+  EXPECT_EQ(pasted.Filename(), path);
+}
+
+TEST_F(ZKTFileEditTest, EnterInTheSaveEditKeepsTheFolderAndAChoiceForgetsWhatWasTyped) {
+  auto& edit = Add<TZKTFileSaveEdit>();
+  edit.SetFocus();
+  Pump();
+  session->Type("/tmp/out/name.doc");
+  session->Press(VK_RETURN);
+  Pump();
+  EXPECT_EQ(edit.InitialDir, "/tmp/out/");
+  EXPECT_EQ(edit.Filename(), "/tmp/out/name.doc");
+  EXPECT_TRUE(edit.CanUndo());
+  testutil::FileDialogScript script;
+  script.Choose("/tmp/other.doc");
+  edit.ClickCustomButton(0);
+  EXPECT_EQ(script.requests.at(0).InitialDir, "/tmp/out/");
+  EXPECT_EQ(edit.Filename(), "/tmp/other.doc");
+  // Undo would apply the typing's records to the chosen name.
+  EXPECT_FALSE(edit.CanUndo());
+}
+
+TEST_F(ZKTFileEditTest, ALongPathShowsShortenedWhileFilenameStaysWhole) {
+  const std::string path = "/very/long/folder/names/that/do/not/fit/into/the/edit/at/all/report.pdf";
+  auto& edit = Add<TZKTFileOpenEdit>(10, 150);
+  auto& other = Add<TZKTFileSaveEdit>(40);
+  Pump();
+  edit.SetMinimizeName(true);
+  edit.SetFilename(path);
+  EXPECT_NE(edit.GetText(), path);
+  EXPECT_NE(edit.GetText().find("report.pdf"), std::string::npos);
+  EXPECT_EQ(edit.Filename(), path);
+  edit.SetFocus();
+  Pump();
+  EXPECT_EQ(edit.GetText(), path);
+  other.SetFocus();
+  Pump();
+  EXPECT_NE(edit.GetText(), path);
+  EXPECT_EQ(edit.Filename(), path);
+
+  // Only the name part shown: Filename is still the whole path.
+  edit.SetMinimizeName(false);
+  edit.SetFilenameOnly(true);
+  EXPECT_EQ(edit.GetText(), "report.pdf");
+  EXPECT_EQ(edit.Filename(), path);
+}
+
+}  // namespace
+}  // namespace zkttest
