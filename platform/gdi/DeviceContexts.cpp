@@ -19,8 +19,10 @@ struct DcTable {
 };
 
 DcTable& Dcs() {
-  static DcTable table;
-  return table;
+  // Never destroyed, as the object table: static bitmaps end their canvases'
+  // DCs after the end of main.
+  static DcTable* table = new DcTable;
+  return *table;
 }
 
 std::unique_ptr<DeviceContext> Unregister(HDC dc) {
