@@ -216,6 +216,17 @@ TEST_F(WizardTest, NextFollowsTheChosenNames) {
   }
 }
 
+// The file edits as the main form's resource sets them: what the dialogs
+// offer and how the browse buttons look.
+TEST_F(WizardTest, FileEditsComeWithTheirFiltersAndButtonStyles) {
+  EXPECT_EQ(form->pdfFileOpenEdit->Filter, "PDF files (*.pdf)|*.pdf");
+  EXPECT_EQ(form->pdfFileOpenEdit->DefaultExt, "pdf");
+  EXPECT_EQ(form->pdfFileOpenEdit->CustomButtonsStyle(), ubsFlat);
+  EXPECT_EQ(form->docFileSaveEdit->Filter, "Word files (*.doc)|*.doc");
+  EXPECT_EQ(form->docFileSaveEdit->DefaultExt, ".doc");
+  EXPECT_EQ(form->docFileSaveEdit->CustomButtonsStyle(), ubsWin40);
+}
+
 TEST_F(WizardTest, NamesAMissingPdfFileAndStaysOnStepThree) {
   const std::string pdf = folder->Write("gone.pdf", PagesPdf(1));
   ChoosePdf(pdf);
