@@ -2,9 +2,6 @@
 // Shows a form headless, then on the virtual X display, and expects the same
 // pixels on both surfaces and on the screen itself.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +9,7 @@
 #include "platform/gtk/GtkBackend.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/user/Headless.h"
+#include "tests/support/user/Settle.h"
 #include "tests/support/user/VirtualDisplay.h"
 
 namespace zkttest {
@@ -22,12 +20,7 @@ std::vector<std::uint32_t> ShowForCapture(int& width, int& height, qf::HWND* top
   qf::Application().Initialize();
   form = std::make_unique<Form>(nullptr);
   form->Show();
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-  while (std::chrono::steady_clock::now() < end) {
-    qf::Application().ProcessMessages();
-    if (qf::CurrentHeadless() != nullptr) break;  // everything is there after one pump
-    usleep(10000);
-  }
+  qf::testkit::Settle(800);
   *top = form->Handle();
   return qf::testkit::SurfacePixels(*top, &width, &height);
 }

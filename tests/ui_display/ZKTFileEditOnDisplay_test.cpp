@@ -18,6 +18,7 @@
 #include "tests/support/Oracles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/user/Headless.h"
+#include "tests/support/user/Settle.h"
 #include "tests/support/user/VirtualDisplay.h"
 #include "ui/ZKTFileEdit.h"
 
@@ -54,24 +55,15 @@ EditForm MakeForm() {
   return f;
 }
 
-void PumpFor(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    Application().ProcessMessages();
-    if (CurrentHeadless() != nullptr) break;  // everything is there after one pump
-    usleep(10000);
-  }
-}
-
 std::vector<std::uint32_t> ShowWithSelection(EditForm& f, int& width, int& height) {
   f.form->Show();
-  PumpFor(300);
+  testkit::Settle(300);
   f.edit->SetFocus();
   f.edit->SetText("/tmp/Папка/文件夹/отчёт.pdf");
   f.edit->SetSelStart(6);
   f.edit->SetSelLength(5);
   f.edit->SetCursorPos(f.edit->CursorPos());  // the caret at the end of the selection
-  PumpFor(800);
+  testkit::Settle(800);
   return testkit::SurfacePixels(f.form->Handle(), &width, &height);
 }
 
@@ -115,15 +107,15 @@ ListPicture OpenCompletion(EditForm& f, TZKTAutoCompleteList& words) {
     words.Items().Add(word);
   f.edit->SetAutoComplete(&words);
   f.form->Show();
-  PumpFor(300);
+  testkit::Settle(300);
   f.edit->SetFocus();
-  PumpFor(100);
+  testkit::Settle(100);
   f.edit->ReplaceSelection(u"/tmp/П");
-  PumpFor(800);
+  testkit::Settle(800);
   ListPicture picture;
   if (TZKTAutoCompleteDropDown* list = f.edit->AutoCompleteDropDown()) {
     list->SetItemIndex(1);
-    PumpFor(300);
+    testkit::Settle(300);
     picture.window = list->Handle();
     picture.pixels = testkit::SurfacePixels(picture.window, &picture.width, &picture.height);
   }
@@ -173,7 +165,7 @@ TEST(ZKTFileEditOnDisplay, BrowseButtonOpensTheChooserAndTheEditShowsTheTypedPat
   ASSERT_TRUE(InstallGtkBackend(&error)) << error;
   EditForm f = MakeForm();
   f.form->Show();
-  PumpFor(500);
+  testkit::Settle(500);
   int dlgChanges = 0;
   f.edit->OnDlgChange = [&](TObject*) { ++dlgChanges; };
 
@@ -198,7 +190,7 @@ TEST(ZKTFileEditOnDisplay, BrowseButtonOpensTheChooserAndTheEditShowsTheTypedPat
     usleep(10000);
   }
   user.join();
-  PumpFor(300);
+  testkit::Settle(300);
   EXPECT_EQ(dlgChanges, 1);
   EXPECT_EQ(f.edit->Filename(), chosen);
   EXPECT_EQ(f.edit->GetText(), chosen);

@@ -2,9 +2,7 @@
 // headless surfaces the other tests read: the form with each control, and
 // the drop-down list's pop-up window.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,34 +12,19 @@
 #include "tests/support/Oracles.h"
 #include "tests/support/controls/StandardControlsForm.h"
 #include "tests/support/user/Headless.h"
+#include "tests/support/user/Settle.h"
 #include "tests/support/user/VirtualDisplay.h"
-
-// GTK and the libraries below it keep caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgtk-3\nleak:libgdk-3\nleak:libglib-2.0\nleak:libgobject-2.0\nleak:libgio-2.0\nleak:libfontconfig\n"
-         "leak:libX11\nleak:libpango\nleak:libcairo\nleak:libatk\nleak:libharfbuzz\nleak:libgdk_pixbuf\n"
-         "leak:libepoxy\nleak:libdbus\nleak:libatspi\n";
-}
 
 namespace qf {
 namespace {
+
+using testkit::Settle;
 
 struct Picture {
   HWND window = nullptr;
   std::vector<std::uint32_t> pixels;
   int width = 0, height = 0;
 };
-
-// Handles messages for a while on a display (windows are mapped and drawn
-// asynchronously there), once when headless.
-void Settle() {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-  while (std::chrono::steady_clock::now() < end) {
-    Application().ProcessMessages();
-    if (CurrentHeadless() != nullptr) break;
-    usleep(10000);
-  }
-}
 
 Picture Take(HWND window) {
   Picture picture;

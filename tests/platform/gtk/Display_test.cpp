@@ -17,13 +17,6 @@
 #include "tests/support/user/Headless.h"
 #include "tests/support/user/VirtualDisplay.h"
 
-// GTK and the libraries below it keep caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgtk-3\nleak:libgdk-3\nleak:libglib-2.0\nleak:libgobject-2.0\nleak:libgio-2.0\nleak:libfontconfig\n"
-         "leak:libX11\nleak:libpango\nleak:libcairo\nleak:libatk\nleak:libharfbuzz\nleak:libgdk_pixbuf\n"
-         "leak:libepoxy\nleak:libdbus\nleak:libatspi\n";
-}
-
 namespace qf {
 namespace {
 
