@@ -177,11 +177,8 @@ TEST(ZKTFileEditOnDisplay, BrowseButtonOpensTheChooserAndTheEditShowsTheTypedPat
   const unsigned long xid = GtkNativeWindowId(f.form->Handle());
   std::thread user([&] {
     const std::string command = "xdotool mousemove --window " + std::to_string(xid) + " " + std::to_string(inWindow.x) +
-                                " " + std::to_string(inWindow.y) + " click 1;" +
-                                " timeout 20 xdotool search --sync --name '" + kChooserTitle +
-                                "' windowfocus --sync >/dev/null 2>&1;"
-                                " sleep 0.5; xdotool key ctrl+l; sleep 0.3; xdotool type --delay 40 '" +
-                                chosen + "'; sleep 0.5; xdotool key Return; sleep 3; xdotool key Escape";
+                                " " + std::to_string(inWindow.y) + " click 1; " +
+                                testkit::ChooserTypingCommand(kChooserTitle, chosen);
     std::system(command.c_str());
   });
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);

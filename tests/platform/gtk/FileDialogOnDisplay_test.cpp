@@ -32,15 +32,8 @@ TEST(FileDialogOnDisplay, ATypedPathIsChosen) {
   dialog.Title = "Choose the PDF";
   dialog.Filter = "PDF files (*.pdf)|*.pdf";
   dialog.Options = {ofFileMustExist, ofPathMustExist};
-  // The keys go in once the chooser is on the screen; a slash opens its
-  // location field.
-  std::thread typist([&] {
-    const std::string command =
-        "timeout 20 xdotool search --sync --name 'Choose the PDF' windowfocus --sync >/dev/null 2>&1;"
-        " sleep 0.5; xdotool key ctrl+l; sleep 0.3; xdotool type --delay 40 '" +
-        chosen + "'; sleep 0.5; xdotool key Return; sleep 3; xdotool key Escape";
-    std::system(command.c_str());
-  });
+  // The keys go in once the chooser is on the screen.
+  std::thread typist([&] { std::system(testkit::ChooserTypingCommand(dialog.Title, chosen).c_str()); });
   const bool confirmed = dialog.Execute();
   typist.join();
   EXPECT_TRUE(confirmed);

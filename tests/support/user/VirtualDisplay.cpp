@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
 #include "platform/user/Windows.h"
 
@@ -122,6 +123,14 @@ int ScreenDifferences(unsigned long xid, const std::vector<std::uint32_t>& pixel
     }
   }
   return differ;
+}
+
+std::string ChooserTypingCommand(const std::string& title, const std::string& path) {
+  // ctrl+l opens the chooser's location field, where a whole path is typed.
+  return "timeout 20 xdotool search --sync --name '" + title +
+         "' windowfocus --sync >/dev/null 2>&1;"
+         " sleep 0.5; xdotool key ctrl+l; sleep 0.3; xdotool type --delay 40 '" +
+         path + "'; sleep 0.5; xdotool key Return; sleep 3; xdotool key Escape";
 }
 
 }  // namespace qf::testkit

@@ -17,4 +17,9 @@ bool StartVirtualDisplay(std::string* why);
 // fails or has another size.
 int ScreenDifferences(unsigned long xid, const std::vector<std::uint32_t>& pixels, int width, int height);
 
+// The xdotool commands of a user who, once GTK's file chooser titled `title`
+// is on the screen, opens its location field, types `path` and confirms it;
+// Escape afterwards closes a chooser still open, so a test never hangs on it.
+std::string ChooserTypingCommand(const std::string& title, const std::string& path);
+
 }  // namespace qf::testkit
