@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,42 +17,15 @@
 #include <vector>
 
 #include "app/qfdMain.h"
+#include "tests/app/RoadCases.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace roadtest;
 
-const fs::path kPdfFolder = fs::path(QF_FIXTURES_DIR) / "pdf";
 const fs::path kExpectedFolder = fs::path(QF_FIXTURES_DIR) / "rtf";
-
-std::vector<std::string> ProducerFixtures() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(kPdfFolder)) {
-    if (entry.path().extension() == ".pdf") names.push_back(entry.path().stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// The creation time is the clock's: its group keeps its keywords, each
-// with the number 0, so the rest of the file compares as it is.
-std::string MaskCreationTime(std::string rtf) {
-  const std::size_t start = rtf.find("{\\creatim");
-  if (start == std::string::npos) return rtf;
-  const std::size_t end = rtf.find('}', start);
-  if (end == std::string::npos) return rtf;
-  std::string group;
-  for (std::size_t i = start; i < end; ++i) {
-    const bool digit = std::isdigit(static_cast<unsigned char>(rtf[i])) != 0;
-    if (!digit) {
-      group += rtf[i];
-    } else if (!std::isdigit(static_cast<unsigned char>(rtf[i - 1]))) {
-      group += '0';
-    }
-  }
-  return rtf.replace(start, end - start, group);
-}
 
 // Where two texts first differ, with a little of each around it.
 std::string FirstDifference(const std::string& expected, const std::string& actual) {
@@ -64,21 +36,6 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
          ", first difference at byte " + std::to_string(at) + "\nexpected: " + expected.substr(from, 160) +
          "\nactual:   " + actual.substr(from, 160);
 }
-
-struct RoadCase {
-  std::string fixture;
-  int mode;
-};
-
-std::vector<RoadCase> RoadCases() {
-  std::vector<RoadCase> cases;
-  for (const std::string& fixture : ProducerFixtures()) {
-    for (int mode : {1, 2, 3}) cases.push_back({fixture, mode});
-  }
-  return cases;
-}
-
-void PrintTo(const RoadCase& road, std::ostream* out) { *out << road.fixture << " in mode " << road.mode; }
 
 class ConversionRoad : public ::testing::TestWithParam<RoadCase> {};
 
@@ -112,14 +69,7 @@ TEST_P(ConversionRoad, WritesTheExpectedDocument) {
   EXPECT_TRUE(expected == actual) << expectedFile.filename() << ": " << FirstDifference(expected, actual);
 }
 
-INSTANTIATE_TEST_SUITE_P(ProducerFixtures, ConversionRoad, ::testing::ValuesIn(RoadCases()),
-                         [](const ::testing::TestParamInfo<RoadCase>& info) {
-                           std::string name = info.param.fixture + "_mode" + std::to_string(info.param.mode);
-                           std::replace_if(
-                               name.begin(), name.end(),
-                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(ProducerFixtures, ConversionRoad, ::testing::ValuesIn(RoadCases()), RoadCaseName);
 
 // A file that cannot be read stops the road before the engine opens a
 // document, and leaves no output behind.

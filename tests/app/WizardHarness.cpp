@@ -1,7 +1,6 @@
 #include "tests/app/WizardHarness.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/kernel/Files.h"
 #include "tests/pdf/PdfBuilder.h"
@@ -27,22 +26,6 @@ std::string PagesPdf(int pages, const std::vector<int>& rotations, const std::ve
   }
   pdf.XRefTable("/Size " + std::to_string(10 + 2 * pages) + " /Root 1 0 R");
   return pdf.str();
-}
-
-std::string MaskCreationTime(std::string rtf) {
-  const std::size_t start = rtf.find("{\\creatim");
-  if (start == std::string::npos) return rtf;
-  const std::size_t end = rtf.find('}', start);
-  if (end == std::string::npos) return rtf;
-  std::string group;
-  for (std::size_t i = start; i < end; ++i) {
-    const bool digit = std::isdigit(static_cast<unsigned char>(rtf[i])) != 0;
-    if (!digit)
-      group += rtf[i];
-    else if (!std::isdigit(static_cast<unsigned char>(rtf[i - 1])))
-      group += '0';
-  }
-  return rtf.replace(start, end - start, group);
 }
 
 void WizardTest::SetUp() {

@@ -20,9 +20,6 @@ namespace wizardtest {
 // (from 1) whose box is wider than high.
 std::string PagesPdf(int pages, const std::vector<int>& rotations = {}, const std::vector<int>& landscape = {});
 
-// The RTF with its creation time's numbers set to 0.
-std::string MaskCreationTime(std::string rtf);
-
 class WizardTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -11,6 +11,7 @@
 #include "platform/rtl/FileNames.h"
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/app/RoadCases.h"
 #include "tests/app/WizardHarness.h"
 #include "ui/ZKTButtons.h"
 #include "ui/ZKTPanelFill.h"
@@ -19,8 +20,7 @@ namespace wizardtest {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kPdfFolder = fs::path(QF_FIXTURES_DIR) / "pdf";
+using namespace roadtest;
 
 // The document ConvertDocument writes for `pdf` in `mode`, as the benchmark
 // makes it.
@@ -85,22 +85,6 @@ TEST_F(WizardTest, PaperAndQualityAsOnTheRoad) {
   EXPECT_NE(paperWidth("A4"), paperWidth("A3"));
 }
 
-struct RoadCase {
-  std::string fixture;
-  int mode;
-};
-
-std::vector<RoadCase> RoadCases() {
-  std::vector<RoadCase> cases;
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(kPdfFolder))
-    if (entry.path().extension() == ".pdf") names.push_back(entry.path().stem().string());
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names)
-    for (int mode : {1, 2, 3}) cases.push_back({name, mode});
-  return cases;
-}
-
 class WizardRoad : public WizardTest, public ::testing::WithParamInterface<RoadCase> {};
 
 TEST_P(WizardRoad, WritesWhatTheBenchmarkRoadWrites) {
@@ -121,14 +105,7 @@ TEST_P(WizardRoad, WritesWhatTheBenchmarkRoadWrites) {
   EXPECT_TRUE(MaskCreationTime(qf::testutil::ReadFile(output)) == expected) << "the wizard's document differs";
 }
 
-INSTANTIATE_TEST_SUITE_P(ProducerFixtures, WizardRoad, ::testing::ValuesIn(RoadCases()),
-                         [](const ::testing::TestParamInfo<RoadCase>& info) {
-                           std::string name = info.param.fixture + "_mode" + std::to_string(info.param.mode);
-                           std::replace_if(
-                               name.begin(), name.end(),
-                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(ProducerFixtures, WizardRoad, ::testing::ValuesIn(RoadCases()), RoadCaseName);
 
 }  // namespace
 }  // namespace wizardtest
