@@ -8,6 +8,7 @@
 #include "pdf/kqConsts.h"
 #include "platform/vcl/Jpeg.h"
 #include "tests/export/TestEngine.h"
+#include "tests/support/UnknownGraphic.h"
 
 namespace {
 
@@ -42,19 +43,6 @@ class DrawEngine : public TestEngine {
 };
 
 constexpr double kBodyLeft = 96, kBodyTop = 72;  // pixels
-
-// A picture class the engine does not know.
-class UnknownGraphic : public qf::TGraphic {
- public:
-  int Width() const override { return 10; }
-  int Height() const override { return 10; }
-  void SetWidth(int) override {}
-  void SetHeight(int) override {}
-  bool Empty() const override { return false; }
-  void LoadFromStream(qf::TStream&) override {}
-  void SaveToStream(qf::TStream&) override {}
-  void Draw(qf::TCanvas&, const qf::TRect&) override {}
-};
 
 std::unique_ptr<qf::TBitmap> Bitmap(int width, int height) {
   auto bitmap = std::make_unique<qf::TBitmap>();
@@ -671,7 +659,7 @@ TEST(DrawingTables, CellImagesAndTablesLeftOpen) {
   std::unique_ptr<qf::TBitmap> bitmap = Bitmap(40, 30);
   engine.DrawCellImage(1, *bitmap, 0, 0);
   engine.DrawCellImage(1, *bitmap, 80, 50);
-  UnknownGraphic unknown;
+  qf::testutil::UnknownGraphic unknown(10);
   engine.OnErrorMessage = [](TkqCustomDocumentEngine*, qf::Exception&) {};
   engine.DrawCellImage(0, unknown, 0, 0);
   EXPECT_EQ((*columns)[1]->Width(), 82);
@@ -720,7 +708,7 @@ TEST(DrawingImages, RegisterImageCopiesKnownPicturesOnly) {
   EXPECT_TRUE(engine.ImageList()->IsResource(1));
   EXPECT_TRUE(engine.Preferences().UseImagesAsResources());
 
-  UnknownGraphic unknown;
+  qf::testutil::UnknownGraphic unknown(10);
   try {
     engine.RegisterImage(unknown, true);
     ADD_FAILURE() << "no error";

@@ -14,6 +14,7 @@
 #include "tests/pdf/LoadedDocument.h"
 #include "tests/pdf/ObjectText.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/UnknownGraphic.h"
 
 namespace {
 
@@ -98,18 +99,8 @@ TEST(Stamp, PictureKindsOtherThanBitmapsMetafilesAndJpegsAreRefused) {
   TIconLike icon;
   icon.SetSize(1, 1);
   EXPECT_NE(doc.AddImageXObject(icon, "/Im1"), nullptr);
-  class TVector : public qf::TGraphic {
-   public:
-    int Width() const override { return 1; }
-    int Height() const override { return 1; }
-    void SetWidth(int) override {}
-    void SetHeight(int) override {}
-    bool Empty() const override { return false; }
-    void LoadFromStream(qf::TStream&) override {}
-    void SaveToStream(qf::TStream&) override {}
-    void Draw(qf::TCanvas&, const qf::TRect&) override {}
-  } vector;
-  const std::string message = qf::testutil::MessageOf([&] { doc.AddImageXObject(vector, "/Im2"); });
+  qf::testutil::UnknownGraphic unknown(1);
+  const std::string message = qf::testutil::MessageOf([&] { doc.AddImageXObject(unknown, "/Im2"); });
   EXPECT_EQ(message.rfind("Unsupported image format (", 0), 0u) << message;
 }
 
