@@ -93,7 +93,17 @@ TZKTGlyph::~TZKTGlyph() {
 void TZKTGlyph::GlyphChanged() {
   if (assigning_) return;
   Invalidate();
+  // A picture loaded straight into the bitmap (a form's Glyph.Data) brings
+  // its key colour and strip length as one given through SetGlyph does.
+  TakePictureSettings();
   if (OnChange) OnChange(this);
+}
+
+void TZKTGlyph::TakePictureSettings() {
+  if (glyph_->Empty()) return;
+  transparentColor_ = glyph_->TransparentColor();
+  const int w = glyph_->Width(), h = glyph_->Height();
+  if (w % h == 0) numGlyphs_ = w / h < 6 ? w / h : 1;
 }
 
 void TZKTGlyph::Invalidate() {
@@ -110,11 +120,7 @@ void TZKTGlyph::SetGlyph(const TBitmap* bitmap) {
   assigning_ = true;
   glyph_->Assign(bitmap);
   assigning_ = false;
-  if (!glyph_->Empty()) {
-    transparentColor_ = glyph_->TransparentColor();
-    const int w = glyph_->Width(), h = glyph_->Height();
-    if (w % h == 0) numGlyphs_ = w / h < 6 ? w / h : 1;
-  }
+  TakePictureSettings();
   if (OnChange) OnChange(this);
 }
 

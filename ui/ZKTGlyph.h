@@ -88,6 +88,7 @@ class TZKTGlyph : public qf::TObject {
             unsigned drawTextFlags, qf::TRect& textOut, qf::TRect& glyphOut);
 
  private:
+  void TakePictureSettings();
   void GlyphChanged();
   int BuildPicture(int state);
 

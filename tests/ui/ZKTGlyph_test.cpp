@@ -36,6 +36,22 @@ TEST(TZKTGlyph, NumGlyphsFromTheBitmapsShape) {
   }
 }
 
+// A form's Glyph.Data loads straight into the bitmap, not through SetGlyph:
+// the picture must still bring its key colour and its strip length, or the
+// key would be drawn as a colour of its own.
+TEST(TZKTGlyph, APictureLoadedIntoTheBitmapBringsItsKeyAndLength) {
+  TBitmap source;
+  Blank(source, 32, 16, clFuchsia);
+  source.Canvas().SetPixels(31, 0, clRed);
+  TMemoryStream stream;
+  source.SaveToStream(stream);
+  stream.SetPosition(0);
+  TZKTGlyph glyph;
+  glyph.Glyph().LoadFromStream(stream);
+  EXPECT_EQ(glyph.TransparentColor() & 0xFFFFFF, clFuchsia);
+  EXPECT_EQ(glyph.NumGlyphs(), 2);
+}
+
 // A strip of four 4 x 2 pictures in red, lime, blue and yellow, each with
 // fuchsia (transparent) left column: the key is bottom-left, and the
 // disabled form takes the top-left pixel for the background.
