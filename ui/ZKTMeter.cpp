@@ -135,6 +135,9 @@ void TZKTBaseMeter::UpdateBar() {
 void TZKTBaseMeter::ComposeBar() {
   // Visual styles are never active here, so the bar always takes the bevel's path.
   TBitmap bitmap;
+  // 32-bit pixels are drawn on in place; in any other format each of the
+  // gradient's bands would convert the whole bitmap there and back.
+  bitmap.SetPixelFormat(pf32bit);
   TRect client = ClientRect();
   bitmap.SetSize(client.right - client.left, client.bottom - client.top);
   bitmap.Canvas().Brush().SetColor(Color());

@@ -1,14 +1,19 @@
 #include "ui/ZKTPanelFill.h"
 
+#include <algorithm>
+
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/PropertyTable.h"
 #include "platform/user/UserDrawing.h"
 #include "ui/ZKTImageList.h"
 #include "ui/ZKTMessages.h"
 #include "ui/ZKTUtils.h"
+#include "ui/ZKTUtils_Internal.h"
 #include "ui/intfZKTBase.h"
 
 using namespace qf;
+using zkt_detail::RectHeight;
+using zkt_detail::RectWidth;
 
 // ---- TZKTCustomParentPanel ----
 
@@ -133,11 +138,18 @@ bool TZKTCustomParentPanel::DrawBackground(TCanvas& canvas, const TRect& rect, c
     return parent->DrawBackground(canvas, rect, own);
   }
   if (cache_) {
+    // Only the part being repainted is copied: a page counter updated on a
+    // wide panel would otherwise copy the whole panel for every page.
+    const TRect clip = canvas.ClipRect();
     const bool empty = rect.right <= rect.left || rect.bottom <= rect.top;
+    TRect target = clip;
+    if (!empty && !IntersectRect(&target, &rect, &clip)) return true;
     const TRect source =
-        empty ? canvas.ClipRect()
-              : TRect{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y};
-    canvas.CopyRect(empty ? source : rect, cache_->Canvas(), source);
+        empty ? clip
+              : TRect{target.left + origin.x, target.top + origin.y, target.right + origin.x, target.bottom + origin.y};
+    canvas.CopyRect(target, cache_->Canvas(), source);
+    cachePixelsCopied_ += static_cast<std::uint64_t>(std::max(0, RectWidth(target))) *
+                          static_cast<std::uint64_t>(std::max(0, RectHeight(target)));
     return true;
   }
   return TZKTCustomBevelPanel::DrawBackground(canvas, rect, origin);

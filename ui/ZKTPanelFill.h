@@ -25,6 +25,8 @@ class TZKTCustomParentPanel : public TZKTCustomBevelPanel {
   bool BackgroundInvalid() const { return backgroundInvalid_; }
   // How many times the cache has been painted.
   std::uint64_t CacheFills() const { return cacheFills_; }
+  // How many pixels have been copied out of the cache.
+  std::uint64_t CachePixelsCopied() const { return cachePixelsCopied_; }
 
   // Rebuilds the cached background; without `refresh` a cache of the right size is kept.
   virtual void PaintPanel(bool refresh);
@@ -62,6 +64,7 @@ class TZKTCustomParentPanel : public TZKTCustomBevelPanel {
   bool fdSupport_ = false;
   bool noHandleUpdate_ = false;
   std::uint64_t cacheFills_ = 0;
+  std::uint64_t cachePixelsCopied_ = 0;
 };
 
 class TZKTCustomPanelFill : public TZKTCustomParentPanel {

@@ -307,11 +307,19 @@ void TWinControl::PaintHandler(TMessage& message) {
 }
 
 void TWinControl::PaintControls(HDC dc, TControl* first) {
+  // A control wholly outside the area being painted would be clipped away
+  // pixel by pixel; skipping it keeps a one-label update from repainting
+  // every sibling (a progress bar composes its whole bar per paint).
+  RECT clip{};
+  const bool clipped = GetClipBox(dc, &clip) != RGN_ERROR;
   auto it = controls_.begin();
   if (first != nullptr) it = std::find(controls_.begin(), controls_.end(), first);
   for (; it != controls_.end(); ++it) {
     TControl* c = *it;
     if (IsWindowed(c) || !c->Visible()) continue;
+    const RECT bounds{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()};
+    RECT visible{};
+    if (clipped && !IntersectRect(&visible, &clip, &bounds)) continue;
     int saved = SaveDC(dc);
     OffsetViewportOrgEx(dc, c->Left(), c->Top(), nullptr);
     IntersectClipRect(dc, 0, 0, c->Width(), c->Height());

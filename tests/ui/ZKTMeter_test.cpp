@@ -114,6 +114,33 @@ TEST_F(ZKTMeterTest, SmallMovesBelowDeltaAreNotDrawn) {
   }
 }
 
+// A repaint of the parent composes the bar again only when the repainted
+// area reaches the meter: a page counter updated beside the bar for every
+// page must not redraw the whole bar each time.
+TEST_F(ZKTMeterTest, ParentRepaintsComposeTheBarOnlyWhereTheyReachIt) {
+  struct Case {
+    const char* what;
+    RECT area;  // in the form's client coordinates; the meter is at (10, 10, 114, 30)
+    bool draws;
+  } cases[] = {
+      {"below the meter", {10, 40, 114, 60}, false},
+      {"right of the meter", {120, 10, 140, 30}, false},
+      {"touching its right edge only", {114, 10, 130, 30}, false},
+      {"over one pixel of it", {113, 29, 130, 40}, true},
+      {"over all of it", {0, 0, 200, 100}, true},
+  };
+  meter->SetPosition(40);
+  Pump();
+  for (const Case& c : cases) {
+    const int before = meter->BarDraws();
+    InvalidateRect(form->Handle(), &c.area, FALSE);
+    Pump();
+    EXPECT_EQ(meter->BarDraws() - before, c.draws ? 1 : 0) << c.what;
+  }
+  EXPECT_EQ(Pixel(*form, 10 + 5, 20), static_cast<COLORREF>(clRed));
+  EXPECT_EQ(Pixel(*form, 10 + 98, 20), static_cast<COLORREF>(clWhite));
+}
+
 TEST_F(ZKTMeterTest, AHiddenMeterNeverDrawsAndShowsItsValueWhenShown) {
   meter->SetVisible(false);
   Pump();

@@ -124,6 +124,34 @@ TEST_F(ZKTPanelFillTest, ChildrenOfATransparentPanelGetTheOuterPanelsBackground)
   EXPECT_EQ(Pixel(inner, 10, 10), static_cast<COLORREF>(clYellow));
 }
 
+// A repaint copies only the repainted part of the cached background, so a
+// small text updated on a wide panel costs its own pixels, not the panel's.
+TEST_F(ZKTPanelFillTest, ARepaintCopiesOnlyTheRepaintedPartOfTheCache) {
+  TZKTPanelFill panel(form.get());
+  panel.SetParent(form.get());
+  panel.SetBounds(0, 0, 200, 100);
+  panel.FillObject().SetStyle(sfBrush);
+  panel.FillObject().Brush().SetColor(clYellow);
+  form->Show();
+  Pump();
+  struct Case {
+    const char* what;
+    RECT area;  // in the panel's client coordinates
+    std::uint64_t copied;
+  } cases[] = {
+      {"a small label's place", {10, 10, 30, 20}, 20 * 10},
+      {"reaching past the panel", {190, 90, 250, 150}, 10 * 10},
+      {"the whole panel", {0, 0, 200, 100}, 200 * 100},
+  };
+  for (const Case& c : cases) {
+    const auto before = panel.CachePixelsCopied();
+    InvalidateRect(panel.Handle(), &c.area, FALSE);
+    Pump();
+    EXPECT_EQ(panel.CachePixelsCopied() - before, c.copied) << c.what;
+    EXPECT_EQ(Pixel(panel, c.area.left, c.area.top), static_cast<COLORREF>(clYellow)) << c.what;
+  }
+}
+
 TEST_F(ZKTPanelFillTest, AGradientIsRedrawnOnEveryPaint) {
   TZKTPanelFill panel(form.get());
   panel.SetParent(form.get());
