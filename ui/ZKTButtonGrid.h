@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ui/ZKTCustomPanel.h"
-#include "ui/ZKTSpecialButtons.h"
+#include "ui/ZKTEmbeddedButtons.h"
 
 inline constexpr int kZKTMaxGridCell = 10000;
 inline constexpr int kZKTMaxGridCells = 100000;

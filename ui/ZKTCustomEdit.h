@@ -11,7 +11,7 @@
 #include "ui/ZKT3DCaption.h"
 #include "ui/ZKTAutoComplete.h"
 #include "ui/ZKTBaseEdit.h"
-#include "ui/ZKTSpecialButtons.h"
+#include "ui/ZKTEmbeddedButtons.h"
 
 using TZKTCustomButtonEvent = std::function<void(qf::TObject* sender, TZKTSpecialButton* button, int index)>;
 

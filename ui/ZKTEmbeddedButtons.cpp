@@ -1,4 +1,4 @@
-#include "ui/ZKTSpecialButtons.h"
+#include "ui/ZKTEmbeddedButtons.h"
 
 #include "platform/rtl/PropertyTable.h"
 #include "platform/vcl/Controls.h"

@@ -1,4 +1,4 @@
-#include "ui/ZKTSpecialButtons.h"
+#include "ui/ZKTEmbeddedButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ class FakeHost : public TCustomControl, public IZKTButtonHost {
   Trace trace;
 };
 
-class ZKTSpecialButtonsTest : public ZKTControlsTest {
+class ZKTEmbeddedButtonsTest : public ZKTControlsTest {
  protected:
   void SetUp() override {
     ZKTControlsTest::SetUp();
@@ -47,7 +47,7 @@ class ZKTSpecialButtonsTest : public ZKTControlsTest {
   FakeHost* host = nullptr;
 };
 
-TEST_F(ZKTSpecialButtonsTest, AClickRunsTheItemsHandlerThenTheHosts) {
+TEST_F(ZKTEmbeddedButtonsTest, AClickRunsTheItemsHandlerThenTheHosts) {
   AddButton("a");
   AddButton("b");
   host->trace.clear();
@@ -60,7 +60,7 @@ TEST_F(ZKTSpecialButtonsTest, AClickRunsTheItemsHandlerThenTheHosts) {
   EXPECT_EQ(host->trace, (Trace{"own a 0", "host a 0"}));
 }
 
-TEST_F(ZKTSpecialButtonsTest, TheHostLaysOutOnlyFinishedButtons) {
+TEST_F(ZKTEmbeddedButtonsTest, TheHostLaysOutOnlyFinishedButtons) {
   // Every layout call finds each item with its button, in its place.
   AddButton("a");
   AddButton("b");
@@ -74,7 +74,7 @@ TEST_F(ZKTSpecialButtonsTest, TheHostLaysOutOnlyFinishedButtons) {
   EXPECT_EQ(host->ControlCount(), 2);
 }
 
-TEST_F(ZKTSpecialButtonsTest, AssignCopiesTheButtonsLooks) {
+TEST_F(ZKTEmbeddedButtonsTest, AssignCopiesTheButtonsLooks) {
   TZKTSpecialButton* from = AddButton("from");
   from->SetHint("tip");
   from->SetGroupIndex(3);
@@ -98,7 +98,7 @@ TEST_F(ZKTSpecialButtonsTest, AssignCopiesTheButtonsLooks) {
   EXPECT_EQ(to->Glyph().Width(), 8);
 }
 
-TEST(ZKTSpecialButtons, AnOwnerWindowFreedFirstTakesTheButtonsWithIt) {
+TEST(ZKTEmbeddedButtons, AnOwnerWindowFreedFirstTakesTheButtonsWithIt) {
   testkit::HeadlessSession session;
   Application().Initialize();
   auto* window = new TForm(nullptr);
