@@ -1,5 +1,6 @@
 #include "app/qfdPassword.h"
 
+#include "app/qfdDialogKeys.h"
 #include "app/qfdMain.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FormResource.h"
@@ -24,15 +25,7 @@ void TfmPass::FormActivate(TObject*) {
   FocusControl(edPass);
 }
 
-void TfmPass::FormKeyPress(TObject*, char& Key) {
-  if (Key == '\r') {
-    Key = 0;
-    btnOkPass->Click();
-  } else if (Key == '\x1b') {
-    Key = 0;
-    btnCancelPass->Click();
-  }
-}
+void TfmPass::FormKeyPress(TObject*, char& Key) { ClickDialogButtonForKey(Key, *btnOkPass, *btnCancelPass); }
 
 void TfmPass::btnOkPassClick(TObject*) {
   main_.PasswordAccepted = true;

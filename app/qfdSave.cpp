@@ -1,5 +1,6 @@
 #include "app/qfdSave.h"
 
+#include "app/qfdDialogKeys.h"
 #include "app/qfdMain.h"
 #include "platform/rtl/FormResource.h"
 #include "platform/rtl/PropertyTable.h"
@@ -32,15 +33,7 @@ void TfmSave::FormActivate(TObject*) {
   FocusControl(edSaveNewWord);
 }
 
-void TfmSave::FormKeyPress(TObject*, char& Key) {
-  if (Key == '\r') {
-    Key = 0;
-    btnSaveOK->Click();
-  } else if (Key == '\x1b') {
-    Key = 0;
-    btnSaveCancel->Click();
-  }
-}
+void TfmSave::FormKeyPress(TObject*, char& Key) { ClickDialogButtonForKey(Key, *btnSaveOK, *btnSaveCancel); }
 
 void TfmSave::btnSaveNewWordClick(TObject*) { edSaveNewWord->ClickCustomButton(0); }
 
