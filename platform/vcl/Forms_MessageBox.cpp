@@ -90,7 +90,7 @@ class TBoxButton : public TCustomControl {
         }
         break;
       case CM_DIALOGCHAR:
-        if (IsAccel(static_cast<char>(m.WParam), Caption())) {
+        if (IsAccel(static_cast<char32_t>(m.WParam), Caption())) {
           Click();
           m.Result = 1;
           return;
