@@ -190,13 +190,21 @@ void TWinControl::HandleChar(TMessage& message) {
   if (!IsCharacter(typed)) return;
   // The handlers see a byte; the typed character waits here so that a byte
   // they leave alone still arrives as the whole character, never cut down.
-  const char32_t outer = typedChar_;
-  typedChar_ = typed;
-  char key = KeyPressByte(typed);
-  if (form != nullptr && form != this && form->KeyPreview && form->OnKeyPress) form->OnKeyPress(form, key);
-  if (key != 0) KeyPress(key);
-  const char32_t ch = key == 0 ? 0 : KeyPressChar(key);
-  typedChar_ = outer;
+  char32_t ch = 0;
+  {
+    // Put back also when a handler throws, and for a key press nested in
+    // a handler.
+    struct Typing {
+      char32_t& slot;
+      char32_t outer;
+      ~Typing() { slot = outer; }
+    } typing{typedChar_, typedChar_};
+    typedChar_ = typed;
+    char key = KeyPressByte(typed);
+    if (form != nullptr && form != this && form->KeyPreview && form->OnKeyPress) form->OnKeyPress(form, key);
+    if (key != 0) KeyPress(key);
+    if (key != 0) ch = KeyPressChar(key);
+  }
   if (ch == 0) return;
   if (form != nullptr && !(Perform(WM_GETDLGCODE, 0, 0) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) &&
       form->Perform(CM_DIALOGCHAR, ch, message.LParam) != 0)
