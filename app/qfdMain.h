@@ -227,8 +227,6 @@ class TfmMain : public qf::TForm {
   void DeleteTemporaryFile();
   // Checks a priority radio without running its handler.
   void CheckWithoutClick(TZKTRadioButton* radio);
-  // A conversion has ended: the priority chosen for it goes back to normal.
-  void PutBackPriority();
   // The file edits and option controls (qfdMain_Controls.cpp).
   void EnableSaveEdit(bool enabled);
   void ClearFileNames();

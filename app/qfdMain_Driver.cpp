@@ -67,8 +67,6 @@ void TfmMain::btnNextClick(TObject*) {
     DeleteTemporaryFile();
   }
   stopRequested_ = false;
-  // Finished, failed or stopped; a paused conversion is still under way.
-  if (!Converting && !Paused) PutBackPriority();
   // Back during the loop left Start disabled until now.
   if (pnlStart->Visible()) btnNext->SetEnabled(true);
 }
@@ -292,12 +290,10 @@ void TfmMain::btnBackClick(TObject*) {
                                MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDNO)
     return;
   Converting = false;
-  if (loopActive_) {
+  if (loopActive_)
     stopRequested_ = true;
-  } else {
+  else
     AbortEngineDocument();
-    PutBackPriority();
-  }
   Paused = false;
   pnlConverting->Hide();
   pnlDone->Hide();

@@ -90,14 +90,6 @@ void TfmMain::rbCPUPriHighClick(TObject*) {
   if (!SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS)) CheckWithoutClick(rbCPUPriNormal);
 }
 
-void TfmMain::PutBackPriority() {
-  // The High radio is checked only while the raised priority is in force;
-  // a finished or abandoned conversion must not leave the program hogging
-  // the processor on its result page.
-  if (!rbCPUPriHigh->Checked()) return;
-  if (SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS)) CheckWithoutClick(rbCPUPriNormal);
-}
-
 void TfmMain::CheckWithoutClick(TZKTRadioButton* radio) {
   TNotifyEvent handler = radio->OnClick;
   radio->OnClick = nullptr;

@@ -1,10 +1,9 @@
-// How a conversion ends: the result page of a conversion that lost pages,
-// and the process priority chosen while it ran, put back however it ends.
+// How a conversion runs and ends: the result page of a conversion that lost
+// pages, and the process priority chosen while it runs.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,7 +45,7 @@ TEST_F(WizardTest, AConversionThatLostPagesSaysHowManyOnTheResultPage) {
 // its conversion on.
 int Nice() { return getpriority(PRIO_PROCESS, 0); }
 
-TEST_F(WizardTest, ThePriorityChosenForAConversionIsPutBackHoweverItEnds) {
+TEST_F(WizardTest, ThePriorityRadiosActAtOnceWhileAConversionRuns) {
   const int before = Nice();
   if (before != qf::kNormalPriorityNice) GTEST_SKIP() << "the tests run at another priority than normal";
   struct Restore {
@@ -54,67 +53,37 @@ TEST_F(WizardTest, ThePriorityChosenForAConversionIsPutBackHoweverItEnds) {
     ~Restore() { setpriority(PRIO_PROCESS, 0, nice); }
   } restore{before};
 
-  struct Case {
-    const char* what;
-    std::function<std::string()> pdf;
-    int atPage;                           // when High is chosen
-    std::function<void(TfmMain&)> then;   // right after choosing High
-    std::function<void(TfmMain&)> after;  // after Start returned
-    bool unwritable;                      // the temporary file cannot be made
-  };
-  const Case cases[] = {
-      {"finished", [&] { return folder->Write("three.pdf", PagesPdf(3)); }, 1, nullptr, nullptr, false},
-      {"a page failed", [&] { return folder->Write("lost.pdf", PagesPdf(3, {}, {}, {2})); }, 1, nullptr, nullptr,
-       false},
-      {"the output could not be written", [&] { return folder->Write("three.pdf", PagesPdf(3)); }, 0, nullptr, nullptr,
-       true},
-      {"the file could not be read", [&] { return folder->Write("text.pdf", "no PDF at all"); }, 0, nullptr, nullptr,
-       false},
-      {"Back while converting", [&] { return folder->Write("three.pdf", PagesPdf(3)); }, 1,
-       [](TfmMain& f) { f.btnBack->Click(); }, nullptr, false},
-      {"Pause, then Back", [&] { return folder->Write("three.pdf", PagesPdf(3)); }, 1,
-       [](TfmMain& f) { f.btnPause->Click(); },
-       [](TfmMain& f) {
-         EXPECT_EQ(f.rbCPUPriHigh->Checked(), Nice() == qf::kHighPriorityNice)
-             << "a paused conversion keeps its priority";
-         f.btnBack->Click();
-       },
-       false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    // One script at a time: the old one hands the answerer back as it goes.
-    boxes.reset();
-    boxes = std::make_unique<qf::testkit::MessageBoxScript>(std::vector<int>{qf::IDYES});
-    if (c.unwritable) {
-      // The last conversion's file stays until the next Start.
-      std::filesystem::remove(TemporaryOutputName());
-      std::filesystem::create_directories(TemporaryOutputName());
-    }
-    bool chosen = false;
-    int chosenNice = 0;
-    session->Backend().SetPumpHook([&](int) {
-      if (chosen || !form->LoopActive() || form->PagesDone != c.atPage) return;
-      chosen = true;
+  // High on the first page, Normal again on the second: each acts inside
+  // the message pump of the running conversion, and the checked radio tells
+  // what the system allowed (raising needs a privilege ordinary users lack).
+  int highNice = 0, normalNice = 0;
+  bool highShown = false, normalShown = false;
+  session->Backend().SetPumpHook([&](int) {
+    if (!form->LoopActive()) return;
+    if (form->PagesDone == 1 && !highShown) {
       form->rbCPUPriHigh->SetChecked(true);
-      chosenNice = Nice();
-      // The radio tells what the system allowed.
-      EXPECT_EQ(form->rbCPUPriHigh->Checked(), chosenNice == qf::kHighPriorityNice);
-      if (c.then) c.then(*form);
-    });
-    ChoosePdf(c.pdf());
-    ChooseOutput(folder->File("out.doc"));
-    StartConversion(1);
-    session->Backend().SetPumpHook(nullptr);
-    if (c.after) c.after(*form);
-    if (c.unwritable) std::filesystem::remove_all(TemporaryOutputName());
-    EXPECT_TRUE(chosen);
-    EXPECT_FALSE(form->Converting);
-    EXPECT_EQ(Nice(), before);
-    EXPECT_TRUE(form->rbCPUPriNormal->Checked());
-    EXPECT_FALSE(form->rbCPUPriHigh->Checked());
-    form->btnNewConv->Click();
-  }
+      highNice = Nice();
+      highShown = form->rbCPUPriHigh->Checked();
+      if (highNice != qf::kHighPriorityNice) {
+        EXPECT_FALSE(highShown) << "a refused raise leaves Normal checked";
+        EXPECT_TRUE(form->rbCPUPriNormal->Checked());
+        highShown = true;  // nothing more to see
+      }
+    } else if (form->PagesDone == 2 && highShown && !normalShown) {
+      form->rbCPUPriNormal->SetChecked(true);
+      normalNice = Nice();
+      normalShown = form->rbCPUPriNormal->Checked();
+    }
+  });
+  ChoosePdf(folder->Write("three.pdf", PagesPdf(3)));
+  ChooseOutput(folder->File("out.doc"));
+  StartConversion(1);
+  session->Backend().SetPumpHook(nullptr);
+  EXPECT_TRUE(highShown);
+  EXPECT_TRUE(normalShown);
+  EXPECT_EQ(normalNice, qf::kNormalPriorityNice);
+  EXPECT_FALSE(form->rbCPUPriHigh->Checked());
+  EXPECT_EQ(form->lblDoneInfo->Caption(), "The PDF file was successfully converted and saved.");
 }
 
 }  // namespace
