@@ -11,6 +11,7 @@
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Set.h"
 #include "platform/vcl/Colors.h"
+#include "platform/vcl/UnitLink.h"
 
 namespace qf {
 
@@ -144,5 +145,8 @@ class TColorDialog : public TComponent {
   TColor Color = clBlack;
   bool Execute();
 };
+
+// The colour dialog is the one class of this unit registered for the reader.
+QF_LINK_UNIT(kDialogsUnit);
 
 }  // namespace qf

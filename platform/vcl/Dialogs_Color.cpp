@@ -31,4 +31,6 @@ bool TColorDialog::Execute() {
 
 QF_REGISTER_CLASS(TColorDialog, TComponent) { t.Color("Color", &TColorDialog::Color).Default(clBlack); }
 
+QF_UNIT_LINKED(kDialogsUnit);
+
 }  // namespace qf

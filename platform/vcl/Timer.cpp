@@ -68,4 +68,6 @@ QF_REGISTER_CLASS(TTimer, TComponent) {
   t.Event("OnTimer", &TTimer::OnTimer);
 }
 
+QF_UNIT_LINKED(kTimerUnit);
+
 }  // namespace qf

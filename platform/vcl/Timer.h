@@ -4,6 +4,7 @@
 // It runs while Enabled and Interval > 0.
 #include "platform/rtl/Component.h"
 #include "platform/user/Windows.h"
+#include "platform/vcl/UnitLink.h"
 
 namespace qf {
 
@@ -34,5 +35,7 @@ class TTimer : public TComponent {
   HWND window_ = nullptr;
   bool running_ = false;
 };
+
+QF_LINK_UNIT(kTimerUnit);
 
 }  // namespace qf
