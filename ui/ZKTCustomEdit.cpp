@@ -323,6 +323,7 @@ void TZKTCustomEdit::FocusLost() {
 void TZKTCustomEdit::WndProc(TMessage& message) {
   if (message.Msg == CM_VISIBLECHANGED || message.Msg == CM_ENABLEDCHANGED) CloseAutoComplete();
   TZKTBaseEdit::WndProc(message);
+  if (message.Msg == CM_ENABLEDCHANGED && buttons_) buttons_->OwnerEnabledChanged();
   // While the list is open, Enter and Escape are the list's, not the form's.
   if (message.Msg == WM_GETDLGCODE && AutoCompleteDropDown() != nullptr) message.Result |= DLGC_WANTALLKEYS;
 }

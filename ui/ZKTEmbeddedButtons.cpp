@@ -41,6 +41,7 @@ TZKTSpecialButton::TZKTSpecialButton(TCollection* collection) : TCollectionItem(
   button->OnClick = [this](TObject*) { Click(); };
   if (collection != nullptr)
     if (auto* parent = dynamic_cast<TWinControl*>(collection->Owner())) button->SetParent(parent);
+  ApplyEnabled();
   // The collection heard of the item before it had a button.
   Changed(true);
 }
@@ -69,9 +70,20 @@ void TZKTSpecialButton::SetAllowAllUp(bool value) {
   if (button_ != nullptr) button_->SetAllowAllUp(value);
 }
 
-bool TZKTSpecialButton::Enabled() const { return button_ == nullptr || button_->Enabled(); }
 void TZKTSpecialButton::SetEnabled(bool value) {
-  if (button_ != nullptr) button_->SetEnabled(value);
+  enabled_ = value;
+  ApplyEnabled();
+}
+
+void TZKTSpecialButton::ApplyEnabled() {
+  if (button_ == nullptr) return;
+  // Only an edit that embeds the buttons passes its state on (it tells the
+  // collection when it changes). A disabled edit gets no mouse, but its
+  // buttons would still be drawn as usable and answer key accelerators.
+  const auto* buttons = dynamic_cast<const TZKTSpecialButtons*>(Collection());
+  const auto* host = buttons != nullptr ? dynamic_cast<const TControl*>(buttons->Host()) : nullptr;
+  const bool enabled = enabled_ && (host == nullptr || host->Enabled());
+  if (button_->Enabled() != enabled) button_->SetEnabled(enabled);
 }
 
 TCursor TZKTSpecialButton::Cursor() const { return button_ != nullptr ? button_->Cursor() : crDefault; }
@@ -120,6 +132,7 @@ void TZKTSpecialButton::Assign(const TPersistent* source) {
   texts_[0] = other->texts_[0];
   texts_[1] = other->texts_[1];
   displayName_ = other->displayName_;
+  enabled_ = other->enabled_;
   OnClick = other->OnClick;
   if (button_ != nullptr && other->button_ != nullptr) {
     TZKTSpeedButton& to = *button_;
@@ -128,7 +141,6 @@ void TZKTSpecialButton::Assign(const TPersistent* source) {
     to.Hint = texts_[1];
     to.SetGlyph(&from.Glyph());
     to.SetAllowAllUp(from.AllowAllUp());
-    to.SetEnabled(from.Enabled());
     to.SetCursor(from.Cursor());
     to.ButtonLayout().Assign(&from.ButtonLayout());
     to.Font().Assign(&from.Font());
@@ -137,6 +149,7 @@ void TZKTSpecialButton::Assign(const TPersistent* source) {
     to.SetParentFont(from.ParentFont());
     to.SetCtlXP(from.CtlXP());
   }
+  ApplyEnabled();
   if (Collection() != nullptr && Collection() == other->Collection()) SetIndex(other->Index());
   Changed(false);
 }
@@ -154,4 +167,9 @@ bool TZKTSpecialButtons::Complete() const {
 
 void TZKTSpecialButtons::Update(TCollectionItem*) {
   if (IZKTButtonHost* host = Host(); host != nullptr && Complete()) host->ButtonsChanged();
+}
+
+void TZKTSpecialButtons::OwnerEnabledChanged() {
+  for (int i = 0; i < Count(); ++i)
+    if (auto* item = dynamic_cast<TZKTSpecialButton*>(TCollection::Items(i))) item->ApplyEnabled();
 }

@@ -25,7 +25,9 @@ class TZKTSpecialButton : public qf::TCollectionItem {
   void SetHint(const std::string& value) { SetText(1, value); }
   bool AllowAllUp() const;
   void SetAllowAllUp(bool value);
-  bool Enabled() const;
+  // The item's own setting; its button works only while the host control
+  // is enabled too.
+  bool Enabled() const { return enabled_; }
   void SetEnabled(bool value);
   qf::TCursor Cursor() const;
   void SetCursor(qf::TCursor value);
@@ -51,11 +53,15 @@ class TZKTSpecialButton : public qf::TCollectionItem {
 
  private:
   friend class TZKTEmbeddedButton;
+  friend class TZKTSpecialButtons;
   void SetText(int index, const std::string& value);
+  // Enables the button when both the item and the host control are.
+  void ApplyEnabled();
 
   TZKTSpeedButton* button_ = nullptr;
   std::string texts_[2];
   std::string displayName_;
+  bool enabled_ = true;
 };
 
 class TZKTSpecialButtons : public qf::TCollection {
@@ -66,6 +72,8 @@ class TZKTSpecialButtons : public qf::TCollection {
   TZKTSpecialButton* Add() { return static_cast<TZKTSpecialButton*>(TCollection::Add()); }
   // The owner when it embeds buttons, else null.
   IZKTButtonHost* Host() const { return dynamic_cast<IZKTButtonHost*>(Owner()); }
+  // The owner control was enabled or disabled: the buttons follow it.
+  void OwnerEnabledChanged();
 
  protected:
   // Asks the host to lay the buttons out again; the host decides whether it

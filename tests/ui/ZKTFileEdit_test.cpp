@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -239,6 +240,60 @@ TEST_F(ZKTFileEditTest, BrowseButtonsShowTheirOwnHalfOfTheGlyphPicture) {
     EXPECT_EQ(keys, 0) << c.what;
     EXPECT_TRUE(ShowsPictureHalf(c.edit, c.own == blue, [&](int x, int y) { return Pixel(c.edit, x, y); })) << c.what;
   }
+}
+
+// The wizard disables its save edit while a conversion has no use for it:
+// the browse button goes grey and deaf with the edit, and comes back with
+// it, while a button the form disabled itself stays disabled.
+TEST_F(ZKTFileEditTest, ADisabledEditDisablesItsBrowseButtonUntilEnabledAgain) {
+  const COLORREF blue = RGB(45, 127, 249);
+  auto& edit = Add<TZKTFileSaveEdit>();
+  edit.SetCustomButtonsStyle(ubsWin40);
+  edit.SetCustomButtonWidth(0);
+  testutil::FileDialogScript script;
+  TZKTSpecialButton* item = edit.CustomButtons().Items(0);
+  TZKTSpeedButton* button = item->SpeedButton();
+  const TRect r = edit.CustomButtonRect(0);
+  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  auto picture = [&] {
+    Pump();
+    std::vector<COLORREF> pixels;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) pixels.push_back(Pixel(edit, x, y));
+    return pixels;
+  };
+  auto blues = [&](const std::vector<COLORREF>& pixels) { return std::count(pixels.begin(), pixels.end(), blue); };
+  const std::vector<COLORREF> enabled = picture();
+  ASSERT_GT(blues(enabled), 10);
+
+  edit.SetEnabled(false);
+  const std::vector<COLORREF> disabled = picture();
+  EXPECT_EQ(int{button->State()}, int{kZKTStateDisabled});
+  EXPECT_FALSE(button->Enabled());
+  EXPECT_EQ(blues(disabled), 0) << "the glyph shows greyed";
+  EXPECT_TRUE(item->Enabled()) << "the item keeps its own setting";
+  session->MoveTo(edit.Handle(), cx, cy);
+  session->Click(edit.Handle(), cx, cy);
+  EXPECT_EQ(picture(), disabled);
+  EXPECT_EQ(int{button->State()}, int{kZKTStateDisabled});
+  EXPECT_TRUE(script.requests.empty()) << "a click on the disabled button browsed";
+
+  edit.SetEnabled(true);
+  session->MoveTo(edit.Handle(), 2, 2);
+  EXPECT_EQ(picture(), enabled);
+  EXPECT_EQ(int{button->State()}, int{kZKTStateUp});
+  session->Click(edit.Handle(), cx, cy);
+  Pump();
+  EXPECT_EQ(script.requests.size(), 1u);
+
+  // A button disabled on its own stays so when the edit comes back.
+  item->SetEnabled(false);
+  edit.SetEnabled(false);
+  edit.SetEnabled(true);
+  EXPECT_FALSE(item->Enabled());
+  EXPECT_FALSE(button->Enabled());
+  item->SetEnabled(true);
+  EXPECT_TRUE(button->Enabled());
 }
 
 TEST_F(ZKTFileEditTest, SaveDialogAddsTheDefaultExtensionAndAsksBeforeOverwriting) {
