@@ -1,6 +1,7 @@
 // The image and the bevel: where the picture lands, clicks, the lines a
 // bevel draws, and both read from a form resource.
 #include <memory>
+#include <string>
 
 #include "platform/rtl/FormResource.h"
 #include "platform/user/SysColors.h"
@@ -81,6 +82,48 @@ TEST_F(ControlsTest, ABevelDrawsItsLineOrFrame) {
     EXPECT_EQ(session->Pixel(form->Handle(), c.second.x, c.second.y), c.secondColor);
     EXPECT_EQ(session->Pixel(form->Handle(), 50, 30), static_cast<COLORREF>(clWhite)) << "a bevel is see-through";
   }
+}
+
+// Every pixel of each shape on a small bevel: S shadow, L highlight, '.' the
+// form showing through. A raised bevel is the lowered one with the two
+// colours exchanged; corners go to the colour painted last.
+TEST_F(ControlsTest, ABevelsShapesArePixelExact) {
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  constexpr int kWidth = 6, kHeight = 5;
+  struct Case {
+    const char* name;
+    TBevelShape shape;
+    const char* lowered[kHeight];
+  };
+  const Case cases[] = {
+      {"box", bsBox, {"SSSSSL", "S....L", "S....L", "S....L", "LLLLLL"}},
+      {"frame", bsFrame, {"SSSSS.", "SLLLLL", "SL..SL", "SLSSSL", ".LLLLL"}},
+      {"top line", bsTopLine, {"SSSSSS", "LLLLLL", "......", "......", "......"}},
+      {"bottom line", bsBottomLine, {"......", "......", "......", "SSSSSS", "LLLLLL"}},
+      {"left line", bsLeftLine, {"SL....", "SL....", "SL....", "SL....", "SL...."}},
+      {"right line", bsRightLine, {"....SL", "....SL", "....SL", "....SL", "....SL"}},
+      {"spacer", bsSpacer, {"......", "......", "......", "......", "......"}},
+  };
+  for (const Case& c : cases)
+    for (TBevelStyle style : {bsLowered, bsRaised}) {
+      SCOPED_TRACE(std::string(c.name) + (style == bsRaised ? " raised" : " lowered"));
+      auto form = NewForm(30, 30);
+      form->SetColor(clGreen);  // neither bevel colour
+      TBevel bevel(nullptr);
+      bevel.SetParent(form.get());
+      bevel.SetBounds(10, 10, kWidth, kHeight);
+      bevel.SetShape(c.shape);
+      bevel.SetStyle(style);
+      form->Show();
+      Pump();
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+          const char mark = c.lowered[y][x];
+          COLORREF want = static_cast<COLORREF>(clGreen);
+          if (mark != '.') want = (mark == 'S') == (style == bsLowered) ? shadow : light;
+          EXPECT_EQ(session->Pixel(form->Handle(), 10 + x, 10 + y), want) << "at " << x << "," << y;
+        }
+    }
 }
 
 TEST_F(ControlsTest, AnImageAndABevelAreReadFromAFormResource) {
