@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/rtl/PropertyTable.h"
-#include "platform/user/SysColors.h"
+#include "platform/user/UserDrawing.h"
 
 namespace qf {
 
@@ -50,52 +50,45 @@ void TBevel::SetStyle(TBevelStyle value) {
 
 namespace {
 
-void FillSpan(TCanvas& canvas, const TRect& r, COLORREF color) {
-  canvas.Brush().SetColor(static_cast<TColor>(color));
-  canvas.FillRect(r);
+// The one edge layer that paints a side in the button shadow or in the
+// highlight: a sunken outer layer is shadow on top and left and highlight
+// on bottom and right, a raised inner layer the reverse.
+UINT LayerOf(bool shadow, bool topOrLeft) { return shadow == topOrLeft ? BDR_SUNKENOUTER : BDR_RAISEDINNER; }
+
+// A one-pixel box in one colour.
+void DrawBox(HDC dc, RECT r, bool shadow) {
+  DrawEdge(dc, &r, LayerOf(shadow, true), BF_TOPLEFT);
+  DrawEdge(dc, &r, LayerOf(shadow, false), BF_BOTTOMRIGHT);
 }
 
-// A one-pixel box whose top and left sides are `topLeft` and whose bottom
-// and right sides are `bottomRight`.
-void DrawBox(TCanvas& canvas, const TRect& r, COLORREF topLeft, COLORREF bottomRight) {
-  FillSpan(canvas, Rect(r.left, r.top, r.right, r.top + 1), topLeft);
-  FillSpan(canvas, Rect(r.left, r.top, r.left + 1, r.bottom), topLeft);
-  FillSpan(canvas, Rect(r.left, r.bottom - 1, r.right, r.bottom), bottomRight);
-  FillSpan(canvas, Rect(r.right - 1, r.top, r.right, r.bottom), bottomRight);
+// Two one-pixel lines along one side, the shadow first from the top or left
+// when `lowered`; the line at the edge is drawn first.
+void DrawLine(HDC dc, RECT r, UINT side, bool lowered) {
+  const bool topOrLeft = side == BF_TOP || side == BF_LEFT;
+  const bool edgeShadow = lowered == topOrLeft;
+  DrawEdge(dc, &r, LayerOf(edgeShadow, topOrLeft), side | BF_ADJUST);
+  DrawEdge(dc, &r, LayerOf(!edgeShadow, topOrLeft), side);
 }
 
 }  // namespace
 
-// Lowered is shadow above and left of highlight, raised the reverse. A line
-// is a pair of one-pixel lines along one side, a frame two nested boxes.
+// Lowered is shadow above and left of highlight, raised the reverse. A frame
+// is two boxes, the second one pixel down and right of the first.
 void TBevel::Paint() {
   if (shape_ == bsSpacer) return;
-  TCanvas& canvas = Canvas();
-  const TRect r = ClientRect();
-  COLORREF first = GetSysColor(COLOR_BTNSHADOW), second = GetSysColor(COLOR_BTNHIGHLIGHT);
-  if (style_ == bsRaised) std::swap(first, second);
+  HDC dc = Canvas().Handle();
+  RECT r = ClientRect();
+  const bool lowered = style_ == bsLowered;
   switch (shape_) {
-    case bsBox: DrawBox(canvas, r, first, second); break;
+    case bsBox: DrawEdge(dc, &r, lowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT); break;
     case bsFrame:
-      DrawBox(canvas, Rect(r.left, r.top, r.right - 1, r.bottom - 1), first, first);
-      DrawBox(canvas, Rect(r.left + 1, r.top + 1, r.right, r.bottom), second, second);
+      DrawBox(dc, {r.left, r.top, r.right - 1, r.bottom - 1}, lowered);
+      DrawBox(dc, {r.left + 1, r.top + 1, r.right, r.bottom}, !lowered);
       break;
-    case bsTopLine:
-      FillSpan(canvas, Rect(r.left, r.top, r.right, r.top + 1), first);
-      FillSpan(canvas, Rect(r.left, r.top + 1, r.right, r.top + 2), second);
-      break;
-    case bsBottomLine:
-      FillSpan(canvas, Rect(r.left, r.bottom - 2, r.right, r.bottom - 1), first);
-      FillSpan(canvas, Rect(r.left, r.bottom - 1, r.right, r.bottom), second);
-      break;
-    case bsLeftLine:
-      FillSpan(canvas, Rect(r.left, r.top, r.left + 1, r.bottom), first);
-      FillSpan(canvas, Rect(r.left + 1, r.top, r.left + 2, r.bottom), second);
-      break;
-    case bsRightLine:
-      FillSpan(canvas, Rect(r.right - 2, r.top, r.right - 1, r.bottom), first);
-      FillSpan(canvas, Rect(r.right - 1, r.top, r.right, r.bottom), second);
-      break;
+    case bsTopLine: DrawLine(dc, r, BF_TOP, lowered); break;
+    case bsBottomLine: DrawLine(dc, r, BF_BOTTOM, lowered); break;
+    case bsLeftLine: DrawLine(dc, r, BF_LEFT, lowered); break;
+    case bsRightLine: DrawLine(dc, r, BF_RIGHT, lowered); break;
     default: break;
   }
 }
