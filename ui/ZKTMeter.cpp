@@ -132,17 +132,39 @@ void TZKTBaseMeter::UpdateBar() {
   drawing_ = false;
 }
 
-void TZKTBaseMeter::ComposeBar() {
+void TZKTBaseMeter::DoChange() {
+  groundStale_ = true;
+  TZKTGraphicControl::DoChange();
+}
+
+void TZKTBaseMeter::UpdateGround(const TRect& client) {
+  const int width = client.right - client.left, height = client.bottom - client.top;
+  if (!groundStale_ && ground_ && ground_->Width() == width && ground_->Height() == height && groundColor_ == Color())
+    return;
   // Visual styles are never active here, so the bar always takes the bevel's path.
+  if (!ground_) ground_ = std::make_unique<TBitmap>();
+  ground_->SetPixelFormat(pf32bit);
+  ground_->SetSize(width, height);
+  ground_->Canvas().Brush().SetStyle(bsSolid);
+  ground_->Canvas().Brush().SetColor(Color());
+  ground_->Canvas().FillRect(client);
+  groundBar_ = Bevel().Paint(ground_->Canvas(), client);
+  groundColor_ = Color();
+  groundStale_ = false;
+  ++groundFills_;
+}
+
+void TZKTBaseMeter::ComposeBar() {
+  const TRect client = ClientRect();
+  UpdateGround(client);
   TBitmap bitmap;
   // 32-bit pixels are drawn on in place; in any other format each of the
   // gradient's bands would convert the whole bitmap there and back.
   bitmap.SetPixelFormat(pf32bit);
-  TRect client = ClientRect();
   bitmap.SetSize(client.right - client.left, client.bottom - client.top);
+  bitmap.Canvas().CopyRect(client, ground_->Canvas(), client);
   bitmap.Canvas().Brush().SetColor(Color());
-  bitmap.Canvas().FillRect(client);
-  TRect bar = Bevel().Paint(bitmap.Canvas(), client);
+  const TRect bar = groundBar_;
   int percent = GetPercent();
   bool vertical = direction_ == mdVertical || direction_ == mdVerticalReverse;
   int size = std::max(0, vertical ? static_cast<int>(bar.bottom - bar.top) : static_cast<int>(bar.right - bar.left));
@@ -180,6 +202,8 @@ void TZKTBaseMeter::Paint() {
     return;
   }
   lastDrawn_ = lastDrawn_ == 0 ? 100 : 0;
+  // Whatever the ground depends on may have changed since it was painted.
+  groundStale_ = true;
   UpdateBar();
 }
 

@@ -5,7 +5,9 @@
 //
 // The bar is composed off-screen and drawn in one operation, and only when
 // the percentage moved by at least Delta, so a bar updated for every page of
-// a long conversion neither flickers nor costs a repaint per page.
+// a long conversion neither flickers nor costs a repaint per page. The ground
+// under the bar (the colour and the bevel) is kept between value steps; a
+// paint composes it afresh.
 #include <cstdint>
 #include <memory>
 
@@ -69,6 +71,10 @@ class TZKTBaseMeter : public TZKTGraphicControl {
   void UpdateBar();
   // How many times the bar was composed and drawn.
   int BarDraws() const { return barDraws_; }
+  // How many times the ground under the bar was painted.
+  int GroundFills() const { return groundFills_; }
+  // Bevel, fill and text changes land here: the kept ground may be outdated.
+  void DoChange() override;
 
  protected:
   void Paint() override;
@@ -86,6 +92,8 @@ class TZKTBaseMeter : public TZKTGraphicControl {
   void SyncPosition(bool fromPercent);
   bool CanDrawNow() const;
   void ComposeBar();
+  // The kept ground fits the control as it is now, else it is painted again.
+  void UpdateGround(const qf::TRect& client);
 
   int minValue_ = 0, maxValue_ = 100, userValue_ = 0;
   TZKTPercent position_ = 0, step_ = 10;
@@ -98,6 +106,11 @@ class TZKTBaseMeter : public TZKTGraphicControl {
   int lastDrawn_ = 0;
   bool drawing_ = false;
   int barDraws_ = 0;
+  std::unique_ptr<qf::TBitmap> ground_;
+  qf::TRect groundBar_{};  // the part inside the bevel
+  qf::TColor groundColor_ = qf::clNone;
+  bool groundStale_ = true;
+  int groundFills_ = 0;
 };
 
 class TZKTCustomProgressFill : public TZKTBaseMeter {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/rtl/FormResource.h"
 #include "tests/ui/ZKTControlsFixture.h"
 
@@ -139,6 +142,67 @@ TEST_F(ZKTMeterTest, ParentRepaintsComposeTheBarOnlyWhereTheyReachIt) {
   }
   EXPECT_EQ(Pixel(*form, 10 + 5, 20), static_cast<COLORREF>(clRed));
   EXPECT_EQ(Pixel(*form, 10 + 98, 20), static_cast<COLORREF>(clWhite));
+}
+
+// The wizard moves the bar once per page: each step draws the bar on the
+// kept ground (colour and bevel) and shows what a full paint would show; a
+// paint, a new size, colour or bevel paints the ground again.
+TEST_F(ZKTMeterTest, StepsReuseTheGroundAndShowWhatAFullPaintShows) {
+  meter->Bevel().SetStyleOuter(bvLowered);
+  meter->SetColor(static_cast<TColor>(0xFEF1F1));
+  meter->FillObject().SetStyle(sfGradient);
+  meter->FillObject().Gradient().SetColor(static_cast<TColor>(16747660));
+  meter->FillObject().Gradient().SetEndColor(static_cast<TColor>(16720675));
+  meter->FillObject().Gradient().SetColorCount(101);
+  meter->SetBar3D(lsSingle);
+  meter->SetOptionsText(toPercent);
+  meter->SetMaxValue(37);
+  Pump();
+  auto picture = [&] {
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < meter->Height(); ++y)
+      for (int x = 0; x < meter->Width(); ++x) pixels.push_back(Pixel(*form, meter->Left() + x, meter->Top() + y));
+    return pixels;
+  };
+  for (int page = 1; page <= 37; ++page) {
+    SCOPED_TRACE(page);
+    const int fills = meter->GroundFills(), draws = meter->BarDraws();
+    meter->SetUserValue(page);
+    Pump();
+    EXPECT_EQ(meter->GroundFills(), fills) << "a step painted the ground";
+    EXPECT_EQ(meter->BarDraws(), draws + 1);
+    if (page != 10 && page != 37) continue;
+    const std::vector<COLORREF> stepped = picture();
+    meter->Invalidate();
+    Pump();
+    EXPECT_EQ(picture(), stepped) << "a step shows something else than a paint";
+    EXPECT_EQ(meter->GroundFills(), fills + 1);
+  }
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"size", [&] { meter->SetBounds(10, 10, 150, 24); }},
+      {"colour", [&] { meter->SetColor(clYellow); }},
+      {"bevel", [&] { meter->Bevel().SetStyleOuter(bvRaised); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    meter->SetUserValue(5);
+    Pump();
+    c.change();
+    const int before = meter->GroundFills();
+    meter->SetUserValue(20);
+    Pump();
+    EXPECT_GE(meter->GroundFills(), before + 1);
+    const std::vector<COLORREF> stepped = picture();
+    meter->Invalidate();
+    Pump();
+    EXPECT_EQ(picture(), stepped);
+  }
+  // The rest of the bar shows the meter's colour over the kept ground.
+  EXPECT_EQ(Pixel(*form, meter->Left() + meter->Width() - 10, meter->Top() + meter->Height() / 2),
+            static_cast<COLORREF>(clYellow));
 }
 
 TEST_F(ZKTMeterTest, AHiddenMeterNeverDrawsAndShowsItsValueWhenShown) {
