@@ -360,19 +360,6 @@ RECT UprightTarget(double l, double t, double r, double b) {
   return target;
 }
 
-// Whether drawing the picture's pixels over `target`, each device pixel the
-// picture's pixel under its centre (as DrawPixels does), takes every pixel
-// once in its place: then the picture's own rows are those pixels.
-bool OneToOne(const XFormD& inverse, const RECT& target, int width, int height) {
-  const double stepX = static_cast<double>(target.right - target.left) / width;
-  const double stepY = static_cast<double>(target.bottom - target.top) / height;
-  for (int x = 0; x < width; ++x)
-    if (std::floor(inverse.Apply(target.left + (x + 0.5) * stepX, 0).x) != x) return false;
-  for (int y = 0; y < height; ++y)
-    if (std::floor(inverse.Apply(target.left + 0.5 * stepX, target.top + (y + 0.5) * stepY).y) != y) return false;
-  return true;
-}
-
 bool GdiDevice::KeptImage(const GpImage& image, const XFormD& toDevice, const RenderQuality& quality) {
   auto* metafile = dynamic_cast<MetafileDC*>(LiveDC(link_.dc));
   const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
@@ -384,9 +371,10 @@ bool GdiDevice::KeptImage(const GpImage& image, const XFormD& toDevice, const Re
   DPoint corners[4];
   double l, t, r, b;
   if (!PictureBox(m, width, height, corners, l, t, r, b)) return true;  // beyond any page: nothing to draw
-  const RECT target = UprightTarget(l, t, r, b);
-  if (!OneToOne(inverse, target, width, height)) return false;
-  return RecordKept(*metafile, image, target);
+  // The same target and size as the pixels drawn upright would have; the
+  // record holds the picture's own rows, where pixels resampled over a target
+  // off the picture's grid may take a neighbouring row or column at an edge.
+  return RecordKept(*metafile, image, UprightTarget(l, t, r, b));
 }
 
 bool GdiDevice::RecordKept(MetafileDC& metafile, const GpImage& image, const RECT& target) {

@@ -150,6 +150,26 @@ TEST(KeptPictures, SamplesOfOneComponentOrAPaletteKeepTheirDepth) {
   for (const Case& c : cases) ExpectKeptAsExpanded(c);
 }
 
+// Drawn smaller than its pixels and off the device's grid, a kept picture
+// still holds every row and column of its own, over the same target.
+TEST(KeptPictures, APictureDrawnSmallerThanItsPixelsKeepsAllOfThem) {
+  std::string samples;
+  for (int i = 0; i < 16; ++i) samples += static_cast<char>(i * 16);
+  const auto spec = ImagePage("q 2.3 0 0 1.1 10.2 10.3 cm /Im0 Do Q",
+                              "/Width 8 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceGray", samples);
+  const auto expanded = RenderPictures(spec, false), kept = RenderPictures(spec, true);
+  ASSERT_EQ(expanded.pictures.size(), 1u);
+  ASSERT_EQ(kept.pictures.size(), 1u);
+  const imagetest::Picture& p = kept.pictures[0];
+  EXPECT_EQ(p.bitCount, 8);
+  EXPECT_EQ(std::tie(p.dest.left, p.dest.top, p.dest.right, p.dest.bottom),
+            std::tie(expanded.pictures[0].dest.left, expanded.pictures[0].dest.top, expanded.pictures[0].dest.right,
+                     expanded.pictures[0].dest.bottom));
+  std::vector<std::uint32_t> own;
+  for (char c : samples) own.push_back(static_cast<std::uint8_t>(c) * 0x010101u);
+  EXPECT_EQ(p.pixels, own);
+}
+
 // The data of a kept JPEG picture is the file's, byte for byte.
 TEST(KeptPictures, JpegDataReachesTheRecordAsTheFileHoldsIt) {
   const std::string data = Jpeg(3);
