@@ -56,10 +56,32 @@ void DrawWithRop(qf::TBitmap& target, qf::TBitmap& source, qf::DWORD rop) {
   canvas.CopyMode = qf::SRCCOPY;
 }
 
+// Formats an image item keeps as the record gave them: 24 bits, or 1 and 8
+// bits with their colour table, which the writers expand a row at a time.
+bool KeptAtItsDepth(const qf::TBitmap& bitmap) {
+  const qf::TPixelFormat format = bitmap.PixelFormat();
+  return format == qf::pf24bit || format == qf::pf8bit || format == qf::pf1bit;
+}
+
+// The picture in 24 bits, every pixel the colour its colour table gives
+// (a copy of the DIB's colours, as a word processor shows the record).
+std::unique_ptr<qf::TBitmap> TrueColour(const qf::TBitmap& source) {
+  const qf::Dib& pixels = source.Pixels();
+  auto picture = NewPicture(pixels.Width(), pixels.Height());
+  for (qf::LONG y = 0; y < pixels.Height(); ++y) {
+    std::uint8_t* to = picture->ScanLine(y);
+    for (qf::LONG x = 0; x < pixels.Width(); ++x, to += 3) {
+      const std::uint32_t rgb = pixels.GetRgb(x, y);
+      to[0] = static_cast<std::uint8_t>(rgb), to[1] = static_cast<std::uint8_t>(rgb >> 8);
+      to[2] = static_cast<std::uint8_t>(rgb >> 16);
+    }
+  }
+  return picture;
+}
+
 // The picture turned over where the drawing's extent was negative.
 std::unique_ptr<qf::TBitmap> Mirrored(qf::TBitmap& source, bool acrossX, bool acrossY) {
-  auto picture = NewPicture(source.Width(), source.Height());
-  DrawWithRop(*picture, source, qf::SRCCOPY);
+  auto picture = TrueColour(source);
   const int width = picture->Width(), height = picture->Height();
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
   if (acrossX) {
@@ -499,16 +521,23 @@ void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& B
     images->SetGraphic(last->ImageIndex, std::move(joined));
     return;
   }
+  if (earlier && earlier->PixelFormat() != qf::pf24bit && KeptAtItsDepth(*earlier)) {
+    // The next part is drawn on the earlier one in its colours.
+    images->SetGraphic(last->ImageIndex, TrueColour(*earlier));
+    earlier = static_cast<qf::TBitmap*>(images->Graphic(last->ImageIndex));
+  }
   if (earlier && earlier->PixelFormat() == qf::pf24bit) {
     DrawWithRop(*earlier, *bitmap, Rop);
     bandItem_ = nullptr;
     return;
   }
-  // A plain copy of a 24-bit bitmap is the bitmap itself: no second whole
-  // picture is made of it.
+  // A plain copy is the bitmap itself, at its depth: no second whole
+  // picture is made of it. Cutting to a clip region and joining bands work
+  // on 24 bits.
   std::unique_ptr<qf::TBitmap> picture;
-  if (Rop == qf::SRCCOPY && bitmap->PixelFormat() == qf::pf24bit) {
-    picture = std::move(bitmap);
+  if (Rop == qf::SRCCOPY && KeptAtItsDepth(*bitmap)) {
+    const bool asItIs = bitmap->PixelFormat() == qf::pf24bit || (clipRegion_.empty() && !band);
+    picture = asItIs ? std::move(bitmap) : TrueColour(*bitmap);
   } else {
     picture = NewPicture(bitmap->Width(), bitmap->Height());
     DrawWithRop(*picture, *bitmap, Rop);

@@ -60,12 +60,47 @@ std::unique_ptr<qf::TBitmap> FitForMetafile(qf::TBitmap& Bitmap) {
   return fitted;
 }
 
+// The picture as a BMP file of 24-bit rows, each expanded from the
+// picture's own format as it is written: a 1- or 8-bit picture gives the
+// file its 24-bit copy would.
+void SaveAsTrueColourBmp(const qf::Dib& Pixels, qf::TStream& Out) {
+  const qf::LONG width = Pixels.Width(), height = Pixels.Height();
+  const std::size_t stride = qf::Dib::StrideFor(width, 24);
+  qf::BITMAPINFOHEADER info;
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biBitCount = 24;
+  info.biCompression = qf::BI_RGB;
+  info.biSizeImage = static_cast<qf::DWORD>(stride * height);
+  info.biXPelsPerMeter = info.biYPelsPerMeter = 3780;  // 96 dpi
+  qf::BITMAPFILEHEADER file;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = static_cast<qf::DWORD>(sizeof file + sizeof info + stride * height);
+  Out.WriteBuffer(&file, sizeof file);
+  Out.WriteBuffer(&info, sizeof info);
+  std::vector<std::uint8_t> row(stride, 0);
+  for (qf::LONG y = height - 1; y >= 0; --y) {
+    for (qf::LONG x = 0; x < width; ++x) {
+      const std::uint32_t rgb = Pixels.GetRgb(x, y);
+      row[3 * x] = static_cast<std::uint8_t>(rgb);
+      row[3 * x + 1] = static_cast<std::uint8_t>(rgb >> 8);
+      row[3 * x + 2] = static_cast<std::uint8_t>(rgb >> 16);
+    }
+    Out.WriteBuffer(row.data(), static_cast<std::int64_t>(stride));
+  }
+}
+
 // The bitmap as a BMP file in `Data`, positioned after its 14-byte file
 // header, and the hexadecimal text of the metafile records that go before
 // the DIB: header, window origin and extent, colours and stretch mode, and
-// the StretchDIB record the DIB belongs to.
-std::string WrapBitmapInMetafile(qf::TBitmap& Bitmap, qf::TMemoryStream& Data) {
-  Bitmap.SaveToStream(Data);
+// the StretchDIB record the DIB belongs to. A 1- or 8-bit bitmap goes in as
+// 24 bits when `TrueColour` asks for it.
+std::string WrapBitmapInMetafile(qf::TBitmap& Bitmap, qf::TMemoryStream& Data, bool TrueColour) {
+  const qf::TPixelFormat format = Bitmap.PixelFormat();
+  if (TrueColour && !Bitmap.Empty() && (format == qf::pf1bit || format == qf::pf8bit))
+    SaveAsTrueColourBmp(Bitmap.Pixels(), Data);
+  else
+    Bitmap.SaveToStream(Data);
   std::uint32_t fileSize = 0;
   if (Data.Size() >= 14) {
     const std::uint8_t* bytes = Data.Memory();
@@ -191,7 +226,8 @@ std::optional<std::string> TkqRTFEngine::PictData(TkqImageItem& Item) {
       blip = "\\wmetafile8";
       std::unique_ptr<qf::TBitmap> fitted = FitForMetafile(*bitmap);
       data = std::make_unique<qf::TMemoryStream>();
-      header = WrapBitmapInMetafile(fitted ? *fitted : *bitmap, *data);
+      const qf::TPixelFormat asked = Item.ImageSettings.ImagePixelFormat;
+      header = WrapBitmapInMetafile(fitted ? *fitted : *bitmap, *data, asked == qf::pf24bit || asked == qf::pfDevice);
     }
     if (format == ifJPEG || format == ifPNG) data->SetPosition(0);
   }

@@ -1,5 +1,6 @@
 #include "platform/vcl/Jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -94,7 +95,9 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Decoded& out) {
   return true;
 }
 
-bool EncodeJpeg(const Dib& pixels, int quality, bool grayscale, std::vector<std::uint8_t>& out, char* error) {
+// `rows` rows from the picture's, the last one repeated past its height.
+bool EncodeJpeg(const Dib& pixels, LONG rows, int quality, bool grayscale, std::vector<std::uint8_t>& out,
+                char* error) {
   jpeg_compress_struct info;
   ErrorManager errors;
   unsigned char* buffer = nullptr;
@@ -111,7 +114,7 @@ bool EncodeJpeg(const Dib& pixels, int quality, bool grayscale, std::vector<std:
   jpeg_create_compress(&info);
   jpeg_mem_dest(&info, &buffer, &size);
   info.image_width = static_cast<JDIMENSION>(pixels.Width());
-  info.image_height = static_cast<JDIMENSION>(pixels.Height());
+  info.image_height = static_cast<JDIMENSION>(rows);
   info.input_components = grayscale ? 1 : 3;
   info.in_color_space = grayscale ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
@@ -119,7 +122,7 @@ bool EncodeJpeg(const Dib& pixels, int quality, bool grayscale, std::vector<std:
   jpeg_start_compress(&info, TRUE);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(pixels.Width()) * 3);
   while (info.next_scanline < info.image_height) {
-    LONG y = static_cast<LONG>(info.next_scanline);
+    const LONG y = std::min(static_cast<LONG>(info.next_scanline), pixels.Height() - 1);
     for (LONG x = 0; x < pixels.Width(); ++x) {
       std::uint32_t rgb = pixels.GetRgb(x, y);
       std::uint8_t r = static_cast<std::uint8_t>(rgb >> 16), g = static_cast<std::uint8_t>(rgb >> 8),
@@ -182,8 +185,19 @@ void TJPEGImage::Compress() {
   int quality = CompressionQuality < 1 ? 1 : CompressionQuality > 100 ? 100 : CompressionQuality;
   char error[JMSG_LENGTH_MAX] = {};
   std::vector<std::uint8_t> out;
-  if (!EncodeJpeg(bitmap_->Pixels(), quality, Grayscale, out, error)) throw EJPEG(std::string("JPEG error: ") + error);
+  const Dib& pixels = bitmap_->Pixels();
+  if (!EncodeJpeg(pixels, pixels.Height(), quality, Grayscale, out, error))
+    throw EJPEG(std::string("JPEG error: ") + error);
   data_ = std::move(out);
+}
+
+std::vector<std::uint8_t> EncodeJpegData(const Dib& pixels, int quality, LONG minimumRows) {
+  if (pixels.Empty()) throw EJPEG("JPEG error: no picture to compress");
+  char error[JMSG_LENGTH_MAX] = {};
+  std::vector<std::uint8_t> out;
+  if (!EncodeJpeg(pixels, std::max(pixels.Height(), minimumRows), std::clamp(quality, 1, 100), false, out, error))
+    throw EJPEG(std::string("JPEG error: ") + error);
+  return out;
 }
 
 void TJPEGImage::Assign(const TPersistent* source) {

@@ -43,4 +43,9 @@ class TJPEGImage : public TGraphic {
   int width_ = 0, height_ = 0;
 };
 
+// The JPEG data of a picture of any depth, its rows expanded to RGB one at
+// a time (no 24-bit copy of it is made); at least `minimumRows` rows are
+// written, the last one repeated.
+std::vector<std::uint8_t> EncodeJpegData(const Dib& pixels, int quality, LONG minimumRows = 1);
+
 }  // namespace qf
