@@ -8,6 +8,7 @@
 #include "pdf/kqPDFConsts.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/vcl/Jpeg.h"
 
 using kqMetafileProcessor::RecordView;
 
@@ -125,6 +126,36 @@ std::unique_ptr<qf::TBitmap> LoadRecordBitmap(const RecordView& record, qf::DWOR
     return nullptr;
   }
   return bitmap->Empty() ? nullptr : std::move(bitmap);
+}
+
+// The JPEG data of an image record whose DIB is BI_JPEG, kept as it is (its
+// header read, nothing decoded), or nil for another record and for data
+// that is not a JPEG image within the picture limits.
+std::unique_ptr<qf::TJPEGImage> LoadRecordJpeg(const RecordView& record, qf::DWORD offBmi, qf::DWORD cbBmi,
+                                               qf::DWORD offBits, qf::DWORD cbBits) {
+  if (cbBmi < sizeof(qf::BITMAPINFOHEADER) || !cbBits || !record.Holds(offBmi, cbBmi, 1) ||
+      !record.Holds(offBits, cbBits, 1))
+    return nullptr;
+  qf::BITMAPINFOHEADER header;
+  std::memcpy(&header, record.Data(offBmi), sizeof header);
+  if (header.biCompression != qf::BI_JPEG) return nullptr;
+  auto jpeg = std::make_unique<qf::TJPEGImage>();
+  try {
+    jpeg->LoadFromData(std::vector<std::uint8_t>(record.Data(offBits), record.Data(offBits) + cbBits));
+  } catch (const qf::EInvalidGraphic&) {
+    return nullptr;
+  }
+  return jpeg;
+}
+
+// The decoded picture of JPEG data, or nil when the data does not decode.
+std::unique_ptr<qf::TBitmap> Decoded(qf::TJPEGImage& jpeg) {
+  try {
+    std::unique_ptr<qf::TBitmap> bitmap = jpeg.ReleaseBitmap();
+    return bitmap && !bitmap->Empty() ? std::move(bitmap) : nullptr;
+  } catch (const qf::EInvalidGraphic&) {
+    return nullptr;
+  }
 }
 
 }  // namespace
@@ -477,16 +508,28 @@ void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& B
   TkqImageList* images = engine_.ImageList();
   if (!imageAllowed_ || !images) return;
   const bool band = Record.Type() == qf::EMR_SETDIBITSTODEVICE;
+  // JPEG data stays JPEG data while the item shows it as it is; anything
+  // else done to it needs its pixels.
+  std::unique_ptr<qf::TJPEGImage> jpeg = band ? nullptr : LoadRecordJpeg(Record, OffBmi, CbBmi, OffBits, CbBits);
   std::unique_ptr<qf::TBitmap> bitmap =
-      LoadRecordBitmap(Record, OffBmi, CbBmi, OffBits, CbBits, band, StartScan, Scans);
-  if (!bitmap) return;
+      jpeg ? nullptr : LoadRecordBitmap(Record, OffBmi, CbBmi, OffBits, CbBits, band, StartScan, Scans);
+  auto decode = [&] {
+    bitmap = Decoded(*jpeg);
+    jpeg.reset();
+    return bitmap != nullptr;
+  };
+  if (!jpeg && !bitmap) return;
+  if (jpeg && (Rop != qf::SRCCOPY || !clipRegion_.empty()) && !decode()) return;
 
   // Both corners are converted, so that a mirrored drawing gives a positive
   // size and mirrored pixels.
   const TkqFloatPoint a = ToEngine(XDest, YDest);
   const TkqFloatPoint b =
       ConvertExtent ? ToEngine(XDest + ExtentX, YDest + ExtentY) : TkqFloatPoint{a.X + ExtentX, a.Y + ExtentY};
-  if (b.X < a.X || b.Y < a.Y) bitmap = Mirrored(*bitmap, b.X < a.X, b.Y < a.Y);
+  if (b.X < a.X || b.Y < a.Y) {
+    if (jpeg && !decode()) return;
+    bitmap = Mirrored(*bitmap, b.X < a.X, b.Y < a.Y);
+  }
   auto item = std::make_unique<TkqImageItem>(
       TkqFloatRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)});
   item->SetImageSettings(engine_.ImageSettings());
@@ -506,6 +549,7 @@ void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& B
   const bool samePlace =
       last && last->X == item->X && last->Y == item->Y && last->Width == item->Width && last->Height == item->Height;
   auto* earlier = samePlace ? dynamic_cast<qf::TBitmap*>(images->Graphic(last->ImageIndex)) : nullptr;
+  if (earlier && jpeg && !decode()) return;
   if (earlier && band && last == bandItem_) {
     const int width = earlier->Width();
     const std::int64_t rows = std::int64_t{earlier->Height()} + bitmap->Height();
@@ -534,6 +578,12 @@ void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& B
   // A plain copy is the bitmap itself, at its depth: no second whole
   // picture is made of it. Cutting to a clip region and joining bands work
   // on 24 bits.
+  if (jpeg) {
+    item->ImageIndex = images->Add(std::move(jpeg));
+    bandItem_ = nullptr;
+    PageList().Add(std::move(item));
+    return;
+  }
   std::unique_ptr<qf::TBitmap> picture;
   if (Rop == qf::SRCCOPY && KeptAtItsDepth(*bitmap)) {
     const bool asItIs = bitmap->PixelFormat() == qf::pf24bit || (clipRegion_.empty() && !band);

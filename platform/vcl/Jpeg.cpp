@@ -32,10 +32,39 @@ void ErrorExit(j_common_ptr info) {
 void NoOutput(j_common_ptr) {}
 
 struct Decoded {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;  // top-down rows of R, G, B
+  Dib pixels;  // 24 bits, made row by row as the decoder gives them
   char error[JMSG_LENGTH_MAX] = {};
 };
+
+bool WithinLimits(const jpeg_decompress_struct& info) {
+  return info.image_width != 0 && info.image_height != 0 && info.image_width <= static_cast<unsigned>(kMaxDibSide) &&
+         info.image_height <= static_cast<unsigned>(kMaxDibSide) &&
+         static_cast<std::int64_t>(info.image_width) * info.image_height <= kMaxDibPixels;
+}
+
+// The size and colour components a JPEG's header gives, nothing decoded.
+bool ReadJpegHeader(const std::uint8_t* data, std::size_t size, int& width, int& height, int& components, char* error) {
+  jpeg_decompress_struct info;
+  ErrorManager errors;
+  info.err = jpeg_std_error(&errors.pub);
+  errors.pub.error_exit = ErrorExit;
+  errors.pub.output_message = NoOutput;
+  if (setjmp(errors.jump)) {
+    std::memcpy(error, errors.message, JMSG_LENGTH_MAX);
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  const bool fits = WithinLimits(info);
+  width = static_cast<int>(info.image_width);
+  height = static_cast<int>(info.image_height);
+  components = info.num_components;
+  jpeg_destroy_decompress(&info);
+  if (!fits) std::snprintf(error, JMSG_LENGTH_MAX, "JPEG image too large");
+  return fits;
+}
 
 // Plain C-style body: no object with a destructor lives across the jump.
 bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Decoded& out) {
@@ -52,9 +81,7 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Decoded& out) {
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
-  if (info.image_width == 0 || info.image_height == 0 || info.image_width > static_cast<unsigned>(kMaxDibSide) ||
-      info.image_height > static_cast<unsigned>(kMaxDibSide) ||
-      static_cast<std::int64_t>(info.image_width) * info.image_height > kMaxDibPixels) {
+  if (!WithinLimits(info)) {
     std::snprintf(out.error, sizeof out.error, "JPEG image too large");
     jpeg_destroy_decompress(&info);
     return false;
@@ -64,29 +91,34 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Decoded& out) {
   bool inverted = cmyk && info.saw_Adobe_marker;
   info.out_color_space = cmyk ? JCS_CMYK : info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_start_decompress(&info);
-  out.width = static_cast<int>(info.output_width);
-  out.height = static_cast<int>(info.output_height);
+  const int width = static_cast<int>(info.output_width);
   int components = info.output_components;
-  out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+  if (!out.pixels.Create(width, static_cast<LONG>(info.output_height), 24)) {
+    std::snprintf(out.error, sizeof out.error, "JPEG image too large");
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
   // The row comes from the decoder's own pool, which jpeg_destroy_decompress
   // frees also after an error jumps past this frame.
   JSAMPARRAY rows = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                              static_cast<JDIMENSION>(out.width * components), 1);
+                                              static_cast<JDIMENSION>(width * components), 1);
+  // Rows go into the bitmap as B, G, R.
   while (info.output_scanline < info.output_height) {
-    std::size_t y = info.output_scanline;
+    const auto y = static_cast<LONG>(info.output_scanline);
     jpeg_read_scanlines(&info, rows, 1);
-    std::uint8_t* target = out.rgb.data() + y * out.width * 3;
-    for (int x = 0; x < out.width; ++x) {
+    std::uint8_t* target = out.pixels.Row(y);
+    for (int x = 0; x < width; ++x) {
       const std::uint8_t* p = rows[0] + x * components;
+      std::uint8_t* t = target + 3 * x;
       if (components == 1) {
-        target[3 * x] = target[3 * x + 1] = target[3 * x + 2] = p[0];
+        t[0] = t[1] = t[2] = p[0];
       } else if (components == 4) {
         for (int c = 0; c < 3; ++c) {
           unsigned ink = inverted ? 255u - p[c] : p[c], black = inverted ? 255u - p[3] : p[3];
-          target[3 * x + c] = static_cast<std::uint8_t>((255u - ink) * (255u - black) / 255u);
+          t[2 - c] = static_cast<std::uint8_t>((255u - ink) * (255u - black) / 255u);
         }
       } else {
-        std::memcpy(target + 3 * x, p, 3);
+        t[0] = p[2], t[1] = p[1], t[2] = p[0];
       }
     }
   }
@@ -153,21 +185,30 @@ int TJPEGImage::Height() const { return bitmap_ ? bitmap_->Height() : height_; }
 void TJPEGImage::Decode() {
   Decoded decoded;
   if (!DecodeJpeg(data_.data(), data_.size(), decoded)) throw EJPEG(std::string("JPEG error: ") + decoded.error);
+  width_ = decoded.pixels.Width();
+  height_ = decoded.pixels.Height();
+  // The decoded rows are the bitmap's own: no second picture is filled.
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetPixelFormat(pf24bit);
-  bitmap->SetSize(decoded.width, decoded.height);
-  for (int y = 0; y < decoded.height; ++y) {
-    std::uint8_t* line = bitmap->ScanLine(y);
-    const std::uint8_t* source = decoded.rgb.data() + static_cast<std::size_t>(y) * decoded.width * 3;
-    for (int x = 0; x < decoded.width; ++x) {
-      line[3 * x] = source[3 * x + 2];
-      line[3 * x + 1] = source[3 * x + 1];
-      line[3 * x + 2] = source[3 * x];
-    }
-  }
+  bitmap->AdoptPixels(std::move(decoded.pixels));
   bitmap_ = std::move(bitmap);
-  width_ = decoded.width;
-  height_ = decoded.height;
+}
+
+void TJPEGImage::LoadFromData(std::vector<std::uint8_t> data) {
+  int width = 0, height = 0, components = 0;
+  char error[JMSG_LENGTH_MAX] = {};
+  if (!ReadJpegHeader(data.data(), data.size(), width, height, components, error))
+    throw EJPEG(std::string("JPEG error: ") + error);
+  data_ = std::move(data);
+  bitmap_.reset();
+  width_ = width;
+  height_ = height;
+  components_ = components;
+  Changed();
+}
+
+std::unique_ptr<TBitmap> TJPEGImage::ReleaseBitmap() {
+  Bitmap();
+  return std::move(bitmap_);
 }
 
 TBitmap& TJPEGImage::Bitmap() {
@@ -206,6 +247,7 @@ void TJPEGImage::Assign(const TPersistent* source) {
     data_ = other->data_;
     width_ = other->width_;
     height_ = other->height_;
+    components_ = other->components_;
     CompressionQuality = other->CompressionQuality;
     Grayscale = other->Grayscale;
     bitmap_.reset();
@@ -221,6 +263,7 @@ void TJPEGImage::Assign(const TPersistent* source) {
     bitmap_->Assign(bitmap);
     width_ = bitmap->Width();
     height_ = bitmap->Height();
+    components_ = 0;
     data_.clear();
     Changed();
     return;
