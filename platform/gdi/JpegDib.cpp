@@ -1,5 +1,6 @@
 #include "platform/gdi/JpegDib.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -117,7 +118,7 @@ bool Decode(const std::uint8_t* data, std::size_t size, Dib& dib, char* error) {
   return true;
 }
 
-bool Encode(const Dib& pixels, int quality, bool grayscale, std::vector<std::uint8_t>& out, char* error) {
+bool Encode(const Dib& pixels, LONG rows, int quality, bool grayscale, std::vector<std::uint8_t>& out, char* error) {
   jpeg_compress_struct info;
   ErrorManager errors;
   unsigned char* buffer = nullptr;
@@ -132,7 +133,7 @@ bool Encode(const Dib& pixels, int quality, bool grayscale, std::vector<std::uin
   jpeg_create_compress(&info);
   jpeg_mem_dest(&info, &buffer, &size);
   info.image_width = static_cast<JDIMENSION>(pixels.Width());
-  info.image_height = static_cast<JDIMENSION>(pixels.Height());
+  info.image_height = static_cast<JDIMENSION>(rows);
   info.input_components = grayscale ? 1 : 3;
   info.in_color_space = grayscale ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
@@ -140,7 +141,7 @@ bool Encode(const Dib& pixels, int quality, bool grayscale, std::vector<std::uin
   jpeg_start_compress(&info, TRUE);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(pixels.Width()) * 3);
   while (info.next_scanline < info.image_height) {
-    LONG y = static_cast<LONG>(info.next_scanline);
+    const LONG y = std::min(static_cast<LONG>(info.next_scanline), pixels.Height() - 1);
     for (LONG x = 0; x < pixels.Width(); ++x) {
       std::uint32_t rgb = pixels.GetRgb(x, y);
       std::uint8_t r = static_cast<std::uint8_t>(rgb >> 16), g = static_cast<std::uint8_t>(rgb >> 8),
@@ -181,9 +182,14 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Dib& dib, std::strin
   return false;
 }
 
-bool EncodeJpeg(const Dib& pixels, int quality, bool grayscale, std::vector<std::uint8_t>& out, std::string* error) {
+bool EncodeJpeg(const Dib& pixels, int quality, bool grayscale, std::vector<std::uint8_t>& out, std::string* error,
+                LONG minimumRows) {
   char message[JMSG_LENGTH_MAX] = {};
-  if (Encode(pixels, quality, grayscale, out, message)) return true;
+  if (pixels.Empty()) {
+    if (error) *error = "no picture to compress";
+    return false;
+  }
+  if (Encode(pixels, std::max(pixels.Height(), minimumRows), quality, grayscale, out, message)) return true;
   if (error) *error = message;
   return false;
 }

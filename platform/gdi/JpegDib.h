@@ -24,7 +24,10 @@ struct JpegInfo {
 bool ReadJpegInfo(const std::uint8_t* data, std::size_t size, JpegInfo& info);
 // The picture as a 24-bit DIB; on failure false, with libjpeg's message in `error`.
 bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Dib& dib, std::string* error);
-// The DIB compressed at `quality` (1..100), in gray when `grayscale`.
-bool EncodeJpeg(const Dib& pixels, int quality, bool grayscale, std::vector<std::uint8_t>& out, std::string* error);
+// The DIB (of any depth, its rows expanded to RGB one at a time) compressed
+// at `quality` (1..100), in gray when `grayscale`; at least `minimumRows`
+// rows are written, the last one repeated.
+bool EncodeJpeg(const Dib& pixels, int quality, bool grayscale, std::vector<std::uint8_t>& out, std::string* error,
+                LONG minimumRows = 0);
 
 }  // namespace qf

@@ -296,6 +296,9 @@ class TBitmap : public TGraphic {
   // EInvalidGraphic.
   void LoadFromPackedDib(const std::uint8_t* info, std::size_t infoSize, const std::uint8_t* bits,
                          std::size_t bitsSize);
+  // Makes `pixels` the bitmap's own, in their format and with their colour
+  // table: a picture made elsewhere becomes a bitmap without a copy.
+  void AdoptPixels(Dib&& pixels);
   void SaveToStream(TStream& stream) override;
   void Draw(TCanvas& canvas, const TRect& rect) override;
   void Dormant() {}

@@ -1,5 +1,6 @@
 #include "platform/vcl/Jpeg.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/JpegDib.h"
@@ -17,14 +18,29 @@ void TJPEGImage::Decode() {
   Dib decoded;
   std::string error;
   if (!DecodeJpeg(data_.data(), data_.size(), decoded, &error)) throw EJPEG("JPEG error: " + error);
-  auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetPixelFormat(pf24bit);
-  bitmap->SetSize(decoded.Width(), decoded.Height());
-  const std::size_t rowBytes = static_cast<std::size_t>(decoded.Width()) * 3;
-  for (LONG y = 0; y < decoded.Height(); ++y) std::memcpy(bitmap->ScanLine(y), decoded.Row(y), rowBytes);
-  bitmap_ = std::move(bitmap);
   width_ = decoded.Width();
   height_ = decoded.Height();
+  // The decoded rows are the bitmap's own: no second picture is filled.
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->AdoptPixels(std::move(decoded));
+  bitmap_ = std::move(bitmap);
+}
+
+void TJPEGImage::LoadFromData(std::vector<std::uint8_t> data) {
+  JpegInfo info;
+  if (!ReadJpegInfo(data.data(), data.size(), info))
+    throw EJPEG("JPEG error: not a JPEG image within the picture limits");
+  data_ = std::move(data);
+  bitmap_.reset();
+  width_ = info.width;
+  height_ = info.height;
+  components_ = info.components;
+  Changed();
+}
+
+std::unique_ptr<TBitmap> TJPEGImage::ReleaseBitmap() {
+  Bitmap();
+  return std::move(bitmap_);
 }
 
 TBitmap& TJPEGImage::Bitmap() {
@@ -46,12 +62,22 @@ void TJPEGImage::Compress() {
   data_ = std::move(out);
 }
 
+std::vector<std::uint8_t> EncodeJpegData(const Dib& pixels, int quality, LONG minimumRows) {
+  if (pixels.Empty()) throw EJPEG("JPEG error: no picture to compress");
+  std::string error;
+  std::vector<std::uint8_t> out;
+  if (!EncodeJpeg(pixels, std::clamp(quality, 1, 100), false, out, &error, minimumRows))
+    throw EJPEG("JPEG error: " + error);
+  return out;
+}
+
 void TJPEGImage::Assign(const TPersistent* source) {
   if (auto* other = dynamic_cast<const TJPEGImage*>(source)) {
     if (other == this) return;
     data_ = other->data_;
     width_ = other->width_;
     height_ = other->height_;
+    components_ = other->components_;
     CompressionQuality = other->CompressionQuality;
     Grayscale = other->Grayscale;
     bitmap_.reset();
@@ -67,6 +93,7 @@ void TJPEGImage::Assign(const TPersistent* source) {
     bitmap_->Assign(bitmap);
     width_ = bitmap->Width();
     height_ = bitmap->Height();
+    components_ = 0;
     data_.clear();
     Changed();
     return;
