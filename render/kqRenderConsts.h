@@ -61,7 +61,8 @@ inline constexpr int kqMaxPageFormDraws = 20'000;
 
 // Pictures drawn whole, upright and opaque reach the page's metafile as they
 // are: 1- and 8-bit samples with their colour table, JPEG data as the file
-// holds it (BI_JPEG), never expanded to 24 bits on the way. Each document
-// starts with this (TkqExProPDFDocument::KeepPictures); it stays off until
-// every reader of page metafiles takes such records.
-inline constexpr bool kqKeepPictures = false;
+// holds it (BI_JPEG), never expanded to 24 bits on the way: a large scan
+// then costs its own size, not four times it, and a photograph is never
+// decoded unless a drawing needs its pixels. Each document starts with this
+// (TkqExProPDFDocument::KeepPictures); off, every picture is 24-bit.
+inline constexpr bool kqKeepPictures = true;

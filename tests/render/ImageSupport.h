@@ -73,7 +73,7 @@ struct Rendered {
 };
 
 // `keep`: pictures reach the metafile as they are where they can.
-inline Rendered RenderPictures(const rendertest::PageSpec& spec, bool keep = false) {
+inline Rendered RenderPictures(const rendertest::PageSpec& spec, bool keep = kqKeepPictures) {
   rendertest::Document document;
   document.doc->KeepPictures = keep;
   EXPECT_TRUE(document.Load(rendertest::MakePdf(spec)));
@@ -90,6 +90,15 @@ inline Picture DecodeImage(TkqPDFDocument& document, const std::string& name = "
   TkqPDFObject* xobject = document.FindXObject(name);
   if (!xobject) return out;
   std::unique_ptr<TkqPDFImageItem> item = document.LoadXObject(xobject);
+  if (item && item->Kept) {
+    // A picture kept as it is: the pixels any drawing of it makes.
+    std::vector<std::uint32_t> pixels;
+    if (!qf::MakeKeptPixels(*item->Kept, pixels)) return out;
+    out.width = static_cast<int>(item->Kept->width);
+    out.height = static_cast<int>(item->Kept->height);
+    for (std::uint32_t p : pixels) out.pixels.push_back(p & 0xFFFFFF);
+    return out;
+  }
   if (!item || !item->Picture) return out;
   qf::TBitmap* bitmap = dynamic_cast<qf::TBitmap*>(item->Picture.get());
   if (auto* jpeg = dynamic_cast<qf::TJPEGImage*>(item->Picture.get())) {
