@@ -380,7 +380,10 @@ bool GdiDevice::KeptImage(const GpImage& image, const XFormD& toDevice, const Re
 bool GdiDevice::RecordKept(MetafileDC& metafile, const GpImage& image, const RECT& target) {
   const bool jpeg = !image.jpeg.empty();
   const Dib& dib = image.indexed;
-  if (!jpeg && (dib.Palette().empty() || dib.Palette().size() > (std::size_t{1} << dib.BitsPerPixel()) ||
+  // The header is the image's size: a DIB of another size would not fill
+  // the bits the record makes room for, or would run past them.
+  if (!jpeg && (dib.Width() != static_cast<LONG>(image.width) || dib.Height() != static_cast<LONG>(image.height) ||
+                dib.Palette().empty() || dib.Palette().size() > (std::size_t{1} << dib.BitsPerPixel()) ||
                 (dib.BitsPerPixel() != 1 && dib.BitsPerPixel() != 8)))
     return false;
   const std::size_t colours = jpeg ? 0 : dib.Palette().size();

@@ -141,5 +141,22 @@ TEST_F(GpKeptImageTest, RasterDrawingShowsThePixelsOfThePicture) {
   }
 }
 
+// An image whose kept DIB is not its size is not a picture anyone can
+// draw: nothing is recorded or drawn, and nothing is read past the DIB.
+TEST_F(GpKeptImageTest, AKeptDibThatIsNotTheImagesSizeDrawsNothing) {
+  Pair pair = Paletted();
+  pair.kept->width = 60;
+  pair.kept->height = 3;
+  const auto records = test::RecordsOf([&](GpGraphics* g) {
+    GdipDrawImageRectRectI(g, pair.kept.get(), 0, 0, 60, 3, 0, 0, 60, 3, UnitPixel, nullptr, nullptr, nullptr);
+  });
+  EXPECT_TRUE(OfType(records, EMR_STRETCHDIBITS).empty());
+  test::RasterPage page(60, 10);
+  page.Draw([&](GpGraphics* g) {
+    GdipDrawImageRectRectI(g, pair.kept.get(), 0, 0, 60, 3, 0, 0, 60, 3, UnitPixel, nullptr, nullptr, nullptr);
+  });
+  for (int x = 0; x < 60; ++x) EXPECT_EQ(page.Pixel(x, 1), 0xFFFFFFu);
+}
+
 }  // namespace
 }  // namespace qf
