@@ -54,19 +54,23 @@ std::size_t Dib::StrideFor(LONG width, int bitsPerPixel) {
   return ((static_cast<std::size_t>(width) * bitsPerPixel + 31) / 32) * 4;
 }
 
-bool Dib::Create(LONG width, LONG height, int bitsPerPixel) {
-  Clear();
-  if (width < 0 || height < 0 || width > kMaxDibSide || height > kMaxDibSide) return false;
-  if (static_cast<std::int64_t>(width) * height > kMaxDibPixels) return false;
+bool Dib::SupportedBitCount(int bitsPerPixel) {
   switch (bitsPerPixel) {
     case 1:
     case 4:
     case 8:
     case 16:
     case 24:
-    case 32: break;
+    case 32: return true;
     default: return false;
   }
+}
+
+bool Dib::Create(LONG width, LONG height, int bitsPerPixel) {
+  Clear();
+  if (width < 0 || height < 0 || width > kMaxDibSide || height > kMaxDibSide) return false;
+  if (static_cast<std::int64_t>(width) * height > kMaxDibPixels) return false;
+  if (!SupportedBitCount(bitsPerPixel)) return false;
   width_ = width;
   height_ = height;
   bpp_ = bitsPerPixel;
@@ -243,15 +247,7 @@ bool Dib::LoadPacked(const std::uint8_t* info, std::size_t infoSize, const std::
     if (headerSize < 52) tableOffset += 12;
   }
   int storeBpp = bpp;
-  switch (bpp) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32: break;
-    default: return SetError(error, "bitmap bit count not supported"), false;
-  }
+  if (!SupportedBitCount(bpp)) return SetError(error, "bitmap bit count not supported"), false;
   if (!Create(width, height, storeBpp)) return SetError(error, "bitmap too large"), false;
   if (bpp <= 8) {
     std::size_t maxEntries = std::size_t{1} << bpp;

@@ -42,6 +42,8 @@ class Dib {
   std::size_t Stride() const { return stride_; }
   bool Empty() const { return width_ == 0 || height_ == 0; }
   static std::size_t StrideFor(LONG width, int bitsPerPixel);
+  // 1, 4, 8, 16, 24 or 32: the bit counts a DIB can have.
+  static bool SupportedBitCount(int bitsPerPixel);
 
   std::uint8_t* Row(LONG y) { return bits_.data() + static_cast<std::size_t>(y) * stride_; }
   const std::uint8_t* Row(LONG y) const { return bits_.data() + static_cast<std::size_t>(y) * stride_; }

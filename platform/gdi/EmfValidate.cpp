@@ -294,15 +294,7 @@ const char* StretchHeaderProblem(const std::uint8_t* r, DWORD n) {
     if (h.biSizeImage == 0 || h.biSizeImage > cbBits) return "compressed bitmap size past its bits";
     return nullptr;
   }
-  switch (h.biBitCount) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32: break;
-    default: return "bitmap bit count not supported";
-  }
+  if (!Dib::SupportedBitCount(h.biBitCount)) return "bitmap bit count not supported";
   if (std::uint64_t{headerSize} + DibTableBytes(h) > cbBmi) return "colour table past the record";
   if (std::uint64_t{offBits} + h.biSizeImage > n) return "bitmap size past the record";
   return nullptr;
