@@ -97,6 +97,8 @@ std::unique_ptr<EnhMetaFile> MetafileDC::Close() {
   h.szlMicrometers = {kScreenWidthMM * 1000, kScreenHeightMM * 1000};
   std::memcpy(data_.data(), &h, sizeof h);
   FlushFinished();
+  // Handed out, the records leave room for the largest of them behind.
+  if (sink_) data_.shrink_to_fit();
 
   auto emf = std::make_unique<EnhMetaFile>();
   emf->bytes = std::move(data_);
