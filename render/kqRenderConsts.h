@@ -58,3 +58,10 @@ inline constexpr double kqMaxImageDpi = 300;
 // operators are kept to what a page of a few hundred megabytes can carry.
 inline constexpr std::uint64_t kqMaxPageOperators = 1'000'000;
 inline constexpr int kqMaxPageFormDraws = 20'000;
+
+// Pictures drawn whole, upright and opaque reach the page's metafile as they
+// are: 1- and 8-bit samples with their colour table, JPEG data as the file
+// holds it (BI_JPEG), never expanded to 24 bits on the way. Each document
+// starts with this (TkqExProPDFDocument::KeepPictures); it stays off until
+// every reader of page metafiles takes such records.
+inline constexpr bool kqKeepPictures = false;

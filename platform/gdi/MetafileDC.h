@@ -95,9 +95,10 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
                     const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) override;
   int SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan, UINT scans,
                         const void* bits, const BITMAPINFO* info, UINT usage) override;
-  // Records a StretchDIBits of the whole DIB `info` describes and gives the
-  // room of its bits for the caller to write, valid until the next record:
-  // a large picture is made once, in its record. Null when refused.
+  // Records a StretchDIBits of the whole DIB `info` describes (its header,
+  // then the colour table of a 1- or 8-bit DIB; or a BI_JPEG header) and
+  // gives the room of its bits for the caller to write, valid until the next
+  // record: a large picture is made once, in its record. Null when refused.
   std::uint8_t* StretchDIBitsInPlace(int x, int y, int width, int height, const BITMAPINFO& info, DWORD rop);
   BOOL AlphaBlend(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
                   int heightSrc, BLENDFUNCTION blend) override;
