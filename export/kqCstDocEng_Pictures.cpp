@@ -281,6 +281,11 @@ std::unique_ptr<qf::TBitmap> TkqCustomDocumentEngine::ImageItemToBitmap(TkqImage
 }
 
 std::unique_ptr<qf::TMetafile> TkqCustomDocumentEngine::ImageItemToMetafile(TkqImageItem& Item) {
+  return ImageItemToMetafile(Item, nullptr);
+}
+
+std::unique_ptr<qf::TMetafile> TkqCustomDocumentEngine::ImageItemToMetafile(TkqImageItem& Item,
+                                                                            const TkqMetafileSink& Sink) {
   const TkqImageItemSource source = ImageItemSource(Item);
   qf::TGraphic* graphic = source.Graphic;
   if (!graphic) return nullptr;
@@ -297,7 +302,9 @@ std::unique_ptr<qf::TMetafile> TkqCustomDocumentEngine::ImageItemToMetafile(TkqI
   metafile->SetWidth(width);
   metafile->SetHeight(height);
   {
-    qf::TMetafileCanvas canvas(*metafile, nullptr);
+    auto recording = Sink ? std::make_unique<qf::TMetafileCanvas>(*metafile, nullptr, Sink)
+                          : std::make_unique<qf::TMetafileCanvas>(*metafile, nullptr);
+    qf::TMetafileCanvas& canvas = *recording;
     canvas.Brush().Assign(&Item.Brush);
     canvas.FillRect(qf::Rect(0, 0, width, height));
     if (settings.Stretch || settings.NaturalSize) {

@@ -215,6 +215,10 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
     std::size_t Count = 0;
     std::unique_ptr<qf::TMemoryStream> Stream;
     std::unique_ptr<qf::TMetafile> Metafile;
+    // Data made as it is written, after `Bytes`: `FollowingCount` bytes
+    // handed to the sink given.
+    std::function<void(const TkqMetafileSink&)> Following;
+    std::uint64_t FollowingCount = 0;
   };
   // Nothing when the item is left out.
   std::optional<TkqPictParts> PictParts(TkqImageItem& Item);
@@ -230,6 +234,9 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   void AppendPictBytes(std::string& Out, qf::TMemoryStream& Data, bool Binary, const std::string& Header);
   static void AppendPictBytes(std::string& Out, const std::uint8_t* Bytes, std::size_t Count, bool Binary,
                               const std::string& Header);
+  // The picture's data, all of it, to `Write` in pieces: raw when binary,
+  // else as hexadecimal text.
+  static void EmitPictData(const TkqPictParts& Parts, const std::function<void(std::string_view)>& Write);
   // Border and shading words of a picture frame.
   std::string FrameBorder(qf::TPen& Pen, const TkqFrame* Frame);
   std::string ParaShading(const qf::TBrush& Brush);

@@ -225,7 +225,10 @@ std::optional<TkqRTFEngine::TkqPictParts> TkqRTFEngine::PictParts(TkqImageItem& 
     }
   };
   if (format == ifMetafile) {
-    parts.Metafile = ImageItemToMetafile(Item);
+    // Recorded once to learn its header and size, and again as it is
+    // written: a page's metafile is never held a second time, nor its text.
+    std::uint64_t following = 0;
+    parts.Metafile = ImageItemToMetafile(Item, [&](const std::uint8_t*, std::size_t size) { following += size; });
     auto* emf = parts.Metafile ? qf::GdiCast<qf::EnhMetaFile>(parts.Metafile->Handle()) : nullptr;
     if (!emf) return std::nullopt;
     blip = "\\emfblip";
@@ -233,6 +236,8 @@ std::optional<TkqRTFEngine::TkqPictParts> TkqRTFEngine::PictParts(TkqImageItem& 
     height = parts.Metafile->Height();
     parts.Bytes = emf->bytes.data();
     parts.Count = emf->bytes.size();
+    parts.FollowingCount = following;
+    parts.Following = [this, &Item](const TkqMetafileSink& sink) { ImageItemToMetafile(Item, sink); };
   } else if (const qf::TJPEGImage* jpeg =
                  format == ifJPEG ? JpegAsItIs(ImageItemSource(Item).Graphic, Item.ImageSettings) : nullptr) {
     // Its own bytes: nothing is lost to decoding and encoding again.
@@ -284,28 +289,51 @@ std::optional<std::string> TkqRTFEngine::PictData(TkqImageItem& Item) {
   std::optional<TkqPictParts> parts = PictParts(Item);
   if (!parts) return std::nullopt;
   std::string result = std::move(parts->Words);
-  AppendPictBytes(result, parts->Bytes, parts->Count, parts->Binary, parts->Header);
+  if (!parts->Following) {
+    AppendPictBytes(result, parts->Bytes, parts->Count, parts->Binary, parts->Header);
+    return result;
+  }
+  EmitPictData(*parts, [&](std::string_view text) { result += text; });
   return result;
 }
 
-void TkqRTFEngine::WritePictParts(const TkqPictParts& Parts) {
+void TkqRTFEngine::EmitPictData(const TkqPictParts& Parts, const std::function<void(std::string_view)>& Write) {
   // Pieces of this many bytes of data.
   constexpr std::size_t kPiece = 32768;
-  WriteText(Parts.Words);
-  if (Parts.Binary) {
-    WriteText("\\bin" + Num(static_cast<long long>(Parts.Count)) + " ");
-    for (std::size_t at = 0; at < Parts.Count; at += kPiece)
-      WriteText(std::string_view(reinterpret_cast<const char*>(Parts.Bytes) + at, std::min(kPiece, Parts.Count - at)));
-    return;
-  }
-  WriteText(Parts.Header);
   std::string text;
-  for (std::size_t at = 0; at < Parts.Count; at += kPiece) {
-    text.clear();
-    AppendHex(text, Parts.Bytes + at, std::min(kPiece, Parts.Count - at));
-    WriteText(text);
+  auto pieces = [&](const std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t at = 0; at < count; at += kPiece) {
+      const std::size_t size = std::min(kPiece, count - at);
+      if (Parts.Binary) {
+        Write(std::string_view(reinterpret_cast<const char*>(bytes) + at, size));
+        continue;
+      }
+      text.clear();
+      AppendHex(text, bytes + at, size);
+      Write(text);
+    }
+  };
+  const std::uint64_t total = Parts.Count + Parts.FollowingCount;
+  Write(Parts.Binary ? "\\bin" + Num(static_cast<long long>(total)) + " " : Parts.Header);
+  pieces(Parts.Bytes, Parts.Count);
+  if (Parts.Following) {
+    // Exactly the count announced, whatever the second recording gives.
+    std::uint64_t left = Parts.FollowingCount;
+    Parts.Following([&](const std::uint8_t* bytes, std::size_t count) {
+      const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(count, left));
+      pieces(bytes, size);
+      left -= size;
+    });
+    const std::vector<std::uint8_t> zeros(kPiece, 0);
+    for (; left > 0; left -= std::min<std::uint64_t>(left, kPiece))
+      pieces(zeros.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, kPiece)));
   }
-  WriteText("030000000000");
+  if (!Parts.Binary) Write("030000000000");
+}
+
+void TkqRTFEngine::WritePictParts(const TkqPictParts& Parts) {
+  WriteText(Parts.Words);
+  EmitPictData(Parts, [this](std::string_view text) { WriteText(text); });
 }
 
 // --- Frames

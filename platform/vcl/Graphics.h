@@ -340,6 +340,12 @@ class TMetafile : public TGraphic {
   HENHMETAFILE Handle() const { return handle_; }
   // Takes ownership of the metafile.
   void SetHandle(HENHMETAFILE handle);
+  // Gives up the metafile to the caller, who deletes it; the size stays.
+  HENHMETAFILE ReleaseHandle() {
+    HENHMETAFILE handle = handle_;
+    handle_ = nullptr;
+    return handle;
+  }
   void Clear();
 
   void LoadFromStream(TStream& stream) override;
@@ -358,6 +364,11 @@ class TMetafileCanvas : public TCanvas {
   TMetafileCanvas(TMetafile& metafile, HDC referenceDevice);
   TMetafileCanvas(TMetafile& metafile, HDC referenceDevice, const std::u16string& creator,
                   const std::u16string& description);
+  // A recording that is not held: each finished record goes to `sink` (the
+  // header excepted), and the metafile is left with the header alone, which
+  // counts them all and goes before them.
+  TMetafileCanvas(TMetafile& metafile, HDC referenceDevice,
+                  std::function<void(const std::uint8_t* data, std::size_t size)> sink);
   ~TMetafileCanvas() override;
 
  private:

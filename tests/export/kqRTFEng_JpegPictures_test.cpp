@@ -4,6 +4,7 @@
 // data that does not decode leaves the picture out and the page goes on.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,31 @@ TEST(JpegPictures, OtherUsesWriteTheDecodedPixels) {
     ASSERT_NE(expected.find("{\\pict"), std::string::npos);
     EXPECT_TRUE(Document(Page(JpegDib(data), c.clip), c.format) == expected);
   }
+}
+
+// The whole-page picture leaves the program: its picture is the decoded
+// pixels in 24 bits, as if the page had drawn those, and no JPEG record.
+TEST(JpegPictures, TheWholePagePictureCarriesThemDecoded) {
+  const std::vector<std::uint8_t> data = JpegData();
+  const std::string rtf = Document(Page(JpegDib(data), Clip::None), ifJPEG, true);
+  EXPECT_TRUE(rtf == Document(Page(DecodedDib(data), Clip::None), ifJPEG, true));
+  const std::vector<std::uint8_t> emf = PictureBytes(rtf);
+  int pictures = 0;
+  for (std::size_t at = 0; at + 8 <= emf.size();) {
+    qf::DWORD type, size;
+    std::memcpy(&type, emf.data() + at, 4);
+    std::memcpy(&size, emf.data() + at + 4, 4);
+    ASSERT_GE(size, 8u);
+    if (type == qf::EMR_STRETCHDIBITS) {
+      qf::BITMAPINFOHEADER header;
+      std::memcpy(&header, emf.data() + at + sizeof(qf::EMRSTRETCHDIBITS), sizeof header);
+      EXPECT_EQ(header.biCompression, qf::BI_RGB);
+      EXPECT_EQ(header.biBitCount, 24);
+      ++pictures;
+    }
+    at += size;
+  }
+  EXPECT_EQ(pictures, 1);
 }
 
 TEST(JpegPictures, DataThatDoesNotDecodeLeavesThePictureOut) {
