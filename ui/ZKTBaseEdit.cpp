@@ -40,12 +40,6 @@ namespace {
 // are bits 1 to 3.
 constexpr std::uint8_t kInsertBit = 1, kShiftBit = 2, kCtrlBit = 4, kAltBit = 8;
 
-std::u16string FromCodePoint(char32_t ch) {
-  if (ch < 0x10000) return std::u16string(1, static_cast<char16_t>(ch));
-  ch -= 0x10000;
-  return {static_cast<char16_t>(0xD800 + (ch >> 10)), static_cast<char16_t>(0xDC00 + (ch & 0x3FF))};
-}
-
 }  // namespace
 
 TZKTBaseEdit::TZKTBaseEdit(TComponent* owner) : TZKTCustomBevelPanel(owner), caret_(std::make_unique<TZKTCaret>(this)) {
@@ -209,7 +203,7 @@ void TZKTBaseEdit::SelectWord() {
 
 void TZKTBaseEdit::TypeCharacter(char32_t ch) {
   if (ch <= 31 || ch > 0x10FFFF) return;
-  std::u16string s = FromCodePoint(ch);
+  std::u16string s = CodePointToWide(ch);
   if (charCase_ == ecUpperCase) s = WideUpperCase(s);
   if (charCase_ == ecLowerCase) s = WideLowerCase(s);
   ReplaceSelection(s);
@@ -447,14 +441,6 @@ void TZKTBaseEdit::WndProc(TMessage& message) {
       TZKTCustomBevelPanel::WndProc(message);
       FocusLost();
       return;
-    case WM_CHAR:
-      // Characters beyond one byte do not fit the key-press event; they are
-      // typed directly.
-      if (message.WParam > 0x7F) {
-        if (EditingAllowed) TypeCharacter(static_cast<char32_t>(message.WParam));
-        return;
-      }
-      break;
     case WM_CONTEXTMENU:
       if (PopupMenu() == nullptr && OnContextPopup == nullptr) {
         int x = GET_X_LPARAM(message.LParam), y = GET_Y_LPARAM(message.LParam);
@@ -606,7 +592,7 @@ void TZKTBaseEdit::KeyUp(WORD& key, TShiftState shift) {
 void TZKTBaseEdit::KeyPress(char& key) {
   TZKTCustomBevelPanel::KeyPress(key);
   if (key == 0 || !EditingAllowed) return;
-  TypeCharacter(static_cast<unsigned char>(key));
+  TypeCharacter(KeyPressChar(key));
 }
 
 // ---- mouse ----

@@ -304,7 +304,7 @@ void TZKTBaseGraphicButton::WndProc(TMessage& message) {
   switch (message.Msg) {
     case CM_DIALOGCHAR:
       if (Enabled() && Visible() && Parent() != nullptr && Parent()->Enabled() && Parent()->Visible() &&
-          IsAccel(static_cast<char>(message.WParam), Caption())) {
+          IsAccel(static_cast<char32_t>(message.WParam), Caption())) {
         Accelerate();
         message.Result = 1;
         return;

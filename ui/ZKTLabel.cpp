@@ -121,7 +121,7 @@ void TZKTBaseLabel::WndProc(TMessage& message) {
   switch (message.Msg) {
     case CM_DIALOGCHAR:
       if (ShowAccelChar() && focusControl_ != nullptr && Enabled() &&
-          IsAccel(static_cast<char>(message.WParam), Caption())) {
+          IsAccel(static_cast<char32_t>(message.WParam), Caption())) {
         if (focusControl_->CanFocus()) focusControl_->SetFocus();
         message.Result = 1;
       }

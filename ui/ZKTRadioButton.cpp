@@ -246,7 +246,7 @@ void TZKTButtonControl::WndProc(TMessage& message) {
   switch (message.Msg) {
     case CM_DIALOGCHAR:
       // The caption's accelerator focuses the control, which checks it.
-      if (Enabled() && IsAccel(static_cast<char>(message.WParam), Caption()) && CanFocus()) {
+      if (Enabled() && IsAccel(static_cast<char32_t>(message.WParam), Caption()) && CanFocus()) {
         SetFocus();
         if (Focused() && !GetChecked() && CanModify()) SetChecked(true);
         message.Result = 1;

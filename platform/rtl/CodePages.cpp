@@ -496,6 +496,13 @@ std::u16string Utf8ToWide(std::string_view s) {
   return out;
 }
 
+std::u16string CodePointToWide(char32_t cp) {
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return u"\uFFFD";
+  if (cp < 0x10000) return std::u16string(1, static_cast<char16_t>(cp));
+  cp -= 0x10000;
+  return {static_cast<char16_t>(0xD800 + (cp >> 10)), static_cast<char16_t>(0xDC00 + (cp & 0x3FF))};
+}
+
 std::string WideToUtf8(std::u16string_view s) {
   std::string out;
   out.reserve(s.size());

@@ -81,4 +81,8 @@ std::string WideToAnsi(std::u16string_view s);
 std::u16string Utf8ToWide(std::string_view s);
 std::string WideToUtf8(std::u16string_view s);
 
+// One character as UTF-16: one unit, or a surrogate pair past U+FFFF. What is
+// no character (a surrogate, past U+10FFFF) becomes U+FFFD.
+std::u16string CodePointToWide(char32_t cp);
+
 }  // namespace qf

@@ -99,8 +99,9 @@ using TWndMethod = std::function<void(TMessage& message)>;
 // The shift state of a mouse message's key flags, and of the keyboard now.
 TShiftState ShiftStateOfKeys(WPARAM keys);
 TShiftState KeyboardShiftState();
-// Whether `caption` marks `ch` as its accelerator ("&Open" for 'o' and 'O').
-bool IsAccel(char ch, const std::string& caption);
+// Whether `caption` marks the character `ch` as its accelerator ("&Open" for
+// 'o' and 'O'; a UTF-8 caption may mark a letter of any script).
+bool IsAccel(char32_t ch, const std::string& caption);
 
 class TControl;
 
@@ -377,6 +378,11 @@ class TWinControl : public TControl {
   virtual void KeyDown(WORD& key, TShiftState shift);
   virtual void KeyUp(WORD& key, TShiftState shift);
   virtual void KeyPress(char& key);
+  // The character a key-press byte means while a typed character is on its
+  // way: the typed character itself when the byte is still the one it showed
+  // as (also for characters no byte holds), else the byte read in the ANSI
+  // code page.
+  char32_t KeyPressChar(char key) const;
   virtual void DoEnter();
   virtual void DoExit();
   void BoundsChanged(const TRect& oldBounds) override;
@@ -395,6 +401,7 @@ class TWinControl : public TControl {
   void CreateChildHandles();
 
   HWND handle_ = nullptr;
+  char32_t typedChar_ = 0;             // the character of the WM_CHAR being handled
   std::vector<TControl*> controls_;    // z-order, bottom first
   std::vector<TWinControl*> tabList_;  // tab order of the windowed children
   int alignDisabled_ = 0;

@@ -2,7 +2,9 @@
 // message entry and the mouse.
 #include <cctype>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/PropertyTable.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -44,14 +46,20 @@ TShiftState KeyboardShiftState() {
   return shift;
 }
 
-bool IsAccel(char ch, const std::string& caption) {
+bool IsAccel(char32_t ch, const std::string& caption) {
+  if (ch == 0 || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return false;
   for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
     if (caption[i] != '&') continue;
     if (caption[i + 1] == '&') {
       ++i;  // "&&" is a literal ampersand
       continue;
     }
-    return std::toupper(static_cast<unsigned char>(caption[i + 1])) == std::toupper(static_cast<unsigned char>(ch));
+    // The marked character whole (captions are UTF-8), so that a letter of
+    // any script is its own key and no other key's byte matches part of it.
+    std::size_t end = i + 2;
+    while (end < caption.size() && (static_cast<unsigned char>(caption[end]) & 0xC0) == 0x80) ++end;
+    const std::u16string marked = WideUpperCase(Utf8ToWide(std::string_view(caption).substr(i + 1, end - i - 1)));
+    return marked != u"\uFFFD" && marked == WideUpperCase(CodePointToWide(ch));
   }
   return false;
 }

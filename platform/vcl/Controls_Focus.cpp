@@ -2,10 +2,26 @@
 // form's dialog keys (Tab, arrows, Enter, Escape) and accelerators.
 #include <algorithm>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 
 namespace qf {
+
+namespace {
+
+// Key-press handlers see one byte per key: ASCII as it is, else the
+// character's byte in the ANSI code page, else "?" as the code page writes a
+// character it cannot hold.
+char KeyPressByte(char32_t ch) {
+  if (ch < 0x80) return static_cast<char>(ch);
+  const std::string bytes = WideToAnsi(CodePointToWide(ch));
+  return bytes.size() == 1 ? bytes[0] : '?';
+}
+
+bool IsCharacter(char32_t ch) { return ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF); }
+
+}  // namespace
 
 TCustomForm* GetParentForm(const TControl* control) {
   while (control != nullptr && control->Parent() != nullptr) control = control->Parent();
@@ -156,6 +172,12 @@ void TWinControl::HandleKeyUp(TMessage& message) {
   DefaultHandler(message);
 }
 
+char32_t TWinControl::KeyPressChar(char key) const {
+  if (typedChar_ != 0 && key == KeyPressByte(typedChar_)) return typedChar_;
+  const auto byte = static_cast<unsigned char>(key);
+  return byte < 0x80 ? byte : AnsiToWide(std::string(1, key)).front();
+}
+
 void TWinControl::HandleChar(TMessage& message) {
   TCustomForm* form = GetParentForm(this);
   if (message.Msg == WM_SYSCHAR) {
@@ -164,14 +186,31 @@ void TWinControl::HandleChar(TMessage& message) {
     DefaultHandler(message);
     return;
   }
-  char key = static_cast<char>(message.WParam);
-  if (form != nullptr && form != this && form->KeyPreview && form->OnKeyPress) form->OnKeyPress(form, key);
-  if (key != 0) KeyPress(key);
-  if (key == 0) return;
+  const auto typed = static_cast<char32_t>(message.WParam);
+  if (!IsCharacter(typed)) return;
+  // The handlers see a byte; the typed character waits here so that a byte
+  // they leave alone still arrives as the whole character, never cut down.
+  char32_t ch = 0;
+  {
+    // Put back also when a handler throws, and for a key press nested in
+    // a handler.
+    struct Typing {
+      char32_t& slot;
+      char32_t outer;
+      ~Typing() { slot = outer; }
+    } typing{typedChar_, typedChar_};
+    typedChar_ = typed;
+    char key = KeyPressByte(typed);
+    if (form != nullptr && form != this && form->KeyPreview && form->OnKeyPress) form->OnKeyPress(form, key);
+    if (key != 0) KeyPress(key);
+    if (key != 0) ch = KeyPressChar(key);
+  }
+  if (ch == 0) return;
   if (form != nullptr && !(Perform(WM_GETDLGCODE, 0, 0) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) &&
-      form->Perform(CM_DIALOGCHAR, static_cast<unsigned char>(key), message.LParam) != 0)
+      form->Perform(CM_DIALOGCHAR, ch, message.LParam) != 0)
     return;
-  message.WParam = static_cast<unsigned char>(key);
+  // From here on the message carries the character, whatever its size.
+  message.WParam = ch;
   DefaultHandler(message);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/UnitLink.h"
 
 namespace qf {
 
@@ -211,5 +212,7 @@ void DoneApplication();
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook);
 // Shows a modal box with the text and a button per answer; the answer.
 int ShowMessageBoxForm(const std::string& text, const std::string& caption, UINT flags);
+
+QF_LINK_UNIT(kFormsUnit);
 
 }  // namespace qf

@@ -330,5 +330,6 @@ QF_REGISTER_CLASS(TCustomForm, TWinControl) {
   t.Event("OnShow", &TCustomForm::OnShow);
 }
 QF_REGISTER_CLASS(TForm, TCustomForm) {}
+QF_UNIT_LINKED(kFormsUnit);
 
 }  // namespace qf

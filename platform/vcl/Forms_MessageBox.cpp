@@ -1,7 +1,8 @@
 // The message box the application shows when no answerer is installed: a
-// small modal form with the text and one button per answer. Enter presses
-// the first button, Escape the Cancel or No button, and closing the box
-// from the window manager answers No (Cancel where there is one).
+// small modal form with the text and one push button per answer. Enter
+// presses the focused button (the first, as the box opens), Escape the
+// Cancel or No button (OK when it is the only one), and closing the box from
+// the window manager answers as Escape does.
 #include <algorithm>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/user/UserDrawing.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/StdCtrls_Internal.h"
 
 namespace qf {
 
@@ -68,65 +71,6 @@ void DrawBoxIcon(HDC dc, UINT icon, const RECT& r) {
   SelectObject(dc, oldFont);
 }
 
-class TBoxButton : public TCustomControl {
- public:
-  TBoxButton(TComponent* owner, const std::string& caption, int answer, bool cancel)
-      : TCustomControl(owner), answer_(answer), cancel_(cancel) {
-    SetCaption(caption);
-    SetTabStop(true);
-    SetColor(clBtnFace);
-  }
-  void Click() override {
-    if (auto* form = GetParentForm(this)) form->SetModalResult(answer_);
-    TCustomControl::Click();
-  }
-  void WndProc(TMessage& m) override {
-    switch (m.Msg) {
-      case CM_DIALOGKEY:
-        if ((m.WParam == VK_RETURN && Focused()) || (m.WParam == VK_ESCAPE && cancel_)) {
-          Click();
-          m.Result = 1;
-          return;
-        }
-        break;
-      case CM_DIALOGCHAR:
-        if (IsAccel(static_cast<char>(m.WParam), Caption())) {
-          Click();
-          m.Result = 1;
-          return;
-        }
-        break;
-      case WM_LBUTTONDOWN:
-        SetFocus();  // a push button takes the focus when pressed
-        break;
-      case WM_SETFOCUS:
-      case WM_KILLFOCUS: Invalidate(); break;
-      default: break;
-    }
-    TCustomControl::WndProc(m);
-  }
-
- protected:
-  void Paint() override {
-    HDC dc = Canvas().Handle();
-    TRect r = ClientRect();
-    DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
-    TRect text = ClientRect();
-    SelectObject(dc, Font().Handle());
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(clBtnText)));
-    DrawTextA(dc, Caption().c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    if (Focused()) {
-      TRect focus{4, 4, r.right - 4, r.bottom - 4};
-      DrawFocusRect(dc, &focus);
-    }
-  }
-
- private:
-  int answer_;
-  bool cancel_;
-};
-
 class TBoxForm : public TForm {
  public:
   TBoxForm(const std::string& text, const std::string& caption, UINT flags)
@@ -155,7 +99,12 @@ class TBoxForm : public TForm {
     SetBounds(0, 0, width, height);
     int x = (width - buttonsWidth) / 2;
     for (const Choice& choice : choices) {
-      auto* button = new TBoxButton(this, choice.caption, choice.answer, choice.answer == closeAnswer_);
+      auto* button = new TButton(this);
+      button->SetCaption(choice.caption);
+      button->ModalResult = choice.answer;
+      // Enter answers with the first button until another one has the focus.
+      button->SetDefault(&choice == &choices.front());
+      button->Cancel = choice.answer == closeAnswer_;
       button->SetBounds(x, height - kMargin - kButtonHeight, kButtonWidth, kButtonHeight);
       button->SetParent(this);
       x += kButtonWidth + kButtonGap;
@@ -168,10 +117,7 @@ class TBoxForm : public TForm {
     if (icon_ != 0) DrawBoxIcon(dc, icon_, IconRect());
     TRect r = MeasureText();
     r = {r.left + TextLeft(), r.top + kMargin, r.right + TextLeft(), r.bottom + kMargin};
-    SelectObject(dc, Font().Handle());
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(clWindowText)));
-    DrawTextA(dc, text_.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX);
+    stdctrls::DrawCaption(dc, Font(), text_, r, DT_WORDBREAK | DT_NOPREFIX, true, clWindowText);
   }
 
  public:
@@ -182,10 +128,8 @@ class TBoxForm : public TForm {
   int TextLeft() const { return icon_ != 0 ? 2 * kMargin + kIconSize : kMargin; }
   TRect MeasureText() {
     HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, Font().Handle());
     TRect r{0, 0, kMaxTextWidth, 0};
-    DrawTextA(dc, text_.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(dc, old);
+    stdctrls::DrawCaption(dc, Font(), text_, r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX, true);
     ReleaseDC(nullptr, dc);
     return r;
   }

@@ -43,4 +43,6 @@ QF_REGISTER_CLASS(TPopupMenu, TComponent) {
   t.Event("OnPopup", &TPopupMenu::OnPopup);
 }
 
+QF_UNIT_LINKED(kMenusUnit);
+
 }  // namespace qf

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/Component.h"
+#include "platform/vcl/UnitLink.h"
 
 namespace qf {
 
@@ -51,5 +52,7 @@ class TPopupMenu : public TComponent {
 // Shows `menu` at (x, y) and answers the item chosen, or null.
 using TPopupPresenter = std::function<TMenuItem*(TPopupMenu& menu, int x, int y)>;
 TPopupPresenter SetPopupPresenter(TPopupPresenter presenter);
+
+QF_LINK_UNIT(kMenusUnit);
 
 }  // namespace qf

@@ -124,7 +124,6 @@ class TCustomEdit : public TWinControl {
   int topLine_ = 0;  // the first line shown (a memo's)
   char passwordChar_ = 0;
   bool focusedByMouse_ = false;
-  char32_t pendingChar_ = 0;  // a character beyond ASCII on its way through OnKeyPress
 };
 
 class TEdit : public TCustomEdit {

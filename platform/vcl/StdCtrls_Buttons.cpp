@@ -108,7 +108,7 @@ void TButton::WndProc(TMessage& message) {
       break;
     }
     case CM_DIALOGCHAR:
-      if (IsAccel(static_cast<char>(message.WParam), Caption()) && CanFocus()) {
+      if (IsAccel(static_cast<char32_t>(message.WParam), Caption()) && CanFocus()) {
         Click();
         message.Result = 1;
         return;
@@ -178,7 +178,7 @@ void TButtonControl::WndProc(TMessage& message) {
   switch (message.Msg) {
     case WM_GETDLGCODE: message.Result = DLGC_BUTTON; return;
     case CM_DIALOGCHAR:
-      if (IsAccel(static_cast<char>(message.WParam), Caption()) && CanFocus()) {
+      if (IsAccel(static_cast<char32_t>(message.WParam), Caption()) && CanFocus()) {
         SetFocus();
         Toggle();
         message.Result = 1;

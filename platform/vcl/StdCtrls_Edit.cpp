@@ -22,19 +22,6 @@ constexpr std::size_t kMaxLength = 32767;
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-std::u16string CodePointText(char32_t cp) {
-  if (cp < 0x10000) return std::u16string(1, static_cast<char16_t>(cp));
-  cp -= 0x10000;
-  return {static_cast<char16_t>(0xD800 + (cp >> 10)), static_cast<char16_t>(0xDC00 + (cp & 0x3FF))};
-}
-
-// The code-page byte a character beyond ASCII shows to key-press handlers,
-// which see one byte per key.
-char StandIn(char32_t cp) {
-  std::string bytes = WideToAnsi(CodePointText(cp));
-  return bytes.size() == 1 ? bytes[0] : '?';
-}
-
 }  // namespace
 
 TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
@@ -416,18 +403,6 @@ void TCustomEdit::WndProc(TMessage& message) {
       // A memo keeps Enter (a new line) from the form.
       message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL | (multiLine_ ? DLGC_WANTALLKEYS : 0);
       return;
-    case WM_CHAR: {
-      // Key-press handlers see a byte; the character itself is kept for
-      // when the byte comes back unchanged.
-      const auto cp = static_cast<char32_t>(message.WParam);
-      if (cp < 0x80) break;
-      if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return;
-      pendingChar_ = cp;
-      message.WParam = static_cast<unsigned char>(StandIn(cp));
-      TWinControl::WndProc(message);
-      pendingChar_ = 0;
-      return;
-    }
     case WM_SETFOCUS: {
       TWinControl::WndProc(message);
       stdctrls::TFontMeasure measure(Font());
@@ -487,17 +462,11 @@ void TCustomEdit::WndProc(TMessage& message) {
 
 void TCustomEdit::DefaultHandler(TMessage& message) {
   if (message.Msg == WM_CHAR) {
-    const auto byte = static_cast<unsigned char>(message.WParam);
-    if (pendingChar_ != 0 && byte == static_cast<unsigned char>(StandIn(pendingChar_))) {
-      const std::u16string text = CodePointText(pendingChar_);
-      if (text.size() == 1)
-        HandleChar(text[0]);
-      else if (EditorEnabled())
-        ReplaceSelection(text);
-      return;
-    }
-    // A handler put another character in; it is one of the code page's.
-    HandleChar(byte < 0x80 ? byte : AnsiToWide(std::string(1, static_cast<char>(byte))).front());
+    const std::u16string text = CodePointToWide(static_cast<char32_t>(message.WParam));
+    if (text.size() == 1)
+      HandleChar(text[0]);
+    else if (EditorEnabled())
+      ReplaceSelection(text);
     return;
   }
   TWinControl::DefaultHandler(message);

@@ -9,7 +9,8 @@
 
 namespace wizardtest {
 
-std::string PagesPdf(int pages, const std::vector<int>& rotations, const std::vector<int>& landscape) {
+std::string PagesPdf(int pages, const std::vector<int>& rotations, const std::vector<int>& landscape,
+                     const std::vector<int>& unreadable) {
   testpdf::PdfBuilder pdf;
   pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
   std::string kids;
@@ -22,7 +23,9 @@ std::string PagesPdf(int pages, const std::vector<int>& rotations, const std::ve
                        "] /Resources << /Font << /F1 3 0 R >> >> /Contents " + std::to_string(11 + 2 * i) + " 0 R";
     if (i < static_cast<int>(rotations.size())) page += " /Rotate " + std::to_string(rotations[i]);
     pdf.Object(10 + 2 * i, page + " >>");
-    pdf.Stream(11 + 2 * i, "", "BT /F1 24 Tf 72 500 Td (Page " + std::to_string(i + 1) + ") Tj ET");
+    const bool broken = std::find(unreadable.begin(), unreadable.end(), i + 1) != unreadable.end();
+    pdf.Stream(11 + 2 * i, broken ? "/Filter /NoSuchDecode" : "",
+               "BT /F1 24 Tf 72 500 Td (Page " + std::to_string(i + 1) + ") Tj ET");
   }
   pdf.XRefTable("/Size " + std::to_string(10 + 2 * pages) + " /Root 1 0 R");
   return pdf.str();

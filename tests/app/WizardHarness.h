@@ -17,8 +17,10 @@ namespace wizardtest {
 
 // A PDF file of `pages` pages, page N showing "Page N"; `rotations` gives
 // the /Rotate of each page (missing ones have none), `landscape` the pages
-// (from 1) whose box is wider than high.
-std::string PagesPdf(int pages, const std::vector<int>& rotations = {}, const std::vector<int>& landscape = {});
+// (from 1) whose box is wider than high, `unreadable` the pages whose
+// content names a filter nobody knows (they cannot be drawn).
+std::string PagesPdf(int pages, const std::vector<int>& rotations = {}, const std::vector<int>& landscape = {},
+                     const std::vector<int>& unreadable = {});
 
 class WizardTest : public ::testing::Test {
  protected:

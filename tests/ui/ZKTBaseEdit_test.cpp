@@ -134,6 +134,40 @@ TEST_F(ZKTEditTest, ReleasingShiftKeepsTheSelectionForCopying) {
   EXPECT_EQ(Selection(), "p");
 }
 
+TEST_F(ZKTEditTest, CharactersOfAnyScriptPassTheKeyPressHandlerWhole) {
+  auto typeChars = [&](const std::u32string& chars) {
+    for (char32_t c : chars) {
+      session->KeyDown('A', static_cast<DWORD>(c));
+      session->KeyUp('A');
+    }
+    Pump();
+  };
+  edit->SetText("");
+  typeChars(U"\u0416\u4E2D\u00E9\U0001F600");
+  EXPECT_EQ(edit->GetText(), "\xD0\x96\xE4\xB8\xAD\xC3\xA9\xF0\x9F\x98\x80");
+
+  // A filter refuses ASCII keys and characters no byte holds alike.
+  edit->SetText("");
+  std::string seen;
+  edit->OnKeyPress = [&](TObject*, char& key) {
+    seen += key;
+    if (key < '0' || key > '9') key = 0;
+  };
+  typeChars(U"1x\u04162");
+  EXPECT_EQ(seen, "1x?2");
+  EXPECT_EQ(edit->GetText(), "12");
+
+  // A byte a handler puts in is typed as the code page reads it; the case
+  // setting applies to the typed character, not to its stand-in.
+  edit->SetText("");
+  edit->SetCharCase(ecUpperCase);
+  edit->OnKeyPress = [](TObject*, char& key) {
+    if (key == '-') key = '\x80';
+  };
+  typeChars(U"\u0436-");
+  EXPECT_EQ(edit->GetText(), "\xD0\x96\xE2\x82\xAC");
+}
+
 TEST_F(ZKTEditTest, LimitsOfZeroAndBelowMeanNoLimit) {
   struct Case {
     int maxLength;

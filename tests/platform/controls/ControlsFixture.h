@@ -51,7 +51,7 @@ class TraceWindow : public TCustomControl {
     SetName(name);
   }
   void WndProc(TMessage& message) override {
-    if (message.Msg == CM_DIALOGCHAR && IsAccel(static_cast<char>(message.WParam), Caption()) && CanFocus()) {
+    if (message.Msg == CM_DIALOGCHAR && IsAccel(static_cast<char32_t>(message.WParam), Caption()) && CanFocus()) {
       Click();
       message.Result = 1;
       return;

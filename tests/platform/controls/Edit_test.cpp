@@ -202,15 +202,15 @@ TEST_F(EditTest, TheClipboardTakesTextButNeverAPassword) {
 }
 
 TEST_F(EditTest, CharactersBeyondTheCodePageAreKeptAsUtf8) {
-  const DWORD zhe = 0x0416, euro = 0x20AC, smile = 0x1F600;
-  for (DWORD ch : {zhe, euro, smile}) {
+  const DWORD zhe = 0x0416, zhong = 0x4E2D, euro = 0x20AC, smile = 0x1F600;
+  for (DWORD ch : {zhe, zhong, euro, smile}) {
     session->KeyDown('A', ch);
     session->KeyUp('A');
   }
   Pump();
-  EXPECT_EQ(edit->Text(), "\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80");
+  EXPECT_EQ(edit->Text(), "\xD0\x96\xE4\xB8\xAD\xE2\x82\xAC\xF0\x9F\x98\x80");
   Keys({VK_BACK});
-  EXPECT_EQ(edit->Text(), "\xD0\x96\xE2\x82\xAC") << "Backspace takes the whole character";
+  EXPECT_EQ(edit->Text(), "\xD0\x96\xE4\xB8\xAD\xE2\x82\xAC") << "Backspace takes the whole character";
   Keys({VK_HOME, VK_RIGHT});
   EXPECT_EQ(edit->CaretPosition(), 1);
 
@@ -222,9 +222,9 @@ TEST_F(EditTest, CharactersBeyondTheCodePageAreKeptAsUtf8) {
   session->Type("1");
   session->KeyDown('A', zhe);
   session->KeyUp('A');
-  session->Type("2");
+  session->Type("x2");
   Pump();
-  EXPECT_EQ(edit->Text(), "12");
+  EXPECT_EQ(edit->Text(), "12") << "an ASCII key is refused as well";
 }
 
 TEST_F(EditTest, APasswordShowsOneMarkPerCharacter) {

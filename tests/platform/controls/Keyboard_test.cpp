@@ -113,6 +113,85 @@ TEST_F(Keyboard, AcceleratorsClickTheVisibleControlThatNamesTheKey) {
   EXPECT_EQ(FocusedName(), "c") << "an accelerator clicks without moving the focus";
 }
 
+// A control that keeps the characters that come through its key-press
+// handlers.
+class CharSink : public TraceWindow {
+ public:
+  using TraceWindow::TraceWindow;
+  void DefaultHandler(TMessage& message) override {
+    if (message.Msg == WM_CHAR) chars += static_cast<char32_t>(message.WParam);
+    TraceWindow::DefaultHandler(message);
+  }
+  std::u32string chars;
+};
+
+TEST_F(Keyboard, KeyPressSeesAByteAndTheControlGetsTheWholeCharacter) {
+  auto* sink = new CharSink(form.get(), trace, "sink");
+  sink->SetParent(form.get());
+  sink->SetFocus();
+  Pump();
+  ASSERT_TRUE(sink->Focused());
+  struct Case {
+    const char* name;
+    char32_t typed;
+    char seen;         // the byte the handler is shown
+    char replacement;  // what the handler puts in; the seen byte to leave it alone
+    std::u32string arrives;
+  };
+  const Case cases[] = {
+      {"ASCII", U'a', 'a', 'a', U"a"},
+      {"a letter of the code page shows as its byte", U'\u00E9', '\xE9', '\xE9', U"\u00E9"},
+      {"Cyrillic", U'\u0416', '?', '?', U"\u0416"},
+      {"a letter whose low byte is 'A' is not cut to it", U'\u0141', '?', '?', U"\u0141"},
+      {"CJK", U'\u4E2D', '?', '?', U"\u4E2D"},
+      {"beyond the 16-bit range", U'\U0001F600', '?', '?', U"\U0001F600"},
+      {"a handler's ASCII replaces the character", U'\u0416', '?', 'x', U"x"},
+      {"a handler's byte is read in the code page", U'\u0416', '?', '\x80', U"\u20AC"},
+      {"a handler refuses an ASCII key", U'q', 'q', 0, U""},
+      {"a handler refuses a character no byte holds", U'\u4E2D', '?', 0, U""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string seen;
+    sink->OnKeyPress = [&](TObject*, char& key) {
+      seen += key;
+      key = c.replacement;
+    };
+    sink->chars.clear();
+    session->KeyDown('A', static_cast<DWORD>(c.typed));
+    session->KeyUp('A');
+    Pump();
+    EXPECT_EQ(seen, std::string(1, c.seen));
+    EXPECT_EQ(sink->chars, c.arrives);
+  }
+}
+
+TEST_F(Keyboard, AcceleratorsMatchWholeCharactersOfAnyScript) {
+  windows[0]->SetCaption("&Add");
+  windows[1]->SetCaption("&\xD0\x96\xD1\x83\xD0\xBA");  // "&Жук"
+  struct Case {
+    const char* name;
+    char32_t key;
+    Trace clicks;
+  };
+  const Case cases[] = {
+      {"an ASCII letter, either case", U'a', {"click a"}},
+      {"a Cyrillic letter, either case", U'\u0436', {"click b"}},
+      {"a letter whose low byte is 'A'", U'\u0141', {}},
+      {"a letter whose low byte is the first byte of the marked one", U'\u01D0', {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    trace.clear();
+    session->KeyDown(VK_MENU);
+    session->KeyDown('K', static_cast<DWORD>(c.key));
+    session->KeyUp('K');
+    session->KeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(Events(), c.clicks);
+  }
+}
+
 TEST_F(Keyboard, KeyPreviewShowsTheFormEnterAndEscapeFirst) {
   std::string seen;
   form->KeyPreview = true;
