@@ -50,6 +50,13 @@ bool WithinImageLimits(int width, int height) {
 
 int Rounded(double v) { return static_cast<int>(std::nearbyint(v)); }
 
+// A JPEG picture's decoded pixels serve one drawing: the item keeps its
+// data, not a decoded copy for every picture of the page.
+void ForgetDecodedPixels(qf::TGraphic& graphic) {
+  auto* jpeg = dynamic_cast<qf::TJPEGImage*>(&graphic);
+  if (jpeg && !jpeg->Data().empty()) jpeg->ReleaseBitmap();
+}
+
 bool TrueColourFormat(qf::TPixelFormat format) { return format == qf::pf24bit || format == qf::pfDevice; }
 
 // A 1- or 8-bit picture stretched over all of a bitmap of `width` x
@@ -277,6 +284,7 @@ std::unique_ptr<qf::TBitmap> TkqCustomDocumentEngine::ImageItemToBitmap(TkqImage
   } else {
     canvas.Draw(left, top, graphic);
   }
+  ForgetDecodedPixels(*graphic);
   return bitmap;
 }
 
@@ -315,5 +323,6 @@ std::unique_ptr<qf::TMetafile> TkqCustomDocumentEngine::ImageItemToMetafile(TkqI
       canvas.Draw(0, 0, graphic);
     }
   }
+  ForgetDecodedPixels(*graphic);
   return metafile;
 }
