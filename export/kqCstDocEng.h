@@ -1031,6 +1031,15 @@ class TkqCustomDocumentEngine : public TkqComponent {
   // picture's own with natural size and kqCapImageFitNatural); nil as for
   // ImageItemToBitmap.
   std::unique_ptr<qf::TMetafile> ImageItemToMetafile(TkqImageItem& Item);
+  // The same recording handed a record at a time to `Sink` instead of held
+  // (the header excepted): the metafile given back holds its header alone,
+  // which counts every record and goes before them. Recorded again, an item
+  // gives the same records.
+  using TkqMetafileSink = std::function<void(const std::uint8_t* Data, std::size_t Size)>;
+  std::unique_ptr<qf::TMetafile> ImageItemToMetafile(TkqImageItem& Item, const TkqMetafileSink& Sink);
+  // What an item keeps of a metafile: the page's own recording is handed
+  // over (it is cleared once processed anyway), any other is copied.
+  std::unique_ptr<qf::TGraphic> KeepMetafile(qf::TMetafile& Metafile);
   // What both conversions start from: the item's picture (nil when it has
   // none, it is empty or too large) and the item's size, as given and in
   // whole pixels bounded by the page widened by the pen.

@@ -250,6 +250,16 @@ void TkqCustomDocumentEngine::ProcessPageRecording(TkqPageItem& Page) {
   pageMetafile_->Clear();
 }
 
+std::unique_ptr<qf::TGraphic> TkqCustomDocumentEngine::KeepMetafile(qf::TMetafile& Metafile) {
+  if (&Metafile != pageMetafile_.get()) return qf::CloneGraphic(Metafile);
+  auto kept = std::make_unique<qf::TMetafile>();
+  kept->SetHandle(Metafile.ReleaseHandle());
+  kept->SetMMWidth(Metafile.MMWidth());
+  kept->SetMMHeight(Metafile.MMHeight());
+  kept->Enhanced = Metafile.Enhanced;
+  return kept;
+}
+
 void TkqCustomDocumentEngine::RenderPage() {
   TkqPageItem* page = CurrentPageItem();
   if (!page) return;

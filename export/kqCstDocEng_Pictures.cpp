@@ -50,6 +50,44 @@ bool WithinImageLimits(int width, int height) {
 
 int Rounded(double v) { return static_cast<int>(std::nearbyint(v)); }
 
+// A JPEG picture's decoded pixels serve one drawing: the item keeps its
+// data, not a decoded copy for every picture of the page.
+void ForgetDecodedPixels(qf::TGraphic& graphic) {
+  auto* jpeg = dynamic_cast<qf::TJPEGImage*>(&graphic);
+  if (jpeg && !jpeg->Data().empty()) jpeg->ReleaseBitmap();
+}
+
+bool TrueColourFormat(qf::TPixelFormat format) { return format == qf::pf24bit || format == qf::pfDevice; }
+
+// A 1- or 8-bit picture stretched over all of a bitmap of `width` x
+// `height`: its indexes sampled as the blit samples colours, with its
+// colour table. Expanded, it gives the pixels the 24-bit bitmap would hold,
+// in a third of the memory or less.
+std::unique_ptr<qf::TBitmap> SampledAtItsDepth(const qf::Dib& source, int width, int height) {
+  const int bits = source.BitsPerPixel();
+  qf::Dib sized;
+  if (!sized.Create(width, height, bits)) return nullptr;
+  sized.Palette() = source.Palette();
+  const std::int64_t sourceWidth = source.Width(), sourceHeight = source.Height();
+  std::vector<std::int64_t> columns(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) columns[static_cast<std::size_t>(x)] = x * sourceWidth / width;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* from = source.Row(static_cast<qf::LONG>(y * sourceHeight / height));
+    std::uint8_t* to = sized.Row(y);
+    if (bits == 8) {
+      for (int x = 0; x < width; ++x) to[x] = from[columns[static_cast<std::size_t>(x)]];
+      continue;
+    }
+    for (int x = 0; x < width; ++x) {
+      const std::int64_t u = columns[static_cast<std::size_t>(x)];
+      if ((from[u >> 3] >> (7 - (u & 7))) & 1) to[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+    }
+  }
+  auto bitmap = std::make_unique<qf::TBitmap>();
+  bitmap->AdoptPixels(std::move(sized));
+  return bitmap;
+}
+
 }  // namespace
 
 // --- PNG
@@ -132,6 +170,15 @@ std::unique_ptr<qf::TMemoryStream> TkqCustomDocumentEngine::GraphicToJPEGStream(
   if (Graphic.Empty() || Graphic.Width() < 1 || Graphic.Height() < 1)
     throw qf::EInvalidGraphic("Cannot write an empty picture as JPEG");
   if (!WithinImageLimits(Graphic.Width(), Graphic.Height())) throw qf::EInvalidGraphic("Picture too large for JPEG");
+  auto stream = std::make_unique<qf::TMemoryStream>();
+  auto* source = dynamic_cast<qf::TBitmap*>(&Graphic);
+  if (source && !source->Transparent()) {
+    // Encoded from the bitmap's own rows, at its depth: no 24-bit copy.
+    // The encoder is given at least two rows.
+    const std::vector<std::uint8_t> data = qf::EncodeJpegData(source->Pixels(), Quality, 2);
+    stream->WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
+    return stream;
+  }
   qf::TBitmap bitmap;
   bitmap.SetPixelFormat(qf::pf24bit);
   bitmap.SetSize(Graphic.Width(), std::max(2, Graphic.Height()));
@@ -143,7 +190,6 @@ std::unique_ptr<qf::TMemoryStream> TkqCustomDocumentEngine::GraphicToJPEGStream(
   qf::TJPEGImage jpeg;
   jpeg.CompressionQuality = std::clamp(Quality, 1, 100);
   jpeg.Assign(&bitmap);
-  auto stream = std::make_unique<qf::TMemoryStream>();
   jpeg.SaveToStream(*stream);
   return stream;
 }
@@ -214,6 +260,14 @@ std::unique_ptr<qf::TBitmap> TkqCustomDocumentEngine::ImageItemToBitmap(TkqImage
   }
   if (!WithinImageLimits(width, height)) return nullptr;
 
+  // A picture kept at 1 or 8 bits that covers the whole bitmap stays at its
+  // depth: nothing of the background shows, and the writers expand it.
+  auto* kept = dynamic_cast<qf::TBitmap*>(graphic);
+  const bool coversAll = stretch || (left == 0 && top == 0 && width == graphicWidth && height == graphicHeight);
+  if (kept && (kept->PixelFormat() == qf::pf8bit || kept->PixelFormat() == qf::pf1bit) && coversAll &&
+      !settings.Transparent && TrueColourFormat(settings.ImagePixelFormat))
+    return SampledAtItsDepth(kept->Pixels(), width, height);
+
   auto bitmap = std::make_unique<qf::TBitmap>();
   bitmap->SetPixelFormat(settings.ImagePixelFormat);
   bitmap->SetSize(width, height);
@@ -230,10 +284,16 @@ std::unique_ptr<qf::TBitmap> TkqCustomDocumentEngine::ImageItemToBitmap(TkqImage
   } else {
     canvas.Draw(left, top, graphic);
   }
+  ForgetDecodedPixels(*graphic);
   return bitmap;
 }
 
 std::unique_ptr<qf::TMetafile> TkqCustomDocumentEngine::ImageItemToMetafile(TkqImageItem& Item) {
+  return ImageItemToMetafile(Item, nullptr);
+}
+
+std::unique_ptr<qf::TMetafile> TkqCustomDocumentEngine::ImageItemToMetafile(TkqImageItem& Item,
+                                                                            const TkqMetafileSink& Sink) {
   const TkqImageItemSource source = ImageItemSource(Item);
   qf::TGraphic* graphic = source.Graphic;
   if (!graphic) return nullptr;
@@ -250,7 +310,9 @@ std::unique_ptr<qf::TMetafile> TkqCustomDocumentEngine::ImageItemToMetafile(TkqI
   metafile->SetWidth(width);
   metafile->SetHeight(height);
   {
-    qf::TMetafileCanvas canvas(*metafile, nullptr);
+    auto recording = Sink ? std::make_unique<qf::TMetafileCanvas>(*metafile, nullptr, Sink)
+                          : std::make_unique<qf::TMetafileCanvas>(*metafile, nullptr);
+    qf::TMetafileCanvas& canvas = *recording;
     canvas.Brush().Assign(&Item.Brush);
     canvas.FillRect(qf::Rect(0, 0, width, height));
     if (settings.Stretch || settings.NaturalSize) {
@@ -261,5 +323,6 @@ std::unique_ptr<qf::TMetafile> TkqCustomDocumentEngine::ImageItemToMetafile(TkqI
       canvas.Draw(0, 0, graphic);
     }
   }
+  ForgetDecodedPixels(*graphic);
   return metafile;
 }

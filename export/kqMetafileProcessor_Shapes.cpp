@@ -8,6 +8,7 @@
 #include "pdf/kqPDFConsts.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/vcl/Jpeg.h"
 
 using kqMetafileProcessor::RecordView;
 
@@ -56,10 +57,32 @@ void DrawWithRop(qf::TBitmap& target, qf::TBitmap& source, qf::DWORD rop) {
   canvas.CopyMode = qf::SRCCOPY;
 }
 
+// Formats an image item keeps as the record gave them: 24 bits, or 1 and 8
+// bits with their colour table, which the writers expand a row at a time.
+bool KeptAtItsDepth(const qf::TBitmap& bitmap) {
+  const qf::TPixelFormat format = bitmap.PixelFormat();
+  return format == qf::pf24bit || format == qf::pf8bit || format == qf::pf1bit;
+}
+
+// The picture in 24 bits, every pixel the colour its colour table gives
+// (a copy of the DIB's colours, as a word processor shows the record).
+std::unique_ptr<qf::TBitmap> TrueColour(const qf::TBitmap& source) {
+  const qf::Dib& pixels = source.Pixels();
+  auto picture = NewPicture(pixels.Width(), pixels.Height());
+  for (qf::LONG y = 0; y < pixels.Height(); ++y) {
+    std::uint8_t* to = picture->ScanLine(y);
+    for (qf::LONG x = 0; x < pixels.Width(); ++x, to += 3) {
+      const std::uint32_t rgb = pixels.GetRgb(x, y);
+      to[0] = static_cast<std::uint8_t>(rgb), to[1] = static_cast<std::uint8_t>(rgb >> 8);
+      to[2] = static_cast<std::uint8_t>(rgb >> 16);
+    }
+  }
+  return picture;
+}
+
 // The picture turned over where the drawing's extent was negative.
 std::unique_ptr<qf::TBitmap> Mirrored(qf::TBitmap& source, bool acrossX, bool acrossY) {
-  auto picture = NewPicture(source.Width(), source.Height());
-  DrawWithRop(*picture, source, qf::SRCCOPY);
+  auto picture = TrueColour(source);
   const int width = picture->Width(), height = picture->Height();
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
   if (acrossX) {
@@ -103,6 +126,36 @@ std::unique_ptr<qf::TBitmap> LoadRecordBitmap(const RecordView& record, qf::DWOR
     return nullptr;
   }
   return bitmap->Empty() ? nullptr : std::move(bitmap);
+}
+
+// The JPEG data of an image record whose DIB is BI_JPEG, kept as it is (its
+// header read, nothing decoded), or nil for another record and for data
+// that is not a JPEG image within the picture limits.
+std::unique_ptr<qf::TJPEGImage> LoadRecordJpeg(const RecordView& record, qf::DWORD offBmi, qf::DWORD cbBmi,
+                                               qf::DWORD offBits, qf::DWORD cbBits) {
+  if (cbBmi < sizeof(qf::BITMAPINFOHEADER) || !cbBits || !record.Holds(offBmi, cbBmi, 1) ||
+      !record.Holds(offBits, cbBits, 1))
+    return nullptr;
+  qf::BITMAPINFOHEADER header;
+  std::memcpy(&header, record.Data(offBmi), sizeof header);
+  if (header.biCompression != qf::BI_JPEG) return nullptr;
+  auto jpeg = std::make_unique<qf::TJPEGImage>();
+  try {
+    jpeg->LoadFromData(std::vector<std::uint8_t>(record.Data(offBits), record.Data(offBits) + cbBits));
+  } catch (const qf::EInvalidGraphic&) {
+    return nullptr;
+  }
+  return jpeg;
+}
+
+// The decoded picture of JPEG data, or nil when the data does not decode.
+std::unique_ptr<qf::TBitmap> Decoded(qf::TJPEGImage& jpeg) {
+  try {
+    std::unique_ptr<qf::TBitmap> bitmap = jpeg.ReleaseBitmap();
+    return bitmap && !bitmap->Empty() ? std::move(bitmap) : nullptr;
+  } catch (const qf::EInvalidGraphic&) {
+    return nullptr;
+  }
 }
 
 }  // namespace
@@ -455,16 +508,28 @@ void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& B
   TkqImageList* images = engine_.ImageList();
   if (!imageAllowed_ || !images) return;
   const bool band = Record.Type() == qf::EMR_SETDIBITSTODEVICE;
+  // JPEG data stays JPEG data while the item shows it as it is; anything
+  // else done to it needs its pixels.
+  std::unique_ptr<qf::TJPEGImage> jpeg = band ? nullptr : LoadRecordJpeg(Record, OffBmi, CbBmi, OffBits, CbBits);
   std::unique_ptr<qf::TBitmap> bitmap =
-      LoadRecordBitmap(Record, OffBmi, CbBmi, OffBits, CbBits, band, StartScan, Scans);
-  if (!bitmap) return;
+      jpeg ? nullptr : LoadRecordBitmap(Record, OffBmi, CbBmi, OffBits, CbBits, band, StartScan, Scans);
+  auto decode = [&] {
+    bitmap = Decoded(*jpeg);
+    jpeg.reset();
+    return bitmap != nullptr;
+  };
+  if (!jpeg && !bitmap) return;
+  if (jpeg && (Rop != qf::SRCCOPY || !clipRegion_.empty()) && !decode()) return;
 
   // Both corners are converted, so that a mirrored drawing gives a positive
   // size and mirrored pixels.
   const TkqFloatPoint a = ToEngine(XDest, YDest);
   const TkqFloatPoint b =
       ConvertExtent ? ToEngine(XDest + ExtentX, YDest + ExtentY) : TkqFloatPoint{a.X + ExtentX, a.Y + ExtentY};
-  if (b.X < a.X || b.Y < a.Y) bitmap = Mirrored(*bitmap, b.X < a.X, b.Y < a.Y);
+  if (b.X < a.X || b.Y < a.Y) {
+    if (jpeg && !decode()) return;
+    bitmap = Mirrored(*bitmap, b.X < a.X, b.Y < a.Y);
+  }
   auto item = std::make_unique<TkqImageItem>(
       TkqFloatRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)});
   item->SetImageSettings(engine_.ImageSettings());
@@ -484,6 +549,7 @@ void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& B
   const bool samePlace =
       last && last->X == item->X && last->Y == item->Y && last->Width == item->Width && last->Height == item->Height;
   auto* earlier = samePlace ? dynamic_cast<qf::TBitmap*>(images->Graphic(last->ImageIndex)) : nullptr;
+  if (earlier && jpeg && !decode()) return;
   if (earlier && band && last == bandItem_) {
     const int width = earlier->Width();
     const std::int64_t rows = std::int64_t{earlier->Height()} + bitmap->Height();
@@ -499,16 +565,29 @@ void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& B
     images->SetGraphic(last->ImageIndex, std::move(joined));
     return;
   }
+  if (earlier && earlier->PixelFormat() != qf::pf24bit && KeptAtItsDepth(*earlier)) {
+    // The next part is drawn on the earlier one in its colours.
+    images->SetGraphic(last->ImageIndex, TrueColour(*earlier));
+    earlier = static_cast<qf::TBitmap*>(images->Graphic(last->ImageIndex));
+  }
   if (earlier && earlier->PixelFormat() == qf::pf24bit) {
     DrawWithRop(*earlier, *bitmap, Rop);
     bandItem_ = nullptr;
     return;
   }
-  // A plain copy of a 24-bit bitmap is the bitmap itself: no second whole
-  // picture is made of it.
+  // A plain copy is the bitmap itself, at its depth: no second whole
+  // picture is made of it. Cutting to a clip region and joining bands work
+  // on 24 bits.
+  if (jpeg) {
+    item->ImageIndex = images->Add(std::move(jpeg));
+    bandItem_ = nullptr;
+    PageList().Add(std::move(item));
+    return;
+  }
   std::unique_ptr<qf::TBitmap> picture;
-  if (Rop == qf::SRCCOPY && bitmap->PixelFormat() == qf::pf24bit) {
-    picture = std::move(bitmap);
+  if (Rop == qf::SRCCOPY && KeptAtItsDepth(*bitmap)) {
+    const bool asItIs = bitmap->PixelFormat() == qf::pf24bit || (clipRegion_.empty() && !band);
+    picture = asItIs ? std::move(bitmap) : TrueColour(*bitmap);
   } else {
     picture = NewPicture(bitmap->Width(), bitmap->Height());
     DrawWithRop(*picture, *bitmap, Rop);

@@ -484,8 +484,6 @@ void TkqRTFEngine::ProcessMetafile(qf::TMetafile& Metafile, double X, double Y) 
   // A page picture has no frame or background of its own.
   item->Pen.SetStyle(qf::psClear);
   item->Brush.SetStyle(qf::bsClear);
-  // The page's own metafile is reused for the next page: the item keeps a
-  // copy.
-  item->ImageIndex = ImageList()->Add(qf::CloneGraphic(Metafile));
+  item->ImageIndex = ImageList()->Add(KeepMetafile(Metafile));
   CurrentItems()->Add(std::move(item));
 }

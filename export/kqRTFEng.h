@@ -204,13 +204,39 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   std::string CellContent(const CellLook& Look, TkqItemList& Row, int Column);
   void RenderBookmarkItem(const TkqBookmarkItem& Item);
   void RenderTabItem(TkqTabItem& Item);
+  // An image item's picture ready to write: the words up to its data, and
+  // the data, which lies in what the parts hold (a stream from its
+  // position, a metafile, or the item's own JPEG data).
+  struct TkqPictParts {
+    std::string Words;
+    std::string Header;  // before hexadecimal data
+    bool Binary = false;
+    const std::uint8_t* Bytes = nullptr;
+    std::size_t Count = 0;
+    std::unique_ptr<qf::TMemoryStream> Stream;
+    std::unique_ptr<qf::TMetafile> Metafile;
+    // Data made as it is written, after `Bytes`: `FollowingCount` bytes
+    // handed to the sink given.
+    std::function<void(const TkqMetafileSink&)> Following;
+    std::uint64_t FollowingCount = 0;
+  };
+  // Nothing when the item is left out.
+  std::optional<TkqPictParts> PictParts(TkqImageItem& Item);
   // What follows "{\pict" for an image item: blip type, sizes and data;
   // nothing when the item is left out.
   std::optional<std::string> PictData(TkqImageItem& Item);
+  // Writes the parts with WriteText, the data a piece at a time: a large
+  // picture's text is twice its data, and is never held whole.
+  void WritePictParts(const TkqPictParts& Parts);
   // The picture bytes from the stream's position on: raw after \bin, or
   // `Header` and the bytes as hexadecimal text with the end record.
   std::string PictBytes(qf::TMemoryStream& Data, bool Binary, const std::string& Header);
   void AppendPictBytes(std::string& Out, qf::TMemoryStream& Data, bool Binary, const std::string& Header);
+  static void AppendPictBytes(std::string& Out, const std::uint8_t* Bytes, std::size_t Count, bool Binary,
+                              const std::string& Header);
+  // The picture's data, all of it, to `Write` in pieces: raw when binary,
+  // else as hexadecimal text.
+  static void EmitPictData(const TkqPictParts& Parts, const std::function<void(std::string_view)>& Write);
   // Border and shading words of a picture frame.
   std::string FrameBorder(qf::TPen& Pen, const TkqFrame* Frame);
   std::string ParaShading(const qf::TBrush& Brush);

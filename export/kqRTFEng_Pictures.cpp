@@ -10,6 +10,7 @@
 #include "pdf/kqConsts.h"
 #include "pdf/kqPDFConsts.h"
 #include "platform/rtl/Format.h"
+#include "platform/vcl/Jpeg.h"
 
 namespace {
 
@@ -60,12 +61,47 @@ std::unique_ptr<qf::TBitmap> FitForMetafile(qf::TBitmap& Bitmap) {
   return fitted;
 }
 
+// The picture as a BMP file of 24-bit rows, each expanded from the
+// picture's own format as it is written: a 1- or 8-bit picture gives the
+// file its 24-bit copy would.
+void SaveAsTrueColourBmp(const qf::Dib& Pixels, qf::TStream& Out) {
+  const qf::LONG width = Pixels.Width(), height = Pixels.Height();
+  const std::size_t stride = qf::Dib::StrideFor(width, 24);
+  qf::BITMAPINFOHEADER info;
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biBitCount = 24;
+  info.biCompression = qf::BI_RGB;
+  info.biSizeImage = static_cast<qf::DWORD>(stride * height);
+  info.biXPelsPerMeter = info.biYPelsPerMeter = 3780;  // 96 dpi
+  qf::BITMAPFILEHEADER file;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = static_cast<qf::DWORD>(sizeof file + sizeof info + stride * height);
+  Out.WriteBuffer(&file, sizeof file);
+  Out.WriteBuffer(&info, sizeof info);
+  std::vector<std::uint8_t> row(stride, 0);
+  for (qf::LONG y = height - 1; y >= 0; --y) {
+    for (qf::LONG x = 0; x < width; ++x) {
+      const std::uint32_t rgb = Pixels.GetRgb(x, y);
+      row[3 * x] = static_cast<std::uint8_t>(rgb);
+      row[3 * x + 1] = static_cast<std::uint8_t>(rgb >> 8);
+      row[3 * x + 2] = static_cast<std::uint8_t>(rgb >> 16);
+    }
+    Out.WriteBuffer(row.data(), static_cast<std::int64_t>(stride));
+  }
+}
+
 // The bitmap as a BMP file in `Data`, positioned after its 14-byte file
 // header, and the hexadecimal text of the metafile records that go before
 // the DIB: header, window origin and extent, colours and stretch mode, and
-// the StretchDIB record the DIB belongs to.
-std::string WrapBitmapInMetafile(qf::TBitmap& Bitmap, qf::TMemoryStream& Data) {
-  Bitmap.SaveToStream(Data);
+// the StretchDIB record the DIB belongs to. A 1- or 8-bit bitmap goes in as
+// 24 bits when `TrueColour` asks for it.
+std::string WrapBitmapInMetafile(qf::TBitmap& Bitmap, qf::TMemoryStream& Data, bool TrueColour) {
+  const qf::TPixelFormat format = Bitmap.PixelFormat();
+  if (TrueColour && !Bitmap.Empty() && (format == qf::pf1bit || format == qf::pf8bit))
+    SaveAsTrueColourBmp(Bitmap.Pixels(), Data);
+  else
+    Bitmap.SaveToStream(Data);
   std::uint32_t fileSize = 0;
   if (Data.Size() >= 14) {
     const std::uint8_t* bytes = Data.Memory();
@@ -79,6 +115,19 @@ std::string WrapBitmapInMetafile(qf::TBitmap& Bitmap, qf::TMemoryStream& Data) {
          "050000000b0200000000" + "050000000c02" + height + width +
          "05000000090200000000050000000102ffffff000400000007010300" + LittleEndianHex(words, 4) + "430f2000cc000000" +
          height + width + "00000000" + height + width + "00000000" + "\r\n";
+}
+
+// The item's JPEG picture when the item shows it as it is: stretched over
+// the whole item, not cut, not recoloured, in colours every reader takes
+// (gray or RGB). Nil when the picture has to be decoded.
+const qf::TJPEGImage* JpegAsItIs(qf::TGraphic* Graphic, const TkqImageSettings& Settings) {
+  auto* jpeg = dynamic_cast<const qf::TJPEGImage*>(Graphic);
+  if (!jpeg || jpeg->Data().empty() || (jpeg->Components() != 1 && jpeg->Components() != 3)) return nullptr;
+  const qf::TPixelFormat format = Settings.ImagePixelFormat;
+  if (!Settings.Stretch || Settings.Transparent || Settings.Clipped ||
+      (format != qf::pf24bit && format != qf::pfDevice))
+    return nullptr;
+  return jpeg;
 }
 
 // Any picture as a bitmap: a bitmap as it is, another drawn onto one.
@@ -140,60 +189,85 @@ std::string TkqRTFEngine::PictBytes(qf::TMemoryStream& Data, bool Binary, const 
 }
 
 void TkqRTFEngine::AppendPictBytes(std::string& Out, qf::TMemoryStream& Data, bool Binary, const std::string& Header) {
+  const std::int64_t from = std::clamp<std::int64_t>(Data.Position(), 0, Data.Size());
+  AppendPictBytes(Out, Data.Memory() + from, static_cast<std::size_t>(Data.Size() - from), Binary, Header);
+}
+
+void TkqRTFEngine::AppendPictBytes(std::string& Out, const std::uint8_t* Bytes, std::size_t Count, bool Binary,
+                                   const std::string& Header) {
   // Appended where they go, in room made once: a large picture's text is
   // twice its data, and every copy of it would cost as much again.
-  const std::int64_t from = std::clamp<std::int64_t>(Data.Position(), 0, Data.Size());
-  const auto count = static_cast<std::size_t>(Data.Size() - from);
-  const std::uint8_t* bytes = Data.Memory() + from;
   if (Binary) {
-    const std::string tag = "\\bin" + Num(static_cast<long long>(count)) + " ";
-    Out.reserve(Out.size() + tag.size() + count);
+    const std::string tag = "\\bin" + Num(static_cast<long long>(Count)) + " ";
+    Out.reserve(Out.size() + tag.size() + Count);
     Out += tag;
-    Out.append(reinterpret_cast<const char*>(bytes), count);
+    Out.append(reinterpret_cast<const char*>(Bytes), Count);
     return;
   }
-  Out.reserve(Out.size() + Header.size() + 2 * count + 12);
+  Out.reserve(Out.size() + Header.size() + 2 * Count + 12);
   Out += Header;
-  AppendHex(Out, bytes, count);
+  AppendHex(Out, Bytes, Count);
   Out += "030000000000";
 }
 
-std::optional<std::string> TkqRTFEngine::PictData(TkqImageItem& Item) {
+std::optional<TkqRTFEngine::TkqPictParts> TkqRTFEngine::PictParts(TkqImageItem& Item) {
   const TkqOutputImageFormat format = Item.ImageSettings.OutputImageFormat();
-  std::string blip, header;
-  std::unique_ptr<qf::TMemoryStream> data;
+  TkqPictParts parts;
+  std::string blip;
   double width = 0, height = 0;
-  if (format == ifMetafile) {
-    std::unique_ptr<qf::TMetafile> metafile = ImageItemToMetafile(Item);
-    if (!metafile) return std::nullopt;
-    blip = "\\emfblip";
-    width = metafile->Width();
-    height = metafile->Height();
-    data = std::make_unique<qf::TMemoryStream>();
-    metafile->SaveToStream(*data);
-    data->SetPosition(0);
-  } else {
-    std::unique_ptr<qf::TBitmap> bitmap = ImageItemToBitmap(Item);
-    if (!bitmap) return std::nullopt;
-    width = bitmap->Width();
-    height = bitmap->Height();
+  // Sizes of a bitmap's pixels at the source resolution.
+  auto atSourceResolution = [&](double pixelsWide, double pixelsHigh) {
+    width = pixelsWide;
+    height = pixelsHigh;
     if (const int dpi = Item.ImageSettings.SourceDPI(); dpi != -1 && dpi > 0) {
       width = std::nearbyint(width * kqScreenResolution / dpi);
       height = std::nearbyint(height * kqScreenResolution / dpi);
     }
+  };
+  if (format == ifMetafile) {
+    // Recorded once to learn its header and size, and again as it is
+    // written: a page's metafile is never held a second time, nor its text.
+    std::uint64_t following = 0;
+    parts.Metafile = ImageItemToMetafile(Item, [&](const std::uint8_t*, std::size_t size) { following += size; });
+    auto* emf = parts.Metafile ? qf::GdiCast<qf::EnhMetaFile>(parts.Metafile->Handle()) : nullptr;
+    if (!emf) return std::nullopt;
+    blip = "\\emfblip";
+    width = parts.Metafile->Width();
+    height = parts.Metafile->Height();
+    parts.Bytes = emf->bytes.data();
+    parts.Count = emf->bytes.size();
+    parts.FollowingCount = following;
+    parts.Following = [this, &Item](const TkqMetafileSink& sink) { ImageItemToMetafile(Item, sink); };
+  } else if (const qf::TJPEGImage* jpeg =
+                 format == ifJPEG ? JpegAsItIs(ImageItemSource(Item).Graphic, Item.ImageSettings) : nullptr) {
+    // Its own bytes: nothing is lost to decoding and encoding again.
+    blip = "\\jpegblip";
+    atSourceResolution(jpeg->Width(), jpeg->Height());
+    parts.Bytes = jpeg->Data().data();
+    parts.Count = jpeg->Data().size();
+  } else {
+    std::unique_ptr<qf::TBitmap> bitmap = ImageItemToBitmap(Item);
+    if (!bitmap) return std::nullopt;
+    atSourceResolution(bitmap->Width(), bitmap->Height());
     if (format == ifJPEG) {
       blip = "\\jpegblip";
-      data = GraphicToJPEGStream(*bitmap, Item.ImageSettings.JPEGQuality());
+      parts.Stream = GraphicToJPEGStream(*bitmap, Item.ImageSettings.JPEGQuality());
+      parts.Stream->SetPosition(0);
     } else if (format == ifPNG) {
       blip = "\\pngblip";
-      data = BitmapToPNG(*bitmap, 0xFFFFFF);
+      parts.Stream = BitmapToPNG(*bitmap, 0xFFFFFF);
+      parts.Stream->SetPosition(0);
     } else {
       blip = "\\wmetafile8";
       std::unique_ptr<qf::TBitmap> fitted = FitForMetafile(*bitmap);
-      data = std::make_unique<qf::TMemoryStream>();
-      header = WrapBitmapInMetafile(fitted ? *fitted : *bitmap, *data);
+      parts.Stream = std::make_unique<qf::TMemoryStream>();
+      const qf::TPixelFormat asked = Item.ImageSettings.ImagePixelFormat;
+      parts.Header = WrapBitmapInMetafile(fitted ? *fitted : *bitmap, *parts.Stream,
+                                          asked == qf::pf24bit || asked == qf::pfDevice);
     }
-    if (format == ifJPEG || format == ifPNG) data->SetPosition(0);
+    const std::int64_t from = std::clamp<std::int64_t>(parts.Stream->Position(), 0, parts.Stream->Size());
+    parts.Bytes = parts.Stream->Memory() + from;
+    parts.Count = static_cast<std::size_t>(parts.Stream->Size() - from);
   }
   // Nothing to scale from.
   if (width < 1 || height < 1) return std::nullopt;
@@ -204,12 +278,62 @@ std::optional<std::string> TkqRTFEngine::PictData(TkqImageItem& Item) {
   const auto size = [&](double pixels) {
     return metafileBlip ? RoundInt(pixels * 2540.0 / kqScreenResolution) : ToTwips(pixels);
   };
-  std::string result = blip + "\\picw" + Num(size(width)) + "\\pich" + Num(size(height)) + "\\picscalex" +
-                       Num(RoundInt(Item.Width / width * 100)) + "\\picscaley" +
-                       Num(RoundInt(Item.Height / height * 100)) + "\\picbmp\\picbpp4 ";
-  const bool binary = Preferences().GraphicDataInBinary && header.empty() && blip != "\\wmetafile8";
-  AppendPictBytes(result, *data, binary, header);
+  parts.Words = blip + "\\picw" + Num(size(width)) + "\\pich" + Num(size(height)) + "\\picscalex" +
+                Num(RoundInt(Item.Width / width * 100)) + "\\picscaley" + Num(RoundInt(Item.Height / height * 100)) +
+                "\\picbmp\\picbpp4 ";
+  parts.Binary = Preferences().GraphicDataInBinary && parts.Header.empty() && blip != "\\wmetafile8";
+  return parts;
+}
+
+std::optional<std::string> TkqRTFEngine::PictData(TkqImageItem& Item) {
+  std::optional<TkqPictParts> parts = PictParts(Item);
+  if (!parts) return std::nullopt;
+  std::string result = std::move(parts->Words);
+  if (!parts->Following) {
+    AppendPictBytes(result, parts->Bytes, parts->Count, parts->Binary, parts->Header);
+    return result;
+  }
+  EmitPictData(*parts, [&](std::string_view text) { result += text; });
   return result;
+}
+
+void TkqRTFEngine::EmitPictData(const TkqPictParts& Parts, const std::function<void(std::string_view)>& Write) {
+  // Pieces of this many bytes of data.
+  constexpr std::size_t kPiece = 32768;
+  std::string text;
+  auto pieces = [&](const std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t at = 0; at < count; at += kPiece) {
+      const std::size_t size = std::min(kPiece, count - at);
+      if (Parts.Binary) {
+        Write(std::string_view(reinterpret_cast<const char*>(bytes) + at, size));
+        continue;
+      }
+      text.clear();
+      AppendHex(text, bytes + at, size);
+      Write(text);
+    }
+  };
+  const std::uint64_t total = Parts.Count + Parts.FollowingCount;
+  Write(Parts.Binary ? "\\bin" + Num(static_cast<long long>(total)) + " " : Parts.Header);
+  pieces(Parts.Bytes, Parts.Count);
+  if (Parts.Following) {
+    // Exactly the count announced, whatever the second recording gives.
+    std::uint64_t left = Parts.FollowingCount;
+    Parts.Following([&](const std::uint8_t* bytes, std::size_t count) {
+      const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(count, left));
+      pieces(bytes, size);
+      left -= size;
+    });
+    const std::vector<std::uint8_t> zeros(kPiece, 0);
+    for (; left > 0; left -= std::min<std::uint64_t>(left, kPiece))
+      pieces(zeros.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, kPiece)));
+  }
+  if (!Parts.Binary) Write("030000000000");
+}
+
+void TkqRTFEngine::WritePictParts(const TkqPictParts& Parts) {
+  WriteText(Parts.Words);
+  EmitPictData(Parts, [this](std::string_view text) { WriteText(text); });
 }
 
 // --- Frames
@@ -252,9 +376,9 @@ std::string TkqRTFEngine::ParaShading(const qf::TBrush& Brush) {
 }
 
 void TkqRTFEngine::RenderImageItem(TkqImageItem& Item) {
-  std::optional<std::string> picture;
+  std::optional<TkqPictParts> picture;
   try {
-    picture = PictData(Item);
+    picture = PictParts(Item);
   } catch (const qf::EInvalidGraphic&) {
     // A picture the encoders refuse is left out like a missing one; the
     // page goes on.
@@ -267,7 +391,7 @@ void TkqRTFEngine::RenderImageItem(TkqImageItem& Item) {
   // The picture's text goes out as it is, not joined into a copy.
   WriteText("{\\pard\\pvpg\\phpg\\absw" + Num(ToTwips(Item.Width)) + "\\absh" + Num(ToTwips(Item.Height)) + "\\posx" +
             Num(ToTwips(Item.X)) + "\\posy" + Num(ToTwips(Item.Y)) + "\\overlay" + border + shading + "{\\pict");
-  WriteText(*picture);
+  WritePictParts(*picture);
   WriteText("}\\par}");
 }
 

@@ -39,6 +39,7 @@
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Graphics.h"
+#include "render/kqRenderConsts.h"
 
 class TkqExProPDFDocument;
 
@@ -363,6 +364,8 @@ class TkqPDFContentStreamParser {
   // Draws the picture and lets it go as soon as the drawing layer has its
   // own pixels, so that a large image is not held twice while it is drawn.
   void DrawPicture(std::unique_ptr<qf::TGraphic> picture);
+  // Draws the drawing layer's own image the same way.
+  void DrawImage(qf::GpImage& image);
 
   qf::GpGraphics* Graphics() const;
 
@@ -397,7 +400,11 @@ class TkqPDFContentStreamParser {
 class TkqPDFImageItem : public qf::TObject {
  public:
   explicit TkqPDFImageItem(std::unique_ptr<qf::TGraphic> picture) : Picture(std::move(picture)) {}
+  explicit TkqPDFImageItem(std::unique_ptr<qf::GpImage> kept) : Kept(std::move(kept)) {}
   std::unique_ptr<qf::TGraphic> Picture;
+  // Or the picture kept as it is (1- or 8-bit samples with their colours,
+  // or JPEG data), for the drawing layer to take as it is.
+  std::unique_ptr<qf::GpImage> Kept;
 };
 
 // How image samples are laid out, for kqSamplesToBitmap.
@@ -425,6 +432,14 @@ struct TkqSampleLayout {
 // white. Rows the data does not reach are white; nil when the data holds not
 // even one row, or the layout is not one of the above.
 std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const TkqSampleLayout& layout);
+
+// The same picture kept at its depth in `dib`: one-component and palette
+// samples as an 8-bit DIB (1-bit for 1-bit samples and palettes of two
+// entries or fewer) with its colour table, rows past the data white. False,
+// leaving them to kqSamplesToBitmap, for colour samples, a picture that must
+// be averaged down, or a palette of 256 colours with no white for rows past
+// the data.
+bool kqSamplesToDib(std::string_view samples, const TkqSampleLayout& layout, qf::Dib& dib);
 
 // Highlighted rectangles (published with the component; not drawn).
 class TkqHighlightRect {
@@ -456,6 +471,9 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   void DrawPage(int pageNo, int rotation);
   // What the page last drawn could not use; RenderPage starts it at zero.
   TkqFailureCount PageFailures;
+  // Pictures reach the page's metafile as they are where they can (see
+  // kqKeepPictures).
+  bool KeepPictures = kqKeepPictures;
   // Counts one failure of `kind` on the page being drawn and fires OnWarning
   // with `what`, which names the object number or the operator.
   void NoteFailure(int TkqFailureCount::*kind, const std::string& what);

@@ -11,6 +11,7 @@
 #include "pdf/kqFilters.h"
 #include "pdf/kqPDFConsts.h"
 #include "pdf/kqUtils.h"
+#include "platform/gdi/JpegDib.h"
 #include "platform/vcl/Jpeg.h"
 #include "render/kqCCITTFax.h"
 #include "render/kqExProPDFDoc.h"
@@ -328,6 +329,121 @@ std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const T
   return bitmap;
 }
 
+// --- Samples kept at their depth
+
+namespace {
+
+// The colour table of samples kept at their depth: a palette's own colours
+// (1-bit samples reach its first two only), two for 1-bit samples (set is
+// white), 256 grays for the rest.
+std::vector<qf::RGBQUAD> KeptTable(const TkqSampleLayout& layout) {
+  std::vector<qf::RGBQUAD> table;
+  auto add = [&](std::uint8_t r, std::uint8_t g, std::uint8_t b) { table.push_back({b, g, r, 0}); };
+  if (layout.Palette) {
+    const TkqPalette& palette = *layout.Palette;
+    const std::size_t entries = layout.Bits == 1 ? 2 : palette.size();
+    for (std::size_t i = 0; i < entries; ++i) {
+      const auto& entry = palette[std::min(i, palette.size() - 1)];
+      add(entry[0], entry[1], entry[2]);
+    }
+  } else {
+    const int levels = layout.Bits == 1 ? 2 : 256;
+    for (int i = 0; i < levels; ++i) {
+      const auto level = static_cast<std::uint8_t>(i * 255 / (levels - 1));
+      const std::uint8_t g = layout.Inverted ? static_cast<std::uint8_t>(255 - level) : level;
+      add(g, g, g);
+    }
+  }
+  return table;
+}
+
+// The index of white in `table`, added when missing and there is room;
+// -1 when there is none.
+int WhiteIndex(std::vector<qf::RGBQUAD>& table) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const qf::RGBQUAD& q = table[i];
+    if (q.rgbRed == 255 && q.rgbGreen == 255 && q.rgbBlue == 255) return static_cast<int>(i);
+  }
+  if (table.size() >= 256) return -1;
+  table.push_back({255, 255, 255, 0});
+  return static_cast<int>(table.size() - 1);
+}
+
+// One row of indices (each at most `last`) packed one bit a pixel, the bits
+// past the row's end clear.
+void PackBits(const std::uint8_t* indices, int width, std::uint8_t last, std::uint8_t* out) {
+  std::memset(out, 0, (static_cast<std::size_t>(width) + 7) / 8);
+  for (int x = 0; x < width; ++x)
+    if (std::min(indices[x], last)) out[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+}
+
+}  // namespace
+
+bool kqSamplesToDib(std::string_view samples, const TkqSampleLayout& layout, qf::Dib& dib) {
+  const int width = layout.Width, height = layout.Height;
+  if (!layout.Palette && layout.Components != 1) return false;
+  if ((layout.MaxWidth > 0 && width > layout.MaxWidth) || (layout.MaxHeight > 0 && height > layout.MaxHeight))
+    return false;
+  if (width <= 0 || height <= 0 || width > kqMaxImageSide || height > kqMaxImageSide ||
+      std::int64_t{width} * height > kqMaxImagePixels)
+    return false;
+  if (layout.Bits != 1 && layout.Bits != 8 && layout.Bits != 16) return false;
+  if (layout.Palette && (layout.Palette->empty() || layout.Bits == 16)) return false;
+  if (!layout.PaddedRows && layout.Bits != 1) return false;
+
+  const auto values = static_cast<std::uint64_t>(width);
+  const std::uint64_t rowBits =
+      layout.PaddedRows ? (values * std::uint64_t(layout.Bits) + 7) / 8 * 8 : values * std::uint64_t(layout.Bits);
+  const std::uint64_t rows =
+      std::min<std::uint64_t>(std::uint64_t{samples.size()} * 8 / rowBits, std::uint64_t(height));
+  if (rows == 0) return false;
+  std::vector<qf::RGBQUAD> table = KeptTable(layout);
+  // Palette indices past the palette take its last entry.
+  const auto last = static_cast<std::uint8_t>(table.size() - 1);
+  int white = 0;
+  if (rows < std::uint64_t(height) && (white = WhiteIndex(table)) < 0) return false;
+  const int depth = table.size() <= 2 ? 1 : 8;
+  if (!dib.Create(width, height, depth)) return false;
+  dib.Palette() = std::move(table);
+
+  const auto* data = reinterpret_cast<const std::uint8_t*>(samples.data());
+  const std::size_t packedBytes = (static_cast<std::size_t>(width) + 7) / 8;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
+  for (std::uint64_t y = 0; y < rows; ++y) {
+    const std::uint64_t firstBit = y * rowBits;
+    std::uint8_t* out = dib.Row(static_cast<qf::LONG>(y));
+    if (depth == 1 && layout.Bits == 1 && firstBit % 8 == 0) {
+      // Set bits are index 1 in both tables: the row as it is.
+      std::memcpy(out, data + firstBit / 8, packedBytes);
+      if (width % 8) out[packedBytes - 1] &= static_cast<std::uint8_t>(0xFF00 >> (width % 8));
+      continue;
+    }
+    const std::uint8_t* indices = data + firstBit / 8;
+    if (layout.Bits != 8) {
+      UnpackRow(data, firstBit, row.size(), layout.Bits, row.data());
+      indices = row.data();
+    }
+    if (depth == 1) {
+      PackBits(indices, width, last, out);
+    } else if (last == 255) {
+      std::memcpy(out, indices, row.size());
+    } else {
+      for (int x = 0; x < width; ++x) out[x] = std::min(indices[x], last);
+    }
+  }
+  // Rows past the data: white (a fresh DIB holds index 0).
+  for (auto y = static_cast<qf::LONG>(rows); y < height && white; ++y) {
+    std::uint8_t* out = dib.Row(y);
+    if (depth == 8) {
+      std::memset(out, white, static_cast<std::size_t>(width));
+    } else {
+      std::memset(out, 0xFF, packedBytes);
+      if (width % 8) out[packedBytes - 1] &= static_cast<std::uint8_t>(0xFF00 >> (width % 8));
+    }
+  }
+  return true;
+}
+
 // --- Finding an XObject
 
 namespace {
@@ -461,6 +577,56 @@ std::unique_ptr<TkqPDFImageItem> ItemOf(std::unique_ptr<qf::TBitmap> bitmap) {
   return bitmap ? std::make_unique<TkqPDFImageItem>(std::move(bitmap)) : nullptr;
 }
 
+// The picture of samples: kept at their depth when `keep` and they can be,
+// else a 24-bit bitmap.
+std::unique_ptr<TkqPDFImageItem> PictureOf(std::string_view samples, const TkqSampleLayout& layout, bool keep) {
+  if (keep) {
+    auto image = std::make_unique<qf::GpImage>();
+    if (kqSamplesToDib(samples, layout, image->indexed)) {
+      image->width = static_cast<qf::UINT>(layout.Width);
+      image->height = static_cast<qf::UINT>(layout.Height);
+      return std::make_unique<TkqPDFImageItem>(std::move(image));
+    }
+  }
+  return ItemOf(kqSamplesToBitmap(samples, layout));
+}
+
+// Whether an image may be kept as it is: nothing of it is transparent (we
+// draw masks and colour keys as if opaque; a kept picture must stay so in
+// every reader).
+bool Keepable(const TkqPDFDictObject& dict) {
+  return dict.GetValueByName("/SMask") == nullptr && dict.GetValueByName("/Mask") == nullptr;
+}
+
+// JPEG data kept as it is: one or three components (CMYK pictures need
+// their colours turned), the picture's size its own header's.
+std::unique_ptr<TkqPDFImageItem> KeptJpeg(qf::TMemoryStream& data) {
+  const auto* bytes = static_cast<const std::uint8_t*>(data.Memory());
+  const auto size = static_cast<std::size_t>(data.Size());
+  qf::JpegInfo info;
+  if (!qf::ReadJpegInfo(bytes, size, info) || (info.components != 1 && info.components != 3)) return nullptr;
+  auto image = std::make_unique<qf::GpImage>();
+  image->width = static_cast<qf::UINT>(info.width);
+  image->height = static_cast<qf::UINT>(info.height);
+  image->jpeg.assign(bytes, bytes + size);
+  return std::make_unique<TkqPDFImageItem>(std::move(image));
+}
+
+// Group 3 data decodes to a byte a pixel, 0 or 255: as bits it is the same
+// picture in an eighth of the memory.
+std::vector<std::uint8_t> PackedFaxRows(const std::vector<std::uint8_t>& pixels, int width) {
+  const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
+  const std::size_t rows = pixels.size() / static_cast<std::size_t>(width);
+  std::vector<std::uint8_t> packed(rows * rowBytes, 0);
+  for (std::size_t y = 0; y < rows; ++y) {
+    const std::uint8_t* in = pixels.data() + y * static_cast<std::size_t>(width);
+    std::uint8_t* out = packed.data() + y * rowBytes;
+    for (int x = 0; x < width; ++x)
+      if (in[x]) out[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+  }
+  return packed;
+}
+
 // A /Decode of [1 0] on one-bit samples: 0 is the bright end. Scanners and
 // stencils write it; read as [0 1] the picture would be its own negative.
 bool DecodeReversed(const TkqExProPDFDocument& document, const TkqPDFDictObject& dict) {
@@ -477,7 +643,8 @@ bool DecodeReversed(const TkqExProPDFDocument& document, const TkqPDFDictObject&
 // black), as scanners write them. The rest describe the data's framing,
 // which the decoders find for themselves.
 std::unique_ptr<TkqPDFImageItem> LoadFaxImage(const TkqExProPDFDocument& document, const TkqPDFDictObject& dict,
-                                              std::size_t stage, std::string_view data, TkqSampleLayout layout) {
+                                              std::size_t stage, std::string_view data, TkqSampleLayout layout,
+                                              bool keep) {
   const int width = layout.Width, height = layout.Height;
   std::int64_t k = 0;
   bool blackIs1 = false;
@@ -496,8 +663,8 @@ std::unique_ptr<TkqPDFImageItem> LoadFaxImage(const TkqExProPDFDocument& documen
   std::vector<std::uint8_t> pixels;
   int rows = 0;
   if (k == 0) {
-    pixels = kqDecodeCCITTGroup3(data, width, height, &rows);
-    layout.Bits = 8;
+    pixels = PackedFaxRows(kqDecodeCCITTGroup3(data, width, height, &rows), width);
+    layout.Bits = 1;
   } else if (k == -1) {
     pixels = kqDecodeCCITTGroup4(data, width, height, &rows);
     layout.Bits = 1;
@@ -507,8 +674,7 @@ std::unique_ptr<TkqPDFImageItem> LoadFaxImage(const TkqExProPDFDocument& documen
   }
   // Data that completes no row shows nothing of the picture.
   if (rows == 0) return nullptr;
-  return ItemOf(
-      kqSamplesToBitmap(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()), layout));
+  return PictureOf(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()), layout, keep);
 }
 
 }  // namespace
@@ -549,9 +715,14 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
     }
   }
 
+  const bool keep = KeepPictures && Keepable(*dict);
   if (encodedStage < filters.size()) {
     std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get());
     if (filters[encodedStage] == ftDCTDecode) {
+      // A /Decode changes the colours the data gives: such pictures are decoded.
+      if (keep && dict->GetValueByName("/Decode") == nullptr) {
+        if (auto kept = KeptJpeg(*decoded)) return kept;
+      }
       auto jpeg = std::make_unique<qf::TJPEGImage>();
       decoded->SetPosition(0);
       jpeg->LoadFromStream(*decoded);
@@ -559,7 +730,7 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
     }
     const std::string_view data(reinterpret_cast<const char*>(decoded->Memory()),
                                 static_cast<std::size_t>(decoded->Size()));
-    return LoadFaxImage(*this, *dict, encodedStage, data, layout);
+    return LoadFaxImage(*this, *dict, encodedStage, data, layout, keep);
   }
 
   // Samples the filters give: their layout first, so that no stage is let
@@ -589,9 +760,9 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
   const std::int64_t expected = (width * space.Components * bits + 7) / 8 * height;
   const std::int64_t limit = std::min(kqMaxDecodedStreamSize, expected + height + (std::int64_t{1} << 20));
   std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(*image.Data(), filters, params, limit);
-  return ItemOf(kqSamplesToBitmap(
+  return PictureOf(
       std::string_view(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size())),
-      layout));
+      layout, keep);
 }
 
 // --- Do
@@ -650,19 +821,27 @@ void TkqPDFContentStreamParser::DrawXObject() {
   };
   std::unique_ptr<TkqPDFImageItem> item =
       Document->LoadXObject(xobject, pixelsFor(world.ApplyVector(1, 0)), pixelsFor(world.ApplyVector(0, 1)));
-  if (item && item->Picture) DrawPicture(std::move(item->Picture));
+  if (item && item->Kept) {
+    DrawImage(*item->Kept);
+  } else if (item && item->Picture) {
+    DrawPicture(std::move(item->Picture));
+  }
 }
 
 void TkqPDFContentStreamParser::DrawPicture(std::unique_ptr<qf::TGraphic> picture) {
-  qf::GpGraphics* graphics = Graphics();
-  if (graphics == nullptr) return;
+  if (Graphics() == nullptr) return;
   TkqGpImage image;
   try {
     image = ToGpImage(*picture);
   } catch (const std::bad_alloc&) {
   }
   picture.reset();
-  if (!image) return;
+  if (image) DrawImage(*image);
+}
+
+void TkqPDFContentStreamParser::DrawImage(qf::GpImage& image) {
+  qf::GpGraphics* graphics = Graphics();
+  if (graphics == nullptr) return;
   // The fill alpha scales the picture's alpha through a colour matrix; an
   // opaque picture needs none, which spares a pass over every pixel.
   qf::GpImageAttributes* attributes = nullptr;
@@ -680,7 +859,7 @@ void TkqPDFContentStreamParser::DrawPicture(std::unique_ptr<qf::TGraphic> pictur
   // y = 1: the picture turns and shears with the transform.
   const qf::XFormD kept = World();
   PrependWorld(qf::XFormD(1, 0, 0, 1, 0, -1));
-  Checked(qf::GdipDrawImageRectRectI(graphics, image.get(), 0, 0, 1, 1, 0, 0, static_cast<qf::INT>(image->width),
-                                     static_cast<qf::INT>(image->height), qf::UnitPixel, attributes, nullptr, nullptr));
+  Checked(qf::GdipDrawImageRectRectI(graphics, &image, 0, 0, 1, 1, 0, 0, static_cast<qf::INT>(image.width),
+                                     static_cast<qf::INT>(image.height), qf::UnitPixel, attributes, nullptr, nullptr));
   SetWorld(kept);
 }

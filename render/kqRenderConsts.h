@@ -58,3 +58,11 @@ inline constexpr double kqMaxImageDpi = 300;
 // operators are kept to what a page of a few hundred megabytes can carry.
 inline constexpr std::uint64_t kqMaxPageOperators = 1'000'000;
 inline constexpr int kqMaxPageFormDraws = 20'000;
+
+// Pictures drawn whole, upright and opaque reach the page's metafile as they
+// are: 1- and 8-bit samples with their colour table, JPEG data as the file
+// holds it (BI_JPEG), never expanded to 24 bits on the way: a large scan
+// then costs its own size, not four times it, and a photograph is never
+// decoded unless a drawing needs its pixels. Each document starts with this
+// (TkqExProPDFDocument::KeepPictures); off, every picture is 24-bit.
+inline constexpr bool kqKeepPictures = true;

@@ -162,12 +162,10 @@ int SetDIBits(HDC, HBITMAP handle, UINT start, UINT lines, const void* bits, con
   BitmapObject* bitmap = GdiCast<BitmapObject>(handle);
   if (!bitmap || !info || !bits || usage != DIB_RGB_COLORS || info->bmiHeader.biSize < 40) return 0;
   const BITMAPINFOHEADER& h = info->bmiHeader;
-  std::size_t table = h.biBitCount <= 8 ? (h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount)) * 4 : 0;
-  if (h.biCompression == BI_BITFIELDS) table = 12;
   LONG height = DibRows(h.biHeight);
   Dib source;
-  std::size_t bitsSize = Dib::StrideFor(h.biWidth, h.biBitCount) * static_cast<std::size_t>(height);
-  if (!source.LoadPacked(reinterpret_cast<const std::uint8_t*>(info), h.biSize + table,
+  const std::size_t bitsSize = DibBitsBytes(h, static_cast<std::size_t>(height));
+  if (!source.LoadPacked(reinterpret_cast<const std::uint8_t*>(info), h.biSize + DibTableBytes(h),
                          static_cast<const std::uint8_t*>(bits), bitsSize))
     return 0;
   Dib& target = bitmap->dib;

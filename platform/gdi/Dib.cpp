@@ -1,6 +1,9 @@
 #include "platform/gdi/Dib.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/gdi/JpegDib.h"
 
 namespace qf {
 
@@ -35,23 +38,39 @@ struct MaskChannel {
 
 }  // namespace
 
+std::size_t DibTableBytes(const BITMAPINFOHEADER& h) {
+  if (h.biCompression == BI_BITFIELDS) return 12;
+  if (h.biCompression == BI_JPEG || h.biCompression == BI_PNG || h.biBitCount == 0 || h.biBitCount > 8) return 0;
+  const DWORD most = DWORD{1} << h.biBitCount;
+  return (h.biClrUsed ? std::min(h.biClrUsed, most) : most) * std::size_t{4};
+}
+
+std::size_t DibBitsBytes(const BITMAPINFOHEADER& h, std::size_t rows) {
+  if (h.biCompression == BI_JPEG || h.biCompression == BI_PNG) return h.biSizeImage;
+  return Dib::StrideFor(h.biWidth, h.biBitCount) * rows;
+}
+
 std::size_t Dib::StrideFor(LONG width, int bitsPerPixel) {
   return ((static_cast<std::size_t>(width) * bitsPerPixel + 31) / 32) * 4;
 }
 
-bool Dib::Create(LONG width, LONG height, int bitsPerPixel) {
-  Clear();
-  if (width < 0 || height < 0 || width > kMaxDibSide || height > kMaxDibSide) return false;
-  if (static_cast<std::int64_t>(width) * height > kMaxDibPixels) return false;
+bool Dib::SupportedBitCount(int bitsPerPixel) {
   switch (bitsPerPixel) {
     case 1:
     case 4:
     case 8:
     case 16:
     case 24:
-    case 32: break;
+    case 32: return true;
     default: return false;
   }
+}
+
+bool Dib::Create(LONG width, LONG height, int bitsPerPixel) {
+  Clear();
+  if (width < 0 || height < 0 || width > kMaxDibSide || height > kMaxDibSide) return false;
+  if (static_cast<std::int64_t>(width) * height > kMaxDibPixels) return false;
+  if (!SupportedBitCount(bitsPerPixel)) return false;
   width_ = width;
   height_ = height;
   bpp_ = bitsPerPixel;
@@ -213,6 +232,7 @@ bool Dib::LoadPacked(const std::uint8_t* info, std::size_t infoSize, const std::
   if (topDown) height = -height;
   if (width > kMaxDibSide || height > kMaxDibSide || static_cast<std::int64_t>(width) * height > kMaxDibPixels)
     return SetError(error, "bitmap too large"), false;
+  if (compression == BI_JPEG && headerSize >= 40) return LoadJpeg(width, height, topDown, bits, bitsSize, error);
   if (compression != BI_RGB && !(compression == BI_BITFIELDS && (bpp == 16 || bpp == 32)))
     return SetError(error, "bitmap compression not supported"), false;
 
@@ -227,15 +247,7 @@ bool Dib::LoadPacked(const std::uint8_t* info, std::size_t infoSize, const std::
     if (headerSize < 52) tableOffset += 12;
   }
   int storeBpp = bpp;
-  switch (bpp) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32: break;
-    default: return SetError(error, "bitmap bit count not supported"), false;
-  }
+  if (!SupportedBitCount(bpp)) return SetError(error, "bitmap bit count not supported"), false;
   if (!Create(width, height, storeBpp)) return SetError(error, "bitmap too large"), false;
   if (bpp <= 8) {
     std::size_t maxEntries = std::size_t{1} << bpp;
@@ -270,6 +282,18 @@ bool Dib::LoadPacked(const std::uint8_t* info, std::size_t infoSize, const std::
       std::uint32_t v = bpp == 16 ? ReadLe16(source + x * 2) : ReadLe32(source + x * 4);
       SetRgb(x, y, (red.Get(v) << 16) | (green.Get(v) << 8) | blue.Get(v));
     }
+  }
+  return true;
+}
+
+bool Dib::LoadJpeg(LONG width, LONG height, bool topDown, const std::uint8_t* bits, std::size_t bitsSize,
+                   std::string* error) {
+  // JPEG data holds its rows top-down whatever the header's sign says.
+  if (topDown) return SetError(error, "bitmap JPEG height negative"), false;
+  if (!DecodeJpeg(bits, bitsSize, *this, error)) return false;
+  if (width_ != width || height_ != height) {
+    Clear();
+    return SetError(error, "bitmap JPEG size differs from its header"), false;
   }
   return true;
 }

@@ -21,6 +21,14 @@ constexpr std::int64_t kMaxDibPixels = 100'000'000;
 // the one height without a positive counterpart, which no bitmap has.
 constexpr LONG DibRows(LONG height) { return height == INT32_MIN ? 0 : height < 0 ? -height : height; }
 
+// Bytes after the header of a packed DIB whose header is `h`: its colour
+// table (biClrUsed entries, or 2^biBitCount when 0, never more) or its bit
+// fields. Compressed pictures (BI_JPEG, BI_PNG) have none.
+std::size_t DibTableBytes(const BITMAPINFOHEADER& h);
+// Bytes of `rows` rows of its bits; for BI_JPEG and BI_PNG the size of the
+// compressed data, which the header's biSizeImage gives.
+std::size_t DibBitsBytes(const BITMAPINFOHEADER& h, std::size_t rows);
+
 class Dib {
  public:
   Dib() = default;
@@ -34,6 +42,8 @@ class Dib {
   std::size_t Stride() const { return stride_; }
   bool Empty() const { return width_ == 0 || height_ == 0; }
   static std::size_t StrideFor(LONG width, int bitsPerPixel);
+  // 1, 4, 8, 16, 24 or 32: the bit counts a DIB can have.
+  static bool SupportedBitCount(int bitsPerPixel);
 
   std::uint8_t* Row(LONG y) { return bits_.data() + static_cast<std::size_t>(y) * stride_; }
   const std::uint8_t* Row(LONG y) const { return bits_.data() + static_cast<std::size_t>(y) * stride_; }
@@ -56,7 +66,8 @@ class Dib {
   void FromRgb32(const std::uint8_t* source, std::size_t sourceStride);
 
   // Reads a packed DIB: header (40 bytes or larger; 12-byte core headers too),
-  // colour table or bit fields, then `bits`. On failure returns false and
+  // colour table or bit fields, then `bits`; BI_JPEG bits are decoded (to
+  // 24 bits), and must give a picture of the header's size. On failure returns false and
   // sets `error`.
   bool LoadPacked(const std::uint8_t* info, std::size_t infoSize, const std::uint8_t* bits, std::size_t bitsSize,
                   std::string* error = nullptr);
@@ -67,6 +78,8 @@ class Dib {
   void Clear() { *this = Dib(); }
 
  private:
+  bool LoadJpeg(LONG width, LONG height, bool topDown, const std::uint8_t* bits, std::size_t bitsSize,
+                std::string* error);
   LONG width_ = 0, height_ = 0;
   int bpp_ = 0;
   std::size_t stride_ = 0;

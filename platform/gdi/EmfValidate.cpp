@@ -3,6 +3,7 @@
 // the record's own size.
 #include <cstring>
 
+#include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFile.h"
 
 namespace qf {
@@ -275,6 +276,30 @@ const char* RegionProblem(DWORD type, const std::uint8_t* r, DWORD n, DWORD nHan
   }
 }
 
+// The header of a STRETCHDIBITS picture (its parts already inside the
+// record): a bit count a DIB can have, its colour table inside its part,
+// and compressed data (BI_JPEG, BI_PNG) without a colour table and of the
+// size the header says.
+const char* StretchHeaderProblem(const std::uint8_t* r, DWORD n) {
+  const DWORD offBmi = At(r, 48), cbBmi = At(r, 52), offBits = At(r, 56), cbBits = At(r, 60);
+  if (cbBmi == 0) return nullptr;  // no picture: a fill of the destination
+  if (cbBmi < 4) return "bitmap header shorter than its size";
+  const DWORD headerSize = At(r, offBmi);
+  if (headerSize == 12) return nullptr;  // a core header: no compression, its table read as it lies
+  if (headerSize < sizeof(BITMAPINFOHEADER) || headerSize > cbBmi) return "bitmap header size out of range";
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, r + offBmi, sizeof h);
+  if (h.biCompression == BI_JPEG || h.biCompression == BI_PNG) {
+    if (h.biClrUsed != 0 || cbBmi > headerSize) return "compressed bitmap with a colour table";
+    if (h.biSizeImage == 0 || h.biSizeImage > cbBits) return "compressed bitmap size past its bits";
+    return nullptr;
+  }
+  if (!Dib::SupportedBitCount(h.biBitCount)) return "bitmap bit count not supported";
+  if (std::uint64_t{headerSize} + DibTableBytes(h) > cbBmi) return "colour table past the record";
+  if (std::uint64_t{offBits} + h.biSizeImage > n) return "bitmap size past the record";
+  return nullptr;
+}
+
 // Bitmaps, gradients and comments.
 const char* BitmapProblem(DWORD type, const std::uint8_t* r, DWORD n) {
   switch (type) {
@@ -300,7 +325,7 @@ const char* BitmapProblem(DWORD type, const std::uint8_t* r, DWORD n) {
       DWORD fixed = MinRecordSize(type);
       if (!BitmapPartInside(r, n, fixed, 48, 52) || !BitmapPartInside(r, n, fixed, 56, 60))
         return "bitmap past the record";
-      return nullptr;
+      return type == EMR_STRETCHDIBITS ? StretchHeaderProblem(r, n) : nullptr;
     }
     case EMR_GRADIENTFILL: {
       DWORD vertices = At(r, 24), mesh = At(r, 28), mode = At(r, 32);

@@ -19,13 +19,29 @@ MetafileDC::MetafileDC(const RECT* frame, std::u16string_view description) : des
   std::size_t descriptionBytes = description_.size() * 2;
   std::uint8_t* header = Append(EMR_HEADER, sizeof(ENHMETAHEADER) + ((descriptionBytes + 3) & ~std::size_t{3}));
   if (descriptionBytes) std::memcpy(header + sizeof(ENHMETAHEADER), description_.data(), description_.size() * 2);
+  headerBytes_ = data_.size();
   GdiObjectTable::Instance().AddListener(this);
+}
+
+void MetafileDC::StreamRecords(MetafileRecordSink sink) {
+  FlushFinished();
+  sink_ = std::move(sink);
+}
+
+void MetafileDC::FlushFinished() {
+  if (!sink_ || data_.size() <= headerBytes_) return;
+  // A record is finished once the next one begins: its writer fills it in
+  // right after appending it.
+  sink_(data_.data() + headerBytes_, data_.size() - headerBytes_);
+  streamedBytes_ += data_.size() - headerBytes_;
+  data_.resize(headerBytes_);
 }
 
 MetafileDC::~MetafileDC() { GdiObjectTable::Instance().RemoveListener(this); }
 
 std::uint8_t* MetafileDC::Append(DWORD type, std::size_t size) {
   size = (size + 3) & ~std::size_t{3};
+  FlushFinished();
   std::size_t at = data_.size();
   // Growth by doubling, except past a record far larger than all before it
   // (a picture): then room for it and the few records after it, so that the
@@ -71,7 +87,7 @@ std::unique_ptr<EnhMetaFile> MetafileDC::Close() {
   }
   h.dSignature = ENHMETA_SIGNATURE;
   h.nVersion = 0x10000;
-  h.nBytes = static_cast<DWORD>(data_.size());
+  h.nBytes = static_cast<DWORD>(streamedBytes_ + data_.size());
   h.nRecords = records_;
   h.nHandles = static_cast<WORD>(std::min<std::size_t>(slots_.size(), 0xFFFF));
   h.nDescription = static_cast<DWORD>(description_.size());
@@ -80,6 +96,9 @@ std::unique_ptr<EnhMetaFile> MetafileDC::Close() {
   h.szlMillimeters = {kScreenWidthMM, kScreenHeightMM};
   h.szlMicrometers = {kScreenWidthMM * 1000, kScreenHeightMM * 1000};
   std::memcpy(data_.data(), &h, sizeof h);
+  FlushFinished();
+  // Handed out, the records leave room for the largest of them behind.
+  if (sink_) data_.shrink_to_fit();
 
   auto emf = std::make_unique<EnhMetaFile>();
   emf->bytes = std::move(data_);

@@ -5,6 +5,7 @@
 // their EMR_DELETEOBJECT when they end. Bounds are kept in device pixels;
 // the frame is the caller's (0.01 mm) or, without one, the bounds'.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "platform/gdi/EnhMetaFile.h"
 
 namespace qf {
+
+// Takes finished records of a recording that is not held: whole records in
+// file order, the header excepted.
+using MetafileRecordSink = std::function<void(const std::uint8_t* data, std::size_t size)>;
 
 class MetafileDC : public DeviceContext, private GdiObjectListener {
  public:
@@ -23,6 +28,10 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
   // Finishes the recording (EOF, header) and hands out the metafile.
   std::unique_ptr<EnhMetaFile> Close();
   std::size_t RecordedBytes() const { return data_.size(); }
+  // From now on every finished record goes to `sink` and is not kept: a
+  // large recording is never held whole. Close then gives the header alone,
+  // which counts all the records; it goes before what the sink took.
+  void StreamRecords(MetafileRecordSink sink);
 
   int SaveDC() override;
   BOOL RestoreDC(int saved) override;
@@ -86,9 +95,10 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
                     const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) override;
   int SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan, UINT scans,
                         const void* bits, const BITMAPINFO* info, UINT usage) override;
-  // Records a StretchDIBits of the whole DIB `info` describes and gives the
-  // room of its bits for the caller to write, valid until the next record:
-  // a large picture is made once, in its record. Null when refused.
+  // Records a StretchDIBits of the whole DIB `info` describes (its header,
+  // then the colour table of a 1- or 8-bit DIB; or a BI_JPEG header) and
+  // gives the room of its bits for the caller to write, valid until the next
+  // record: a large picture is made once, in its record. Null when refused.
   std::uint8_t* StretchDIBitsInPlace(int x, int y, int width, int height, const BITMAPINFO& info, DWORD rop);
   BOOL AlphaBlend(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
                   int heightSrc, BLENDFUNCTION blend) override;
@@ -156,7 +166,13 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
                                 int heightSrc, const void* bits, const BITMAPINFO* info, DWORD rop, UINT startScan,
                                 UINT scans, bool reserveBits = false);
 
+  // Hands the finished records after the header to the sink.
+  void FlushFinished();
+
   std::vector<std::uint8_t> data_;
+  MetafileRecordSink sink_;
+  std::size_t headerBytes_ = 0;
+  std::uint64_t streamedBytes_ = 0;
   DWORD records_ = 0;
   RECT bounds_{0, 0, -1, -1};
   bool hasBounds_ = false;

@@ -464,13 +464,10 @@ std::uint8_t* MetafileDC::RecordDibRecord(DWORD type, int x, int y, int width, i
                                           int widthSrc, int heightSrc, const void* bits, const BITMAPINFO* info,
                                           DWORD rop, UINT startScan, UINT scans, bool reserveBits) {
   const BITMAPINFOHEADER& h = info->bmiHeader;
-  std::size_t table = 0;
-  if (h.biBitCount <= 8) table = (h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 256) : (1u << h.biBitCount)) * 4;
-  if (h.biCompression == BI_BITFIELDS) table = 12;
-  std::size_t cbBmi = h.biSize + table;
+  std::size_t cbBmi = h.biSize + DibTableBytes(h);
   LONG absHeight = DibRows(h.biHeight);
   std::size_t rows = type == EMR_SETDIBITSTODEVICE ? scans : static_cast<std::size_t>(absHeight);
-  std::size_t cbBits = bits || reserveBits ? Dib::StrideFor(h.biWidth, h.biBitCount) * rows : 0;
+  std::size_t cbBits = bits || reserveBits ? DibBitsBytes(h, rows) : 0;
   std::size_t fixed = type == EMR_STRETCHDIBITS ? sizeof(EMRSTRETCHDIBITS) : sizeof(EMRSETDIBITSTODEVICE);
   std::uint8_t* base = Append(type, fixed + cbBmi + cbBits);
   std::memcpy(base + fixed, info, cbBmi);
@@ -495,10 +492,18 @@ std::uint8_t* MetafileDC::RecordDibRecord(DWORD type, int x, int y, int width, i
 
 std::uint8_t* MetafileDC::StretchDIBitsInPlace(int x, int y, int width, int height, const BITMAPINFO& info, DWORD rop) {
   const BITMAPINFOHEADER& h = info.bmiHeader;
-  // Only the formats without a colour table: `info` holds no more than its header.
-  if (h.biSize != sizeof h || (h.biBitCount != 24 && h.biBitCount != 32) || h.biWidth <= 0 || h.biHeight == 0 ||
-      h.biCompression != BI_RGB || std::int64_t{h.biWidth} * DibRows(h.biHeight) > kMaxDibPixels)
+  if (h.biSize != sizeof h || h.biWidth <= 0 || h.biHeight == 0 ||
+      std::int64_t{h.biWidth} * DibRows(h.biHeight) > kMaxDibPixels)
     return nullptr;
+  // 24 and 32 bits, 1 and 8 bits with their colour table after the header,
+  // or JPEG data of the size the header gives (never more than the largest
+  // picture would take as 24-bit pixels, so that the record's size holds).
+  const bool direct = h.biCompression == BI_RGB && (h.biBitCount == 24 || h.biBitCount == 32);
+  const bool indexed = h.biCompression == BI_RGB && (h.biBitCount == 1 || h.biBitCount == 8) &&
+                       h.biClrUsed <= (DWORD{1} << h.biBitCount);
+  const bool jpeg = h.biCompression == BI_JPEG && h.biBitCount == 0 && h.biHeight > 0 && h.biSizeImage > 0 &&
+                    std::int64_t{h.biSizeImage} <= kMaxDibPixels * 3;
+  if (!direct && !indexed && !jpeg) return nullptr;
   return RecordDibRecord(EMR_STRETCHDIBITS, x, y, width, height, 0, 0, h.biWidth, DibRows(h.biHeight), nullptr, &info,
                          rop, 0, 0, true);
 }

@@ -160,18 +160,15 @@ namespace {
 bool LoadCallerDib(const BITMAPINFO* info, const void* bits, Dib& dib, LONG rowsOverride = 0) {
   if (!info || !bits || info->bmiHeader.biSize < 40) return false;
   const BITMAPINFOHEADER& h = info->bmiHeader;
-  std::size_t table = 0;
-  if (h.biBitCount <= 8) table = (h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 256) : (1u << h.biBitCount)) * 4;
-  if (h.biCompression == BI_BITFIELDS) table = 12;
   std::vector<std::uint8_t> header(reinterpret_cast<const std::uint8_t*>(info),
-                                   reinterpret_cast<const std::uint8_t*>(info) + h.biSize + table);
+                                   reinterpret_cast<const std::uint8_t*>(info) + h.biSize + DibTableBytes(h));
   LONG height = DibRows(h.biHeight);
   if (rowsOverride) {
     LONG signedRows = h.biHeight < 0 ? -rowsOverride : rowsOverride;
     std::memcpy(header.data() + 8, &signedRows, 4);
     height = rowsOverride;
   }
-  std::size_t size = Dib::StrideFor(h.biWidth, h.biBitCount) * static_cast<std::size_t>(height);
+  const std::size_t size = DibBitsBytes(h, static_cast<std::size_t>(height));
   return dib.LoadPacked(header.data(), header.size(), static_cast<const std::uint8_t*>(bits), size);
 }
 }  // namespace

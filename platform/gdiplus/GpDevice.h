@@ -16,6 +16,7 @@
 #include "platform/gdi/Transform.h"
 #include "platform/gdiplus/GpFont.h"
 #include "platform/gdiplus/GpGeometry.h"
+#include "platform/gdiplus/GpImage.h"
 
 namespace qf {
 
@@ -64,6 +65,10 @@ class GpDevice {
                       const RenderQuality& quality) = 0;
   virtual void Text(const DeviceText& text, const RenderQuality& quality) = 0;
   virtual void Image(const DeviceImage& image, const RenderQuality& quality) = 0;
+  // A kept picture (GpImage::Kept) drawn whole and opaque, `toDevice` taking
+  // its pixel space to the device: true when the device took it in its kept
+  // form; false leaves it to be drawn from its pixels.
+  virtual bool KeptImage(const GpImage&, const XFormD&, const RenderQuality&) { return false; }
 };
 
 // What a device's GDI objects and modes are in the DC: the graphics keeps

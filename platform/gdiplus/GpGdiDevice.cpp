@@ -116,6 +116,7 @@ class GdiDevice : public GpDevice {
   void Stroke(const DeviceFigures& figures, const DeviceStroke& stroke, ARGB color, const RenderQuality&) override;
   void Text(const DeviceText& text, const RenderQuality& quality) override;
   void Image(const DeviceImage& image, const RenderQuality&) override;
+  bool KeptImage(const GpImage& image, const XFormD& toDevice, const RenderQuality& quality) override;
 
  private:
   DcSelection& Selection() { return *link_.selection; }
@@ -141,6 +142,9 @@ class GdiDevice : public GpDevice {
   void DrawPixels(const DeviceImage& image, const XFormD& inverse, const RECT& target, int width, int height);
   // Row `y` of those pixels as BGR bytes; `columns` (may be empty) holds the
   // source column of each x when the picture is straight.
+  // Records a kept picture as it is: a 1- or 8-bit DIB with its colour
+  // table, or its JPEG data.
+  static bool RecordKept(MetafileDC& metafile, const GpImage& image, const RECT& target);
   static void FillRow(const DeviceImage& image, const XFormD& inverse, const RECT& target, int width, int height, int y,
                       const std::vector<std::int64_t>& columns, std::uint8_t* bgr);
 
@@ -336,6 +340,79 @@ void GdiDevice::DrawDib(Dib& dib, const RECT& target) {
                 dib.Width(), dib.Height(), dib.Row(0), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
+// The device box a picture of width x height pixels covers through `m`;
+// false past the device limits.
+bool PictureBox(const XFormD& m, int width, int height, DPoint (&corners)[4], double& l, double& t, double& r,
+                double& b) {
+  corners[0] = m.Apply(0, 0), corners[1] = m.Apply(width, 0), corners[2] = m.Apply(0, height);
+  corners[3] = m.Apply(width, height);
+  l = r = corners[0].x, t = b = corners[0].y;
+  for (const DPoint& p : corners)
+    l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
+  return l >= -kDeviceLimit && t >= -kDeviceLimit && r <= kDeviceLimit && b <= kDeviceLimit;
+}
+
+// The target of an upright picture: its box in whole pixels, at least one each way.
+RECT UprightTarget(double l, double t, double r, double b) {
+  RECT target{FillCoord(l, 0), FillCoord(t, 0), FillCoord(r, 0), FillCoord(b, 0)};
+  target.right = std::max(target.right, target.left + 1);
+  target.bottom = std::max(target.bottom, target.top + 1);
+  return target;
+}
+
+bool GdiDevice::KeptImage(const GpImage& image, const XFormD& toDevice, const RenderQuality& quality) {
+  auto* metafile = dynamic_cast<MetafileDC*>(LiveDC(link_.dc));
+  const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
+  const XFormD m = toDevice.Then(XFormD(1, 0, 0, 1, quality.pixelOffset, quality.pixelOffset));
+  XFormD inverse;
+  if (!metafile || width <= 0 || height <= 0 || !IsFiniteTransform(m) || !m.Invert(inverse)) return false;
+  // Upright only: a turned, sheared or mirrored picture is resampled.
+  if (m.m12 != 0 || m.m21 != 0 || !(m.m11 > 0) || !(m.m22 > 0)) return false;
+  DPoint corners[4];
+  double l, t, r, b;
+  if (!PictureBox(m, width, height, corners, l, t, r, b)) return true;  // beyond any page: nothing to draw
+  // The same target and size as the pixels drawn upright would have; the
+  // record holds the picture's own rows, where pixels resampled over a target
+  // off the picture's grid may take a neighbouring row or column at an edge.
+  return RecordKept(*metafile, image, UprightTarget(l, t, r, b));
+}
+
+bool GdiDevice::RecordKept(MetafileDC& metafile, const GpImage& image, const RECT& target) {
+  const bool jpeg = !image.jpeg.empty();
+  const Dib& dib = image.indexed;
+  // The header is the image's size: a DIB of another size would not fill
+  // the bits the record makes room for, or would run past them.
+  if (!jpeg && (dib.Width() != static_cast<LONG>(image.width) || dib.Height() != static_cast<LONG>(image.height) ||
+                dib.Palette().empty() || dib.Palette().size() > (std::size_t{1} << dib.BitsPerPixel()) ||
+                (dib.BitsPerPixel() != 1 && dib.BitsPerPixel() != 8)))
+    return false;
+  const std::size_t colours = jpeg ? 0 : dib.Palette().size();
+  std::vector<std::uint8_t> info(sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD));
+  BITMAPINFOHEADER h;
+  h.biWidth = static_cast<LONG>(image.width);
+  h.biHeight = static_cast<LONG>(image.height);
+  h.biBitCount = static_cast<WORD>(jpeg ? 0 : dib.BitsPerPixel());
+  h.biCompression = jpeg ? BI_JPEG : BI_RGB;
+  const std::size_t stride = jpeg ? 0 : dib.Stride();
+  h.biSizeImage = static_cast<DWORD>(jpeg ? image.jpeg.size() : stride * static_cast<std::size_t>(dib.Height()));
+  h.biXPelsPerMeter = h.biYPelsPerMeter = 3780;  // 96 dpi
+  h.biClrUsed = static_cast<DWORD>(colours);
+  std::memcpy(info.data(), &h, sizeof h);
+  if (colours) std::memcpy(info.data() + sizeof h, dib.Palette().data(), colours * sizeof(RGBQUAD));
+  std::uint8_t* bits =
+      metafile.StretchDIBitsInPlace(target.left, target.top, target.right - target.left, target.bottom - target.top,
+                                    *reinterpret_cast<const BITMAPINFO*>(info.data()), SRCCOPY);
+  if (!bits) return false;
+  if (jpeg) {
+    std::memcpy(bits, image.jpeg.data(), image.jpeg.size());
+    return true;
+  }
+  // Bottom row first, as a DIB of positive height holds them.
+  for (LONG y = 0; y < dib.Height(); ++y)
+    std::memcpy(bits + stride * static_cast<std::size_t>(dib.Height() - 1 - y), dib.Row(y), stride);
+  return true;
+}
+
 void GdiDevice::Image(const DeviceImage& image, const RenderQuality& quality) {
   const XFormD m = image.toDevice.Then(XFormD(1, 0, 0, 1, quality.pixelOffset, quality.pixelOffset));
   XFormD inverse;
@@ -343,26 +420,21 @@ void GdiDevice::Image(const DeviceImage& image, const RenderQuality& quality) {
   const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
   if (std::none_of(image.pixels, image.pixels + count, [](std::uint32_t p) { return AlphaOf(p) != 0; })) return;
 
-  const DPoint corners[4] = {m.Apply(0, 0), m.Apply(image.width, 0), m.Apply(0, image.height),
-                             m.Apply(image.width, image.height)};
-  double l = corners[0].x, r = l, t = corners[0].y, b = t;
-  for (const DPoint& p : corners)
-    l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
-  if (l < -kDeviceLimit || t < -kDeviceLimit || r > kDeviceLimit || b > kDeviceLimit) return;
+  DPoint corners[4];
+  double l, t, r, b;
+  if (!PictureBox(m, image.width, image.height, corners, l, t, r, b)) return;
 
   const double size = std::fabs(m.m11) + std::fabs(m.m12) + std::fabs(m.m21) + std::fabs(m.m22);
   const double eps = 1e-9 * size;
   const bool axis = std::fabs(m.m12) <= eps && std::fabs(m.m21) <= eps;
   const bool quarter = std::fabs(m.m11) <= eps && std::fabs(m.m22) <= eps;
 
-  RECT target{FillCoord(l, 0), FillCoord(t, 0), FillCoord(r, 0), FillCoord(b, 0)};
+  RECT target = UprightTarget(l, t, r, b);
   const bool turned = !axis && !quarter;
   std::optional<Region> pieceClip;
   int width = 0, height = 0;
   if (!turned) {
     // Straight or turned by quarters: the pixels as they are, re-ordered.
-    target.right = std::max(target.right, target.left + 1);
-    target.bottom = std::max(target.bottom, target.top + 1);
     width = axis ? image.width : image.height;
     height = axis ? image.height : image.width;
   } else {

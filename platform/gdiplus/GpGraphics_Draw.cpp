@@ -310,25 +310,35 @@ Status GdipDrawImageRectRect(GpGraphics* graphics, const GpImage* image, REAL ds
     const UINT x0 = static_cast<UINT>(left), y0 = static_cast<UINT>(top);
     const int width = static_cast<int>(right - left), height = static_cast<int>(bottom - top);
     const bool adjust = attributes && attributes->hasColorMatrix;
+    const bool whole =
+        x0 == 0 && y0 == 0 && static_cast<UINT>(width) == image->width && static_cast<UINT>(height) == image->height;
+    if (!graphics->PrepareToDraw()) return Ok;
+    if (image->Kept() && whole && !adjust && graphics->Device().KeptImage(*image, toDevice, graphics->Quality()))
+      return Ok;
+    // A kept picture the device cannot take as it is gets its pixels now.
+    std::vector<std::uint32_t> made;
+    const std::vector<std::uint32_t>* own = &image->pixels;
+    if (image->Kept()) {
+      if (!MakeKeptPixels(*image, made)) return Ok;
+      own = &made;
+    }
+    if (own->size() != static_cast<std::size_t>(image->width) * image->height) return Ok;
     // The whole picture as it is goes to the device from its own pixels: a
     // copy of a large picture would cost as much memory again.
-    const bool whole = x0 == 0 && y0 == 0 && static_cast<UINT>(width) == image->width &&
-                       static_cast<UINT>(height) == image->height &&
-                       image->pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<std::uint32_t> pixels;
     if (adjust || !whole) {
       pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
       for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-          std::uint32_t p = image->Pixel(x0 + static_cast<UINT>(x), y0 + static_cast<UINT>(y));
+          std::uint32_t p =
+              (*own)[static_cast<std::size_t>(y0 + static_cast<UINT>(y)) * image->width + x0 + static_cast<UINT>(x)];
           const bool gray = RedOf(p) == GreenOf(p) && GreenOf(p) == BlueOf(p);
           if (adjust && !(attributes->matrixFlags == ColorMatrixFlagsSkipGrays && gray))
             p = ApplyColorMatrix(attributes->colorMatrix, p);
           pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = p;
         }
     }
-    if (!graphics->PrepareToDraw()) return Ok;
-    DeviceImage device{width, height, pixels.empty() ? image->pixels.data() : pixels.data(), toDevice};
+    DeviceImage device{width, height, pixels.empty() ? own->data() : pixels.data(), toDevice};
     graphics->Device().Image(device, graphics->Quality());
     return Ok;
   });

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/gdi/JpegDib.h"
 #include "platform/gdiplus/GpStartup.h"
 #include "platform/gdiplus/PngDecoder.h"
 #include "platform/vcl/Jpeg.h"
@@ -27,14 +28,18 @@ bool WithinLimits(std::int64_t width, std::int64_t height) {
   return width >= 0 && height >= 0 && width <= kMaxDibSide && height <= kMaxDibSide && width * height <= kMaxDibPixels;
 }
 
+void OpaquePixels(const Dib& dib, std::vector<std::uint32_t>& pixels) {
+  pixels.resize(static_cast<std::size_t>(dib.Width()) * static_cast<std::size_t>(dib.Height()));
+  for (LONG y = 0; y < dib.Height(); ++y) {
+    std::uint32_t* out = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(dib.Width());
+    for (LONG x = 0; x < dib.Width(); ++x) out[x] = 0xFF000000u | dib.GetRgb(x, y);
+  }
+}
+
 void FromDib(const Dib& dib, GpImage& image) {
   image.width = static_cast<UINT>(dib.Width());
   image.height = static_cast<UINT>(dib.Height());
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-  for (LONG y = 0; y < dib.Height(); ++y)
-    for (LONG x = 0; x < dib.Width(); ++x)
-      image.pixels[static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)] =
-          0xFF000000u | dib.GetRgb(x, y);
+  OpaquePixels(dib, image.pixels);
 }
 
 Status Decode(const std::vector<std::uint8_t>& bytes, GpImage& image) {
@@ -76,6 +81,22 @@ BYTE ClampChannel(double v) {
 }
 
 }  // namespace
+
+bool MakeKeptPixels(const GpImage& image, std::vector<std::uint32_t>& pixels) {
+  if (!image.jpeg.empty()) {
+    Dib decoded;
+    if (!DecodeJpeg(image.jpeg.data(), image.jpeg.size(), decoded, nullptr) ||
+        decoded.Width() != static_cast<LONG>(image.width) || decoded.Height() != static_cast<LONG>(image.height))
+      return false;
+    OpaquePixels(decoded, pixels);
+    return true;
+  }
+  if (image.indexed.Width() != static_cast<LONG>(image.width) ||
+      image.indexed.Height() != static_cast<LONG>(image.height))
+    return false;
+  OpaquePixels(image.indexed, pixels);
+  return true;
+}
 
 std::uint32_t ApplyColorMatrix(const ColorMatrix& m, std::uint32_t pixel) {
   const double in[5] = {RedOf(pixel) / 255.0, GreenOf(pixel) / 255.0, BlueOf(pixel) / 255.0, AlphaOf(pixel) / 255.0, 1};

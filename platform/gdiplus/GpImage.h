@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gdi/Dib.h"
 #include "platform/gdiplus/GdiPlusTypes.h"
 
 namespace qf {
@@ -20,7 +21,21 @@ class GpImage {
   // 0xAARRGGBB, straight alpha, rows top-down.
   std::vector<std::uint32_t> pixels;
   std::uint32_t Pixel(UINT x, UINT y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+
+  // An opaque picture kept in the form a metafile record carries it, with
+  // no `pixels` at all: a 1- or 8-bit DIB of width x height with its colour
+  // table (`indexed`), or the JPEG data of a picture of width x height
+  // (`jpeg`). A large scan or photograph drawn upright onto a metafile goes
+  // into its record as it is; any other drawing makes its pixels when it
+  // needs them (MakeKeptPixels).
+  Dib indexed;
+  std::vector<std::uint8_t> jpeg;
+  bool Kept() const { return pixels.empty() && (!indexed.Empty() || !jpeg.empty()); }
 };
+
+// The pixels of a kept picture (opaque, rows top-down); false when its JPEG
+// data does not decode to a picture of its size.
+bool MakeKeptPixels(const GpImage& image, std::vector<std::uint32_t>& pixels);
 
 class GpImageAttributes {
  public:

@@ -296,6 +296,9 @@ class TBitmap : public TGraphic {
   // EInvalidGraphic.
   void LoadFromPackedDib(const std::uint8_t* info, std::size_t infoSize, const std::uint8_t* bits,
                          std::size_t bitsSize);
+  // Makes `pixels` the bitmap's own, in their format and with their colour
+  // table: a picture made elsewhere becomes a bitmap without a copy.
+  void AdoptPixels(Dib&& pixels);
   void SaveToStream(TStream& stream) override;
   void Draw(TCanvas& canvas, const TRect& rect) override;
   void Dormant() {}
@@ -337,6 +340,12 @@ class TMetafile : public TGraphic {
   HENHMETAFILE Handle() const { return handle_; }
   // Takes ownership of the metafile.
   void SetHandle(HENHMETAFILE handle);
+  // Gives up the metafile to the caller, who deletes it; the size stays.
+  HENHMETAFILE ReleaseHandle() {
+    HENHMETAFILE handle = handle_;
+    handle_ = nullptr;
+    return handle;
+  }
   void Clear();
 
   void LoadFromStream(TStream& stream) override;
@@ -355,6 +364,11 @@ class TMetafileCanvas : public TCanvas {
   TMetafileCanvas(TMetafile& metafile, HDC referenceDevice);
   TMetafileCanvas(TMetafile& metafile, HDC referenceDevice, const std::u16string& creator,
                   const std::u16string& description);
+  // A recording that is not held: each finished record goes to `sink` (the
+  // header excepted), and the metafile is left with the header alone, which
+  // counts them all and goes before them.
+  TMetafileCanvas(TMetafile& metafile, HDC referenceDevice,
+                  std::function<void(const std::uint8_t* data, std::size_t size)> sink);
   ~TMetafileCanvas() override;
 
  private:

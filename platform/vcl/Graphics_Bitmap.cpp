@@ -268,14 +268,18 @@ void TBitmap::LoadFromPackedDib(const std::uint8_t* info, std::size_t infoSize, 
   Dib dib;
   std::string error;
   if (!dib.LoadPacked(info, infoSize, bits, bitsSize, &error)) throw EInvalidGraphic("Bitmap image is not valid");
-  pixelFormat_ = FormatOf(dib.BitsPerPixel());
   // The loaded pixels become the bitmap's own: no second bitmap of the same
   // size is made and filled first.
+  AdoptPixels(std::move(dib));
+}
+
+void TBitmap::AdoptPixels(Dib&& pixels) {
+  pixelFormat_ = FormatOf(pixels.BitsPerPixel());
   HBITMAP fresh = nullptr;
-  if (dib.Width() > 0 && dib.Height() > 0) {
-    fresh = CreateBitmap(1, 1, 1, static_cast<UINT>(dib.BitsPerPixel()), nullptr);
+  if (pixels.Width() > 0 && pixels.Height() > 0) {
+    fresh = CreateBitmap(1, 1, 1, static_cast<UINT>(pixels.BitsPerPixel()), nullptr);
     if (!fresh) throw EInvalidGraphicOperation("Out of system resources");
-    GdiCast<BitmapObject>(fresh)->dib = std::move(dib);
+    GdiCast<BitmapObject>(fresh)->dib = std::move(pixels);
   }
   Install(fresh);
 }

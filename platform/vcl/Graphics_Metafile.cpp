@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/gdi/MetafileDC.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
@@ -119,6 +120,11 @@ TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, HDC referenceDevice, const
     text.push_back(u'\0');
   }
   SetHandle(CreateEnhMetaFileW(referenceDevice, nullptr, sized ? &frame : nullptr, text));
+}
+
+TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, HDC referenceDevice, MetafileRecordSink sink)
+    : TMetafileCanvas(metafile, referenceDevice) {
+  if (auto* dc = dynamic_cast<MetafileDC*>(LiveDC(Handle()))) dc->StreamRecords(std::move(sink));
 }
 
 TMetafileCanvas::~TMetafileCanvas() {

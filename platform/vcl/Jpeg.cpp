@@ -1,145 +1,12 @@
 #include "platform/vcl/Jpeg.h"
 
-#include <csetjmp>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
 
-#include "platform/gdi/Dib.h"
+#include "platform/gdi/JpegDib.h"
 #include "platform/rtl/PropertyTable.h"
 
 namespace qf {
-
-namespace {
-
-// libjpeg reports fatal errors through error_exit, which must not return:
-// it jumps back to the call that started the work.
-struct ErrorManager {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-void ErrorExit(j_common_ptr info) {
-  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-  (*info->err->format_message)(info, errors->message);
-  std::longjmp(errors->jump, 1);
-}
-
-void NoOutput(j_common_ptr) {}
-
-struct Decoded {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;  // top-down rows of R, G, B
-  char error[JMSG_LENGTH_MAX] = {};
-};
-
-// Plain C-style body: no object with a destructor lives across the jump.
-bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Decoded& out) {
-  jpeg_decompress_struct info;
-  ErrorManager errors;
-  info.err = jpeg_std_error(&errors.pub);
-  errors.pub.error_exit = ErrorExit;
-  errors.pub.output_message = NoOutput;
-  if (setjmp(errors.jump)) {
-    std::memcpy(out.error, errors.message, sizeof out.error);
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
-  jpeg_read_header(&info, TRUE);
-  if (info.image_width == 0 || info.image_height == 0 || info.image_width > static_cast<unsigned>(kMaxDibSide) ||
-      info.image_height > static_cast<unsigned>(kMaxDibSide) ||
-      static_cast<std::int64_t>(info.image_width) * info.image_height > kMaxDibPixels) {
-    std::snprintf(out.error, sizeof out.error, "JPEG image too large");
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-  // Adobe applications store CMYK inverted (and say so with their marker).
-  bool inverted = cmyk && info.saw_Adobe_marker;
-  info.out_color_space = cmyk ? JCS_CMYK : info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_start_decompress(&info);
-  out.width = static_cast<int>(info.output_width);
-  out.height = static_cast<int>(info.output_height);
-  int components = info.output_components;
-  out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
-  // The row comes from the decoder's own pool, which jpeg_destroy_decompress
-  // frees also after an error jumps past this frame.
-  JSAMPARRAY rows = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                              static_cast<JDIMENSION>(out.width * components), 1);
-  while (info.output_scanline < info.output_height) {
-    std::size_t y = info.output_scanline;
-    jpeg_read_scanlines(&info, rows, 1);
-    std::uint8_t* target = out.rgb.data() + y * out.width * 3;
-    for (int x = 0; x < out.width; ++x) {
-      const std::uint8_t* p = rows[0] + x * components;
-      if (components == 1) {
-        target[3 * x] = target[3 * x + 1] = target[3 * x + 2] = p[0];
-      } else if (components == 4) {
-        for (int c = 0; c < 3; ++c) {
-          unsigned ink = inverted ? 255u - p[c] : p[c], black = inverted ? 255u - p[3] : p[3];
-          target[3 * x + c] = static_cast<std::uint8_t>((255u - ink) * (255u - black) / 255u);
-        }
-      } else {
-        std::memcpy(target + 3 * x, p, 3);
-      }
-    }
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return true;
-}
-
-bool EncodeJpeg(const Dib& pixels, int quality, bool grayscale, std::vector<std::uint8_t>& out, char* error) {
-  jpeg_compress_struct info;
-  ErrorManager errors;
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  info.err = jpeg_std_error(&errors.pub);
-  errors.pub.error_exit = ErrorExit;
-  errors.pub.output_message = NoOutput;
-  if (setjmp(errors.jump)) {
-    std::memcpy(error, errors.message, JMSG_LENGTH_MAX);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return false;
-  }
-  jpeg_create_compress(&info);
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(pixels.Width());
-  info.image_height = static_cast<JDIMENSION>(pixels.Height());
-  info.input_components = grayscale ? 1 : 3;
-  info.in_color_space = grayscale ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(pixels.Width()) * 3);
-  while (info.next_scanline < info.image_height) {
-    LONG y = static_cast<LONG>(info.next_scanline);
-    for (LONG x = 0; x < pixels.Width(); ++x) {
-      std::uint32_t rgb = pixels.GetRgb(x, y);
-      std::uint8_t r = static_cast<std::uint8_t>(rgb >> 16), g = static_cast<std::uint8_t>(rgb >> 8),
-                   b = static_cast<std::uint8_t>(rgb);
-      if (grayscale)
-        row[x] = static_cast<std::uint8_t>((r * 299 + g * 587 + b * 114 + 500) / 1000);
-      else
-        row[3 * x] = r, row[3 * x + 1] = g, row[3 * x + 2] = b;
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  out.assign(buffer, buffer + size);
-  std::free(buffer);
-  return true;
-}
-
-}  // namespace
 
 TJPEGImage::TJPEGImage() = default;
 TJPEGImage::~TJPEGImage() = default;
@@ -148,23 +15,32 @@ int TJPEGImage::Width() const { return bitmap_ ? bitmap_->Width() : width_; }
 int TJPEGImage::Height() const { return bitmap_ ? bitmap_->Height() : height_; }
 
 void TJPEGImage::Decode() {
-  Decoded decoded;
-  if (!DecodeJpeg(data_.data(), data_.size(), decoded)) throw EJPEG(std::string("JPEG error: ") + decoded.error);
+  Dib decoded;
+  std::string error;
+  if (!DecodeJpeg(data_.data(), data_.size(), decoded, &error)) throw EJPEG("JPEG error: " + error);
+  width_ = decoded.Width();
+  height_ = decoded.Height();
+  // The decoded rows are the bitmap's own: no second picture is filled.
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetPixelFormat(pf24bit);
-  bitmap->SetSize(decoded.width, decoded.height);
-  for (int y = 0; y < decoded.height; ++y) {
-    std::uint8_t* line = bitmap->ScanLine(y);
-    const std::uint8_t* source = decoded.rgb.data() + static_cast<std::size_t>(y) * decoded.width * 3;
-    for (int x = 0; x < decoded.width; ++x) {
-      line[3 * x] = source[3 * x + 2];
-      line[3 * x + 1] = source[3 * x + 1];
-      line[3 * x + 2] = source[3 * x];
-    }
-  }
+  bitmap->AdoptPixels(std::move(decoded));
   bitmap_ = std::move(bitmap);
-  width_ = decoded.width;
-  height_ = decoded.height;
+}
+
+void TJPEGImage::LoadFromData(std::vector<std::uint8_t> data) {
+  JpegInfo info;
+  if (!ReadJpegInfo(data.data(), data.size(), info))
+    throw EJPEG("JPEG error: not a JPEG image within the picture limits");
+  data_ = std::move(data);
+  bitmap_.reset();
+  width_ = info.width;
+  height_ = info.height;
+  components_ = info.components;
+  Changed();
+}
+
+std::unique_ptr<TBitmap> TJPEGImage::ReleaseBitmap() {
+  Bitmap();
+  return std::move(bitmap_);
 }
 
 TBitmap& TJPEGImage::Bitmap() {
@@ -180,10 +56,19 @@ TBitmap& TJPEGImage::Bitmap() {
 void TJPEGImage::Compress() {
   if (!bitmap_ || bitmap_->Empty()) throw EJPEG("JPEG error: no picture to compress");
   int quality = CompressionQuality < 1 ? 1 : CompressionQuality > 100 ? 100 : CompressionQuality;
-  char error[JMSG_LENGTH_MAX] = {};
+  std::string error;
   std::vector<std::uint8_t> out;
-  if (!EncodeJpeg(bitmap_->Pixels(), quality, Grayscale, out, error)) throw EJPEG(std::string("JPEG error: ") + error);
+  if (!EncodeJpeg(bitmap_->Pixels(), quality, Grayscale, out, &error)) throw EJPEG("JPEG error: " + error);
   data_ = std::move(out);
+}
+
+std::vector<std::uint8_t> EncodeJpegData(const Dib& pixels, int quality, LONG minimumRows) {
+  if (pixels.Empty()) throw EJPEG("JPEG error: no picture to compress");
+  std::string error;
+  std::vector<std::uint8_t> out;
+  if (!EncodeJpeg(pixels, std::clamp(quality, 1, 100), false, out, &error, minimumRows))
+    throw EJPEG("JPEG error: " + error);
+  return out;
 }
 
 void TJPEGImage::Assign(const TPersistent* source) {
@@ -192,6 +77,7 @@ void TJPEGImage::Assign(const TPersistent* source) {
     data_ = other->data_;
     width_ = other->width_;
     height_ = other->height_;
+    components_ = other->components_;
     CompressionQuality = other->CompressionQuality;
     Grayscale = other->Grayscale;
     bitmap_.reset();
@@ -207,6 +93,7 @@ void TJPEGImage::Assign(const TPersistent* source) {
     bitmap_->Assign(bitmap);
     width_ = bitmap->Width();
     height_ = bitmap->Height();
+    components_ = 0;
     data_.clear();
     Changed();
     return;

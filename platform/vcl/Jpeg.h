@@ -28,12 +28,20 @@ class TJPEGImage : public TGraphic {
   bool Grayscale = false;
 
   void LoadFromStream(TStream& stream) override;
+  // Takes JPEG data as it is and reads no more than its header: the picture
+  // is decoded when it is first needed. Raises EJPEG when the header is not
+  // one of a JPEG image within the picture limits.
+  void LoadFromData(std::vector<std::uint8_t> data);
+  // The colour components the data's header names (0 when unknown).
+  int Components() const { return components_; }
   void SaveToStream(TStream& stream) override;
   void Draw(TCanvas& canvas, const TRect& rect) override;
   // Compresses the picture from its bitmap now.
   void Compress();
   // The decoded picture (24-bit).
   TBitmap& Bitmap();
+  // The decoded picture handed over; the data stays, to decode again.
+  std::unique_ptr<TBitmap> ReleaseBitmap();
   const std::vector<std::uint8_t>& Data() const { return data_; }
 
  private:
@@ -41,6 +49,12 @@ class TJPEGImage : public TGraphic {
   std::vector<std::uint8_t> data_;
   std::unique_ptr<TBitmap> bitmap_;
   int width_ = 0, height_ = 0;
+  int components_ = 0;
 };
+
+// The JPEG data of a picture of any depth, its rows expanded to RGB one at
+// a time (no 24-bit copy of it is made); at least `minimumRows` rows are
+// written, the last one repeated.
+std::vector<std::uint8_t> EncodeJpegData(const Dib& pixels, int quality, LONG minimumRows = 1);
 
 }  // namespace qf

@@ -279,10 +279,7 @@ inline std::vector<std::uint8_t> StretchDibBody(const DibBytes& dib, qf::LONG x,
 
 inline bool IsEmptyRect(const TkqFloatRect& r) { return r.Left == 0 && r.Top == 0 && r.Right == 0 && r.Bottom == 0; }
 
-// The RGB (0xRRGGBB) of a pixel of a 24-bit picture.
-inline std::uint32_t PixelOf(qf::TBitmap& bitmap, int x, int y) {
-  const std::uint8_t* p = bitmap.ScanLine(y) + x * 3;
-  return (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
-}
+// The RGB (0xRRGGBB) of a pixel of a picture of any depth.
+inline std::uint32_t PixelOf(qf::TBitmap& bitmap, int x, int y) { return bitmap.Pixels().GetRgb(x, y); }
 
 }  // namespace mftest

@@ -954,7 +954,9 @@ TEST_F(MetafileImages, BitmapsThatDoNotHoldTogetherAreSkipped) {
     SetUp();
     EmfWriter emf;
     emf.Body(qf::EMR_STRETCHDIBITS, mftest::StretchDibBody(c.dib, 0, 0, 10, 10));
-    Process(emf);
+    // The platform refuses some of these metafiles whole; the processor's
+    // own checks must hold without it.
+    ProcessUnchecked(emf);
     EXPECT_TRUE(All<TkqImageItem>().empty());
     EXPECT_EQ(engine_.ImageList()->Count(), 0);
   }

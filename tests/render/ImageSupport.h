@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/Dib.h"
 #include "platform/vcl/Jpeg.h"
 #include "tests/render/RenderSupport.h"
 
@@ -25,11 +26,13 @@ inline rendertest::PageSpec ImagePage(const std::string& content, const std::str
   return spec;
 }
 
-// One picture recorded in a metafile: its destination in device pixels and
-// its pixels (0xRRGGBB, top row first).
+// One picture recorded in a metafile: its destination in device pixels, the
+// form its record holds it in, and its pixels (0xRRGGBB, top row first).
 struct Picture {
   qf::RECT dest{};
   int width = 0, height = 0;
+  int bitCount = 0;
+  qf::DWORD compression = 0;
   std::vector<std::uint32_t> pixels;
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
@@ -49,15 +52,13 @@ inline std::vector<Picture> PicturesOf(qf::HENHMETAFILE emf) {
         p.dest = {s.xDest, s.yDest, s.xDest + s.cxDest, s.yDest + s.cyDest};
         p.width = h.biWidth;
         p.height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-        if (h.biBitCount != 24) return 1;
-        const std::size_t stride = (static_cast<std::size_t>(p.width) * 3 + 3) / 4 * 4;
-        for (int y = 0; y < p.height; ++y) {
-          const int row = h.biHeight < 0 ? y : p.height - 1 - y;
-          const std::uint8_t* line = bytes + s.offBitsSrc + static_cast<std::size_t>(row) * stride;
-          for (int x = 0; x < p.width; ++x)
-            p.pixels.push_back(std::uint32_t{line[3 * x + 2]} << 16 | std::uint32_t{line[3 * x + 1]} << 8 |
-                               line[3 * x]);
-        }
+        p.bitCount = h.biBitCount;
+        p.compression = h.biCompression;
+        // Any form the record holds (a JPEG decoded) as the player reads it.
+        qf::Dib dib;
+        if (!dib.LoadPacked(bytes + s.offBmiSrc, s.cbBmiSrc, bytes + s.offBitsSrc, s.cbBitsSrc)) return 1;
+        for (int y = 0; y < dib.Height(); ++y)
+          for (int x = 0; x < dib.Width(); ++x) p.pixels.push_back(dib.GetRgb(x, y));
         pictures.push_back(std::move(p));
         return 1;
       },
@@ -71,8 +72,10 @@ struct Rendered {
   rendertest::Scene scene;
 };
 
-inline Rendered RenderPictures(const rendertest::PageSpec& spec) {
+// `keep`: pictures reach the metafile as they are where they can.
+inline Rendered RenderPictures(const rendertest::PageSpec& spec, bool keep = kqKeepPictures) {
   rendertest::Document document;
+  document.doc->KeepPictures = keep;
   EXPECT_TRUE(document.Load(rendertest::MakePdf(spec)));
   auto metafile = document.Render(1);
   return {PicturesOf(metafile->Handle()), rendertest::SceneOf(metafile->Handle())};
@@ -87,6 +90,15 @@ inline Picture DecodeImage(TkqPDFDocument& document, const std::string& name = "
   TkqPDFObject* xobject = document.FindXObject(name);
   if (!xobject) return out;
   std::unique_ptr<TkqPDFImageItem> item = document.LoadXObject(xobject);
+  if (item && item->Kept) {
+    // A picture kept as it is: the pixels any drawing of it makes.
+    std::vector<std::uint32_t> pixels;
+    if (!qf::MakeKeptPixels(*item->Kept, pixels)) return out;
+    out.width = static_cast<int>(item->Kept->width);
+    out.height = static_cast<int>(item->Kept->height);
+    for (std::uint32_t p : pixels) out.pixels.push_back(p & 0xFFFFFF);
+    return out;
+  }
   if (!item || !item->Picture) return out;
   qf::TBitmap* bitmap = dynamic_cast<qf::TBitmap*>(item->Picture.get());
   if (auto* jpeg = dynamic_cast<qf::TJPEGImage*>(item->Picture.get())) {

@@ -1,0 +1,197 @@
+#include "platform/gdi/JpegDib.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+namespace qf {
+
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which must not return:
+// it jumps back to the call that started the work.
+struct ErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void ErrorExit(j_common_ptr info) {
+  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+  (*info->err->format_message)(info, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+
+void NoOutput(j_common_ptr) {}
+
+void SetErrorManager(jpeg_common_struct& info, ErrorManager& errors) {
+  info.err = jpeg_std_error(&errors.pub);
+  errors.pub.error_exit = ErrorExit;
+  errors.pub.output_message = NoOutput;
+  errors.message[0] = '\0';
+}
+
+bool WithinLimits(const jpeg_decompress_struct& info) {
+  return info.image_width > 0 && info.image_height > 0 && info.image_width <= static_cast<unsigned>(kMaxDibSide) &&
+         info.image_height <= static_cast<unsigned>(kMaxDibSide) &&
+         static_cast<std::int64_t>(info.image_width) * info.image_height <= kMaxDibPixels;
+}
+
+// Plain C-style bodies: no object with a destructor lives across the jump.
+bool ReadHeader(const std::uint8_t* data, std::size_t size, JpegInfo& out) {
+  jpeg_decompress_struct info;
+  ErrorManager errors;
+  SetErrorManager(*reinterpret_cast<jpeg_common_struct*>(&info), errors);
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  const bool fits = WithinLimits(info);
+  out.width = static_cast<LONG>(info.image_width);
+  out.height = static_cast<LONG>(info.image_height);
+  out.components = info.num_components;
+  jpeg_destroy_decompress(&info);
+  return fits;
+}
+
+bool Decode(const std::uint8_t* data, std::size_t size, Dib& dib, char* error) {
+  jpeg_decompress_struct info;
+  ErrorManager errors;
+  SetErrorManager(*reinterpret_cast<jpeg_common_struct*>(&info), errors);
+  if (setjmp(errors.jump)) {
+    std::memcpy(error, errors.message, JMSG_LENGTH_MAX);
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  if (!WithinLimits(info)) {
+    std::snprintf(error, JMSG_LENGTH_MAX, "JPEG image too large");
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  // Adobe applications store CMYK inverted (and say so with their marker).
+  bool inverted = cmyk && info.saw_Adobe_marker;
+  info.out_color_space = cmyk ? JCS_CMYK : info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_start_decompress(&info);
+  if (!dib.Create(static_cast<LONG>(info.output_width), static_cast<LONG>(info.output_height), 24)) {
+    std::snprintf(error, JMSG_LENGTH_MAX, "JPEG image too large");
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  const int width = static_cast<int>(info.output_width), components = info.output_components;
+  // The row comes from the decoder's own pool, which jpeg_destroy_decompress
+  // frees also after an error jumps past this frame.
+  JSAMPARRAY rows = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                              static_cast<JDIMENSION>(width * components), 1);
+  while (info.output_scanline < info.output_height) {
+    const LONG y = static_cast<LONG>(info.output_scanline);
+    jpeg_read_scanlines(&info, rows, 1);
+    std::uint8_t* target = dib.Row(y);
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* p = rows[0] + x * components;
+      std::uint8_t* bgr = target + 3 * x;
+      if (components == 1) {
+        bgr[0] = bgr[1] = bgr[2] = p[0];
+      } else if (components == 4) {
+        for (int c = 0; c < 3; ++c) {
+          unsigned ink = inverted ? 255u - p[c] : p[c], black = inverted ? 255u - p[3] : p[3];
+          bgr[2 - c] = static_cast<std::uint8_t>((255u - ink) * (255u - black) / 255u);
+        }
+      } else {
+        bgr[0] = p[2], bgr[1] = p[1], bgr[2] = p[0];
+      }
+    }
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+bool Encode(const Dib& pixels, LONG rows, int quality, bool grayscale, std::vector<std::uint8_t>& out, char* error) {
+  jpeg_compress_struct info;
+  ErrorManager errors;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  SetErrorManager(*reinterpret_cast<jpeg_common_struct*>(&info), errors);
+  if (setjmp(errors.jump)) {
+    std::memcpy(error, errors.message, JMSG_LENGTH_MAX);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return false;
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(pixels.Width());
+  info.image_height = static_cast<JDIMENSION>(rows);
+  info.input_components = grayscale ? 1 : 3;
+  info.in_color_space = grayscale ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(pixels.Width()) * 3);
+  while (info.next_scanline < info.image_height) {
+    const LONG y = std::min(static_cast<LONG>(info.next_scanline), pixels.Height() - 1);
+    for (LONG x = 0; x < pixels.Width(); ++x) {
+      std::uint32_t rgb = pixels.GetRgb(x, y);
+      std::uint8_t r = static_cast<std::uint8_t>(rgb >> 16), g = static_cast<std::uint8_t>(rgb >> 8),
+                   b = static_cast<std::uint8_t>(rgb);
+      if (grayscale)
+        row[x] = static_cast<std::uint8_t>((r * 299 + g * 587 + b * 114 + 500) / 1000);
+      else
+        row[3 * x] = r, row[3 * x + 1] = g, row[3 * x + 2] = b;
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  out.assign(buffer, buffer + size);
+  std::free(buffer);
+  return true;
+}
+
+}  // namespace
+
+bool ReadJpegInfo(const std::uint8_t* data, std::size_t size, JpegInfo& info) {
+  info = JpegInfo();
+  if (!data || size < 3 || data[0] != 0xFF || data[1] != 0xD8) return false;
+  return ReadHeader(data, size, info);
+}
+
+bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Dib& dib, std::string* error) {
+  char message[JMSG_LENGTH_MAX] = {};
+  dib.Clear();
+  if (!data || size == 0) {
+    if (error) *error = "JPEG data missing";
+    return false;
+  }
+  if (Decode(data, size, dib, message)) return true;
+  dib.Clear();
+  if (error) *error = message;
+  return false;
+}
+
+bool EncodeJpeg(const Dib& pixels, int quality, bool grayscale, std::vector<std::uint8_t>& out, std::string* error,
+                LONG minimumRows) {
+  char message[JMSG_LENGTH_MAX] = {};
+  if (pixels.Empty()) {
+    if (error) *error = "no picture to compress";
+    return false;
+  }
+  if (Encode(pixels, std::max(pixels.Height(), minimumRows), quality, grayscale, out, message)) return true;
+  if (error) *error = message;
+  return false;
+}
+
+}  // namespace qf
