@@ -119,10 +119,13 @@ std::string WrapBitmapInMetafile(qf::TBitmap& Bitmap, qf::TMemoryStream& Data, b
 
 // The item's JPEG picture when the item shows it as it is: stretched over
 // the whole item, not cut, not recoloured, in colours every reader takes
-// (gray or RGB). Nil when the picture has to be decoded.
+// (gray or RGB), and at full quality — a lower quality is the user's
+// request for a smaller document, which only encoding again can give. Nil
+// when the picture has to be decoded.
 const qf::TJPEGImage* JpegAsItIs(qf::TGraphic* Graphic, const TkqImageSettings& Settings) {
   auto* jpeg = dynamic_cast<const qf::TJPEGImage*>(Graphic);
   if (!jpeg || jpeg->Data().empty() || (jpeg->Components() != 1 && jpeg->Components() != 3)) return nullptr;
+  if (Settings.JPEGQuality() < 100) return nullptr;
   const qf::TPixelFormat format = Settings.ImagePixelFormat;
   if (!Settings.Stretch || Settings.Transparent || Settings.Clipped ||
       (format != qf::pf24bit && format != qf::pfDevice))

@@ -75,9 +75,11 @@ EmfWriter Page(const DibBytes& dib, Clip clip) {
   return emf;
 }
 
-std::string Document(const EmfWriter& page, TkqOutputImageFormat format, bool metafileAsImage = false) {
+std::string Document(const EmfWriter& page, TkqOutputImageFormat format, bool metafileAsImage = false,
+                     int quality = 100) {
   MemoryDocument doc;
   doc.engine.ImageSettings().SetOutputImageFormat(format);
+  doc.engine.ImageSettings().SetJPEGQuality(quality);
   doc.engine.Preferences().MetafileAsImage = metafileAsImage;
   doc.engine.BeginDoc();
   std::unique_ptr<qf::TMetafile> metafile = mftest::ToMetafile(page.Bytes());
@@ -116,6 +118,7 @@ TEST(JpegPictures, OtherUsesWriteTheDecodedPixels) {
     const char* name;
     TkqOutputImageFormat format;
     Clip clip;
+    int quality = 100;
   };
   const Case cases[] = {
       {"PNG", ifPNG, Clip::None},
@@ -123,12 +126,14 @@ TEST(JpegPictures, OtherUsesWriteTheDecodedPixels) {
       {"enhanced metafile", ifMetafile, Clip::None},
       {"JPEG cropped by the clip", ifJPEG, Clip::CutsIn},
       {"JPEG cut by a clip region", ifJPEG, Clip::Region},
+      // A lower quality asks for a smaller document: encoded again.
+      {"JPEG at quality 40", ifJPEG, Clip::None, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string expected = Document(Page(DecodedDib(data), c.clip), c.format);
+    const std::string expected = Document(Page(DecodedDib(data), c.clip), c.format, false, c.quality);
     ASSERT_NE(expected.find("{\\pict"), std::string::npos);
-    EXPECT_TRUE(Document(Page(JpegDib(data), c.clip), c.format) == expected);
+    EXPECT_TRUE(Document(Page(JpegDib(data), c.clip), c.format, false, c.quality) == expected);
   }
 }
 
