@@ -239,7 +239,7 @@ class Layout {
 
   void Draw(Characters& chars, std::size_t first, std::size_t end, double left, double width, int height,
             const TkqRichParaFormat& format, bool lastLine) {
-    Place(chars, first, left, width, format, xs_);
+    // xs_ holds the line's places: LineEnd has just made them.
     auto separates = [&](std::size_t i) {
       const char16_t c = chars.Char(i);
       return IsBlank(c) || c == u'\t' || c == u'\v';

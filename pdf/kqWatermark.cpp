@@ -36,23 +36,6 @@ std::vector<std::u16string> SplitLines(const std::u16string& text) {
   return lines;
 }
 
-std::string EscapeBytes(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) {
-    switch (c) {
-      case '(': out += "\\("; break;
-      case ')': out += "\\)"; break;
-      case '\\': out += "\\\\"; break;
-      case '\r': out += "\\r"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\f': out += "\\f"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 // --- Measuring and escaping
@@ -85,7 +68,7 @@ std::vector<std::string> kqEscapeTextLines(TkqPDFFont& font, bool composite, con
     if (composite)
       operands.push_back("<" + font.TextToGlyphCodes(line) + ">");
     else
-      operands.push_back("(" + EscapeBytes(qf::WideCharToMultiByte(kStampCodePage, line)) + ")");
+      operands.push_back("(" + kqEscapePDFString(qf::WideCharToMultiByte(kStampCodePage, line), false) + ")");
   }
   if (lines) *lines = std::move(split);
   return operands;
@@ -101,8 +84,9 @@ std::string TkqTextWatermarkTemplate::ContentText(const std::u16string& text,
   const double size = font_.Size();
   std::vector<std::u16string> lines;
   const std::vector<std::string> operands = kqEscapeTextLines(font, placement.Composite, text, &lines);
-  // Each stamp is one block of lines set as they come: no width to fill.
-  const double spacing = kqJustifySpacing(0, kqWatermarkTextWidth(font, placement.Composite, text, size), text.size());
+  // Each stamp is one block of lines set as they come: no width to fill, so
+  // no spacing to spread.
+  const double spacing = 0;
   const double radians = placement.Angle * std::numbers::pi / 180;
   const double c = std::cos(radians), s = std::sin(radians);
   const std::string matrix = Num(c) + " " + Num(s) + " " + Num(-s) + " " + Num(c) + " ";
