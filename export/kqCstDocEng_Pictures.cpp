@@ -261,11 +261,12 @@ std::unique_ptr<qf::TBitmap> TkqCustomDocumentEngine::ImageItemToBitmap(TkqImage
   if (!WithinImageLimits(width, height)) return nullptr;
 
   // A picture kept at 1 or 8 bits that covers the whole bitmap stays at its
-  // depth: nothing of the background shows, and the writers expand it.
+  // depth: nothing of the background shows (unless the picture lets it
+  // through its own transparent colour), and the writers expand it.
   auto* kept = dynamic_cast<qf::TBitmap*>(graphic);
   const bool coversAll = stretch || (left == 0 && top == 0 && width == graphicWidth && height == graphicHeight);
-  if (kept && (kept->PixelFormat() == qf::pf8bit || kept->PixelFormat() == qf::pf1bit) && coversAll &&
-      !settings.Transparent && TrueColourFormat(settings.ImagePixelFormat))
+  if (kept && (kept->PixelFormat() == qf::pf8bit || kept->PixelFormat() == qf::pf1bit) && !kept->Transparent() &&
+      coversAll && !settings.Transparent && TrueColourFormat(settings.ImagePixelFormat))
     return SampledAtItsDepth(kept->Pixels(), width, height);
 
   auto bitmap = std::make_unique<qf::TBitmap>();

@@ -436,6 +436,28 @@ TEST_F(ItemPictures, CentredPictureSitsInTheMiddle) {
   EXPECT_EQ(At(*bitmap, 40, 10), kBlue);
 }
 
+// A one-bit picture with a transparent colour lets the item's brush through
+// there, as a true-colour one does.
+TEST_F(ItemPictures, AOneBitPictureShowsTheBrushThroughItsTransparentColour) {
+  qf::TBitmap picture;
+  picture.SetMonochrome(true);
+  picture.SetSize(40, 20);
+  picture.Canvas().Brush().SetColor(qf::clBlack);
+  picture.Canvas().FillRect(qf::Rect(0, 0, 20, 20));
+  picture.Canvas().Brush().SetColor(qf::clWhite);
+  picture.Canvas().FillRect(qf::Rect(20, 0, 40, 20));
+  picture.SetTransparentColor(qf::clWhite);
+  picture.SetTransparent(true);
+  ASSERT_EQ(picture.PixelFormat(), qf::pf1bit);
+  std::unique_ptr<TkqImageItem> item = Item(40, 20);
+  item->ImageIndex = engine.RegisterImage(picture, false);
+  item->ImageSettings.Stretch = true;
+  std::unique_ptr<qf::TBitmap> bitmap = engine.ImageItemToBitmap(*item);
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(At(*bitmap, 5, 10), qf::clBlack);
+  EXPECT_EQ(At(*bitmap, 30, 10), kLime);
+}
+
 // Item sizes that round to nothing, are negative, or reach far beyond the
 // page give bitmaps of at least one pixel and at most the page.
 TEST_F(ItemPictures, SizesAreBoundedByOnePixelAndThePage) {
