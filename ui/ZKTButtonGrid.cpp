@@ -51,6 +51,11 @@ void TZKTButtonGrid::Loaded() {
   LayoutButtons();
 }
 
+void TZKTButtonGrid::WndProc(qf::TMessage& message) {
+  TZKTCustomBevelPanel::WndProc(message);
+  if (message.Msg == qf::CM_ENABLEDCHANGED && buttons_) buttons_->OwnerEnabledChanged();
+}
+
 void TZKTButtonGrid::LayoutButtons() {
   if (IsLoading() || layingOut_ || !buttons_) return;
   layingOut_ = true;

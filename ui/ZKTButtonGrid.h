@@ -36,6 +36,10 @@ class TZKTButtonGrid : public TZKTCustomBevelPanel, public IZKTButtonHost {
   void ButtonsChanged() override { LayoutButtons(); }
   void Loaded() override;
 
+ protected:
+  // The buttons follow the grid's enabled state, as an edit's do.
+  void WndProc(qf::TMessage& message) override;
+
  private:
   std::unique_ptr<TZKTSpecialButtons> buttons_;
   int cellWidth_ = 25, cellHeight_ = 25;

@@ -67,5 +67,19 @@ TEST_F(ZKTButtonGridTest, ButtonsTakeTheirCellsAndReportTheirIndex) {
   EXPECT_EQ(grid->Buttons().Items(0)->SpeedButton()->Width(), 1);
 }
 
+// Buttons made while the grid is disabled come back with it.
+TEST_F(ZKTButtonGridTest, ButtonsFollowTheGridsEnabledState) {
+  auto* grid = new TZKTButtonGrid(nullptr);  // freed with the form
+  grid->SetParent(form.get());
+  grid->SetEnabled(false);
+  grid->Buttons().Add();
+  TZKTSpeedButton* button = grid->Buttons().Items(0)->SpeedButton();
+  EXPECT_FALSE(button->Enabled());
+  grid->SetEnabled(true);
+  EXPECT_TRUE(button->Enabled());
+  grid->SetEnabled(false);
+  EXPECT_FALSE(button->Enabled());
+}
+
 }  // namespace
 }  // namespace zkttest
