@@ -548,6 +548,11 @@ void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& B
   auto* last = dynamic_cast<TkqImageItem*>(PageList().Last());
   const bool samePlace =
       last && last->X == item->X && last->Y == item->Y && last->Width == item->Width && last->Height == item->Height;
+  if (auto* keptJpeg = samePlace ? dynamic_cast<qf::TJPEGImage*>(images->Graphic(last->ImageIndex)) : nullptr) {
+    // The next part is drawn on the earlier JPEG picture's pixels.
+    if (std::unique_ptr<qf::TBitmap> pixels = Decoded(*keptJpeg))
+      images->SetGraphic(last->ImageIndex, std::move(pixels));
+  }
   auto* earlier = samePlace ? dynamic_cast<qf::TBitmap*>(images->Graphic(last->ImageIndex)) : nullptr;
   if (earlier && jpeg && !decode()) return;
   if (earlier && band && last == bandItem_) {

@@ -162,6 +162,21 @@ TEST(JpegPictures, TheWholePagePictureCarriesThemDecoded) {
   EXPECT_EQ(pictures, 1);
 }
 
+// A part drawn onto a JPEG picture at its place (a mask ANDed over it)
+// combines with its pixels, as with a picture that came decoded.
+TEST(JpegPictures, APartDrawnOntoThemCombinesWithTheirPixels) {
+  const std::vector<std::uint8_t> data = JpegData();
+  const auto page = [&](const DibBytes& first) {
+    EmfWriter emf;
+    emf.Body(qf::EMR_STRETCHDIBITS, mftest::StretchDibBody(first, 20, 30, 80, 48));
+    emf.Body(qf::EMR_STRETCHDIBITS, mftest::StretchDibBody(DecodedDib(JpegData(true)), 20, 30, 80, 48, qf::SRCAND));
+    return emf;
+  };
+  const std::string expected = Document(page(DecodedDib(data)), ifPNG);
+  ASSERT_NE(expected.find("{\\pict"), std::string::npos);
+  EXPECT_TRUE(Document(page(JpegDib(data)), ifPNG) == expected);
+}
+
 TEST(JpegPictures, DataThatDoesNotDecodeLeavesThePictureOut) {
   std::vector<std::uint8_t> truncated = JpegData();
   truncated.resize(truncated.size() / 3);
