@@ -20,6 +20,8 @@ void TJPEGImage::Decode() {
   if (!DecodeJpeg(data_.data(), data_.size(), decoded, &error)) throw EJPEG("JPEG error: " + error);
   width_ = decoded.Width();
   height_ = decoded.Height();
+  JpegInfo info;
+  components_ = ReadJpegInfo(data_.data(), data_.size(), info) ? info.components : 0;
   // The decoded rows are the bitmap's own: no second picture is filled.
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->AdoptPixels(std::move(decoded));

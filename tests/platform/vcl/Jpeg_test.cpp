@@ -26,11 +26,12 @@ TEST(TJPEGImage, DecodesImageMagicksBaselineProgressiveAndCmyk) {
   struct Case {
     const char* name;
     std::string options;
+    int components;
   } cases[] = {
-      {"baseline", "-interlace none"},
-      {"progressive", "-interlace JPEG"},
-      {"cmyk", "-colorspace CMYK"},
-      {"grayscale", "-colorspace Gray"},
+      {"baseline", "-interlace none", 3},
+      {"progressive", "-interlace JPEG", 3},
+      {"cmyk", "-colorspace CMYK", 4},
+      {"grayscale", "-colorspace Gray", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -40,6 +41,8 @@ TEST(TJPEGImage, DecodesImageMagicksBaselineProgressiveAndCmyk) {
     jpeg.LoadFromFile(path);
     ASSERT_EQ(jpeg.Width(), 16);
     ASSERT_EQ(jpeg.Height(), 16);
+    // Writers that pass JPEG data through ask it what colours it holds.
+    EXPECT_EQ(jpeg.Components(), c.components);
     const Dib& pixels = jpeg.Bitmap().Pixels();
     auto near = [](std::uint32_t rgb, int r, int g, int b) {
       int dr = static_cast<int>((rgb >> 16) & 0xFF) - r, dg = static_cast<int>((rgb >> 8) & 0xFF) - g,
