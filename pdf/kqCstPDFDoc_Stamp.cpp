@@ -188,8 +188,11 @@ void TkqCustomPDFDocument::FindFontResource(const TkqPDFFont& Font, bool Composi
     const auto* dict = dynamic_cast<const TkqPDFDictObject*>(ObjectStore->Dereference(Fonts->GetValue(i)));
     if (dict == nullptr || !FontMatches(*ObjectStore, *dict, baseFont, subtype, encoding)) continue;
     // A composite font names glyphs of a program; only one this document
-    // made is known to name them as this font's character map does.
-    if (Composite) {
+    // made is known to name them as this font's character map does. A
+    // subset holds only the glyphs of the text it was made for (an earlier
+    // stamp of the file carries the same name): only this document's own
+    // subset can take new characters.
+    if (Composite || baseFont.starts_with(kSubsetTag)) {
       const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(Fonts->GetValue(i));
       if (ref == nullptr || ref->DocNumber != DocNumber || FindOutputFont(ref->ObjectNumber) == nullptr) continue;
     }

@@ -300,6 +300,28 @@ TEST(Stamp, FontsOnPagesServeAgain) {
   EXPECT_EQ(name, "");
 }
 
+// A subset font of an earlier stamp holds only the glyphs of its text: a
+// new stamp makes its own instead of drawing with it.
+TEST(Stamp, SubsetFontsOfTheFileAreNotTakenAgain) {
+  LoadedDocument loaded;
+  LoadPages(loaded, {"/Resources << /Font 23 0 R >>"});
+  TkqCustomPDFDocument& doc = *loaded.doc;
+  TkqPDFFont font;
+  font.Create(MakeFont("Liberation Sans"), 0, false, false);
+  ASSERT_EQ(font.FontInfo().Kind, 0);
+  auto* earlier = static_cast<TkqPDFDictObject*>(loaded.StoredValue(24));
+  earlier->SetName("/Subtype", "/TrueType");
+  earlier->SetName("/BaseFont", "/WYOIAS+" + font.PDFFontName());
+  const auto* fonts = static_cast<TkqPDFDictObject*>(loaded.StoredValue(23));
+  std::string name;
+  doc.FindFontResource(font, false, 2, fonts, name, 0);
+  EXPECT_EQ(name, "");
+  // Embedded whole, a font of the same name is the same font.
+  earlier->SetName("/BaseFont", "/" + font.PDFFontName());
+  doc.FindFontResource(font, false, 1, fonts, name, 0);
+  EXPECT_EQ(name, "/F1");
+}
+
 TEST(Stamp, StandardFontsCannotShowOtherCharacterSets) {
   TkqCustomPDFDocument doc(nullptr);
   EXPECT_EQ(qf::testutil::MessageOf([&] { doc.AddFont(MakeFont("No Such Face", qf::GREEK_CHARSET), "/F1", 0, 0); }),
