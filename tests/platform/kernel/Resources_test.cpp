@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/kernel/Resources.h"
+#include "platform/rtl/Resources.h"
 #include "tests/support/TempFolder.h"
 
 namespace qf {
@@ -39,6 +39,17 @@ TEST(FindRCDataResource, NamesIgnoreCaseAndMustMatchWhole) {
   EXPECT_FALSE(FindRCDataResource("kqPDFGLYPHS").has_value());
   EXPECT_FALSE(FindRCDataResource("").has_value());
   EXPECT_FALSE(FindRCDataResource("ADOBEJAPAN2").has_value());
+}
+
+// Each library embeds what it reads: this test links the platform and the
+// renderer's text data, so the wizard's forms and the engines' dialogs are
+// not in it.
+TEST(FindRCDataResource, HoldsOnlyTheResourcesOfTheLibrariesLinked) {
+  EXPECT_TRUE(FindRCDataResource("ADOBEGB1").has_value());
+  for (const char* name : {"TfmMain", "TfmAbout", "TkqRTFEngineDlg", "ZKTBROWSEGLYPHS"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(FindRCDataResource(name).has_value());
+  }
 }
 
 }  // namespace
