@@ -1,6 +1,10 @@
 # Compiler settings shared by every target of the project.
 add_library(qf_options INTERFACE)
-target_compile_options(qf_options INTERFACE -Wall -Wextra)
+# The warnings every build shows; CI turns them into errors (QF_WERROR=ON).
+target_compile_options(qf_options INTERFACE -Wall -Wextra -Wshadow)
+if(QF_WERROR)
+  target_compile_options(qf_options INTERFACE -Werror)
+endif()
 target_include_directories(qf_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 if(QF_SANITIZE)

@@ -90,10 +90,10 @@ void TkqRTFEngine::SortTextItems(TkqItemList& List) {
   }
 }
 
-std::string TkqRTFEngine::Spacer(double Gap, double LineHeight) const {
+std::string TkqRTFEngine::Spacer(double Gap, double lineHeight) const {
   // Only room left between lines gets a spacer: lines that overlap (raised
   // or lowered text) must not push the following ones down.
-  const double room = Gap - LineHeight;
+  const double room = Gap - lineHeight;
   if (!(room > 0)) return "";
   const int twips = std::abs(ToTwips(room));
   if (twips <= kSmallestSpacer) return "";

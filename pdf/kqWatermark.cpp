@@ -124,9 +124,9 @@ std::string TkqTextWatermarkTemplate::ContentText(const std::u16string& text,
 
 // --- The processor
 
-TkqWatermarkProcessor::TkqWatermarkProcessor(TkqCustomPDFDocument* Document, bool Overlay,
-                                             TkqCustomWatermarkTemplate* Template)
-    : Document(Document), Template(Template), Overlay(Overlay) {}
+TkqWatermarkProcessor::TkqWatermarkProcessor(TkqCustomPDFDocument* document, bool overlay,
+                                             TkqCustomWatermarkTemplate* watermarkTemplate)
+    : Document(document), Template(watermarkTemplate), Overlay(overlay) {}
 
 void TkqWatermarkProcessor::ComputePosition(const TkqPageRect& Rect, double& X, double& Y) const {
   const double x1 = Rect.Left, y1 = Rect.Bottom, x2 = Rect.Right, y2 = Rect.Top;

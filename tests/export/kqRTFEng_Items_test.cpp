@@ -136,11 +136,11 @@ TEST(RTFItems, TextBoxWithUnicodeIsAShape) {
 class TableDocument : public ItemDocument {
  public:
   explicit TableDocument(int rows)
-      : ItemDocument([](TkqRTFEngine& engine) {
-          engine.Page().SetPaperSize(TkqPaperSize::Custom);
-          engine.Page().SetWidth(600);
-          engine.Page().SetHeight(500);
-          engine.Page().SetBottomMargin(100);
+      : ItemDocument([](TkqRTFEngine& setUp) {
+          setUp.Page().SetPaperSize(TkqPaperSize::Custom);
+          setUp.Page().SetWidth(600);
+          setUp.Page().SetHeight(500);
+          setUp.Page().SetBottomMargin(100);
         }) {
     engine.TableSettings().DefaultColumnWidth = 100;
     engine.TableSettings().SetRowHeight(40);

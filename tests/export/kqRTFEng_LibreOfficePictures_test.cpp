@@ -223,12 +223,12 @@ const ModeCase kModes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, PicturesInLibreOffice, ::testing::ValuesIn(kModes),
-                         [](const ::testing::TestParamInfo<ModeCase>& info) {
-                           return std::string(info.param.wholePage         ? "WholePage"
-                                              : info.param.format == ifPNG ? "FramesPng"
-                                              : info.param.format == ifBMP ? "FramesWmf"
-                                                                           : "FramesJpeg") +
-                                  (info.param.binary ? "Binary" : "");
+                         [](const ::testing::TestParamInfo<ModeCase>& testInfo) {
+                           return std::string(testInfo.param.wholePage         ? "WholePage"
+                                              : testInfo.param.format == ifPNG ? "FramesPng"
+                                              : testInfo.param.format == ifBMP ? "FramesWmf"
+                                                                               : "FramesJpeg") +
+                                  (testInfo.param.binary ? "Binary" : "");
                          });
 
 }  // namespace

@@ -124,8 +124,8 @@ TEST_P(RTFInLibreOffice, PagesSizesAndWordsSurvive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RTFInLibreOffice, ::testing::Values(etPositionalAccuracy, etEaseOfEditing),
-                         [](const ::testing::TestParamInfo<TkqRTFEncodingType>& info) {
-                           return info.param == etPositionalAccuracy ? "PositionalAccuracy" : "EaseOfEditing";
+                         [](const ::testing::TestParamInfo<TkqRTFEncodingType>& testInfo) {
+                           return testInfo.param == etPositionalAccuracy ? "PositionalAccuracy" : "EaseOfEditing";
                          });
 
 }  // namespace

@@ -654,6 +654,6 @@ TEST_P(QpdfOracle, LoadedObjectsMatchQpdf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, QpdfOracle, testing::ValuesIn(AllCases()),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Case>& testInfo) { return testInfo.param.name; });
 
 }  // namespace

@@ -29,7 +29,7 @@ std::vector<Figure> ItemFigures(const TkqItemList& items) {
     if (const auto* shape = dynamic_cast<const TkqShapeItem*>(item)) {
       addShape(*shape);
     } else if (const auto* poly = dynamic_cast<const TkqPolyShapeItem*>(item)) {
-      for (const auto& shape : poly->Shapes) addShape(*shape);
+      for (const auto& part : poly->Shapes) addShape(*part);
     } else if (const auto* polygons = dynamic_cast<const TkqPolyPolygonItem*>(item)) {
       // Counts: the total first, then each polygon's.
       std::size_t at = 0;

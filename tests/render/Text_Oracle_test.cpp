@@ -145,8 +145,8 @@ TEST_P(TextOracle, ProducerFixtureMatchesPdftotextAndMupdf) {
 INSTANTIATE_TEST_SUITE_P(Producers, TextOracle,
                          ::testing::Values("pdftex.pdf", "ghostscript.pdf", "ghostscript-truetype.pdf",
                                            "libreoffice.pdf", "reportlab.pdf", "cairo.pdf"),
-                         [](const auto& info) {
-                           std::string name = info.param.substr(0, info.param.find('.'));
+                         [](const auto& testInfo) {
+                           std::string name = testInfo.param.substr(0, testInfo.param.find('.'));
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });
@@ -161,7 +161,7 @@ TEST_P(HandMadeTextOracle, FontKindMatchesPdftotextAndMupdf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FontKinds, HandMadeTextOracle, ::testing::ValuesIn(texttest::FontFixtures()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testInfo) { return testInfo.param.name; });
 
 }  // namespace
 
