@@ -12,11 +12,11 @@
 
 namespace {
 
+using imagetest::StreamBody;
 using rendertest::Document;
 using rendertest::DrawOp;
 using rendertest::Page;
 using rendertest::PageSpec;
-using imagetest::StreamBody;
 
 const std::string kBrokenFlate = "\x78\x9C garbage";
 
