@@ -2,6 +2,11 @@
 add_library(qf_options INTERFACE)
 # The warnings every build shows; CI turns them into errors (QF_WERROR=ON).
 target_compile_options(qf_options INTERFACE -Wall -Wextra -Wshadow)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 at -O3 takes libstdc++'s own string concatenation for overlapping
+  # copies (GCC bug 105651); the warning says nothing of this code there.
+  target_compile_options(qf_options INTERFACE -Wno-restrict)
+endif()
 if(QF_WERROR)
   target_compile_options(qf_options INTERFACE -Werror)
 endif()
