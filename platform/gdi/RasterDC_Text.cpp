@@ -198,8 +198,10 @@ BOOL RasterDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u1
 
 void RasterDC::AddGlyphOutlinesToPath(const std::function<void(cairo_t*)>& setUpText,
                                       const std::vector<cairo_glyph_t>& placed) {
-  // The outlines in device pixels, read back from a scratch context with no transformation of its own.
-  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  // The outlines in device pixels, read back from a scratch context with no
+  // transformation of its own. Its surface is unbounded: on a bounded one
+  // cairo leaves out the glyphs that lie beyond its edges.
+  cairo_surface_t* scratch = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
   cairo_t* cr = cairo_create(scratch);
   setUpText(cr);
   cairo_glyph_path(cr, placed.data(), static_cast<int>(placed.size()));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/fonts/FontService.h"
@@ -248,6 +249,56 @@ TEST(RasterText, TextInAPathBecomesOutlines) {
   EXPECT_EQ(ink.outside, 0);
   // Outlines only: the inside of each stroke stays white.
   EXPECT_LT(ink.inside, ink.boxPixels / 3);
+}
+
+// Text put into a path keeps every glyph wherever it lies on the surface,
+// drawn on the DC or played back from a metafile: filled far to the right it
+// gives the pixels it gives near the left edge, moved.
+TEST(RasterText, TextInAPathFarFromTheOriginKeepsItsGlyphs) {
+  const std::u16string text = u"Hxo";
+  const int width = 1200, height = 48;  // whole pixels in the metafile's frame
+  const int nearX = 10, top = 8, span = 80;
+  auto fill = [&](HDC dc, int x) {
+    FontOnDC selected(dc, Request(u"Arial", -30));
+    SetTextAlign(dc, TA_LEFT | TA_TOP);
+    BeginPath(dc);
+    TextOutW(dc, x, top, text.data(), static_cast<int>(text.size()));
+    EndPath(dc);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    FillPath(dc);
+    SelectObject(dc, old);
+  };
+  const RECT frame{0, 0, width * 2540 / 96, height * 2540 / 96};
+  const struct {
+    const char* how;
+    std::function<void(HDC, int)> draw;
+  } ways[] = {
+      {"on the DC", fill},
+      {"played back",
+       [&](HDC dc, int x) {
+         HENHMETAFILE emf = test::RecordEmf([&](HDC recorder) { fill(recorder, x); }, &frame);
+         const RECT all{0, 0, width, height};
+         PlayEnhMetaFile(dc, emf, &all);
+         DeleteEnhMetaFile(emf);
+       }},
+  };
+  for (const auto& way : ways) {
+    Bitmap nearCanvas(width, height);
+    way.draw(nearCanvas.dc(), nearX);
+    const int ink = nearCanvas.InkAround({0, 0, width, height}).inside;
+    EXPECT_GT(ink, 300) << way.how;
+    for (int x : {300, 700, 1100}) {
+      SCOPED_TRACE(std::string(way.how) + " at x " + std::to_string(x));
+      Bitmap farCanvas(width, height);
+      way.draw(farCanvas.dc(), x);
+      EXPECT_EQ(farCanvas.InkAround({0, 0, width, height}).inside, ink);
+      int differing = 0;
+      for (int y = 0; y < height; ++y)
+        for (int dx = 0; dx < span; ++dx)
+          differing += GetPixel(farCanvas.dc(), x + dx, y) != GetPixel(nearCanvas.dc(), nearX + dx, y);
+      EXPECT_EQ(differing, 0);
+    }
+  }
 }
 
 TEST(RasterText, EscapementDecorationsAndBackground) {
