@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/PropertyTable.h"
+#include "ui/ZKTShapeFill.h"
 #include "ui/ZKTStreamUtils.h"
 #include "ui/ZKTUtils.h"
 #include "ui/ZKTUtils_Internal.h"
@@ -478,11 +479,13 @@ void TZKTImageList::Assign(const qf::TPersistent* source) {
   TZKTCustomImageList::Assign(source);
 }
 
-void ZKTTakeListPicture(TZKTBaseController* list, int listIndex, int imageIndex, TBitmap& target) {
+void ZKTTakeListPicture(TZKTBaseController* list, int listIndex, int imageIndex, TZKTShapeFill& fill) {
+  fill.BeginUpdate();
   auto* images = dynamic_cast<TZKTCustomImageList*>(list);
-  if (images == nullptr || !images->IsValidIndex(listIndex, imageIndex)) {
-    target.Assign(nullptr);
-    return;
-  }
-  images->GetBitmap(listIndex, imageIndex, target);
+  if (images == nullptr || !images->IsValidIndex(listIndex, imageIndex))
+    fill.Bitmap().Assign(nullptr);
+  else
+    images->GetBitmap(listIndex, imageIndex, fill.Bitmap());
+  fill.ListBitmap().Assign(&fill.Bitmap());
+  fill.EndUpdate(false);
 }

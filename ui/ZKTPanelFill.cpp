@@ -288,11 +288,7 @@ bool TZKTCustomPanelFill::ShowDesignFrame() {
 
 void TZKTCustomPanelFill::ImageListChange(int) {
   // The fill's picture is a copy of the list's: one change of the fill, not one per step of the copy.
-  fillObject_->BeginUpdate();
-  ZKTTakeListPicture(ImageList(), ListIndex(), ImageIndex(), fillObject_->Bitmap());
-  // The list's picture is also what the fill's sfBitmapList style draws.
-  fillObject_->ListBitmap().Assign(&fillObject_->Bitmap());
-  fillObject_->EndUpdate(false);
+  ZKTTakeListPicture(ImageList(), ListIndex(), ImageIndex(), *fillObject_);
   SettingsChanged(fillObject_.get());
 }
 

@@ -306,7 +306,7 @@ TEST_F(ZKTListPictureTest, FillsTakeTheChosenPictureOfTheList) {
     const char* name;
     std::function<void(int, int)> choose;
     TBitmap& fill;
-    TBitmap* listFill;  // what the fill's sfBitmapList style draws, where there is one
+    TBitmap& listFill;  // what the fill's sfBitmapList style draws
   } targets[] = {
       {"panel",
        [&](int l, int i) {
@@ -314,21 +314,21 @@ TEST_F(ZKTListPictureTest, FillsTakeTheChosenPictureOfTheList) {
          panel.SetListIndex(l);
          panel.SetImageIndex(i);
        },
-       panel.FillObject().Bitmap(), &panel.FillObject().ListBitmap()},
+       panel.FillObject().Bitmap(), panel.FillObject().ListBitmap()},
       {"label",
        [&](int l, int i) {
          label.SetImageList(&list);
          label.SetListIndex(l);
          label.SetImageIndex(i);
        },
-       label.FillObject().Bitmap(), &label.FillObject().ListBitmap()},
+       label.FillObject().Bitmap(), label.FillObject().ListBitmap()},
       {"alpha",
        [&](int l, int i) {
          alpha.SetImageList(&list);
          alpha.SetListIndex(l);
          alpha.SetImageIndex(i);
        },
-       alpha.FillObject().Bitmap(), nullptr},
+       alpha.FillObject().Bitmap(), alpha.FillObject().ListBitmap()},
   };
   const struct {
     int listIndex, imageIndex, width;
@@ -343,11 +343,9 @@ TEST_F(ZKTListPictureTest, FillsTakeTheChosenPictureOfTheList) {
       if (c.width > 0) {
         EXPECT_EQ(t.fill.Canvas().Pixels(1, 1), c.color);
       }
-      if (t.listFill != nullptr) {
-        EXPECT_EQ(t.listFill->Width(), c.width);
-        if (c.width > 0) {
-          EXPECT_EQ(t.listFill->Canvas().Pixels(1, 1), c.color);
-        }
+      EXPECT_EQ(t.listFill.Width(), c.width);
+      if (c.width > 0) {
+        EXPECT_EQ(t.listFill.Canvas().Pixels(1, 1), c.color);
       }
     }
   // A change of the list reaches every copy through the list's links.
@@ -381,6 +379,26 @@ TEST_F(ZKTListPictureTest, AFreedListLeavesTheAlphaBlendWithout) {
   auto* copy = dynamic_cast<TZKTBaseGraphicControl*>(read.get());
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->BackFX().AlphaBlend().ImageList(), &ZKTDefaultContainer().ImageList());
+}
+
+// An alpha blend whose fill draws the list's picture (sfBitmapList) blends
+// the image with that picture: F + round((I - F) x Strength) per byte, here
+// red over the tiled blue picture at 0.5.
+TEST_F(ZKTListPictureTest, AnAlphaBlendWithTheListsPictureBlendsWithIt) {
+  TZKTImageList list(nullptr);
+  MakePictures(list);
+  TZKTBitmapEffectObject effect;
+  TZKTAlphaObject& alpha = effect.AlphaBlend();
+  alpha.SetImageList(&list);
+  alpha.SetListIndex(1);
+  alpha.SetImageIndex(0);
+  alpha.SetStrength(0.5);
+  alpha.FillObject().SetStyle(sfBitmapList);
+  TBitmap image;
+  Paint(image, 5, 3, clRed);
+  effect.Apply(image);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(image.Canvas().Pixels(x, y), RGB(128, 0, 127)) << x << "," << y;
 }
 
 }  // namespace
