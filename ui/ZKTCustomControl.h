@@ -118,7 +118,9 @@ class TZKTCustomControl : public qf::TCustomControl,
   qf::TColor GetOwnColor() override { return Color(); }
 
   virtual qf::TFont& GetFaceFont();
-  virtual TZKTFxCaption* GetFaceFontFX() { return nullptr; }
+  // The caption effect of the face controller's state (a TZKTFxCaption or a
+  // plain TZKT3DCaption), nil without one.
+  virtual TZKT3DCaption* GetFaceFontFX();
   virtual bool GetFaceTransparent();
   virtual bool GetFaceCtlXP();
   virtual qf::TColor GetFaceColor();
