@@ -559,12 +559,28 @@ bool TZKTCustomMMButton::IsInsideButton(int x, int y) {
   if (!AllowTransparency) return TZKTBaseGraphicButton::IsInsideButton(x, y);
   TZKTFaceEntry face;
   if (!FaceOf(State(), face) || !TZKTBaseGraphicButton::IsInsideButton(x, y)) return false;
-  TColor pixel = Pictures()->PicturePixel(face.ListIndex, face.ImageIndex, x, y);
+  const TRect& r = faceRect_;
+  if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return false;
+  // The picture's pixel that shows at the point: tiles repeat it, a
+  // stretched face scales it.
+  const SIZE size = Pictures()->PictureSize(face.ListIndex);
+  if (size.cx <= 0 || size.cy <= 0) return false;
+  long long px = x - r.left, py = y - r.top;
+  if (faceStyle_ == sbTile) {
+    px %= size.cx;
+    py %= size.cy;
+  } else {
+    px = px * size.cx / (r.right - r.left);
+    py = py * size.cy / (r.bottom - r.top);
+  }
+  const TColor pixel =
+      Pictures()->PicturePixel(face.ListIndex, face.ImageIndex, static_cast<int>(px), static_cast<int>(py));
   return pixel != clNone && pixel != transCol_;
 }
 
 void TZKTCustomMMButton::Paint() {
   if (IsLoading()) return;
+  faceRect_ = TRect{};
   const TRect client = ClientRect();
   if (Pictures() == nullptr) {
     if (!Transparent()) {
@@ -602,8 +618,8 @@ void TZKTCustomMMButton::Paint() {
   }
   const unsigned flags = (quickDraw_ ? 0u : 0x1000u) | FaceStyleFlags(faceStyle_);
   if (hasFace)
-    Pictures()->DrawPicture(face.Canvas(), client, entry.ListIndex, entry.ImageIndex,
-                            flags | (background && !ForceTransparent ? 0u : 64u));
+    faceRect_ = Pictures()->DrawPicture(face.Canvas(), client, entry.ListIndex, entry.ImageIndex,
+                                        flags | (background && !ForceTransparent ? 0u : 64u));
   std::uint8_t s = State();
   TRect text = client;
   if (s == kZKTStateDown || s == kZKTStatePushed || s == kZKTStateMenuOpen) {

@@ -178,6 +178,11 @@ class TZKTCustomMMButton : public TZKTBaseGraphicButton {
 
   // The face painted in a state after the fallbacks; false when none is valid.
   bool FaceOf(std::uint8_t state, TZKTFaceEntry& face);
+  // Where the face was last painted (empty before the first paint and when
+  // no face was drawn).
+  const qf::TRect& FaceRect() const { return faceRect_; }
+  // With AllowTransparency, a point counts only where the face was drawn and
+  // its picture's pixel there is not the transparent colour.
   bool IsInsideButton(int x, int y) override;
   void DefineProperties(qf::TFiler& filer) override;
 
@@ -197,6 +202,7 @@ class TZKTCustomMMButton : public TZKTBaseGraphicButton {
   int captionDown_ = 1;
   bool quickDraw_ = false;
   TZKTBitmapStyle faceStyle_ = sbNone;
+  qf::TRect faceRect_{};
 };
 
 class TZKTMMButton : public TZKTCustomMMButton {

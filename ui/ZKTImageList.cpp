@@ -356,10 +356,11 @@ int TZKTCustomImageList::PictureCount(int listIndex) { return std::max(0, GetIma
 
 qf::SIZE TZKTCustomImageList::PictureSize(int listIndex) { return {GetSize(listIndex, 0), GetSize(listIndex, 1)}; }
 
-void TZKTCustomImageList::DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex,
-                                      unsigned flags) {
-  qf::TRect drawn;
+qf::TRect TZKTCustomImageList::DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex,
+                                           unsigned flags) {
+  qf::TRect drawn = qf::Rect(rect.left, rect.top, rect.left, rect.top);
   DrawInRect(canvas, rect, drawn, listIndex, imageIndex, flags);
+  return drawn;
 }
 
 qf::TColor TZKTCustomImageList::PicturePixel(int listIndex, int imageIndex, int x, int y) {

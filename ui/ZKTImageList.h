@@ -116,7 +116,8 @@ class TZKTCustomImageList : public TZKTCustomContainer, public IZKTPictureList {
   int PictureCount(int listIndex) override;
   qf::SIZE PictureSize(int listIndex) override;
   bool PictureTransparent(int listIndex) override { return GetMasked(listIndex); }
-  void DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex, unsigned flags) override;
+  qf::TRect DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex,
+                        unsigned flags) override;
   qf::TColor PicturePixel(int listIndex, int imageIndex, int x, int y) override;
 
  protected:

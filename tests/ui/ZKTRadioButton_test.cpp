@@ -258,11 +258,12 @@ class StripList : public TZKTBaseController, public IZKTPictureList {
   int PictureCount(int listIndex) override { return listIndex == 0 ? 1 : 0; }
   SIZE PictureSize(int) override { return {48, 12}; }
   bool PictureTransparent(int) override { return false; }
-  void DrawPicture(TCanvas& canvas, const TRect& rect, int, int, unsigned) override {
+  TRect DrawPicture(TCanvas& canvas, const TRect& rect, int, int, unsigned) override {
     for (int i = 0; i < 4; ++i) {
       canvas.Brush().SetColor(ColorOf(i));
       canvas.FillRect(TRect{rect.left + 12 * i, rect.top, rect.left + 12 * (i + 1), rect.bottom});
     }
+    return rect;
   }
   TColor PicturePixel(int, int, int, int) override { return clNone; }
 };
