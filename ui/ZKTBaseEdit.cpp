@@ -97,7 +97,6 @@ bool TZKTBaseEdit::GetBool(int index) const {
     case biReadOnly: return edit_.ReadOnly();
     case biModified: return edit_.Modified();
     case biAutoSelect: return autoSelect_;
-    case biOEMConvert: return oemConvert_;
     case biFocusOnMouseAbove: return focusOnMouseAbove_;
     default: return false;
   }
@@ -119,7 +118,6 @@ void TZKTBaseEdit::SetBool(int index, bool value) {
       if (OnModified) OnModified(this);
       break;
     case biAutoSelect: autoSelect_ = value; break;
-    case biOEMConvert: oemConvert_ = value; break;
     case biFocusOnMouseAbove: focusOnMouseAbove_ = value; break;
     default: break;
   }

@@ -58,6 +58,7 @@ TEST_F(ZKTFileEditTest, WizardSettingsReadFromAFormResource) {
       "    Caret.BlinkRate = 530\n"
       "    ImageIndex = 1\n"
       "    CustomButtonsStyle = ubsFlat\n"
+      "    OEMConvert = True\n"
       "    CustomButtonWidth = 0\n"
       "    Options = [ofReadOnly, ofHideReadOnly, ofPathMustExist, ofFileMustExist, ofEnableSizing, "
       "ofForceShowHidden]\n"
@@ -92,6 +93,8 @@ TEST_F(ZKTFileEditTest, WizardSettingsReadFromAFormResource) {
   EXPECT_EQ(pdf->Filter, "PDF files (*.pdf)|*.pdf");
   EXPECT_EQ(pdf->DefaultExt, "pdf");
   EXPECT_EQ(pdf->CustomButtonCount(), 1);
+  // OEMConvert is read and dropped: there is no OEM code page to convert with.
+  EXPECT_EQ(WriteComponentToText(*pdf).find("OEMConvert"), std::string::npos);
   EXPECT_EQ(doc->CustomButtonsStyle(), ubsWin40);  // read under its old name
   EXPECT_TRUE(doc->Options.Contains(ofOverwritePrompt));
   EXPECT_EQ(doc->DefaultExt, ".doc");
