@@ -609,7 +609,9 @@ void TZKTCustomMMButton::Paint() {
     face.Canvas().Brush().SetColor(Color());
     face.Canvas().FillRect(client);
   } else if (HasBackground()) {
-    DrawBackground(face.Canvas(), client, {Left(), Top()});
+    // The origin is the button's own top-left corner: its place in the
+    // parent's background is added by the offset.
+    DrawBackground(face.Canvas(), client, {0, 0});
   } else {
     // Nothing to compose on: the key colour marks what the parent shows.
     background = false;

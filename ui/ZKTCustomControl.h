@@ -51,7 +51,6 @@ struct TZKTRunTimeOptions {
 
 class TZKTCustomControl : public qf::TCustomControl,
                           public IZKTBackground,
-                          public IZKTControlPlace,
                           public IZKTThemeControl,
                           public IZKTFaceClient {
  public:
@@ -151,12 +150,6 @@ class TZKTCustomControl : public qf::TCustomControl,
   void BackgroundChanged() override;
   qf::TObject* GetChildControl(int index) override;
   int GetChildCount() override { return ControlCount(); }
-
-  // ---- IZKTControlPlace ----
-  qf::TComponent* ParentControl() const override { return Parent(); }
-  bool IsForm() const override { return false; }
-  int Left() const override { return TCustomControl::Left(); }
-  int Top() const override { return TCustomControl::Top(); }
 
   void WndProc(qf::TMessage& message) override;
   void Loaded() override;
