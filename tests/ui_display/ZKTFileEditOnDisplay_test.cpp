@@ -15,11 +15,13 @@
 
 #include "platform/gtk/GtkBackend.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/InstalledFonts.h"
 #include "tests/support/Oracles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/user/Headless.h"
 #include "tests/support/user/Settle.h"
 #include "tests/support/user/VirtualDisplay.h"
+#include "tests/support/zkt/TextPictures.h"
 #include "ui/ZKTFileEdit.h"
 
 namespace zkttest {
@@ -87,6 +89,51 @@ TEST(ZKTFileEditOnDisplay, CaretAndSelectionLookAsOnTheHeadlessSurface) {
     std::vector<std::uint32_t> shown = ShowWithSelection(f, shownWidth, shownHeight);
     ASSERT_EQ(shownWidth, width);
     ASSERT_EQ(shownHeight, height);
+    EXPECT_EQ(shown, headless) << "the surfaces differ";
+    EXPECT_EQ(testkit::ScreenDifferences(GtkNativeWindowId(f.form->Handle()), headless, width, height), 0)
+        << "pixels on the screen differ from the headless surface";
+  }
+  ShutdownWindowing();
+}
+
+// A file name in Chinese, which the edit's font lacks, on the headless surface
+// and then on the display: both show its words as the face that has them draws
+// them (not as boxes), and the screen shows what the surface holds.
+TEST(ZKTFileEditOnDisplay, CharactersTheFontLacksShowOnTheScreen) {
+  QF_REQUIRE_COMMANDS("Xvfb", "import");
+  QF_REQUIRE_ORACLE(testutil::InstalledFaceHas(U'\u6587'), "no installed face has CJK characters");
+  const std::string name = "/tmp/\u6587\u4EF6\u5939/\u62A5\u544A.pdf";  // /tmp/文件夹/报告.pdf
+  const char16_t* words[] = {u"\u6587\u4EF6\u5939", u"\u62A5\u544A"};
+  auto show = [&](EditForm& f, int& width, int& height) {
+    f.form->Show();
+    testkit::Settle(300);
+    f.edit->SetText(name);
+    testkit::Settle(500);
+    return testkit::SurfacePixels(f.form->Handle(), &width, &height);
+  };
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> headless;
+  LOGFONTW standIn;
+  {
+    testkit::HeadlessSession session;
+    EditForm f = MakeForm();
+    headless = show(f, width, height);
+    ASSERT_TRUE(session.SavePng(f.form->Handle(), ::testing::TempDir() + "/file-edit-chinese-headless.png"));
+    ASSERT_TRUE(StandInRequest(f.edit->Font().LogFont(), U'\u6587', standIn));
+  }
+  for (const char16_t* word : words) EXPECT_TRUE(ShowsBlock(headless, width, height, DrawnText(standIn, word)));
+  std::string why;
+  ASSERT_TRUE(testkit::StartVirtualDisplay(&why)) << why;
+  std::string error;
+  ASSERT_TRUE(InstallGtkBackend(&error)) << error;
+  {
+    EditForm f = MakeForm();
+    int shownWidth = 0, shownHeight = 0;
+    const std::vector<std::uint32_t> shown = show(f, shownWidth, shownHeight);
+    ASSERT_EQ(shownWidth, width);
+    ASSERT_EQ(shownHeight, height);
+    for (const char16_t* word : words)
+      EXPECT_TRUE(ShowsBlock(shown, shownWidth, shownHeight, DrawnText(standIn, word)));
     EXPECT_EQ(shown, headless) << "the surfaces differ";
     EXPECT_EQ(testkit::ScreenDifferences(GtkNativeWindowId(f.form->Handle()), headless, width, height), 0)
         << "pixels on the screen differ from the headless surface";

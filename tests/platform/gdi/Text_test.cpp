@@ -12,6 +12,8 @@
 #include "tests/platform/fonts/FontRequest.h"
 #include "tests/platform/gdi/EmfTestSupport.h"
 #include "tests/platform/gdi/RasterCanvas.h"
+#include "tests/support/InstalledFonts.h"
+#include "tests/support/Oracles.h"
 
 namespace qf {
 namespace {
@@ -299,6 +301,75 @@ TEST(RasterText, TextInAPathFarFromTheOriginKeepsItsGlyphs) {
       EXPECT_EQ(differing, 0);
     }
   }
+}
+
+// Characters the font's face lacks are drawn from the stand-in that has them,
+// character by character: text in Arial shows the pixels the same text gives
+// in the stand-in's own family at the same size, drawn on the DC, filled as a
+// path, or played back from a metafile onto the DC.
+TEST(RasterText, CharactersTheFaceLacksAreDrawnFromTheirStandIn) {
+  QF_REQUIRE_ORACLE(testutil::InstalledFaceHas(U'\u6587'), "no installed face has CJK characters");
+  const std::u16string text = u"\u6587\u4EF6\u5939";  // 文件夹
+  const LOGFONTW arial = Request(u"Arial", -24);
+  const FontInstancePtr font = CreateFontInstance(arial);
+  const FontInstance& standIn = font->ForCharacter(text[0]);
+  ASSERT_TRUE(standIn.IsStandIn());
+  const LOGFONTW own = Request(standIn.Face().FamilyName(), -24);
+  ASSERT_EQ(&CreateFontInstance(own)->Face(), &standIn.Face());
+  const int width = 120, height = 48;  // whole pixels in the metafile's frame
+  auto write = [&](HDC dc, const LOGFONTW& lf, bool inPath) {
+    FontOnDC selected(dc, lf);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextAlign(dc, TA_LEFT | TA_BASELINE);
+    if (inPath) BeginPath(dc);
+    TextOutW(dc, 10, 36, text.data(), static_cast<int>(text.size()));
+    if (!inPath) return;
+    EndPath(dc);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    FillPath(dc);
+    SelectObject(dc, old);
+  };
+  const RECT frame{0, 0, width * 2540 / 96, height * 2540 / 96};
+  auto playBack = [&](HDC dc, const LOGFONTW& lf, bool inPath) {
+    HENHMETAFILE emf = test::RecordEmf([&](HDC recorder) { write(recorder, lf, inPath); }, &frame);
+    const RECT all{0, 0, width, height};
+    PlayEnhMetaFile(dc, emf, &all);
+    DeleteEnhMetaFile(emf);
+  };
+  const struct {
+    const char* how;
+    std::function<void(HDC, const LOGFONTW&, bool)> draw;
+    bool inPath;
+  } ways[] = {
+      {"on the DC", write, false},
+      {"in a path", write, true},
+      {"played back", playBack, false},
+      {"played back in a path", playBack, true},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    Bitmap drawn(width, height), expected(width, height);
+    way.draw(drawn.dc(), arial, way.inPath);
+    way.draw(expected.dc(), own, way.inPath);
+    EXPECT_GT(expected.InkAround({0, 0, width, height}).inside, 100);
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) differing += GetPixel(drawn.dc(), x, y) != GetPixel(expected.dc(), x, y);
+    EXPECT_EQ(differing, 0);
+  }
+  // Measured as drawn: the extent is the stand-in's.
+  HDC screen = GetDC(nullptr);
+  SIZE inArial{}, inOwn{};
+  {
+    FontOnDC selected(screen, arial);
+    GetTextExtentPoint32W(screen, text.data(), static_cast<int>(text.size()), &inArial);
+  }
+  {
+    FontOnDC selected(screen, own);
+    GetTextExtentPoint32W(screen, text.data(), static_cast<int>(text.size()), &inOwn);
+  }
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(inArial.cx, inOwn.cx);
 }
 
 TEST(RasterText, EscapementDecorationsAndBackground) {
