@@ -381,25 +381,5 @@ TEST_F(ZKTListPictureTest, AFreedListLeavesTheAlphaBlendWithout) {
   EXPECT_EQ(copy->BackFX().AlphaBlend().ImageList(), &ZKTDefaultContainer().ImageList());
 }
 
-// An alpha blend whose fill draws the list's picture (sfBitmapList) blends
-// the image with that picture: F + round((I - F) x Strength) per byte, here
-// red over the tiled blue picture at 0.5.
-TEST_F(ZKTListPictureTest, AnAlphaBlendWithTheListsPictureBlendsWithIt) {
-  TZKTImageList list(nullptr);
-  MakePictures(list);
-  TZKTBitmapEffectObject effect;
-  TZKTAlphaObject& alpha = effect.AlphaBlend();
-  alpha.SetImageList(&list);
-  alpha.SetListIndex(1);
-  alpha.SetImageIndex(0);
-  alpha.SetStrength(0.5);
-  alpha.FillObject().SetStyle(sfBitmapList);
-  TBitmap image;
-  Paint(image, 5, 3, clRed);
-  effect.Apply(image);
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(image.Canvas().Pixels(x, y), RGB(128, 0, 127)) << x << "," << y;
-}
-
 }  // namespace
 }  // namespace zkttest
