@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/CodePages.h"
 #include "tests/support/Shell.h"
 
 namespace qf::testutil {
@@ -95,21 +96,14 @@ inline std::string Unescape(const std::string& text) {
       out += text[i];
       continue;
     }
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | code >> 6);
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | code >> 12);
-      out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
+    std::u16string unit;
+    if (code >= 0x10000) {
+      unit += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      unit += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
     } else {
-      out += static_cast<char>(0xF0 | code >> 18);
-      out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-      out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
+      unit += static_cast<char16_t>(code);
     }
+    out += qf::WideToUtf8(unit);
     i = end;
   }
   return out;
