@@ -98,6 +98,14 @@ void HeadlessSession::CloseFromManager(HWND top) {
   QueueInput(e);
 }
 
+void HeadlessSession::FocusFromManager(HWND top, bool gained) {
+  InputEvent e;
+  e.kind = InputKind::Focus;
+  e.window = top;
+  e.active = gained;
+  QueueInput(e);
+}
+
 int HeadlessSession::PumpUntilIdle() {
   constexpr int kLimit = 100000;  // a window that keeps posting to itself would never let this end
   MSG msg;

@@ -36,6 +36,9 @@ class HeadlessSession {
   void Type(const std::string& text);
   void Press(UINT vk);  // down and up, with the character of Enter, Tab, Escape, Backspace
   void CloseFromManager(HWND top);
+  // The window manager gives the keyboard focus to another program (false)
+  // or back to `top` (true).
+  void FocusFromManager(HWND top, bool gained);
 
   // Takes and dispatches everything waiting (TranslateMessage too); the
   // number of messages dispatched.
