@@ -351,6 +351,40 @@ TEST_F(ZKTEditTest, MouseSetsTheCursorAlsoPastTheText) {
   EXPECT_EQ(Selection(), "cdef");
 }
 
+// An emoji is two UTF-16 units: typed, selected, deleted and hit by the
+// mouse, it stays one character.
+TEST_F(ZKTEditTest, AnEmojiIsEditedAndHitWhole) {
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  edit->SetText("");
+  session->KeyDown('A', 'a');
+  session->KeyUp('A');
+  session->KeyDown('A', 0x1F600);
+  session->KeyUp('A');
+  Pump();
+  EXPECT_EQ(edit->GetText(), "a" + emoji);
+  Keys("+<Left>");
+  EXPECT_EQ(Selection(), emoji);
+  Keys("<End><Back>");
+  EXPECT_EQ(edit->GetText(), "a");
+
+  edit->SetText("a" + emoji + "b");
+  const int left = edit->CursorX(2), right = edit->CursorX(4);
+  ASSERT_GT(right - left, 3) << "the emoji has a width";
+  struct Case {
+    const char* name;
+    int x;
+    int cursor;
+  } cases[] = {{"on its right half", right, 4}, {"on its left half", left + 2, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(edit->PositionAt(c.x), c.cursor);
+    session->Advance(1000);  // not a double click
+    session->Click(edit->Handle(), c.x, 11);
+    Pump();
+    EXPECT_EQ(edit->CursorPos(), c.cursor);
+  }
+}
+
 TEST_F(ZKTEditTest, DraggingTheSelectionMovesTheText) {
   edit->SetText("abc def");
   const HWND h = edit->Handle();
