@@ -258,6 +258,12 @@ void TZKTButtonControl::WndProc(TMessage& message) {
       TZKTCustomPanel::WndProc(message);
       Relayout();
       return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      // The focus rectangle (and a flat glyph) shows where the keyboard is.
+      TZKTCustomPanel::WndProc(message);
+      Invalidate();
+      return;
     default: break;
   }
   TZKTCustomPanel::WndProc(message);

@@ -192,6 +192,23 @@ TEST_F(ZKTRadioKeysTest, ArrowsPassOverWhatCannotTakeTheFocusAndKeepReadOnlyRadi
   EXPECT_EQ(Clicks(), "2");
 }
 
+TEST_F(ZKTRadioKeysTest, TheFocusRectangleComesAndGoesWithTheFocus) {
+  TZKTRadioButton& r = *radios[0];
+  r.SetChecked(true);
+  r.SetColor(clWhite);
+  r.SetUseFocusColor(true);
+  r.SetFocusColor(clRed);
+  form->Show();
+  before->SetFocus();
+  Pump();
+  auto framed = [&] { return Pixel(r, r.TextRect().left, r.TextRect().top) == static_cast<COLORREF>(clRed); };
+  EXPECT_FALSE(framed());
+  Keys("T");
+  EXPECT_TRUE(framed()) << "Tab onto the radio shows where the focus is";
+  Keys("T");
+  EXPECT_FALSE(framed()) << "Tab away takes the rectangle away";
+}
+
 TEST_F(ZKTRadioTest, OnlyTheChoiceOfAGroupIsATabStop) {
   TZKTCustomPanel& a = Panel(0);
   TZKTCustomPanel& b = Panel(150);
