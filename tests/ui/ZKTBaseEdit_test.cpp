@@ -12,6 +12,7 @@
 #include "platform/vcl/Clipboard.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/ui/ZKTControlsFixture.h"
 #include "ui/ZKTClass.h"
 #include "ui/ZKTCustomEdit.h"
@@ -383,6 +384,29 @@ TEST_F(ZKTEditTest, AnEmojiIsEditedAndHitWhole) {
     Pump();
     EXPECT_EQ(edit->CursorPos(), c.cursor);
   }
+}
+
+// The text starts as far from the frame as in the platform's own edit.
+TEST_F(ZKTEditTest, TextKeepsThePlatformEditsMarginFromTheFrame) {
+  TEdit plain(form.get());
+  plain.SetParent(form.get());
+  plain.SetBounds(220, 10, 150, 22);
+  plain.Font().Assign(&edit->Font());
+  plain.SetText("Hello");
+  edit->SetText("Hello");
+  other->SetFocus();
+  Pump();
+  // The first column with ink in the client area's middle row.
+  auto firstInk = [&](TWinControl& control) {
+    RECT client{};
+    GetClientRect(control.Handle(), &client);
+    const COLORREF ground = Pixel(control, client.right / 2, 1);
+    for (int x = 0; x < client.right; ++x)
+      if (Pixel(control, x, client.bottom / 2) != ground) return x;
+    return -1;
+  };
+  EXPECT_GE(firstInk(*edit), kEditTextMargin);
+  EXPECT_EQ(firstInk(*edit), firstInk(plain));
 }
 
 TEST_F(ZKTEditTest, DraggingTheSelectionMovesTheText) {
