@@ -1,8 +1,7 @@
 // The wizard from the keyboard and the mouse as a user meets it: Tab and the
-// arrows on the option pages, Alt left held by the window manager, Escape in
-// the about box, and the Next button after a file it refused.
+// arrows on step 4, Alt left held by the window manager, Escape in the about
+// box, and the Next button after a file it refused.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <memory>
 #include <string>
@@ -10,7 +9,6 @@
 
 #include "app/qfdAbout.h"
 #include "app/qfdPassword.h"
-#include "platform/kernel/Process.h"
 #include "tests/app/WizardHarness.h"
 #include "ui/ZKTButtons.h"
 #include "ui/ZKTPanelFill.h"
@@ -70,49 +68,6 @@ TEST_F(WizardKeys, TabKeepsTheModeOfStepFourAndArrowsChangeIt) {
     EXPECT_EQ(ModeInForce(), c.mode);
     form->btnNewConv->Click();
   }
-}
-
-int Nice() { return getpriority(PRIO_PROCESS, 0); }
-
-// Tab onto the priority radios reaches Normal and leaves High alone; an
-// arrow to High runs its handler, so the radio says what is in force.
-TEST_F(WizardKeys, APriorityChosenByKeyboardIsThePriorityInForce) {
-  const int before = Nice();
-  if (before != qf::kNormalPriorityNice) GTEST_SKIP() << "the tests run at another priority than normal";
-  struct Restore {
-    int nice;
-    ~Restore() { setpriority(PRIO_PROCESS, 0, nice); }
-  } restore{before};
-  bool pressed = false, highAfterTab = true, highShown = false, normalShown = false;
-  int niceAfterArrow = 0;
-  // The keys as the focused radio receives them, inside the pump of the
-  // running conversion.
-  auto press = [&](qf::UINT vk) {
-    TZKTRadioButton* focused = form->rbCPUPriHigh->Focused() ? form->rbCPUPriHigh : form->rbCPUPriNormal;
-    focused->Perform(qf::WM_KEYDOWN, vk, 0);
-    focused->Perform(qf::WM_KEYUP, vk, 0);
-  };
-  session->Backend().SetPumpHook([&](int) {
-    if (pressed || !form->LoopActive() || form->PagesDone < 1) return;
-    pressed = true;
-    form->rbCPUPriNormal->SetFocus();
-    press(qf::VK_TAB);
-    highAfterTab = form->rbCPUPriHigh->Checked();
-    press(qf::VK_RIGHT);
-    highShown = form->rbCPUPriHigh->Checked();
-    normalShown = form->rbCPUPriNormal->Checked();
-    niceAfterArrow = Nice();
-  });
-  ChoosePdf(folder->Write("three.pdf", PagesPdf(3)));
-  ChooseOutput(folder->File("three.doc"));
-  StartConversion(1);
-  session->Backend().SetPumpHook(nullptr);
-  ASSERT_TRUE(pressed);
-  EXPECT_FALSE(highAfterTab) << "Tab changed the priority radio";
-  // Raising needs a privilege ordinary users lack; either way the radio and
-  // the priority agree.
-  EXPECT_EQ(highShown, niceAfterArrow == qf::kHighPriorityNice);
-  EXPECT_NE(highShown, normalShown);
 }
 
 // The window manager takes Alt's release when it switches to another

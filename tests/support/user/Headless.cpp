@@ -91,18 +91,15 @@ void HeadlessSession::Type(const std::string& text) {
   }
 }
 
-void HeadlessSession::CloseFromManager(HWND top) {
-  InputEvent e;
-  e.kind = InputKind::Close;
-  e.window = top;
-  QueueInput(e);
-}
+void HeadlessSession::CloseFromManager(HWND top) { FromManager(InputKind::Close, top, false); }
 
-void HeadlessSession::FocusFromManager(HWND top, bool gained) {
+void HeadlessSession::FocusFromManager(HWND top, bool gained) { FromManager(InputKind::Focus, top, gained); }
+
+void HeadlessSession::FromManager(InputKind kind, HWND top, bool active) {
   InputEvent e;
-  e.kind = InputKind::Focus;
+  e.kind = kind;
   e.window = top;
-  e.active = gained;
+  e.active = active;
   QueueInput(e);
 }
 

@@ -52,6 +52,7 @@ class HeadlessSession {
 
  private:
   void Mouse(InputKind kind, HWND hwnd, int x, int y, int button, int wheel = 0);
+  void FromManager(InputKind kind, HWND top, bool active);
   HeadlessBackend* backend_;
 };
 
