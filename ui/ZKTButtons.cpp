@@ -181,10 +181,7 @@ bool TZKTBaseGraphicButton::IsInsideButton(int x, int y) { return x >= 0 && y >=
 
 void TZKTBaseGraphicButton::SetEnabled(bool enabled) {
   TZKTBaseControl::SetEnabled(enabled);
-  if (enabled)
-    SetState(RestingState());
-  else
-    SetState(pressed_ ? kZKTStateDisabledDown : kZKTStateDisabled);
+  SetState(RestingState());
 }
 
 void TZKTBaseGraphicButton::MouseEnter() {
@@ -249,8 +246,10 @@ void TZKTBaseGraphicButton::MouseUp(TMouseButton button, TShiftState shift, int 
   }
   if (groupIndex_ != 0) SetPressed(!pressed_);
   if (!RepeatedClick) Click();
-  bool over = AllowMouseOver && IsInsideButton(x, y);
-  SetState(pressed_ ? kZKTStateDown : over ? kZKTStateMouseOver : kZKTStateUp);
+  // The click may have disabled the button (a Start that found nothing to
+  // convert): it then looks disabled, not lit.
+  bool over = Enabled() && AllowMouseOver && IsInsideButton(x, y);
+  SetState(over && !pressed_ ? static_cast<std::uint8_t>(kZKTStateMouseOver) : RestingState());
 }
 
 void TZKTBaseGraphicButton::SetDropDownMenu(TPopupMenu* menu) {

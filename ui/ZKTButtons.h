@@ -122,7 +122,11 @@ class TZKTBaseGraphicButton : public TZKTBaseControl {
   void Accelerate();
   void GlyphFromImageList();
   std::unique_ptr<TZKTTimer> MakeTimer(int interval, std::function<void()> tick);
-  std::uint8_t RestingState() const { return pressed_ ? kZKTStateDown : kZKTStateUp; }
+  // The state without the mouse on it; a disabled button looks disabled.
+  std::uint8_t RestingState() const {
+    if (!Enabled()) return pressed_ ? kZKTStateDisabledDown : kZKTStateDisabled;
+    return pressed_ ? kZKTStateDown : kZKTStateUp;
+  }
 
   void LookChanged(qf::TObject*);
 
