@@ -384,9 +384,11 @@ class TkqCustomPDFDocument : public TkqComponent {
   std::unique_ptr<TkqPDFObject> FindDestination(std::string_view name) const;
 
   // --- Pages
-  void ReadPageTree(std::int32_t objectNumber, const TkqPDFDictObject* inherited);
-  void ReadPageTreeNode(std::int32_t objectNumber, const TkqPDFDictObject* inherited, int depth,
-                        std::set<std::int32_t>& visited);
+  // Nodes are read at the generation their references give: an object
+  // updated in place by an editor has a generation above 0.
+  void ReadPageTree(std::int32_t objectNumber, const TkqPDFDictObject* inherited, std::uint16_t generation = 0);
+  void ReadPageTreeNode(std::int32_t objectNumber, std::uint16_t generation, const TkqPDFDictObject* inherited,
+                        int depth, std::set<std::int32_t>& visited);
   // Pages are numbered from 1. Outside 1..PageCount these raise
   // EInvalidPageError "Invalid page number (%d)", except GetPageSize and
   // GetPageRect, which raise the list's index error.

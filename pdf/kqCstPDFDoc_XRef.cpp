@@ -140,6 +140,7 @@ void TkqCustomPDFDocument::TakeTrailerValues(const TkqPDFDictObject& trailer) {
   if (Trailer->RootObjectNumber < 0) {
     if (const auto* root = dynamic_cast<const TkqPDFIndirectReference*>(trailer.GetValueByName("/Root"))) {
       Trailer->RootObjectNumber = root->ObjectNumber;
+      Trailer->RootGeneration = root->Generation;
     }
   }
   if (!heldID_) {
