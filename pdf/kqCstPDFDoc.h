@@ -382,6 +382,9 @@ class TkqCustomPDFDocument : public TkqComponent {
   void LoadObjectReferences(TkqPDFObject* obj);
   // A clone of the named destination, nil when absent.
   std::unique_ptr<TkqPDFObject> FindDestination(std::string_view name) const;
+  // " object N" for an object loaded from the file (a reference or the value
+  // it leads to), empty for any other; for the texts of failures.
+  std::string ObjectNumberText(const TkqPDFObject* object) const;
 
   // --- Pages
   void ReadPageTree(std::int32_t objectNumber, const TkqPDFDictObject* inherited);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pdf/kqCstPDFDoc.h"
+#include "pdf/kqPDFConsts.h"
 #include "pdf/kqPDFResStrs.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
@@ -154,7 +155,7 @@ std::string TkqCustomPDFDocument::GetMetadataText() const {
           GetDecodeFilters(ObjectStore->Dereference(stream->Dict()->GetValueByName("/Filter")), ObjectStore.get()))) {
     return {};
   }
-  std::unique_ptr<qf::TMemoryStream> data = DecodeStream(*stream, ObjectStore.get());
+  std::unique_ptr<qf::TMemoryStream> data = DecodeStream(*stream, ObjectStore.get(), kqMaxTextStreamSize);
   return std::string(reinterpret_cast<const char*>(data->Memory()), static_cast<std::size_t>(data->Size()));
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "pdf/kqCstPDFDoc.h"
+#include "pdf/kqFilterStreams.h"
 #include "pdf/kqPDFConsts.h"
 #include "pdf/kqPDFResStrs.h"
 #include "pdf/kqPDFStreamReader.h"
@@ -127,6 +128,19 @@ TkqPDFIndirectObject* TkqCustomPDFDocument::LoadObject(std::int32_t objectNumber
     return unstored->get();
   }
   return ObjectStore->Add(std::move(object));
+}
+
+std::string TkqCustomPDFDocument::ObjectNumberText(const TkqPDFObject* object) const {
+  if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(object)) {
+    return " object " + std::to_string(ref->ObjectNumber);
+  }
+  // Only a failure asks, so a walk of the store is cheap enough; a packed
+  // object cannot be the value in hand.
+  for (int i = 0; object != nullptr && ObjectStore && i < ObjectStore->Count(); ++i) {
+    const TkqPDFIndirectObject* stored = ObjectStore->GetObject(i);
+    if (!stored->IsPacked() && stored->Obj() == object) return " object " + std::to_string(stored->ObjectNumber);
+  }
+  return "";
 }
 
 // --- The reference walk
@@ -371,8 +385,7 @@ class PackedObjectStream final : public TkqPDFObjectSource {
   qf::TMemoryStream* Decoded() {
     if (kept_) return kept_.get();
     if (qf::TMemoryStream* recent = last_->Find(this)) return recent;
-    encoded_->SetPosition(0);
-    std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(*encoded_, filters_);
+    std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(*encoded_, filters_, {}, kqMaxObjectStreamSize);
     // The decoder's room to spare is not kept.
     auto exact = std::make_unique<qf::TMemoryStream>();
     exact->LoadFromStream(*decoded);
@@ -467,9 +480,11 @@ void TkqCustomPDFDocument::UnpackObjectStream(std::int32_t streamNumber,
   }
   if (!HasType(dict, "/ObjStm")) {
     // Not an object stream; its filters are still tried, as a failure to
-    // decode it ends the load.
-    stream->Data()->SetPosition(0);
-    DecodeStream(*stream->Data(), filters);
+    // decode it ends the load. Nothing of it is kept.
+    std::unique_ptr<TkqDecodedStream> decoded = OpenDecodedStream(*stream->Data(), filters, {}, kqMaxObjectStreamSize);
+    std::vector<std::uint8_t> scratch(64 * 1024);
+    while (decoded->Read(scratch.data(), static_cast<std::int64_t>(scratch.size())) > 0) {
+    }
     return;
   }
   auto source = std::make_shared<PackedObjectStream>(DocNumber, stream->SetData(nullptr), filters, lastDecoded);

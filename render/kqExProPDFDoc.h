@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "pdf/kqExPDFDoc.h"
@@ -39,6 +40,7 @@
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Graphics.h"
+#include "render/kqFontDataCache.h"
 #include "render/kqRenderConsts.h"
 
 class TkqExProPDFDocument;
@@ -462,6 +464,8 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
  public:
   explicit TkqExProPDFDocument(qf::TComponent* owner);
   ~TkqExProPDFDocument() override;
+  // What the base frees, and the font data read from the document.
+  void ClearDocument() override;
 
   // Draws page `pageNo` (from 1) onto `canvas`. Raises EInvalidPageError for
   // a page that is not there, and whatever a handler raises; the page's
@@ -477,6 +481,9 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   // Counts one failure of `kind` on the page being drawn and fires OnWarning
   // with `what`, which names the object number or the operator.
   void NoteFailure(int TkqFailureCount::*kind, const std::string& what);
+  // The same, counted and told once a page whatever the number of times it
+  // is met: the failure of one stream that several fonts name.
+  void NoteFailureOnce(int TkqFailureCount::*kind, const std::string& what);
   // Counts one operator (or, with `form`, one form drawn) against the page's
   // budget; false once the budget is spent, when the page ends where it is
   // (told once through OnWarning).
@@ -485,9 +492,6 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   bool PageCut() const { return pageCut_; }
   // A string shown only up to kqMaxShownCodes (told once a page).
   void NoteTextCut();
-  // " object N" for an object loaded from the file (a reference or the value
-  // it leads to), empty for any other; for the texts of failures.
-  std::string ObjectNumberText(const TkqPDFObject* object) const;
   // The page's content: its /Contents stream decoded, or the streams of a
   // /Contents array decoded and joined, each followed by CR LF.
   std::string GetPageContent(int pageNo);
@@ -588,6 +592,8 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   TkqOnRenderTextEvent OnRenderText;
   bool CustomRenderText = false;
   TkqPDFFontList PageFonts;
+  // The document's font programs and CMaps, read once (kqFontDataCache.h).
+  TkqFontDataCache FontData;
   std::uint8_t EncodingKind = 0;           // 0 WinAnsi, 1 MacRoman, 2 PDFDoc, 3 Standard
   TkqPDFObject* CurrentXObject = nullptr;  // borrowed: the XObject being drawn
   // Borrowed: the XObjects being drawn, innermost last (CurrentXObject is
@@ -618,6 +624,7 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   int pageFormDraws_ = 0;
   bool pageCut_ = false;
   bool pageTextCut_ = false;
+  std::unordered_set<std::string> failuresTold_;  // NoteFailureOnce's, on the page being drawn
 };
 
 // Keeps a resource dictionary on the document's stack for the life of the

@@ -342,7 +342,9 @@ void WidgetPainter::DrawAppearance(TkqPDFStreamObject& stream, const WidgetRect&
   }
   const TkqResourceScope scope(document_, resources);
 
-  std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(stream, document_.ObjectStore.get());
+  // An appearance is drawn as part of its page, and held to its limit.
+  std::unique_ptr<qf::TMemoryStream> decoded =
+      DecodeStream(stream, document_.ObjectStore.get(), static_cast<std::int64_t>(kqMaxPageContentSize));
   parser->SetContent(
       std::string(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size())));
   decoded.reset();
