@@ -91,6 +91,34 @@ inline constexpr std::uint8_t kqParseWidget = 8;  // bit 3: a widget appearance
 
 struct TkqBuiltInWidth;
 
+// A font's /ToUnicode mappings: code to characters, the first mapping of a
+// code winning. The mappings of one CMap are made once per document and
+// shared by every font record that names it (kqFontDataCache.h); adding to
+// shared mappings copies them first.
+class TkqToUnicodeMap {
+ public:
+  using Map = std::unordered_map<std::uint32_t, std::u16string>;
+
+  TkqToUnicodeMap() = default;
+  explicit TkqToUnicodeMap(std::shared_ptr<Map> shared) : map_(std::move(shared)) {}
+
+  Map::const_iterator find(std::uint32_t code) const { return Get().find(code); }
+  Map::const_iterator begin() const { return Get().begin(); }
+  Map::const_iterator end() const { return Get().end(); }
+  bool empty() const { return Get().empty(); }
+  std::size_t size() const { return Get().size(); }
+  std::size_t count(std::uint32_t code) const { return Get().count(code); }
+  const std::u16string& at(std::uint32_t code) const { return Get().at(code); }
+  // Maps `code` unless it is mapped already.
+  void emplace(std::uint32_t code, std::u16string text);
+  // The mappings, for other records to share.
+  const std::shared_ptr<Map>& Shared() const { return map_; }
+
+ private:
+  const Map& Get() const;
+  std::shared_ptr<Map> map_;  // nil: none
+};
+
 // One font of a content's /Font resources, with what the renderer needs to
 // decode and measure its strings. The document's page font list owns it.
 class TkqPageFont : public TkqPDFFontObject {
@@ -106,7 +134,7 @@ class TkqPageFont : public TkqPDFFontObject {
   // The characters of each one-byte code (simple fonts).
   std::array<std::u16string, 256> SingleByte;
   // /ToUnicode: code to characters; the first mapping of a code wins.
-  std::unordered_map<std::uint32_t, std::u16string> ToUnicode;
+  TkqToUnicodeMap ToUnicode;
   std::string Collection;     // /Registry + /Ordering of a /Type0 font, such as "AdobeJapan1"
   bool UnicodeCodes = false;  // a /Type0 font whose CMap's codes are UCS-2 (such as /UniJIS-UCS2-H)
 

@@ -421,7 +421,7 @@ void TkqExProPDFDocument::LoadFontEncoding(TkqPageFont& font) {
     if (!read.Failure.empty()) {
       NoteFailureOnce(&TkqFailureCount::Fonts, "ToUnicode CMap" + ObjectNumberText(cmap) + ": " + read.Failure);
     }
-    font.ToUnicode = read.Map;
+    font.ToUnicode = TkqToUnicodeMap(read.Map);
   }
 
   if (font.IsType0) {

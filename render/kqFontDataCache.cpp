@@ -60,7 +60,7 @@ const TkqFontDataCache::TToUnicode& TkqFontDataCache::ToUnicode(const TkqPDFStre
     kqParseToUnicodeCMap(
         std::string_view(reinterpret_cast<const char*>(data->Memory()), static_cast<std::size_t>(data->Size())),
         parsed);
-    entry->second.Map = std::move(parsed.ToUnicode);
+    entry->second.Map = parsed.ToUnicode.Shared();
   } catch (const qf::Exception& e) {
     entry->second.Failure = e.Message();
   } catch (const std::bad_alloc&) {

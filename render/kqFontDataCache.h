@@ -9,6 +9,7 @@
 // live as long as the document: the owner clears the cache whenever it
 // reads another document or lets this one go.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -29,9 +30,10 @@ class TkqFontDataCache {
   };
   const TProgramEncoding& ProgramEncoding(const TkqPDFStreamObject& program, bool cff, const TkqPDFObjectStore* store);
 
-  // The mappings of a /ToUnicode CMap (decoded up to kqMaxTextStreamSize).
+  // The mappings of a /ToUnicode CMap (decoded up to kqMaxTextStreamSize),
+  // for the font records that name it to share.
   struct TToUnicode {
-    std::unordered_map<std::uint32_t, std::u16string> Map;  // code to characters, the first mapping of a code wins
+    std::shared_ptr<std::unordered_map<std::uint32_t, std::u16string>> Map;  // nil: none
     std::string Failure;  // why the CMap could not be read (it maps nothing); empty when it was
   };
   const TToUnicode& ToUnicode(const TkqPDFStreamObject& cmap, const TkqPDFObjectStore* store);
