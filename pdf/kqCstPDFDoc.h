@@ -587,6 +587,11 @@ class TkqCustomPDFDocument : public TkqComponent {
     TkqPDFIndirectObject* Object;
     std::shared_ptr<TkqPDFObjectSource> Source;
     std::int64_t Offset;
+    // Taken while the member is first parsed, for the walk of a member kept
+    // packed: a page-tree node (not walked), and the references the walk
+    // would meet, in its order.
+    bool PageTreeNode = false;
+    std::vector<std::pair<std::int32_t, std::uint16_t>> References;  // object and generation numbers
   };
   // Stores the members of the object stream `streamNumber`, each with the
   // stream as its source; `lastDecoded` is shared by the document's packed

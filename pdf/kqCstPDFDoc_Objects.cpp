@@ -28,6 +28,31 @@ std::int64_t IntegerOf(const TkqPDFObject* obj, std::int64_t fallback) {
   return fallback;
 }
 
+// The references the document's walk (WalkObject) meets in `obj`, in its
+// order, within the same nesting limit: those of the arrays and
+// dictionaries inside it. A named /Dest or /D holds none.
+void ReferencesWalked(const TkqPDFObject* obj, int depth, std::vector<std::pair<std::int32_t, std::uint16_t>>& out) {
+  if (obj == nullptr || depth > kqMaxObjectNesting) return;
+  switch (obj->ObjectType()) {
+    case otIndirectReference: {
+      const auto* ref = static_cast<const TkqPDFIndirectReference*>(obj);
+      out.emplace_back(ref->ObjectNumber, ref->Generation);
+      break;
+    }
+    case otArray: {
+      const auto* array = static_cast<const TkqPDFArrayObject*>(obj);
+      for (int i = 0; i < array->GetCount(); ++i) ReferencesWalked(array->GetItem(i), depth + 1, out);
+      break;
+    }
+    case otDict: {
+      const auto* dict = static_cast<const TkqPDFDictObject*>(obj);
+      for (int i = 0; i < dict->GetCount(); ++i) ReferencesWalked(dict->GetValue(i), depth + 1, out);
+      break;
+    }
+    default: break;
+  }
+}
+
 // The content of a string without its delimiters, or a name without its
 // slash: the key of a named destination.
 bool DestinationName(const TkqPDFObject* obj, std::string& name) {
@@ -329,7 +354,7 @@ TkqMaybeOwned<TkqPDFNameObject> TkqCustomPDFDocument::ResolveName(TkqPDFObject* 
 // destinations), so a few decoded streams serve them; the bytes kept are
 // bounded, the newest stream being kept whatever its size.
 struct TkqLastDecodedObjectStream {
-  static constexpr std::size_t kMaxStreams = 32;
+  static constexpr std::size_t kMaxStreams = 256;
   static constexpr std::int64_t kMaxBytes = 4 << 20;
 
   struct Entry {
@@ -443,12 +468,27 @@ void TkqCustomPDFDocument::ReadObjectStreams() {
   }
   for (const ObjectStreamMember& member : members) {
     // Page-tree nodes are walked by the page-tree reader, with their
-    // inherited attributes.
+    // inherited attributes. A packed member is walked through the references
+    // taken when it was parsed, the same the walk of its value would meet,
+    // so that it is not parsed again.
+    if (keepPacked) {
+      if (member.PageTreeNode) continue;
+      const std::size_t base = walkQueue_.size();
+      for (const auto& [number, generation] : member.References) {
+        LoadReference(TkqPDFIndirectReference(DocNumber, number, generation));
+      }
+      while (walkQueue_.size() > base) {
+        TkqPDFObject* next = walkQueue_.back();
+        walkQueue_.pop_back();
+        WalkObject(next, 0);
+      }
+      member.Object->IncRefCount();
+      continue;
+    }
     if (!HasType(dynamic_cast<TkqPDFDictObject*>(member.Object->Obj()), "/Pages")) {
       LoadObjectReferences(member.Object->Obj());
       member.Object->IncRefCount();
     }
-    if (keepPacked) member.Object->Pack(member.Source, member.Offset);
   }
 }
 
@@ -530,9 +570,11 @@ void TkqCustomPDFDocument::UnpackObjectStream(std::int32_t streamNumber,
       if (auto* info = dynamic_cast<TkqPDFDictObject*>(member.get())) Info->SetDict(info->Clone());
       continue;
     }
-    TkqPDFIndirectObject* stored =
-        ObjectStore->Add(std::make_unique<TkqPDFIndirectObject>(DocNumber, std::move(member), number, 0));
-    members.push_back({stored, source, first + relative});
+    ObjectStreamMember stored{nullptr, source, first + relative};
+    stored.PageTreeNode = HasType(dynamic_cast<TkqPDFDictObject*>(member.get()), "/Pages");
+    if (!stored.PageTreeNode) ReferencesWalked(member.get(), 0, stored.References);
+    stored.Object = ObjectStore->Add(std::make_unique<TkqPDFIndirectObject>(DocNumber, std::move(member), number, 0));
+    members.push_back(std::move(stored));
   }
   ObjectStreamReader.reset();
 }
