@@ -390,10 +390,11 @@ class TkqPDFContentStreamParser {
   // XObjects (kqExProPDFDoc_Images.cpp)
   void DrawXObject();
   // Draws a picture into the unit square of the current transform, with the
-  // fill alpha; a picture the drawing layer cannot load draws nothing.
+  // fill alpha; a picture the drawing layer cannot load draws nothing, and
+  // the answer says why (empty when it was drawn).
   // Draws the picture and lets it go as soon as the drawing layer has its
   // own pixels, so that a large image is not held twice while it is drawn.
-  void DrawPicture(std::unique_ptr<qf::TGraphic> picture);
+  std::string DrawPicture(std::unique_ptr<qf::TGraphic> picture);
   // Draws the drawing layer's own image the same way.
   void DrawImage(qf::GpImage& image);
 

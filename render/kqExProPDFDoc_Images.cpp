@@ -825,19 +825,25 @@ void TkqPDFContentStreamParser::DrawXObject() {
   if (item && item->Kept) {
     DrawImage(*item->Kept);
   } else if (item && item->Picture) {
-    DrawPicture(std::move(item->Picture));
+    // A picture lost on its way to the page is told as an image that failed.
+    if (const std::string lost = DrawPicture(std::move(item->Picture)); !lost.empty()) {
+      Document->NoteFailure(&TkqFailureCount::Images, "Image" + Document->ObjectNumberText(xobject) + ": " + lost);
+    }
   }
 }
 
-void TkqPDFContentStreamParser::DrawPicture(std::unique_ptr<qf::TGraphic> picture) {
-  if (Graphics() == nullptr) return;
+std::string TkqPDFContentStreamParser::DrawPicture(std::unique_ptr<qf::TGraphic> picture) {
+  if (Graphics() == nullptr) return {};
   TkqGpImage image;
   try {
     image = ToGpImage(*picture);
   } catch (const std::bad_alloc&) {
+    return "out of memory";
   }
   picture.reset();
-  if (image) DrawImage(*image);
+  if (!image) return "the picture could not be loaded";
+  DrawImage(*image);
+  return {};
 }
 
 void TkqPDFContentStreamParser::DrawImage(qf::GpImage& image) {

@@ -550,9 +550,10 @@ void TkqExProPDFDocument::DrawFormFields(int pageNo) {
     if (subtype == nullptr || subtype->Value != "/Widget") continue;
     try {
       painter.DrawWidget(*widget);
-    } catch (const qf::Exception&) {
-      // A widget whose appearance fails is left out; the page and its other
-      // widgets are still drawn.
+    } catch (const qf::Exception& e) {
+      // A widget whose appearance fails is left out, and told; the page and
+      // its other widgets are still drawn.
+      NoteFailure(&TkqFailureCount::Widgets, "Widget" + ObjectNumberText(annots->GetItem(i)) + ": " + e.Message());
     }
   }
 }
