@@ -596,6 +596,12 @@ class TkqCustomPDFDocument : public TkqComponent {
   // Stores the members of the object stream `streamNumber`, each with the
   // stream as its source; `lastDecoded` is shared by the document's packed
   // object streams.
+  void UnpackObjectStreamAt(std::int32_t streamNumber, std::int64_t offset,
+                            const std::shared_ptr<TkqLastDecodedObjectStream>& lastDecoded,
+                            std::vector<ObjectStreamMember>& members);
+  // Adds where the file holds what failed to an error's message once: the
+  // object (or object stream) and its byte offset.
+  static void AddErrorPlace(qf::Exception& error, const std::string& what, std::int64_t offset);
   void UnpackObjectStream(std::int32_t streamNumber, const std::shared_ptr<TkqLastDecodedObjectStream>& lastDecoded,
                           std::vector<ObjectStreamMember>& members);
   void ReadCatalog();

@@ -143,7 +143,13 @@ TkqPDFIndirectObject* TkqCustomPDFDocument::LoadObject(std::int32_t objectNumber
 
   const std::int64_t saved = Reader->Position();
   Reader->SetPosition(offset);
-  std::unique_ptr<TkqPDFIndirectObject> object = ReadIndirectObject();
+  std::unique_ptr<TkqPDFIndirectObject> object;
+  try {
+    object = ReadIndirectObject();
+  } catch (qf::Exception& e) {
+    AddErrorPlace(e, "object " + std::to_string(objectNumber), offset);
+    throw;
+  }
   Reader->SetPosition(saved);
   // An offset that leads to another object counts as missing.
   if (!object || object->ObjectNumber != objectNumber || object->Generation != generation) return nullptr;
@@ -166,6 +172,12 @@ std::string TkqCustomPDFDocument::ObjectNumberText(const TkqPDFObject* object) c
     if (!stored->IsPacked() && stored->Obj() == object) return " object " + std::to_string(stored->ObjectNumber);
   }
   return "";
+}
+
+void TkqCustomPDFDocument::AddErrorPlace(qf::Exception& error, const std::string& what, std::int64_t offset) {
+  // The innermost place tells: an object read inside another names itself.
+  if (error.Message().find(" at offset ") != std::string::npos) return;
+  error.SetMessage(error.Message() + " (" + what + " at offset " + std::to_string(offset) + ")");
 }
 
 // --- The reference walk
@@ -502,6 +514,17 @@ void TkqCustomPDFDocument::UnpackObjectStream(std::int32_t streamNumber,
     offset = GetObjectOffset(streamNumber);
   }
   if (offset <= 0 || offset >= fileData_->Size()) return;
+  try {
+    UnpackObjectStreamAt(streamNumber, offset, lastDecoded, members);
+  } catch (qf::Exception& e) {
+    AddErrorPlace(e, "object stream " + std::to_string(streamNumber), offset);
+    throw;
+  }
+}
+
+void TkqCustomPDFDocument::UnpackObjectStreamAt(std::int32_t streamNumber, std::int64_t offset,
+                                                const std::shared_ptr<TkqLastDecodedObjectStream>& lastDecoded,
+                                                std::vector<ObjectStreamMember>& members) {
   Reader->SetPosition(offset);
   std::unique_ptr<TkqPDFIndirectObject> object = ReadIndirectObject();
   if (!object || object->ObjectNumber != streamNumber) return;
