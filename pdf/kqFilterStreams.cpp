@@ -390,12 +390,45 @@ class TkqLZWStream final : public TkqByteDecoder {
 
 // --- Predictors
 
+// A stage that decodes a row at a time and hands it out as it is read.
+class TkqRowStream : public TkqDecodingStream {
+ protected:
+  TkqRowStream(qf::TStream& source, std::int64_t limit) : TkqDecodingStream(limit), source_(source) {}
+
+  // Decodes the next row; false at the end of the data.
+  virtual bool NextRow() = 0;
+  // The row NextRow decoded, handed out from its start.
+  void SetRow(const std::uint8_t* row, std::size_t length) {
+    row_ = row;
+    rowAt_ = 0;
+    rowLength_ = length;
+  }
+
+  std::int64_t Decode(std::uint8_t* buffer, std::int64_t count) final {
+    std::int64_t done = 0;
+    while (done < count) {
+      if (rowAt_ == rowLength_ && !NextRow()) break;
+      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(count - done, rowLength_ - rowAt_));
+      std::memcpy(buffer + done, row_ + rowAt_, n);
+      rowAt_ += n;
+      done += static_cast<std::int64_t>(n);
+    }
+    return done;
+  }
+
+  qf::TStream& source_;
+
+ private:
+  const std::uint8_t* row_ = nullptr;
+  std::size_t rowAt_ = 0, rowLength_ = 0;
+};
+
 // Rows of a tag byte and `columns` bytes, each byte predicted from the byte
 // `bytesPerPixel` before it, the byte above and the byte above that one.
-class TkqPNGPredictorStream final : public TkqDecodingStream {
+class TkqPNGPredictorStream final : public TkqRowStream {
  public:
   TkqPNGPredictorStream(qf::TStream& source, std::int64_t columns, int bytesPerPixel, std::int64_t limit)
-      : TkqDecodingStream(limit), source_(source) {
+      : TkqRowStream(source, limit) {
     // 64 bytes: 32 colours of 16 bits.
     if (columns < 1 || columns > kqMaxPredictorColumns || bytesPerPixel < 1 || bytesPerPixel > 64) {
       throw qf::Exception(qf::Format(SkqInvalidPredictorColumns, {columns}));
@@ -406,23 +439,10 @@ class TkqPNGPredictorStream final : public TkqDecodingStream {
     row_.assign(static_cast<std::size_t>(columns), 0);
   }
 
- protected:
-  std::int64_t Decode(std::uint8_t* buffer, std::int64_t count) override {
-    std::int64_t done = 0;
-    while (done < count) {
-      if (rowAt_ == rowLength_ && !NextRow()) break;
-      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(count - done, rowLength_ - rowAt_));
-      std::memcpy(buffer + done, above_.data() + rowAt_, n);
-      rowAt_ += n;
-      done += static_cast<std::int64_t>(n);
-    }
-    return done;
-  }
-
  private:
   // The next decoded row into above_ (the row the next one is predicted
   // from); a final short row decodes the bytes it has.
-  bool NextRow() {
+  bool NextRow() override {
     const auto got = static_cast<std::size_t>(ReadUpTo(source_, raw_.data(), static_cast<std::int64_t>(raw_.size())));
     if (got == 0) return false;
     const std::uint8_t tag = raw_[0];
@@ -442,46 +462,29 @@ class TkqPNGPredictorStream final : public TkqDecodingStream {
       row_[j] = static_cast<std::uint8_t>(raw_[j + 1] + predicted);
     }
     std::swap(above_, row_);
-    rowAt_ = 0;
-    rowLength_ = n;
+    SetRow(above_.data(), n);
     return true;
   }
 
-  qf::TStream& source_;
   std::size_t bpp_ = 1;
   std::vector<std::uint8_t> raw_, above_, row_;
-  std::size_t rowAt_ = 0, rowLength_ = 0;
 };
 
 // TIFF predictor 2: each sample the difference to the same sample of the
 // pixel before, rows starting on a byte.
-class TkqTIFFPredictorStream final : public TkqDecodingStream {
+class TkqTIFFPredictorStream final : public TkqRowStream {
  public:
   TkqTIFFPredictorStream(qf::TStream& source, std::int64_t rowBytes, std::int64_t columns, int colors, int bits,
                          std::int64_t limit)
-      : TkqDecodingStream(limit),
-        source_(source),
+      : TkqRowStream(source, limit),
         samplesPerRow_(static_cast<std::size_t>(columns * colors)),
         colors_(static_cast<std::size_t>(colors)),
         bits_(bits) {
     row_.resize(static_cast<std::size_t>(rowBytes));
   }
 
- protected:
-  std::int64_t Decode(std::uint8_t* buffer, std::int64_t count) override {
-    std::int64_t done = 0;
-    while (done < count) {
-      if (rowAt_ == rowLength_ && !NextRow()) break;
-      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(count - done, rowLength_ - rowAt_));
-      std::memcpy(buffer + done, row_.data() + rowAt_, n);
-      rowAt_ += n;
-      done += static_cast<std::int64_t>(n);
-    }
-    return done;
-  }
-
  private:
-  bool NextRow() {
+  bool NextRow() override {
     const auto n = static_cast<std::size_t>(ReadUpTo(source_, row_.data(), static_cast<std::int64_t>(row_.size())));
     if (n == 0) return false;
     std::uint8_t* row = row_.data();
@@ -507,16 +510,13 @@ class TkqTIFFPredictorStream final : public TkqDecodingStream {
         byte = static_cast<std::uint8_t>((byte & ~(mask << shiftOf(i))) | value << shiftOf(i));
       }
     }
-    rowAt_ = 0;
-    rowLength_ = n;
+    SetRow(row, n);
     return true;
   }
 
-  qf::TStream& source_;
   std::size_t samplesPerRow_, colors_;
   int bits_;
   std::vector<std::uint8_t> row_;
-  std::size_t rowAt_ = 0, rowLength_ = 0;
 };
 
 void CheckSampleLayout(int colors, int bitsPerComponent) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pdf/kqPDFObjects.h"
+#include "tests/pdf/FilterFixtures.h"
 #include "tests/pdf/ObjectText.h"
 #include "tests/support/Deflate.h"
 #include "tests/support/MemoryStream.h"
@@ -25,15 +26,8 @@ using qf::testutil::Deflate;
 using qf::testutil::StreamOf;
 using qf::testutil::ZerosDeflatedTwice;
 
-std::string ReadFixture(const std::string& name) {
-  return qf::testutil::ReadFile(std::string(QF_FIXTURES_DIR) + "/filters/" + name);
-}
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += static_cast<char>(b);
-  return s;
-}
+using filtertest::Bytes;
+using filtertest::ReadFixture;
 
 // All of `stream` read `piece` bytes at a time.
 std::string ReadInPieces(qf::TStream& stream, std::size_t piece) {

@@ -46,11 +46,17 @@ struct Told {
   std::string counted;
 };
 
+// The page drawn once: what it told, and its picture.
+std::unique_ptr<qf::TMetafile> RenderOnce(Document& document, const std::string& file,
+                                          std::vector<std::string>& warnings) {
+  document.doc->OnWarning = [&](TkqCustomPDFDocument*, const std::string& text) { warnings.push_back(text); };
+  EXPECT_TRUE(document.Load(file));
+  return document.Render(1);
+}
+
 Told RenderTwice(Document& document, const std::string& file) {
   Told told;
-  document.doc->OnWarning = [&](TkqCustomPDFDocument*, const std::string& text) { told.warnings.push_back(text); };
-  EXPECT_TRUE(document.Load(file));
-  document.Render(1);
+  RenderOnce(document, file, told.warnings);
   told.counted = document.doc->PageFailures.Text();
   // Drawn again, the page meets the refusal kept with the stream.
   document.Render(1);
@@ -137,9 +143,7 @@ TEST(DecompressionBombs, TwentyFontsNamingOneProgramAreToldOnce) {
   spec.objects.push_back({11, "<< /Type /FontDescriptor /FontName /QfBomb /Flags 32 /FontFile3 10 0 R >>"});
   Document document;
   std::vector<std::string> warnings;
-  document.doc->OnWarning = [&](TkqCustomPDFDocument*, const std::string& text) { warnings.push_back(text); };
-  ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
-  auto metafile = document.Render(1);
+  auto metafile = RenderOnce(document, rendertest::MakePdf(spec), warnings);
   ASSERT_NE(metafile, nullptr);
   EXPECT_EQ(warnings, std::vector<std::string>{"Font program object 10: Decoded stream data exceeds 64 MiB"});
   EXPECT_EQ(document.doc->PageFailures.Text(), "1 font");
@@ -160,9 +164,7 @@ TEST(DecompressionBombs, AType1ProgramIsDecodedOnlyUpToItsClearText) {
   spec.objects.push_back({11, "<< /Type /FontDescriptor /FontName /ABCDEF+CMR10 /Flags 4 /FontFile 10 0 R >>"});
   Document document;
   std::vector<std::string> warnings;
-  document.doc->OnWarning = [&](TkqCustomPDFDocument*, const std::string& text) { warnings.push_back(text); };
-  ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
-  auto metafile = document.Render(1);
+  auto metafile = RenderOnce(document, rendertest::MakePdf(spec), warnings);
   ASSERT_NE(metafile, nullptr);
   std::u16string text;
   for (const auto& run : rendertest::TextRunsOf(metafile->Handle())) text += run.text;
