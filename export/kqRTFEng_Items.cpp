@@ -222,8 +222,9 @@ std::string TkqRTFEngine::CellContent(const CellLook& Look, TkqItemList& Row, in
       std::optional<std::string> picture;
       try {
         picture = PictData(*image);
-      } catch (const qf::EInvalidGraphic&) {
-        // A picture the encoders refuse leaves the cell without it.
+      } catch (const qf::EInvalidGraphic& e) {
+        // A picture the encoders refuse leaves the cell without it, and is told.
+        NoteDroppedPicture(*image, e.Message());
       }
       if (picture) out += "{\\pict" + *picture + "}";
     }

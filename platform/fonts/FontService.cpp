@@ -87,11 +87,16 @@ struct RequestKey {
 static_assert(sizeof(LOGFONTW) == 5 * 4 + 8 + 2 * LF_FACESIZE, "LOGFONTW must have no padding to be hashed");
 
 struct RequestKeyHash {
+  // A word at a time: every text drawn asks for its font, so the hash is on
+  // the path of every character run.
   std::size_t operator()(const RequestKey& key) const {
-    unsigned char bytes[sizeof(LOGFONTW)];
-    std::memcpy(bytes, &key.font, sizeof bytes);
-    std::uint64_t hash = 1469598103934665603ull;
-    for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+    std::uint64_t words[(sizeof(LOGFONTW) + 7) / 8] = {};
+    std::memcpy(words, &key.font, sizeof(LOGFONTW));
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+    for (std::uint64_t word : words) {
+      hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+      hash ^= hash >> 29;
+    }
     return static_cast<std::size_t>(hash);
   }
 };
@@ -158,7 +163,13 @@ class FontService {
   std::shared_ptr<const FontFace> BestPrivate(const std::u16string& key, int weight, bool italic) const;
   std::shared_ptr<const FontFace> BestInstalled(const std::u16string& key, int weight, bool italic);
   Match FindFamily(std::u16string_view name, int weight, bool italic);
+  Match FindFamilyUncached(const std::u16string& key, int weight, bool italic);
   Match Resolve(const LOGFONTW& request);
+  // The fonts installed for the process changed: what was found may differ.
+  void ForgetMatches() {
+    instances_.clear();
+    families_.clear();
+  }
   int AddPrivate(std::shared_ptr<const std::vector<std::uint8_t>> data, std::string path);
   // The installed fonts in fontconfig's order of fallback for a face's
   // family and style, each that adds characters to those before it.
@@ -177,6 +188,9 @@ class FontService {
   std::vector<PrivateFont> private_;  // in the order installed
   std::uint64_t nextPrivateId_ = 1;
   std::unordered_map<RequestKey, FontInstancePtr, RequestKeyHash> instances_;
+  // FindFamily's answers by family key, weight and style: every font a page
+  // selects asks, and the answer stays until the fonts change.
+  std::unordered_map<std::u16string, Match> families_;
 };
 
 // The installed fonts, listed once per process. Only the list is kept:
@@ -347,6 +361,17 @@ FontService::Match FontService::FindFamily(std::u16string_view name, int weight,
   LoadInstalled();
   const std::u16string key = FamilyKey(name);
   if (key.empty()) return {};
+  std::u16string cacheKey = key;
+  cacheKey += static_cast<char16_t>(weight);
+  cacheKey += italic ? u'i' : u'r';
+  if (auto found = families_.find(cacheKey); found != families_.end()) return found->second;
+  Match match = FindFamilyUncached(key, weight, italic);
+  if (families_.size() >= kMaxCachedFontInstances) families_.clear();
+  families_.emplace(std::move(cacheKey), match);
+  return match;
+}
+
+FontService::Match FontService::FindFamilyUncached(const std::u16string& key, int weight, bool italic) {
   if (auto face = BestPrivate(key, weight, italic)) return {face, Source::Private};
   // The table comes before the installed families: a document measures the
   // same on every machine with the same stand-ins, whatever else is installed.
@@ -441,7 +466,7 @@ int FontService::AddPrivate(std::shared_ptr<const std::vector<std::uint8_t>> dat
   }
   const int added = static_cast<int>(font.faces.size());
   private_.push_back(std::move(font));
-  instances_.clear();
+  ForgetMatches();
   return added;
 }
 
@@ -465,7 +490,7 @@ BOOL FontService::RemoveFile(const std::string& fileName) {
     if (it->path.empty() || it->path != key) continue;
     if (--it->references == 0) {
       private_.erase(it);
-      instances_.clear();
+      ForgetMatches();
     }
     return 1;
   }
@@ -487,7 +512,7 @@ BOOL FontService::RemoveMemory(HANDLE fonts) {
   for (auto it = private_.begin(); it != private_.end(); ++it) {
     if (it->id == id && it->path.empty()) {
       private_.erase(it);
-      instances_.clear();
+      ForgetMatches();
       return 1;
     }
   }
