@@ -209,7 +209,9 @@ TEST_F(RTFItemsInLibreOffice, EveryItemStandsOnItsPageWhereTheEnginePutIt) {
     ASSERT_NE(word, nullptr) << "missing";
     EXPECT_EQ(page, e.page);
     EXPECT_NEAR(word->xMin, e.left, 2.0);
-    if (!std::isnan(e.y)) EXPECT_NEAR(e.middle ? (word->yMin + word->yMax) / 2 : word->yMin, e.y, 2.0);
+    if (!std::isnan(e.y)) {
+      EXPECT_NEAR(e.middle ? (word->yMin + word->yMax) / 2 : word->yMin, e.y, 2.0);
+    }
   }
   // The right-aligned column ends at its right edge, where the next one
   // starts: the two words touch, so their characters tell.
