@@ -11,11 +11,13 @@
 #include <iterator>
 #include <set>
 
+#include "platform/rtl/CodePages.h"
 #include "render/kqExProPDFDoc.h"
 #include "tests/render/FontProgramSupport.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/render/TextFixtures.h"
 #include "tests/render/TextSupport.h"
+#include "tests/support/InstalledFonts.h"
 #include "tests/support/Oracles.h"
 
 namespace {
@@ -453,11 +455,13 @@ TEST(ContentFonts, AFormShowsTextInItsOwnFonts) {
 // Fonts with no installed namesake and no table entry are drawn in the
 // family of their design: fixed-pitch and serif by the descriptor's flags,
 // else by the stems of TeX's and Ghostscript's families; the rest in Arial.
+// Where the namesake is installed (fonts-lmodern), it is drawn in that.
 TEST(ContentFonts, UninstalledFontsAreDrawnInTheFamilyOfTheirDesign) {
   const struct {
     const char* baseFont;
     int flags;  // -1: no descriptor
     const char16_t* face;
+    const char16_t* namesake = nullptr;  // the family of the font itself, where a machine may have it
   } cases[] = {
       {"/QFUnknownFace", 1, u"Courier New"},
       {"/QFUnknownFace", 2, u"Times New Roman"},
@@ -469,8 +473,8 @@ TEST(ContentFonts, UninstalledFontsAreDrawnInTheFamilyOfTheirDesign) {
       {"/ABCDEF+CMSLTT10", 4, u"Courier New"},
       {"/ABCDEF+CMTT10", 4, u"Courier New"},
       {"/ABCDEF+CMSS10", 4, u"Arial"},
-      {"/ABCDEF+LMRoman10-Regular", 4, u"Times New Roman"},
-      {"/ABCDEF+LMMono10-Regular", 4, u"Courier New"},
+      {"/ABCDEF+LMRoman10-Regular", 4, u"Times New Roman", u"LM Roman 10"},
+      {"/ABCDEF+LMMono10-Regular", 4, u"Courier New", u"LM Mono 10"},
       {"/NimbusRomNo9L-Regu", -1, u"Times New Roman"},
       {"/NimbusMonL-Regu", -1, u"Courier New"},
       {"/CMUSansSerif", -1, u"Arial"},
@@ -487,7 +491,8 @@ TEST(ContentFonts, UninstalledFontsAreDrawnInTheFamilyOfTheirDesign) {
         RunsOf("BT /F1 12 Tf 10 100 Td (Text) Tj ET", "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont " +
                                                           std::string(c.baseFont) + descriptor + " >> >>");
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].Face(), c.face);
+    const bool installed = c.namesake && qf::testutil::InstalledFamily(qf::WideToUtf8(c.namesake).c_str());
+    EXPECT_EQ(runs[0].Face(), installed ? c.namesake : c.face);
   }
 }
 
