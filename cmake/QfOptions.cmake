@@ -47,9 +47,16 @@ function(qf_add_folder_library name)
   target_link_libraries(${name} PUBLIC qf_options ${ARGN})
 endfunction()
 
-# One GoogleTest executable per test folder, registered with ctest.
+# One GoogleTest executable per test folder, registered with ctest. The
+# folder's own files only: a subfolder (display/, ...) is an executable of
+# its own. Its name is the folder's path, so a test's folder tells its
+# executable: tests/platform/gdi is test_platform_gdi.
 function(qf_add_test_area name dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  string(REPLACE "/" "_" expected "test_${dir}")
+  if(NOT name STREQUAL expected)
+    message(FATAL_ERROR "The tests of ${dir} build ${expected}, not ${name}")
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
