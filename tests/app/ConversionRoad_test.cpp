@@ -18,7 +18,7 @@
 
 #include "app/qfdMain.h"
 #include "tests/app/RoadCases.h"
-#include "tests/pdf/PdfBuilder.h"
+#include "tests/support/PdfBuilder.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

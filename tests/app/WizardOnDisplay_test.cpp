@@ -14,10 +14,10 @@
 #include <string>
 #include <thread>
 
-#include "tests/app/WizardHarness.h"
 #include "tests/support/Oracles.h"
 #include "tests/support/Shell.h"
 #include "tests/support/user/VirtualDisplay.h"
+#include "tests/support/wizard/WizardHarness.h"
 
 namespace wizardtest {
 namespace {

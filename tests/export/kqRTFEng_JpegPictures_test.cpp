@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/vcl/Jpeg.h"
-#include "tests/export/MetafileSupport.h"
 #include "tests/export/RtfTestEngine.h"
+#include "tests/support/MetafileSupport.h"
 
 namespace {
 

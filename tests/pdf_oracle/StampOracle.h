@@ -8,10 +8,10 @@
 
 #include "pdf/kqExPDFDoc.h"
 #include "pdf/kqUtils.h"
-#include "tests/pdf/PdfBuilder.h"
 #include "tests/pdf/StoreWriter.h"
-#include "tests/pdf_oracle/QpdfTools.h"
 #include "tests/support/Oracles.h"
+#include "tests/support/PdfBuilder.h"
+#include "tests/support/QpdfTools.h"
 #include "tests/support/TempFolder.h"
 
 namespace stamporacle {

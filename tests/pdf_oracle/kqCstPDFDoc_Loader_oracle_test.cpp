@@ -41,9 +41,9 @@
 #include "pdf/kqPDFConsts.h"
 #include "pdf/kqUtils.h"
 #include "tests/pdf_oracle/QpdfJson.h"
-#include "tests/pdf_oracle/QpdfTools.h"
 #include "tests/support/Hex.h"
 #include "tests/support/Oracles.h"
+#include "tests/support/QpdfTools.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

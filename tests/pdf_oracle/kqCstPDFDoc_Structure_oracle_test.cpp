@@ -18,7 +18,7 @@
 #include "pdf/kqCstPDFDoc.h"
 #include "platform/rtl/CodePages.h"
 #include "tests/pdf_oracle/QpdfJson.h"
-#include "tests/pdf_oracle/QpdfTools.h"
+#include "tests/support/QpdfTools.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

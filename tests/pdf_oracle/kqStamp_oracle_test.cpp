@@ -17,10 +17,10 @@
 #include "pdf/kqUtils.h"
 #include "pdf/kqWatermark.h"
 #include "platform/rtl/CodePages.h"
-#include "tests/pdf/PdfBuilder.h"
-#include "tests/pdf_oracle/QpdfTools.h"
 #include "tests/pdf_oracle/StampOracle.h"
+#include "tests/support/PdfBuilder.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/QpdfTools.h"
 
 namespace {
 

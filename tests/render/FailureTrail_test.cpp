@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/render/ImageSupport.h"
-#include "tests/render/RenderSupport.h"
+#include "tests/support/RenderSupport.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/gdi/Dib.h"
 #include "platform/vcl/Jpeg.h"
-#include "tests/render/RenderSupport.h"
+#include "tests/support/RenderSupport.h"
 
 namespace imagetest {
 

@@ -12,11 +12,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/platform/gdiplus/GdiplusTestSupport.h"
-#include "tests/render/MupdfTrace.h"
 #include "tests/render/PopplerPicture.h"
-#include "tests/render/RenderSupport.h"
+#include "tests/support/GdiplusTestSupport.h"
+#include "tests/support/MupdfTrace.h"
 #include "tests/support/Oracles.h"
+#include "tests/support/RenderSupport.h"
 #include "tests/support/Shell.h"
 
 namespace {

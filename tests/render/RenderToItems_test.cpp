@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "export/kqMetafileProcessor.h"
-#include "tests/export/MetafileSupport.h"
-#include "tests/render/RenderSupport.h"
+#include "tests/support/MetafileSupport.h"
+#include "tests/support/RenderSupport.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "export/kqMetafileProcessor.h"
-#include "tests/export/MetafileSupport.h"
-#include "tests/render/RenderSupport.h"
-#include "tests/render/TextFixtures.h"
-#include "tests/render/TextSupport.h"
+#include "tests/support/MetafileSupport.h"
 #include "tests/support/Oracles.h"
+#include "tests/support/RenderSupport.h"
+#include "tests/support/TextFixtures.h"
+#include "tests/support/TextSupport.h"
 
 namespace {
 

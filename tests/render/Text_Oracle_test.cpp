@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "tests/render/RenderSupport.h"
-#include "tests/render/TextFixtures.h"
-#include "tests/render/TextSupport.h"
 #include "tests/support/Oracles.h"
+#include "tests/support/RenderSupport.h"
 #include "tests/support/Shell.h"
+#include "tests/support/TextFixtures.h"
+#include "tests/support/TextSupport.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 
 #include "export/kqMetafileProcessor.h"
 #include "platform/rtl/CodePages.h"
-#include "tests/export/MetafileSupport.h"
-#include "tests/render/MupdfTrace.h"
-#include "tests/render/WidgetSupport.h"
+#include "tests/support/MetafileSupport.h"
+#include "tests/support/MupdfTrace.h"
 #include "tests/support/Oracles.h"
 #include "tests/support/Shell.h"
+#include "tests/support/WidgetSupport.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "tests/export/MetafileSupport.h"
 #include "tests/render/ImageSupport.h"
 #include "tests/support/Deflate.h"
+#include "tests/support/MetafileSupport.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "platform/rtl/CodePages.h"
 #include "render/kqExProPDFDoc.h"
 #include "tests/render/FontProgramSupport.h"
-#include "tests/render/RenderSupport.h"
-#include "tests/render/TextFixtures.h"
-#include "tests/render/TextSupport.h"
 #include "tests/support/InstalledFonts.h"
 #include "tests/support/Oracles.h"
+#include "tests/support/RenderSupport.h"
+#include "tests/support/TextFixtures.h"
+#include "tests/support/TextSupport.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <map>
 
 #include "platform/user/UserDrawing.h"
-#include "tests/platform/fonts/FontRequest.h"
 #include "tests/platform/user/DrawingSupport.h"
+#include "tests/support/FontRequest.h"
 
 namespace qf {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/user/UserDrawing.h"
-#include "tests/platform/fonts/FontRequest.h"
 #include "tests/platform/user/DrawingSupport.h"
+#include "tests/support/FontRequest.h"
 
 namespace qf {
 namespace {

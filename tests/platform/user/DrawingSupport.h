@@ -15,7 +15,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/user/SysColors.h"
-#include "tests/platform/gdi/RasterCanvas.h"
+#include "tests/support/RasterCanvas.h"
 
 namespace qf::test {
 

@@ -1,9 +1,9 @@
-#include "tests/app/WizardHarness.h"
+#include "tests/support/wizard/WizardHarness.h"
 
 #include <algorithm>
 
 #include "platform/kernel/Files.h"
-#include "tests/pdf/PdfBuilder.h"
+#include "tests/support/PdfBuilder.h"
 #include "ui/ZKTButtons.h"
 #include "ui/ZKTRadioButton.h"
 

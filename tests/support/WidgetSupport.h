@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
-#include "tests/pdf/PdfBuilder.h"
-#include "tests/render/RenderSupport.h"
-#include "tests/render/TextSupport.h"
+#include "tests/support/PdfBuilder.h"
+#include "tests/support/RenderSupport.h"
+#include "tests/support/TextSupport.h"
 
 namespace rendertest {
 

@@ -11,7 +11,7 @@
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Graphics.h"
-#include "tests/platform/gdi/EmfTestSupport.h"
+#include "tests/support/EmfTestSupport.h"
 
 namespace qf::test {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/render/RenderSupport.h"
+#include "tests/support/RenderSupport.h"
 
 namespace texttest {
 

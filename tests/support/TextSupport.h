@@ -15,7 +15,7 @@
 #include "platform/fonts/FontService.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Transform.h"
-#include "tests/render/MupdfTrace.h"
+#include "tests/support/MupdfTrace.h"
 
 namespace rendertest {
 
