@@ -13,7 +13,7 @@
 
 #include "pdf/kqExPDFDoc.h"
 #include "pdf/kqWatermark.h"
-#include "tests/pdf_oracle/StampOracle.h"
+#include "tests/pdf/StampOracle.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/Shell.h"
 

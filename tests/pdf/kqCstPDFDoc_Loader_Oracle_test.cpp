@@ -40,7 +40,7 @@
 #include "pdf/kqFilters.h"
 #include "pdf/kqPDFConsts.h"
 #include "pdf/kqUtils.h"
-#include "tests/pdf_oracle/QpdfJson.h"
+#include "tests/pdf/QpdfJson.h"
 #include "tests/support/Hex.h"
 #include "tests/support/Oracles.h"
 #include "tests/support/QpdfTools.h"

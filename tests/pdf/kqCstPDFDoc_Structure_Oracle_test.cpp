@@ -17,7 +17,7 @@
 
 #include "pdf/kqCstPDFDoc.h"
 #include "platform/rtl/CodePages.h"
-#include "tests/pdf_oracle/QpdfJson.h"
+#include "tests/pdf/QpdfJson.h"
 #include "tests/support/QpdfTools.h"
 #include "tests/support/TempFolder.h"
 

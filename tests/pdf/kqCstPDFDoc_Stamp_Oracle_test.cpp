@@ -17,7 +17,7 @@
 #include "pdf/kqUtils.h"
 #include "pdf/kqWatermark.h"
 #include "platform/rtl/CodePages.h"
-#include "tests/pdf_oracle/StampOracle.h"
+#include "tests/pdf/StampOracle.h"
 #include "tests/support/PdfBuilder.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/QpdfTools.h"
