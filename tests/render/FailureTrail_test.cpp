@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/render/ImageSupport.h"
+#include "tests/support/ImageSupport.h"
 #include "tests/support/RenderSupport.h"
 
 namespace {

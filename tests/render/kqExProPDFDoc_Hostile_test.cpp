@@ -7,8 +7,8 @@
 #include <string>
 
 #include "render/kqRenderConsts.h"
-#include "tests/render/ImageSupport.h"
 #include "tests/support/Deflate.h"
+#include "tests/support/ImageSupport.h"
 #include "tests/support/PdfBuilder.h"
 #include "tests/support/RenderSupport.h"
 

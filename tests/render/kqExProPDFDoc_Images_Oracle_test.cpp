@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <fstream>
 
-#include "tests/render/ImageSupport.h"
 #include "tests/render/PopplerPicture.h"
 #include "tests/support/GdiplusTestSupport.h"
 #include "tests/support/ImageFixtures.h"
+#include "tests/support/ImageSupport.h"
 #include "tests/support/Oracles.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/app/RoadCases.h"
+#include "tests/road/RoadCases.h"
 
 #include <algorithm>
 #include <cctype>

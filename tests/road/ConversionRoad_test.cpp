@@ -5,7 +5,7 @@
 //
 // After a change that is meant to alter the output, write the expected
 // files anew and review their diff:
-//   QF_UPDATE_EXPECTED_RTF=1 build/test/tests/test_app --gtest_filter='ProducerFixtures/*'
+//   QF_UPDATE_EXPECTED_RTF=1 build/test/tests/test_road --gtest_filter='ProducerFixtures/*'
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/qfdMain.h"
-#include "tests/app/RoadCases.h"
+#include "tests/road/RoadCases.h"
 #include "tests/support/PdfBuilder.h"
 #include "tests/support/TempFolder.h"
 

@@ -11,7 +11,7 @@
 #include "platform/rtl/FileNames.h"
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
-#include "tests/app/RoadCases.h"
+#include "tests/road/RoadCases.h"
 #include "tests/support/wizard/WizardHarness.h"
 #include "ui/ZKTButtons.h"
 #include "ui/ZKTPanelFill.h"
