@@ -4,7 +4,7 @@
 
 #include "tests/support/Oracles.h"
 #include "tests/support/zkt/ButtonsForm.h"
-#include "tests/ui_display/SameOnDisplay.h"
+#include "tests/ui/display/SameOnDisplay.h"
 
 namespace zkttest {
 namespace {
