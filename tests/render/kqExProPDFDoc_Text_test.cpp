@@ -450,14 +450,34 @@ TEST(ContentFonts, AFormShowsTextInItsOwnFonts) {
   EXPECT_EQ(runs[3].Face(), u"Arial");        // the page's font again after the form
 }
 
+// The family installed on this machine whose name without blanks is the
+// base-font name reduced (no subset tag, nothing after "-"); empty when
+// there is none. Machines differ: a TeX desktop has Latin Modern, another
+// the CMU or the old Nimbus families.
+std::u16string InstalledNamesake(std::string baseFont) {
+  baseFont.erase(0, baseFont.find_first_not_of('/'));
+  if (const std::size_t plus = baseFont.find('+'); plus != std::string::npos) baseFont.erase(0, plus + 1);
+  baseFont = baseFont.substr(0, baseFont.find('-'));
+  for (const std::u16string& family : qf::GetInstalledFontFamilies()) {
+    std::u16string bare;
+    for (char16_t c : family) {
+      if (c != u' ') bare += c;
+    }
+    if (bare == std::u16string(baseFont.begin(), baseFont.end())) return family;
+  }
+  return {};
+}
+
 // Fonts with no installed namesake and no table entry are drawn in the
 // family of their design: fixed-pitch and serif by the descriptor's flags,
 // else by the stems of TeX's and Ghostscript's families; the rest in Arial.
+// An installed namesake, where the machine has one, comes first.
 TEST(ContentFonts, UninstalledFontsAreDrawnInTheFamilyOfTheirDesign) {
   const struct {
     const char* baseFont;
     int flags;  // -1: no descriptor
     const char16_t* face;
+    bool byTable = false;  // the fixed table names the family whatever is installed
   } cases[] = {
       {"/QFUnknownFace", 1, u"Courier New"},
       {"/QFUnknownFace", 2, u"Times New Roman"},
@@ -475,7 +495,7 @@ TEST(ContentFonts, UninstalledFontsAreDrawnInTheFamilyOfTheirDesign) {
       {"/NimbusMonL-Regu", -1, u"Courier New"},
       {"/CMUSansSerif", -1, u"Arial"},
       {"/Garamond-Regular", -1, u"Times New Roman"},
-      {"/Helvetica", 2, u"Arial"},  // the table comes first
+      {"/Helvetica", 2, u"Arial", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.baseFont);
@@ -487,7 +507,8 @@ TEST(ContentFonts, UninstalledFontsAreDrawnInTheFamilyOfTheirDesign) {
         RunsOf("BT /F1 12 Tf 10 100 Td (Text) Tj ET", "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont " +
                                                           std::string(c.baseFont) + descriptor + " >> >>");
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].Face(), c.face);
+    const std::u16string namesake = c.byTable ? u"" : InstalledNamesake(c.baseFont);
+    EXPECT_EQ(runs[0].Face(), namesake.empty() ? std::u16string(c.face) : namesake);
   }
 }
 
