@@ -14,6 +14,7 @@
 #include "platform/fonts/FontService.h"
 #include "render/kqExProPDFDoc.h"
 #include "render/kqFontProgramEncoding.h"
+#include "render/kqFontWeight.h"
 #include "render/kqPDFTextMaps.h"
 #include "render/kqRenderConsts.h"
 
@@ -285,8 +286,20 @@ TkqPageFont* TkqExProPDFDocument::FontOfDict(const TkqPDFDictObject* dict, std::
     }
   }
 
-  font->DesignFamily =
-      DesignFamily(font->FamilyName, descriptor ? IntegerOf(Deref(descriptor->GetValueByName("/Flags")), 0) : 0);
+  const int flags = descriptor ? IntegerOf(Deref(descriptor->GetValueByName("/Flags")), 0) : 0;
+  font->DesignFamily = DesignFamily(font->FamilyName, flags);
+  // Bold faces named otherwise (TeX's CMBX12, "-Heavy", "-Black") or told
+  // only by their descriptor.
+  if (!font->Bold && font->FamilyName != "Monotype Corsiva") {
+    const double weight = descriptor ? NumberOf(Deref(descriptor->GetValueByName("/FontWeight")), 0) : 0;
+    // The name without its slash and subset tag.
+    std::string_view name = baseFont;
+    if (const std::size_t plus = name.find('+'); plus != std::string_view::npos)
+      name.remove_prefix(plus + 1);
+    else if (!name.empty() && name[0] == '/')
+      name.remove_prefix(1);
+    font->Bold = kqNameSaysBold(name) || kqDescriptorSaysBold(weight, flags);
+  }
   if (descriptor != nullptr) {
     if (!font->IsType0) font->MissingWidth = IntegerOf(Deref(descriptor->GetValueByName("/MissingWidth")), 0);
     const bool program = descriptor->GetValueByName("/FontFile") || descriptor->GetValueByName("/FontFile2") ||

@@ -544,6 +544,67 @@ TEST(ContentFonts, BaseFontNamesGiveNameStyleAndProgramKind) {
   }
 }
 
+// The weight also comes from names without "Bold" and from the descriptor:
+// in the reader's stand-in family a heading keeps only the weight it is
+// written with.
+TEST(ContentFonts, BoldFacesAreFoundByWeightWordsStemsAndDescriptor) {
+  const struct {
+    const char* baseFont;
+    const char* descriptor;
+    bool bold;
+  } cases[] = {
+      {"/ABCDEF+CMBX12", "/Flags 4", true},
+      {"/ABCDEF+CMB10", "/Flags 4", true},
+      {"/ABCDEF+CMSSBX10", "/Flags 4", true},
+      {"/ABCDEF+SFBX1000", "/Flags 4", true},
+      {"/cmbx10", "/Flags 4", true},
+      {"/ABCDEF+CMR10", "/Flags 4", false},
+      {"/ABCDEF+CMBR10", "/Flags 4", false},  // CM Bright, a regular face
+      {"/ABCDEF+MSBM10", "/Flags 4", false},  // blackboard, not bold
+      {"/ABCDEF+LMRoman10-Bold", "/Flags 4", true},
+      {"/ABCDEF+LMRomanDemi10-Regular", "/Flags 4", true},
+      {"/ABCDEF+LMSansDemiCond10-Regular", "/Flags 4", true},
+      {"/FranklinGothic-Heavy", "/Flags 32", true},
+      {"/FranklinGothic-Demi", "/Flags 32", true},
+      {"/FranklinGothic-DemiItalic", "/Flags 32", true},
+      {"/Arial-Black", "/Flags 32", true},
+      {"/MyriadPro-Semibold", "/Flags 32", true},
+      {"/Garamond-Extrabold", "/Flags 32", true},
+      {"/Bodoni-Ultra", "/Flags 32", true},
+      {"/NotoSansCJKjp-DemiLight", "/Flags 32", false},
+      {"/Helvetica-UltraLight", "/Flags 32", false},
+      {"/Blackadder", "/Flags 32", false},
+      {"/QFPlain", "/Flags 32 /FontWeight 700", true},
+      {"/QFPlain", "/Flags 32 /FontWeight 600", true},
+      {"/QFPlain", "/Flags 32 /FontWeight 500", false},
+      {"/QFPlain", "/Flags 262176", true},  // ForceBold
+      {"/QFPlain", "/Flags 32", false},
+      {"/Monotype#20Corsiva", "/Flags 32 /FontWeight 700", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.baseFont + std::string(" ") + c.descriptor);
+    rendertest::PageSpec spec =
+        rendertest::Page("", std::string("/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont ") + c.baseFont +
+                                 " /FontDescriptor << /Type /FontDescriptor " + c.descriptor + " >> >> >>");
+    Document document;
+    ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
+    TkqPDFDocument& doc = *document.doc;
+    const TkqResourceScope page(doc, doc.DerefDict(doc.PageDict(1)->GetValueByName("/Resources")));
+    const TkqPageFont* font = doc.FindFont("/F1");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->Bold, c.bold);
+    doc.ClearPageFonts();
+  }
+  // A /Type0 font's weight is in its descendant's descriptor; the run is
+  // drawn bold.
+  const auto runs = RunsOf("BT /F1 12 Tf 10 100 Td <0041> Tj ET",
+                           "/Font << /F1 << /Type /Font /Subtype /Type0 /BaseFont /QFPlain /Encoding /Identity-H"
+                           " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /QFPlain"
+                           " /FontDescriptor << /Flags 32 /FontWeight 700 >> >>] >> >>");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].font.lfWeight, qf::FW_BOLD);
+}
+
 }  // namespace
 
 // --- Hostile fonts
