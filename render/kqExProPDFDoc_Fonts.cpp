@@ -474,13 +474,21 @@ void TkqExProPDFDocument::LoadFontEncoding(TkqPageFont& font) {
       text = found->second;
       continue;
     }
-    if (!differences[code].empty()) {
-      text = kqGlyphNameToUnicode(differences[code]);
-      if (!text.empty()) continue;
+    // The glyph name /Differences gives the code, else the program's. A
+    // glyph named for what it is (a symbol the glyph lists lack) is no
+    // character, never the letter at its code: "h" is no angle bracket.
+    bool named = false;
+    for (const std::string* name : {&differences[code], &programNames[code]}) {
+      if (name->empty()) continue;
+      text = kqGlyphNameToUnicode(*name);
+      if (name == &programNames[code]) text = LigatureLetters(std::move(text));
+      // A numbered name says nothing: the next source has its say.
+      named = !text.empty() || !kqNumberedGlyphName(*name);
+      if (named) break;
     }
-    if (!programNames[code].empty()) {
-      text = LigatureLetters(kqGlyphNameToUnicode(programNames[code]));
-      if (!text.empty()) continue;
+    if (named) {
+      font.NoCharacter[code] = text.empty();
+      continue;
     }
     const int winAnsi = kqPDFTextMaps::LatinToWinAnsi(font.EncodingKind, static_cast<unsigned char>(code));
     if (winAnsi >= 0) text = kqWinAnsiToUnicode(static_cast<unsigned>(winAnsi));

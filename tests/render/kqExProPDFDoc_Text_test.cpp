@@ -161,7 +161,19 @@ TEST(PageText, EachFontKindDecodesToItsCharacters) {
       {"standard", "/Subtype /Type1 /BaseFont /Times-Roman /Encoding /StandardEncoding", "(It')", u"It\u2019"},
       {"differences",
        "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /uni0416 /B.sc /f_i /nonsense] >>", "(ABCD)",
-       u"\u0416BfiD"},
+       u"\u0416Bfi"},
+      // TeX's names the Adobe list lacks; one above U+FFFF.
+      {"tex names",
+       "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /angbracketleft /angbracketright /Digamma"
+       " /FFsmall] >>",
+       "(ABCD)", u"\u27E8\u27E9\U0001D7CBff"},
+      // A glyph named for what it is but known to neither list is no
+      // character, never the code's letter, even when nothing else is shown.
+      {"unknown names", "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /nonsense /.notdef] >>",
+       "(AB)", u""},
+      // Numbered names tell nothing: the code stands for itself.
+      {"numbered names", "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /g65 /cid0066 /a67] >>",
+       "(ABC)", u"ABC"},
       {"tounicode first", "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /Z] >> /ToUnicode 10 0 R",
        "(AB)", u"\u03A9B"},
       {"hex like literal", "/Subtype /TrueType /BaseFont /Arial /Encoding << /Differences [65 /Z] >>", "<41 42>",
@@ -189,6 +201,21 @@ TEST(PageText, EachFontKindDecodesToItsCharacters) {
                  " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >> >>"}});
     EXPECT_EQ(TextOf(runs), c.text) << c.name;
   }
+}
+
+// TeX's symbol fonts name their glyphs with TeX's names ("⟨*code⟩" is
+// cmsy's codes h and i around the text): the names give the symbols, and a
+// name no list knows gives nothing rather than the letter of its code.
+TEST(PageText, TeXSymbolNamesGiveTheirSymbolsNotTheCodesLetters) {
+  const std::string type1 = fonttest::Type1Program(
+      {{104, "angbracketleft"}, {105, "angbracketright"}, {120, "qfunnamedsymbol"}, {106, "bar"}});
+  const auto runs = RunsOf("BT /F1 12 Tf 10 100 Td (hxji) Tj ET",
+                           "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+CMSY10 /FirstChar 104"
+                           " /LastChar 120 /FontDescriptor 11 0 R >> >>",
+                           {{10, "<< /Length1 " + std::to_string(type1.size()) + " /Length " +
+                                     std::to_string(type1.size()) + " >>\nstream\n" + type1 + "\nendstream"},
+                            {11, "<< /Type /FontDescriptor /FontName /ABCDEF+CMSY10 /Flags 4 /FontFile 10 0 R >>"}});
+  EXPECT_EQ(TextOf(runs), u"\u27E8|\u27E9");
 }
 
 // Embedded Type 1 and CFF programs that carry their own encoding, as TeX's
