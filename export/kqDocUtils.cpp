@@ -51,6 +51,29 @@ std::vector<int> kqMeasureCharWidths(qf::TFont& Font, std::u16string_view Text) 
   return widths;
 }
 
+int kqFontAscent(qf::TFont& Font) {
+  qf::HDC dc = qf::GetDC(nullptr);
+  qf::HGDIOBJ old = qf::SelectObject(dc, Font.Handle());
+  qf::TEXTMETRICW tm{};
+  const bool measured = qf::GetTextMetricsW(dc, &tm);
+  if (old) qf::SelectObject(dc, old);
+  qf::ReleaseDC(nullptr, dc);
+  return measured ? static_cast<int>(tm.tmAscent) : static_cast<int>(std::abs(Font.Height()) * 4 / 5);
+}
+
+std::vector<double> kqMeasureCharPoints(const qf::TFont& Font, std::u16string_view Text) {
+  // About 64 pixels to a point, an em of at most 16,384 pixels.
+  const int size = std::max(Font.Size(), 1);
+  const int height = std::min(size * 64, 16384);
+  qf::TFont large;
+  large.Assign(&Font);
+  large.SetHeight(-height);
+  const std::vector<int> widths = kqMeasureCharWidths(large, Text);
+  std::vector<double> points(widths.size());
+  for (std::size_t i = 0; i < widths.size(); ++i) points[i] = static_cast<double>(widths[i]) * size / height;
+  return points;
+}
+
 std::string ReverseString(std::string_view S) { return std::string(S.rbegin(), S.rend()); }
 
 namespace {

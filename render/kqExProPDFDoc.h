@@ -348,8 +348,9 @@ class TkqPDFContentStreamParser {
   void SelectFont();
   void ShowText(std::string_view op);
   // Draws the codes of one shown string from the current text position and
-  // moves the position by their advances (a TJ number of kqTJRunBreak or
-  // less starts a new run).
+  // moves the position by their advances (a TJ number below kqTJRunBreak
+  // starts a new run; a smaller shift of a word space enters the run as a
+  // space).
   void ShowCodes(const TkqDecodedString& decoded);
   // The width of a code of the current font in thousandths of the size.
   double CodeWidth(const TkqShownCode& code) const;

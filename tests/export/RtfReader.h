@@ -35,7 +35,7 @@ inline const std::set<std::string>& WriterWords() {
       // text
       "pard", "pvpg", "phpg", "posx", "posy", "overlay", "absh", "absw", "par", "cf", "fs", "b", "i", "strike", "ul",
       "chshdng", "chbgdkhoriz", "chbgdkvert", "chbgdkfdiag", "chbgdkbdiag", "chbgdkcross", "chbgdkdcross", "chcfpat",
-      "u", "tab", "field", "fldinst", "fldrslt", "sl", "tx",
+      "u", "tab", "field", "fldinst", "fldrslt", "sl", "tx", "kerning", "expndtw", "charscalex",
       // pictures and their frames
       "pict", "jpegblip", "pngblip", "emfblip", "wmetafile", "picw", "pich", "picscalex", "picscaley", "picbmp",
       "picbpp", "bin", "brdrt", "brdrr", "brdrb", "brdrl", "shading", "cfpat", "bghoriz", "bgvert", "bgfdiag",

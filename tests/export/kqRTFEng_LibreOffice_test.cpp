@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -120,6 +121,79 @@ TEST_P(RTFInLibreOffice, PagesSizesAndWordsSurvive) {
     std::map<std::string, int> expected;
     for (const std::string& word : pages[p].words) ++expected[word];
     EXPECT_EQ(got, expected);
+  }
+}
+
+// Text of the page fitted to its advances lands where the page puts it in
+// LibreOffice, in a stand-in family wider (Courier New for TeX's typewriter
+// face) or narrower (Times New Roman for Computer Modern) than the page's
+// own, and in a line that joins two fonts.
+TEST(FittedTextInLibreOffice, WordsStandWhereThePagePutsThem) {
+  QF_REQUIRE_COMMANDS("soffice", "pdftotext");
+  qf::testutil::TempFolder folder("qf-rtf-fit");
+  rtftest::MemoryDocument doc;
+  TestRTFEngine& engine = doc.engine;
+  engine.BeginDoc();
+  // Each word's expected left edge in points, by word.
+  std::map<std::string, double> expected;
+  // The page's advances: a fixed pitch of 0.525 em (TeX's typewriter face)
+  // for Courier New, a tenth wider than the stand-in's own (Computer
+  // Modern's roman) for Times New Roman.
+  auto add = [&](double x, double y, const std::string& words, const char* face) {
+    auto item = std::make_unique<TkqTextItem>();
+    item->X = x;
+    item->Y = y;
+    item->Flags[kqTextFromMetafile] = 1;
+    item->Font.SetName(face);
+    item->Font.SetSize(10);
+    const std::u16string text(words.begin(), words.end());
+    item->Lines.Add(text);
+    for (double points : kqMeasureCharPoints(item->Font, text)) {
+      item->Dx.push_back((std::string(face) == "Courier New" ? 5.25 : points * 1.1) * 96 / 72);
+    }
+    double at = x;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != u' ' && (i == 0 || text[i - 1] == u' ')) {
+        const std::size_t end = words.find(' ', i);
+        expected[words.substr(i, end == std::string::npos ? std::string::npos : end - i)] = at * 72 / 96;
+      }
+      at += item->Dx[i];
+    }
+    engine.CurrentItems()->Add(std::move(item));
+    return at;
+  };
+  add(60, 60, "typewriter words keep their places", "Courier New");
+  add(60, 100, "roman words also keep their places here", "Times New Roman");
+  qf::TFont times, courier;
+  times.SetName("Times New Roman");
+  times.SetSize(10);
+  courier.SetName("Courier New");
+  courier.SetSize(10);
+  const double end = add(60, 140 - kqFontAscent(times), "joined with", "Times New Roman");
+  add(end + 4, 140 - kqFontAscent(courier), "codewords", "Courier New");
+  const std::string rtf = doc.End();
+  {
+    std::ofstream out(folder.File("fit.rtf"), std::ios::binary);
+    out << rtf;
+  }
+  qf::testutil::Run("cd " + Quote(folder.Path()) + " && timeout 180 soffice " +
+                    Quote("-env:UserInstallation=file://" + folder.File("profile")) +
+                    " --headless --convert-to pdf --outdir " + Quote(folder.Path()) + " fit.rtf >/dev/null 2>&1");
+  ASSERT_TRUE(std::filesystem::exists(folder.File("fit.pdf"))) << "LibreOffice did not convert the document";
+  const std::string boxes = Shell("pdftotext -bbox " + Quote(folder.File("fit.pdf")) + " -");
+  std::map<std::string, double> found;
+  for (std::size_t at = boxes.find("<word xMin=\""); at != std::string::npos;
+       at = boxes.find("<word xMin=\"", at + 1)) {
+    const double x = std::atof(boxes.c_str() + at + 12);
+    const std::size_t open = boxes.find('>', at) + 1;
+    found[boxes.substr(open, boxes.find('<', open) - open)] = x;
+  }
+  for (const auto& [word, x] : expected) {
+    SCOPED_TRACE(word);
+    ASSERT_TRUE(found.count(word)) << boxes;
+    // Within a point and a half: a glyph's ink starts a little right of
+    // its origin.
+    EXPECT_NEAR(found[word], x + 0.5, 1.5);
   }
 }
 

@@ -316,15 +316,33 @@ TEST(ShownText, HorizontalScalingScalesRunsNotLineMoves) {
   EXPECT_NEAR(s.PointsX(2), 120, 0.75);
 }
 
-TEST(ShownText, TJNumbersMoveTextAndLargeOnesSplitRuns) {
-  Shown s = Show("20 100 Td [(A) 200 (A) -250 (B)] TJ (A) Tj");
+// Only a jump wider than an em (a column, a tab-like gap) starts a new run;
+// word spaces of justified text, however wide, keep a line one run.
+TEST(ShownText, TJNumbersMoveTextAndOnlyJumpsPastAnEmSplitRuns) {
+  Shown s = Show("20 100 Td [(A) 200 (A) -1001 (B)] TJ (A) Tj");
   ASSERT_EQ(s.runs.size(), 3u);
   EXPECT_EQ(s.runs[0].text, u"AA");
   EXPECT_EQ(s.runs[1].text, u"B");
-  EXPECT_NEAR(s.PointsX(1) - s.PointsX(0), (700 - 200 + 700 + 250) / 1000.0 * 10, 0.75);
+  EXPECT_NEAR(s.PointsX(1) - s.PointsX(0), (700 - 200 + 700 + 1001) / 1000.0 * 10, 0.75);
   EXPECT_NEAR(s.PointsX(2) - s.PointsX(1), 3, 0.75);
   // The kerned pair keeps its advances in the run.
   EXPECT_NEAR(s.DxSum(0) * 72.0 / 96, (700 - 200 + 700) / 1000.0 * 10, 1);
+
+  const struct {
+    double shift;
+    std::size_t runs;
+  } cases[] = {{-300, 1}, {-500, 1}, {-950, 1}, {-1000, 1}, {-1001, 3}, {-3000, 3}, {2000, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shift);
+    // TeX's word spaces: shifts between the words of one TJ.
+    const std::string shift = std::to_string(static_cast<int>(c.shift));
+    Shown t = Show("20 100 Td /F3 10 Tf [(AB) " + shift + " (BA) " + shift + " (A)] TJ");
+    ASSERT_EQ(t.runs.size(), c.runs);
+    if (c.runs == 1 && c.shift < 0) EXPECT_EQ(t.runs[0].text, u"AB BA A");
+    // The last run ends where the widths and shifts put it.
+    const double end = t.PointsX(c.runs - 1) + t.DxSum(c.runs - 1) * 72.0 / 96;
+    EXPECT_NEAR(end, 20 + (2 * 1000 + 700 - 2 * c.shift) / 1000.0 * 10, 1);
+  }
 }
 
 // TJ shifts of at least half a space (125 thousandths without one) are
