@@ -7,7 +7,9 @@
 
 #include "pdf/kqConsts.h"
 #include "pdf/kqPDFConsts.h"
+#include "platform/fonts/FontService.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/CodePages.h"
 
 double UnitFactor(TkqUnitType Unit) {
   const double g = kqPixelsPerPoint;
@@ -68,6 +70,14 @@ std::vector<double> kqMeasureCharPoints(const qf::TFont& Font, std::u16string_vi
   qf::TFont large;
   large.Assign(&Font);
   large.SetHeight(-height);
+  // A family this machine lacks (one that was installed only while its page
+  // was drawn, say) is drawn by readers here in the family fontconfig gives
+  // for it: measured in another stand-in, the text would not fit.
+  const std::u16string name = qf::AnsiToWide(Font.Name());
+  if (!qf::IsFontFamilyInstalled(name)) {
+    if (const std::u16string family = qf::GetFontconfigFamily(name); !family.empty())
+      large.SetName(qf::WideToAnsi(family));
+  }
   const std::vector<int> widths = kqMeasureCharWidths(large, Text);
   std::vector<double> points(widths.size());
   for (std::size_t i = 0; i < widths.size(); ++i) points[i] = static_cast<double>(widths[i]) * size / height;

@@ -270,9 +270,6 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   void PlaceBackgroundImage();
   // Whether the text at this place was written already (and remembers it).
   bool AlreadyWritten(const std::u16string& Text, double X, double Y);
-  // The empty paragraph of exact height that stands for the room between
-  // two lines; nothing when there is no room to speak of.
-  std::string Spacer(double Gap, double LineHeight) const;
   // What the writer measured of a font (name, charset, style, size): the
   // advances in points of the characters met so far and the ascent in
   // pixels, each measured once a document.

@@ -387,6 +387,21 @@ void TkqRTFEngine::RenderImageItem(TkqImageItem& Item) {
     // page goes on.
   }
   if (!picture) return;
+  if (easeOfEditing_ && !Preferences().MetafileAsImage && CurrentBand() == bkPage) {
+    // Among lines that flow, a picture in a frame pushes them aside (readers
+    // wrap text around frames) and the page runs over onto the next ones:
+    // it floats in front of the text at its place instead, anchored in an
+    // empty paragraph of no height. (The frame's border and shading, which
+    // name no side to draw, are left with the frame.)
+    WriteText("{\\pard\\plain\\sl-1{\\shp{\\*\\shpinst\\shpleft" + Num(ToTwips(Item.X)) + "\\shptop" +
+              Num(ToTwips(Item.Y)) + "\\shpright" + Num(ToTwips(Item.X + Item.Width)) + "\\shpbottom" +
+              Num(ToTwips(Item.Y + Item.Height)) +
+              "\\shpfhdr0\\shpbxpage\\shpbypage\\shpwr3\\shpwrk0\\shpfblwtxt0{\\sp{\\sn shapeType}{\\sv 75}}"
+              "{\\sp{\\sn pib}{\\sv {\\pict");
+    WritePictParts(*picture);
+    WriteText("}}}}}\\par}");
+    return;
+  }
   // One after the other, so that the colour table is in the order of the
   // words.
   const std::string border = FrameBorder(Item.Pen, &Item.Frame);

@@ -442,6 +442,24 @@ LOGFONTW LogFontAToW(const LOGFONTA& request) {
 std::vector<BYTE> GetFontCharsets(std::u16string_view family) { return FontService::Get().Charsets(family); }
 bool IsFontFamilyInstalled(std::u16string_view family) { return FontService::Get().Installed(family); }
 std::vector<std::u16string> GetInstalledFontFamilies() { return FontService::Get().Families(); }
+
+std::u16string GetFontconfigFamily(std::u16string_view family) {
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr) return {};
+  const std::string name = WideToUtf8(family);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  std::u16string found;
+  FcChar8* matched = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch)
+    found = Utf8ToWide(reinterpret_cast<const char*>(matched));
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return found;
+}
 int AddFontResourceA(const std::string& fileName) { return FontService::Get().AddFile(fileName); }
 BOOL RemoveFontResourceA(const std::string& fileName) { return FontService::Get().RemoveFile(fileName); }
 HANDLE AddFontMemResourceEx(const void* data, DWORD size, DWORD* fontsAdded) {

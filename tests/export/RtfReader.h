@@ -47,11 +47,11 @@ inline const std::set<std::string>& WriterWords() {
       "dpfillfgcg", "dpfillfgcb", "dpfillbgcr", "dpfillbgcg", "dpfillbgcb", "dpfillpat",
       // paragraphs, text boxes, tables, bookmarks and tab lines
       "ql", "qr", "qc", "qj", "fi", "li", "ri", "sb", "slmult", "brsp", "brdrnone", "shp", "shpinst", "shpleft",
-      "shptop", "shpright", "shpbottom", "shpfhdr", "shpbxcolumn", "shpbxignore", "shpbypara", "shpwr", "shpwrk",
-      "shpfblwtxt", "sp", "sn", "sv", "shptxt", "ltrpar", "plain", "dptxbx", "dptxbxmar", "dptxbxtext", "trowd",
-      "trgaph", "trqc", "trql", "trkeep", "trrh", "clbrdrl", "clbrdrt", "clbrdrr", "clbrdrb", "clshdng", "clbghoriz",
-      "clbgvert", "clbgfdiag", "clbgbdiag", "clbgcross", "clbgdcross", "clcfpat", "clcbpat", "clvertalc", "cellx",
-      "intbl", "cell", "row", "bkmkstart", "bkmkend", "keep", "keepn", "tqr"};
+      "shptop", "shpright", "shpbottom", "shpfhdr", "shpbxpage", "shpbypage", "shpbxcolumn", "shpbxignore", "shpbypara",
+      "shpwr", "shpwrk", "shpfblwtxt", "sp", "sn", "sv", "shptxt", "ltrpar", "plain", "dptxbx", "dptxbxmar",
+      "dptxbxtext", "trowd", "trgaph", "trqc", "trql", "trkeep", "trrh", "clbrdrl", "clbrdrt", "clbrdrr", "clbrdrb",
+      "clshdng", "clbghoriz", "clbgvert", "clbgfdiag", "clbgbdiag", "clbgcross", "clbgdcross", "clcfpat", "clcbpat",
+      "clvertalc", "cellx", "intbl", "cell", "row", "bkmkstart", "bkmkend", "keep", "keepn", "tqr"};
   return words;
 }
 

@@ -197,6 +197,52 @@ TEST(FittedTextInLibreOffice, WordsStandWhereThePagePutsThem) {
   }
 }
 
+// An A4 page of two columns set a little apart, with a picture in one of
+// them, written as lines that flow (ease-of-editing), stays one page in
+// LibreOffice: the lines keep the page's height, the picture does not push
+// them aside, and no line is wider than on the page.
+TEST(FlowingLinesInLibreOffice, ATwoColumnPageStaysOnePage) {
+  QF_REQUIRE_COMMANDS("soffice", "pdfinfo");
+  qf::testutil::TempFolder folder("qf-rtf-page");
+  rtftest::MemoryDocument doc(etEaseOfEditing);
+  TestRTFEngine& engine = doc.engine;
+  engine.Page().SetPaperSize(TkqPaperSize::A4);
+  engine.Page().SetLeftMargin(0);
+  engine.Page().SetTopMargin(0);
+  engine.BeginDoc();
+  // 64 lines 16 pixels apart fill the page's 1,122 pixels to 1,100.
+  for (int k = 0; k < 64; ++k) {
+    for (const auto& [x, dy] : {std::pair{40.0, 0.0}, std::pair{410.0, 11.0}}) {
+      auto item = std::make_unique<TkqTextItem>();
+      item->X = x;
+      item->Y = 80 + 16.0 * k + dy;
+      item->Flags[kqTextFromMetafile] = 1;
+      item->Font.SetName(k % 7 == 0 ? "Courier New" : "Times New Roman");
+      item->Font.SetSize(10);
+      const std::u16string text = u"words of a column set in ten point type" + std::u16string(k % 3, u'!');
+      item->Lines.Add(text);
+      item->Dx.assign(text.size(), 330.0 / static_cast<double>(text.size()));
+      engine.CurrentTextItems()->Add(std::move(item));
+    }
+  }
+  qf::TBitmap picture;
+  picture.SetSize(40, 30);
+  engine.StretchDraw({40, 300, 370, 550}, picture);
+  const std::string rtf = doc.End();
+  {
+    std::ofstream out(folder.File("page.rtf"), std::ios::binary);
+    out << rtf;
+  }
+  qf::testutil::Run("cd " + Quote(folder.Path()) + " && timeout 180 soffice " +
+                    Quote("-env:UserInstallation=file://" + folder.File("profile")) +
+                    " --headless --convert-to pdf --outdir " + Quote(folder.Path()) + " page.rtf >/dev/null 2>&1");
+  ASSERT_TRUE(std::filesystem::exists(folder.File("page.pdf"))) << "LibreOffice did not convert the document";
+  const std::string info = Shell("pdfinfo " + Quote(folder.File("page.pdf")));
+  int pages = 0;
+  std::sscanf(info.c_str() + info.find("Pages:"), "Pages: %d", &pages);
+  EXPECT_EQ(pages, 1) << info;
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, RTFInLibreOffice, ::testing::Values(etPositionalAccuracy, etEaseOfEditing),
                          [](const ::testing::TestParamInfo<TkqRTFEncodingType>& info) {
                            return info.param == etPositionalAccuracy ? "PositionalAccuracy" : "EaseOfEditing";
