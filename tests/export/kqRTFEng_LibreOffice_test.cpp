@@ -127,7 +127,7 @@ TEST_P(RTFInLibreOffice, PagesSizesAndWordsSurvive) {
 // Text of the page fitted to its advances lands where the page puts it in
 // LibreOffice, in a stand-in family wider (Courier New for TeX's typewriter
 // face) or narrower (Times New Roman for Computer Modern) than the page's
-// own, and in a line that joins two fonts.
+// own, in a family the machine lacks, and in a line that joins two fonts.
 TEST(FittedTextInLibreOffice, WordsStandWhereThePagePutsThem) {
   QF_REQUIRE_COMMANDS("soffice", "pdftotext");
   qf::testutil::TempFolder folder("qf-rtf-fit");
@@ -164,6 +164,9 @@ TEST(FittedTextInLibreOffice, WordsStandWhereThePagePutsThem) {
   };
   add(60, 60, "typewriter words keep their places", "Courier New");
   add(60, 100, "roman words also keep their places here", "Times New Roman");
+  // A family the machine lacks (a font the PDF carried): the reader draws it
+  // in the family fontconfig gives for it.
+  add(60, 180, "missing family words stay put", "Qf Missing Family");
   qf::TFont times, courier;
   times.SetName("Times New Roman");
   times.SetSize(10);
