@@ -257,6 +257,16 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   // The picture's data, all of it, to `Write` in pieces: raw when binary,
   // else as hexadecimal text.
   static void EmitPictData(const TkqPictParts& Parts, const std::function<void(std::string_view)>& Write);
+  // Whether pictures float in front of the text rather than stand in
+  // frames: among the lines of the page body that flow (ease-of-editing
+  // without MetafileAsImage), where readers wrap lines around frames and
+  // pages run over.
+  bool Floats() const;
+  // The start of a floating picture: an empty paragraph of no height
+  // anchoring a picture shape at its place on the page, in front of the
+  // text and with no wrapping, up to "{\pict" (the picture's words and data
+  // follow, then kFloatingPictureEnd).
+  std::string FloatingPictureStart(double X, double Y, double Width, double Height);
   // Border and shading words of a picture frame.
   std::string FrameBorder(qf::TPen& Pen, const TkqFrame* Frame);
   std::string ParaShading(const qf::TBrush& Brush);

@@ -84,7 +84,10 @@ void TkqRTFEngine::SortTextItems(TkqItemList& List) {
   };
   for (int i = 0; i < count; ++i) {
     TkqTextItem* item = TextAt(List, i);
-    if (!item) continue;
+    // Turned text is drawn as a picture at its place (RenderTextItems): it
+    // makes no line, and its height (the length of a watermark across the
+    // page) must not gather the lines it crosses into one.
+    if (!item || item->Angle != 0) continue;
     const double h = Height(*item);
     if (!started) {
       startLine(*item);
@@ -94,7 +97,7 @@ void TkqRTFEngine::SortTextItems(TkqItemList& List) {
     } else if (item->Y < bandEnd) {
       for (int j = i; j < count; ++j) {
         TkqTextItem* next = TextAt(List, j);
-        if (!next) continue;
+        if (!next || next->Angle != 0) continue;
         if (!(next->Y < bandEnd)) break;
         grow(Height(*next));
       }

@@ -14,6 +14,9 @@
 
 namespace {
 
+// What closes a floating picture (FloatingPictureStart).
+constexpr const char* kFloatingPictureEnd = "}}}}}\\par}";
+
 std::string Num(long long value) { return qf::IntToStr(value); }
 
 // Rounded half to even; NaN as 0, kept inside an int.
@@ -387,19 +390,10 @@ void TkqRTFEngine::RenderImageItem(TkqImageItem& Item) {
     // page goes on.
   }
   if (!picture) return;
-  if (easeOfEditing_ && !Preferences().MetafileAsImage && CurrentBand() == bkPage) {
-    // Among lines that flow, a picture in a frame pushes them aside (readers
-    // wrap text around frames) and the page runs over onto the next ones:
-    // it floats in front of the text at its place instead, anchored in an
-    // empty paragraph of no height. (The frame's border and shading, which
-    // name no side to draw, are left with the frame.)
-    WriteText("{\\pard\\plain\\sl-1{\\shp{\\*\\shpinst\\shpleft" + Num(ToTwips(Item.X)) + "\\shptop" +
-              Num(ToTwips(Item.Y)) + "\\shpright" + Num(ToTwips(Item.X + Item.Width)) + "\\shpbottom" +
-              Num(ToTwips(Item.Y + Item.Height)) +
-              "\\shpfhdr0\\shpbxpage\\shpbypage\\shpwr3\\shpwrk0\\shpfblwtxt0{\\sp{\\sn shapeType}{\\sv 75}}"
-              "{\\sp{\\sn pib}{\\sv {\\pict");
+  if (Floats()) {
+    WriteText(FloatingPictureStart(Item.X, Item.Y, Item.Width, Item.Height));
     WritePictParts(*picture);
-    WriteText("}}}}}\\par}");
+    WriteText(kFloatingPictureEnd);
     return;
   }
   // One after the other, so that the colour table is in the order of the
@@ -411,6 +405,17 @@ void TkqRTFEngine::RenderImageItem(TkqImageItem& Item) {
             Num(ToTwips(Item.X)) + "\\posy" + Num(ToTwips(Item.Y)) + "\\overlay" + border + shading + "{\\pict");
   WritePictParts(*picture);
   WriteText("}\\par}");
+}
+
+bool TkqRTFEngine::Floats() const {
+  return easeOfEditing_ && !Preferences().MetafileAsImage && CurrentBand() == bkPage;
+}
+
+std::string TkqRTFEngine::FloatingPictureStart(double X, double Y, double Width, double Height) {
+  return "{\\pard\\plain\\sl-1{\\shp{\\*\\shpinst\\shpleft" + Num(ToTwips(X)) + "\\shptop" + Num(ToTwips(Y)) +
+         "\\shpright" + Num(ToTwips(X + Width)) + "\\shpbottom" + Num(ToTwips(Y + Height)) +
+         "\\shpfhdr0\\shpbxpage\\shpbypage\\shpwr3\\shpwrk0\\shpfblwtxt0{\\sp{\\sn shapeType}{\\sv 75}}"
+         "{\\sp{\\sn pib}{\\sv {\\pict";
 }
 
 void TkqRTFEngine::RenderGraphic(qf::TGraphic& Graphic, double X, double Y) {
@@ -425,9 +430,15 @@ void TkqRTFEngine::RenderGraphic(qf::TGraphic& Graphic, double X, double Y) {
     return;
   }
   png->SetPosition(0);
-  WriteText("{\\pard\\pvpg\\phpg\\posx" + Num(ToTwips(X)) + "\\posy" + Num(ToTwips(Y)) + "\\overlay{\\pict\\pngblip" +
-            "\\picw" + Num(ToTwips(bitmap->Width())) + "\\pich" + Num(ToTwips(bitmap->Height())) +
-            "\\picbmp\\picbpp4 " + PictBytes(*png, Preferences().GraphicDataInBinary, "") + "}\\par}");
+  const std::string words = "\\pngblip\\picw" + Num(ToTwips(bitmap->Width())) + "\\pich" +
+                            Num(ToTwips(bitmap->Height())) + "\\picbmp\\picbpp4 " +
+                            PictBytes(*png, Preferences().GraphicDataInBinary, "");
+  if (Floats()) {
+    WriteText(FloatingPictureStart(X, Y, bitmap->Width(), bitmap->Height()) + words + kFloatingPictureEnd);
+    return;
+  }
+  WriteText("{\\pard\\pvpg\\phpg\\posx" + Num(ToTwips(X)) + "\\posy" + Num(ToTwips(Y)) + "\\overlay{\\pict" + words +
+            "}\\par}");
 }
 
 // --- Drawing objects

@@ -232,22 +232,23 @@ TEST(RTFLines, RunsAreFittedToThePagesAdvances) {
   EXPECT_EQ(rtfreader::VisibleText(rtf), "\n\ttypewriter text\tnext\n\n");
 }
 
-// Turned text is no part of a line (as a line it would be as high as the
-// text is long): it is drawn at its place as a picture.
+// Turned text (a watermark across the page) is no part of a line: as a
+// line it would be as high as the text is long, and gather the lines it
+// crosses into one. It is drawn at its place as a picture.
 TEST(RTFLines, TurnedTextIsAPictureNotALine) {
   MemoryDocument doc(etEaseOfEditing);
   TestRTFEngine& engine = doc.engine;
   engine.BeginDoc();
-  auto turned = Text(300, 300, u"DRAFT", 200);
+  auto turned = Text(300, 40, u"DRAFT", 200);
   turned->SetAngle(45);
   engine.CurrentTextItems()->Add(std::move(turned));
   engine.CurrentTextItems()->Add(Text(10, 50, u"body"));
+  engine.CurrentTextItems()->Add(Text(10, 80, u"next"));
   const std::string rtf = doc.End();
   ExpectWellFormed(rtf);
   ASSERT_EQ(engine.Pictures.size(), 1u);
   EXPECT_EQ(engine.Pictures[0].x, 300);
-  EXPECT_EQ(rtfreader::VisibleText(rtf), "\n\tbody\n\n");
-  EXPECT_EQ(Count(rtf, "{\\pard \\sl-"), 2) << "the room above the body line and the line";
+  EXPECT_EQ(rtfreader::VisibleText(rtf), "\n\tbody\n\n\tnext\n\n");
 }
 
 TEST(RTFLines, PageWithoutTextWritesNoParagraph) {
