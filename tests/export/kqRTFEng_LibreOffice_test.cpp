@@ -124,6 +124,21 @@ TEST_P(RTFInLibreOffice, PagesSizesAndWordsSurvive) {
   }
 }
 
+// The document `rtf` as LibreOffice lays it out: the PDF file it writes in
+// `folder` (under `name`), or "" when it writes none.
+std::string AsPdf(qf::testutil::TempFolder& folder, const std::string& name, const std::string& rtf) {
+  {
+    std::ofstream out(folder.File(name + ".rtf"), std::ios::binary);
+    out << rtf;
+  }
+  qf::testutil::Run("cd " + Quote(folder.Path()) + " && timeout 180 soffice " +
+                    Quote("-env:UserInstallation=file://" + folder.File("profile")) +
+                    " --headless --convert-to pdf --outdir " + Quote(folder.Path()) + " " + Quote(name + ".rtf") +
+                    " >/dev/null 2>&1");
+  const std::string pdf = folder.File(name + ".pdf");
+  return std::filesystem::exists(pdf) ? pdf : "";
+}
+
 // Text of the page fitted to its advances lands where the page puts it in
 // LibreOffice, in a stand-in family wider (Courier New for TeX's typewriter
 // face) or narrower (Times New Roman for Computer Modern) than the page's
@@ -174,16 +189,9 @@ TEST(FittedTextInLibreOffice, WordsStandWhereThePagePutsThem) {
   courier.SetSize(10);
   const double end = add(60, 140 - kqFontAscent(times), "joined with", "Times New Roman");
   add(end + 4, 140 - kqFontAscent(courier), "codewords", "Courier New");
-  const std::string rtf = doc.End();
-  {
-    std::ofstream out(folder.File("fit.rtf"), std::ios::binary);
-    out << rtf;
-  }
-  qf::testutil::Run("cd " + Quote(folder.Path()) + " && timeout 180 soffice " +
-                    Quote("-env:UserInstallation=file://" + folder.File("profile")) +
-                    " --headless --convert-to pdf --outdir " + Quote(folder.Path()) + " fit.rtf >/dev/null 2>&1");
-  ASSERT_TRUE(std::filesystem::exists(folder.File("fit.pdf"))) << "LibreOffice did not convert the document";
-  const std::string boxes = Shell("pdftotext -bbox " + Quote(folder.File("fit.pdf")) + " -");
+  const std::string pdf = AsPdf(folder, "fit", doc.End());
+  ASSERT_FALSE(pdf.empty()) << "LibreOffice did not convert the document";
+  const std::string boxes = Shell("pdftotext -bbox " + Quote(pdf) + " -");
   std::map<std::string, double> found;
   for (std::size_t at = boxes.find("<word xMin=\""); at != std::string::npos;
        at = boxes.find("<word xMin=\"", at + 1)) {
@@ -231,16 +239,9 @@ TEST(FlowingLinesInLibreOffice, ATwoColumnPageStaysOnePage) {
   qf::TBitmap picture;
   picture.SetSize(40, 30);
   engine.StretchDraw({40, 300, 370, 550}, picture);
-  const std::string rtf = doc.End();
-  {
-    std::ofstream out(folder.File("page.rtf"), std::ios::binary);
-    out << rtf;
-  }
-  qf::testutil::Run("cd " + Quote(folder.Path()) + " && timeout 180 soffice " +
-                    Quote("-env:UserInstallation=file://" + folder.File("profile")) +
-                    " --headless --convert-to pdf --outdir " + Quote(folder.Path()) + " page.rtf >/dev/null 2>&1");
-  ASSERT_TRUE(std::filesystem::exists(folder.File("page.pdf"))) << "LibreOffice did not convert the document";
-  const std::string info = Shell("pdfinfo " + Quote(folder.File("page.pdf")));
+  const std::string pdf = AsPdf(folder, "page", doc.End());
+  ASSERT_FALSE(pdf.empty()) << "LibreOffice did not convert the document";
+  const std::string info = Shell("pdfinfo " + Quote(pdf));
   int pages = 0;
   std::sscanf(info.c_str() + info.find("Pages:"), "Pages: %d", &pages);
   EXPECT_EQ(pages, 1) << info;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -557,6 +558,22 @@ TEST(ContentFonts, UninstalledFontsAreDrawnInTheFamilyOfTheirDesign) {
   }
 }
 
+// Calls `check` with the record of /F1 of a page whose only font is `font`
+// (the inside of its dictionary), `objects` beside it.
+void CheckFont(const std::string& font, const std::vector<std::pair<int, std::string>>& objects,
+               const std::function<void(const TkqPageFont&)>& check) {
+  rendertest::PageSpec spec = rendertest::Page("", "/Font << /F1 << " + font + " >> >>");
+  spec.objects = objects;
+  Document document;
+  ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
+  TkqPDFDocument& doc = *document.doc;
+  const TkqResourceScope page(doc, doc.DerefDict(doc.PageDict(1)->GetValueByName("/Resources")));
+  const TkqPageFont* record = doc.FindFont("/F1");
+  ASSERT_NE(record, nullptr);
+  check(*record);
+  doc.ClearPageFonts();
+}
+
 TEST(ContentFonts, BaseFontNamesGiveNameStyleAndProgramKind) {
   const struct {
     const char* baseFont;
@@ -571,21 +588,15 @@ TEST(ContentFonts, BaseFontNamesGiveNameStyleAndProgramKind) {
       {"/Monotype#20Corsiva", "Monotype Corsiva", false, true},
   };
   for (const auto& c : cases) {
-    rendertest::PageSpec spec =
-        rendertest::Page("", std::string("/Font << /F1 << /Type /Font /Subtype /TrueType /BaseFont ") + c.baseFont +
-                                 " /FontDescriptor << /FontFile3 10 0 R >> >> >>");
-    spec.objects = {{10, "<< /Length 0 >>\nstream\n\nendstream"}};
-    Document document;
-    ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
-    TkqPDFDocument& doc = *document.doc;
-    const TkqResourceScope page(doc, doc.DerefDict(doc.PageDict(1)->GetValueByName("/Resources")));
-    const TkqPageFont* font = doc.FindFont("/F1");
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->FamilyName, c.name) << c.baseFont;
-    EXPECT_EQ(font->Bold, c.bold) << c.baseFont;
-    EXPECT_EQ(font->Italic, c.italic) << c.baseFont;
-    EXPECT_EQ(font->FontProgramKind, std::string(c.baseFont).find('+') != std::string::npos ? 2 : 1) << c.baseFont;
-    doc.ClearPageFonts();
+    SCOPED_TRACE(c.baseFont);
+    CheckFont(std::string("/Type /Font /Subtype /TrueType /BaseFont ") + c.baseFont +
+                  " /FontDescriptor << /FontFile3 10 0 R >>",
+              {{10, "<< /Length 0 >>\nstream\n\nendstream"}}, [&](const TkqPageFont& font) {
+                EXPECT_EQ(font.FamilyName, c.name);
+                EXPECT_EQ(font.Bold, c.bold);
+                EXPECT_EQ(font.Italic, c.italic);
+                EXPECT_EQ(font.FontProgramKind, std::string(c.baseFont).find('+') != std::string::npos ? 2 : 1);
+              });
   }
 }
 
@@ -628,17 +639,9 @@ TEST(ContentFonts, BoldFacesAreFoundByWeightWordsStemsAndDescriptor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.baseFont + std::string(" ") + c.descriptor);
-    rendertest::PageSpec spec =
-        rendertest::Page("", std::string("/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont ") + c.baseFont +
-                                 " /FontDescriptor << /Type /FontDescriptor " + c.descriptor + " >> >> >>");
-    Document document;
-    ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
-    TkqPDFDocument& doc = *document.doc;
-    const TkqResourceScope page(doc, doc.DerefDict(doc.PageDict(1)->GetValueByName("/Resources")));
-    const TkqPageFont* font = doc.FindFont("/F1");
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->Bold, c.bold);
-    doc.ClearPageFonts();
+    CheckFont(std::string("/Type /Font /Subtype /Type1 /BaseFont ") + c.baseFont +
+                  " /FontDescriptor << /Type /FontDescriptor " + c.descriptor + " >>",
+              {}, [&](const TkqPageFont& font) { EXPECT_EQ(font.Bold, c.bold); });
   }
   // A /Type0 font's weight is in its descendant's descriptor; the run is
   // drawn bold.
