@@ -179,7 +179,7 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
     bool KerningOff = false;
   };
   // Text in Font, escaped and with its links as EncodeText writes it,
-  // fitted to the advances `Dx` (engine pixels, one per character) the page
+  // fitted to the `Advances` (engine pixels, one per character) the page
   // gave it: each word and each run of blanks gets the character spacing
   // (\expndtw) that makes it end where it ends on the page, measured in the
   // font at its written size with pair kerning off. The reader draws a
@@ -187,7 +187,7 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   // neither run into the next text nor fall short. A word is spaced out a
   // little at most; the blanks after it make up the rest. Text the stand-in
   // makes wider than the page has its characters scaled (\charscalex).
-  std::string FittedText(const qf::TFont& Font, bool MayHoldVariables, std::u16string_view Text, const double* Dx,
+  std::string FittedText(const qf::TFont& Font, bool MayHoldVariables, std::u16string_view Text, const double* Advances,
                          TextFit& Fit);
   // The page being written (its own settings, in pixels).
   const TkqPageSettings& WrittenPage() const;

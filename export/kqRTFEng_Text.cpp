@@ -195,8 +195,11 @@ std::vector<double> TkqRTFEngine::CharPoints(const qf::TFont& Font, std::u16stri
 }
 
 std::string TkqRTFEngine::FittedText(const qf::TFont& Font, bool MayHoldVariables, std::u16string_view Text,
-                                     const double* Dx, TextFit& Fit) {
+                                     const double* Advances, TextFit& Fit) {
   std::vector<double> natural = CharPoints(Font, Text);
+  // The page's advances; one beyond any page counts as none.
+  std::vector<double> dx(Text.size());
+  for (std::size_t i = 0; i < Text.size(); ++i) dx[i] = std::isfinite(Advances[i]) ? Advances[i] : 0;
   const double em = 20.0 * std::max(Font.Size(), 1);  // twips
   std::string out;
   bool afterWord = false;  // a control word needs its delimiting blank
@@ -215,7 +218,7 @@ std::string TkqRTFEngine::FittedText(const qf::TFont& Font, bool MayHoldVariable
   // no more than the room it has. Spacing then only widens.
   double page = Fit.Lag, width = 0;
   for (std::size_t i = 0; i < Text.size(); ++i) {
-    page += Dx[i] * TwipsPerUnit;
+    page += dx[i] * TwipsPerUnit;
     width += natural[i] * 20;
   }
   int scale = 100;
@@ -231,7 +234,7 @@ std::string TkqRTFEngine::FittedText(const qf::TFont& Font, bool MayHoldVariable
   int wordsCharacters = 0;
   for (std::size_t i = 0; i < Text.size(); ++i) {
     if (Text[i] == u' ') continue;
-    wordsPage += Dx[i] * TwipsPerUnit;
+    wordsPage += dx[i] * TwipsPerUnit;
     wordsWidth += natural[i] * 20;
     if (!IsLowSurrogate(Text[i])) ++wordsCharacters;
   }
@@ -250,7 +253,7 @@ std::string TkqRTFEngine::FittedText(const qf::TFont& Font, bool MayHoldVariable
     double advance = 0, naturalWidth = 0;
     int characters = 0;
     for (; end < Text.size() && (Text[end] == u' ') == blank; ++end) {
-      advance += Dx[end] * TwipsPerUnit;
+      advance += dx[end] * TwipsPerUnit;
       naturalWidth += natural[end] * 20;
       if (!IsLowSurrogate(Text[end])) ++characters;
     }
@@ -300,7 +303,7 @@ void TkqRTFEngine::AddToLine(TkqTextItem& Item, const std::u16string& Text) {
   part.Format = Format(Item.Font) + Shading(Item.Brush);
   part.MayHoldVariables = Item.Flags[kqTextFromMetafile] != 1;
   part.Text = Text;
-  part.Dx.assign(Item.Dx.begin(), Item.Dx.begin() + static_cast<std::ptrdiff_t>(Text.size()));
+  for (std::size_t i = 0; i < Text.size(); ++i) part.Dx.push_back(std::isfinite(Item.Dx[i]) ? Item.Dx[i] : 0);
   line_.End = Item.X;
   for (double dx : part.Dx) line_.End += dx;
   if (joins) {

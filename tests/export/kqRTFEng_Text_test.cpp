@@ -2,6 +2,9 @@
 // fields, and the positioned text frames of etPositionalAccuracy.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "tests/export/RtfTestEngine.h"
 
 namespace {
@@ -333,6 +336,26 @@ TEST(RTFText, RecordedTextIsFittedToThePagesAdvances) {
     ASSERT_EQ(starts.size(), expected.size()) << frames[0];
     // A word starts within a point (20 twips) of its place on the page.
     for (std::size_t w = 0; w < starts.size(); ++w) EXPECT_NEAR(starts[w], expected[w], 20) << "word " << w;
+  }
+}
+
+// Advances beyond any page (from a hostile recording) give well-formed
+// text with spacing RTF can hold, in both layouts.
+TEST(RTFText, AdvancesBeyondAnyPageAreHarmless) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (TkqRTFEncodingType mode : {etPositionalAccuracy, etEaseOfEditing}) {
+    SCOPED_TRACE(mode);
+    MemoryDocument doc(mode);
+    doc.engine.BeginDoc();
+    TkqItemList& items = mode == etEaseOfEditing ? *doc.engine.CurrentTextItems() : *doc.engine.CurrentItems();
+    items.Add(PageText(10, 10, u"a b c d", "Times New Roman", 10, 0, {inf, -inf, std::nan(""), 1e300, -1e300, 5, 5}));
+    items.Add(PageText(1e300, 10, u"far", "Courier New", 10, -1e300));
+    const std::string rtf = doc.End();
+    ExpectWellFormed(rtf);
+    for (const rtfreader::Token& t : rtfreader::Tokenize(rtf).tokens) {
+      if (t.kind == rtfreader::Token::Word && (t.word == "expndtw" || t.word == "charscalex"))
+        EXPECT_LE(std::abs(t.param), 32767) << t.word;
+    }
   }
 }
 
