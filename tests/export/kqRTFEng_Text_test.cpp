@@ -353,8 +353,9 @@ TEST(RTFText, AdvancesBeyondAnyPageAreHarmless) {
     const std::string rtf = doc.End();
     ExpectWellFormed(rtf);
     for (const rtfreader::Token& t : rtfreader::Tokenize(rtf).tokens) {
-      if (t.kind == rtfreader::Token::Word && (t.word == "expndtw" || t.word == "charscalex"))
+      if (t.kind == rtfreader::Token::Word && (t.word == "expndtw" || t.word == "charscalex")) {
         EXPECT_LE(std::abs(t.param), 32767) << t.word;
+      }
     }
   }
 }

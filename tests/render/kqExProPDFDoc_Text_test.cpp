@@ -339,7 +339,9 @@ TEST(ShownText, TJNumbersMoveTextAndOnlyJumpsPastAnEmSplitRuns) {
     const std::string shift = std::to_string(static_cast<int>(c.shift));
     Shown t = Show("20 100 Td /F3 10 Tf [(AB) " + shift + " (BA) " + shift + " (A)] TJ");
     ASSERT_EQ(t.runs.size(), c.runs);
-    if (c.runs == 1 && c.shift < 0) EXPECT_EQ(t.runs[0].text, u"AB BA A");
+    if (c.runs == 1 && c.shift < 0) {
+      EXPECT_EQ(t.runs[0].text, u"AB BA A");
+    }
     // The last run ends where the widths and shifts put it.
     const double end = t.PointsX(c.runs - 1) + t.DxSum(c.runs - 1) * 72.0 / 96;
     EXPECT_NEAR(end, 20 + (2 * 1000 + 700 - 2 * c.shift) / 1000.0 * 10, 1);
