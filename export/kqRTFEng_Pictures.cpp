@@ -14,6 +14,9 @@
 
 namespace {
 
+// What closes a floating picture (FloatingPictureStart).
+constexpr const char* kFloatingPictureEnd = "}}}}}\\par}";
+
 std::string Num(long long value) { return qf::IntToStr(value); }
 
 // Rounded half to even; NaN as 0, kept inside an int.
@@ -387,6 +390,12 @@ void TkqRTFEngine::RenderImageItem(TkqImageItem& Item) {
     NoteDroppedPicture(Item, e.Message());
   }
   if (!picture) return;
+  if (Floats()) {
+    WriteText(FloatingPictureStart(Item.X, Item.Y, Item.Width, Item.Height));
+    WritePictParts(*picture);
+    WriteText(kFloatingPictureEnd);
+    return;
+  }
   // One after the other, so that the colour table is in the order of the
   // words.
   const std::string border = FrameBorder(Item.Pen, &Item.Frame);
@@ -396,6 +405,17 @@ void TkqRTFEngine::RenderImageItem(TkqImageItem& Item) {
             Num(ToTwips(Item.X)) + "\\posy" + Num(ToTwips(Item.Y)) + "\\overlay" + border + shading + "{\\pict");
   WritePictParts(*picture);
   WriteText("}\\par}");
+}
+
+bool TkqRTFEngine::Floats() const {
+  return easeOfEditing_ && !Preferences().MetafileAsImage && CurrentBand() == bkPage;
+}
+
+std::string TkqRTFEngine::FloatingPictureStart(double X, double Y, double Width, double Height) {
+  return "{\\pard\\plain\\sl-1{\\shp{\\*\\shpinst\\shpleft" + Num(ToTwips(X)) + "\\shptop" + Num(ToTwips(Y)) +
+         "\\shpright" + Num(ToTwips(X + Width)) + "\\shpbottom" + Num(ToTwips(Y + Height)) +
+         "\\shpfhdr0\\shpbxpage\\shpbypage\\shpwr3\\shpwrk0\\shpfblwtxt0{\\sp{\\sn shapeType}{\\sv 75}}"
+         "{\\sp{\\sn pib}{\\sv {\\pict";
 }
 
 void TkqRTFEngine::RenderGraphic(qf::TGraphic& Graphic, double X, double Y) {
@@ -411,9 +431,15 @@ void TkqRTFEngine::RenderGraphic(qf::TGraphic& Graphic, double X, double Y) {
     return;
   }
   png->SetPosition(0);
-  WriteText("{\\pard\\pvpg\\phpg\\posx" + Num(ToTwips(X)) + "\\posy" + Num(ToTwips(Y)) + "\\overlay{\\pict\\pngblip" +
-            "\\picw" + Num(ToTwips(bitmap->Width())) + "\\pich" + Num(ToTwips(bitmap->Height())) +
-            "\\picbmp\\picbpp4 " + PictBytes(*png, Preferences().GraphicDataInBinary, "") + "}\\par}");
+  const std::string words = "\\pngblip\\picw" + Num(ToTwips(bitmap->Width())) + "\\pich" +
+                            Num(ToTwips(bitmap->Height())) + "\\picbmp\\picbpp4 " +
+                            PictBytes(*png, Preferences().GraphicDataInBinary, "");
+  if (Floats()) {
+    WriteText(FloatingPictureStart(X, Y, bitmap->Width(), bitmap->Height()) + words + kFloatingPictureEnd);
+    return;
+  }
+  WriteText("{\\pard\\pvpg\\phpg\\posx" + Num(ToTwips(X)) + "\\posy" + Num(ToTwips(Y)) + "\\overlay{\\pict" + words +
+            "}\\par}");
 }
 
 // --- Drawing objects

@@ -26,6 +26,7 @@
 // that the world transform maps user space to GDI+ points (y down) on the
 // canvas.
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -133,6 +134,9 @@ class TkqPageFont : public TkqPDFFontObject {
   bool HasDifferences = false;
   // The characters of each one-byte code (simple fonts).
   std::array<std::u16string, 256> SingleByte;
+  // One-byte codes whose glyph is named for what it is yet stands for no
+  // character: they show nothing, never the letter of their code.
+  std::bitset<256> NoCharacter;
   // /ToUnicode: code to characters; the first mapping of a code wins.
   TkqToUnicodeMap ToUnicode;
   std::string Collection;     // /Registry + /Ordering of a /Type0 font, such as "AdobeJapan1"
@@ -179,6 +183,10 @@ void kqParseToUnicodeCMap(std::string_view cmap, TkqPageFont& font);
 // the uniXXXX and uXXXX forms; a suffix after "." is dropped and "_" joins
 // components. Empty when unknown.
 std::u16string kqGlyphNameToUnicode(std::string_view name);
+// Whether a glyph name is one a producer numbered rather than named ("a12",
+// "g3", "cid0123", "glyph12": a few letters, then digits): it tells nothing
+// of its character, and the code may stand for itself.
+bool kqNumberedGlyphName(std::string_view name);
 // The character of a WinAnsi code; empty for the codes it leaves undefined.
 std::u16string kqWinAnsiToUnicode(unsigned code);
 
@@ -370,8 +378,9 @@ class TkqPDFContentStreamParser {
   void SelectFont();
   void ShowText(std::string_view op);
   // Draws the codes of one shown string from the current text position and
-  // moves the position by their advances (a TJ number of kqTJRunBreak or
-  // less starts a new run).
+  // moves the position by their advances (a TJ number below kqTJRunBreak
+  // starts a new run; a smaller shift of a word space enters the run as a
+  // space).
   void ShowCodes(const TkqDecodedString& decoded);
   // The width of a code of the current font in thousandths of the size.
   double CodeWidth(const TkqShownCode& code) const;

@@ -231,8 +231,8 @@ void TkqPDFContentStreamParser::ShowCodes(const TkqDecodedString& decoded) {
   double wordGap = -1;  // worked out at the first TJ number
   for (const TkqShownCode& code : decoded.Codes) {
     if (code.Adjustment != 0) {
-      // A large TJ gap separates words: what follows is a run of its own.
-      if (code.Adjustment <= kqTJRunBreak && !text.empty()) {
+      // A jump wider than a word space: what follows is a run of its own.
+      if (code.Adjustment < kqTJRunBreak && !text.empty()) {
         positions.push_back({static_cast<qf::REAL>(x), baseline});
         DrawRun(text, positions);
         text.clear();

@@ -38,9 +38,13 @@ inline constexpr std::size_t kqMaxEmbeddedFontBytes = std::size_t{64} * 1024 * 1
 // compresses to a fraction of it. Data stored without such filters counts
 // at its own size, whatever it is.
 inline constexpr std::int64_t kqMaxEncodedPictureSize = std::int64_t{64} * 1024 * 1024;
-// A TJ number this low or lower (thousandths of the font size, moving the
-// text right) is a word gap: the strings after it are drawn as a new run.
-inline constexpr double kqTJRunBreak = -250;
+// A TJ number below this (thousandths of the font size, moving the text
+// right by more than one em) is a jump to another place on the line (a
+// column, a tab-like gap): the strings after it are drawn as a new run.
+// Shifts up to it are word spaces, however widely justified: TeX's widest
+// (a stretched space after a full stop, about 0.95 em) stay in the run, so
+// that a line of text is one run and not one per word.
+inline constexpr double kqTJRunBreak = -1000;
 
 // Codes one text operator shows. A line of text holds a few hundred and a
 // whole page set in one string a few thousand; a string far longer (a few
