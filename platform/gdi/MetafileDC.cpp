@@ -338,7 +338,10 @@ BOOL MetafileDC::MoveToEx(int x, int y, POINT* old) {
 
 void MetafileDC::RecordRegion(DWORD type, const Region& region, DWORD ihBrush, const SIZE* stroke) {
   const auto& rects = region.Rects();
-  std::size_t cbRgnData = rects.empty() && type == EMR_EXTSELECTCLIPRGN ? 0 : sizeof(RGNDATAHEADER) + rects.size() * 16;
+  // Only a reset selects no region data; an empty region selected clips
+  // everything away.
+  const bool reset = type == EMR_EXTSELECTCLIPRGN && rects.empty() && ihBrush == RGN_COPY;
+  std::size_t cbRgnData = reset ? 0 : sizeof(RGNDATAHEADER) + rects.size() * 16;
   RGNDATAHEADER rh{sizeof(RGNDATAHEADER), 1, static_cast<DWORD>(rects.size()), static_cast<DWORD>(rects.size() * 16),
                    region.Bounds()};
   std::uint8_t* data = nullptr;
@@ -388,6 +391,10 @@ int MetafileDC::ExtSelectClipRgn(HRGN handle, int mode) {
   int result = DeviceContext::ExtSelectClipRgn(handle, mode);
   if (result == RGN_ERROR) return result;
   RegionObject* region = GdiCast<RegionObject>(handle);
+  if (region && mode == RGN_COPY && clipsAsIntersections_) {
+    RecordRegion(EMR_EXTSELECTCLIPRGN, Region(), RGN_COPY, nullptr);
+    mode = RGN_AND;
+  }
   RecordRegion(EMR_EXTSELECTCLIPRGN, region ? region->region : Region(), static_cast<DWORD>(mode), nullptr);
   return result;
 }
