@@ -458,6 +458,11 @@ std::unique_ptr<qf::TMemoryStream> DecodeStream(qf::TStream& stream, const TkqDe
   return current;
 }
 
+std::int64_t PredictorRowBytes(const TkqDecodeParams& params) {
+  CheckSampleLayout(params.Colors, params.BitsPerComponent);
+  return PredictorRowBytes(params.Columns, params.Colors, params.BitsPerComponent);
+}
+
 // --- PNG predictors
 
 std::uint8_t PaethPredictor(std::uint8_t left, std::uint8_t above, std::uint8_t aboveLeft) {
@@ -470,35 +475,40 @@ std::uint8_t PaethPredictor(std::uint8_t left, std::uint8_t above, std::uint8_t 
   return aboveLeft;
 }
 
+void UndoPNGRow(std::uint8_t tag, std::uint8_t* row, const std::uint8_t* above, std::size_t size,
+                std::size_t bytesPerPixel) {
+  if (tag > 4) throw EImproperPNGAlgorithm(SkqImproperPNGAlgorithm);
+  const std::size_t bpp = bytesPerPixel;
+  for (std::size_t j = 0; j < size; ++j) {
+    const std::uint8_t left = j >= bpp ? row[j - bpp] : 0;
+    const std::uint8_t aboveLeft = j >= bpp ? above[j - bpp] : 0;
+    std::uint8_t predicted = 0;
+    switch (tag) {
+      case 0: predicted = 0; break;
+      case 1: predicted = left; break;
+      case 2: predicted = above[j]; break;
+      case 3: predicted = static_cast<std::uint8_t>((left + above[j]) / 2); break;
+      case 4: predicted = PaethPredictor(left, above[j], aboveLeft); break;
+    }
+    row[j] = static_cast<std::uint8_t>(row[j] + predicted);
+  }
+}
+
 std::string UndoPNGPredictors(std::string_view data, std::int64_t columns, int bytesPerPixel) {
   // 64 bytes: 32 colours of 16 bits.
   if (columns < 1 || columns > kqMaxPredictorColumns || bytesPerPixel < 1 || bytesPerPixel > 64) {
     throw qf::Exception(qf::Format(SkqInvalidPredictorColumns, {columns}));
   }
   const std::size_t width = static_cast<std::size_t>(columns);
-  const std::size_t bpp = static_cast<std::size_t>(bytesPerPixel);
   std::string result;
   result.reserve(data.size());
   std::vector<std::uint8_t> above(width, 0);
   std::vector<std::uint8_t> row(width, 0);
   for (std::size_t at = 0; at < data.size();) {
-    std::uint8_t tag = static_cast<std::uint8_t>(data[at++]);
-    if (tag > 4) throw EImproperPNGAlgorithm(SkqImproperPNGAlgorithm);
-    std::size_t n = std::min(width, data.size() - at);
-    for (std::size_t j = 0; j < n; ++j) {
-      std::uint8_t raw = static_cast<std::uint8_t>(data[at + j]);
-      std::uint8_t left = j >= bpp ? row[j - bpp] : 0;
-      std::uint8_t aboveLeft = j >= bpp ? above[j - bpp] : 0;
-      std::uint8_t predicted = 0;
-      switch (tag) {
-        case 0: predicted = 0; break;
-        case 1: predicted = left; break;
-        case 2: predicted = above[j]; break;
-        case 3: predicted = static_cast<std::uint8_t>((left + above[j]) / 2); break;
-        case 4: predicted = PaethPredictor(left, above[j], aboveLeft); break;
-      }
-      row[j] = static_cast<std::uint8_t>(raw + predicted);
-    }
+    const auto tag = static_cast<std::uint8_t>(data[at++]);
+    const std::size_t n = std::min(width, data.size() - at);
+    std::memcpy(row.data(), data.data() + at, n);
+    UndoPNGRow(tag, row.data(), above.data(), n, static_cast<std::size_t>(bytesPerPixel));
     result.append(reinterpret_cast<const char*>(row.data()), n);
     at += n;
     std::swap(above, row);

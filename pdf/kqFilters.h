@@ -158,6 +158,11 @@ std::unique_ptr<qf::TMemoryStream> DecodeStream(qf::TStream& stream, const TkqDe
                                                 const std::vector<TkqDecodeParams>& params = {},
                                                 std::int64_t maxDecodedSize = kqMaxDecodedStreamSize);
 
+// Bytes of one row of a predictor's samples (/Columns x /Colors x
+// /BitsPerComponent, rounded up), its parameters checked as the predictors
+// below check them. For data read a row at a time.
+std::int64_t PredictorRowBytes(const TkqDecodeParams& params);
+
 // PNG row predictors (/Predictor 10 to 15): rows of one tag byte and
 // `columns` data bytes, each byte predicted from the byte `bytesPerPixel`
 // before it (Left), the byte above (Above) and the byte above Left. A final
@@ -169,6 +174,11 @@ inline constexpr std::int64_t kqMaxPredictorColumns = std::int64_t{1} << 24;
 std::unique_ptr<qf::TMemoryStream> UndoPNGPredictors(qf::TStream& data, std::int64_t columns, int bytesPerPixel = 1);
 std::string UndoPNGPredictors(std::string_view data, std::int64_t columns, int bytesPerPixel = 1);
 std::uint8_t PaethPredictor(std::uint8_t left, std::uint8_t above, std::uint8_t aboveLeft);
+// One row undone in place: `size` bytes of `row` after its tag, predicted
+// from `above` (the row before, undone; zeros for the first). Raises
+// EImproperPNGAlgorithm for a tag above 4. For data read a row at a time.
+void UndoPNGRow(std::uint8_t tag, std::uint8_t* row, const std::uint8_t* above, std::size_t size,
+                std::size_t bytesPerPixel);
 
 // TIFF predictor 2: each sample of a row (`columns` pixels of `colors`
 // samples of `bitsPerComponent` bits, rows starting on a byte) is the
