@@ -39,6 +39,7 @@
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Graphics.h"
+#include "render/kqImageRows.h"
 #include "render/kqRenderConsts.h"
 
 class TkqExProPDFDocument;
@@ -407,7 +408,7 @@ class TkqPDFImageItem : public qf::TObject {
   std::unique_ptr<qf::GpImage> Kept;
 };
 
-// How image samples are laid out, for kqSamplesToBitmap.
+// How image samples are laid out, for kqSamplesToTrueColour.
 struct TkqSampleLayout {
   int Width = 0, Height = 0;
   // Components of each sample: 1 gray, 3 RGB, 4 CMYK (turned into RGB as the
@@ -427,18 +428,25 @@ struct TkqSampleLayout {
   int MaxWidth = 0, MaxHeight = 0;
 };
 
-// The samples as a 24-bit bitmap of Width x Height pixels (or of MaxWidth x
-// MaxHeight, each area of samples averaged). A 1-bit sample that is set is
-// white. Rows the data does not reach are white; nil when the data holds not
-// even one row, or the layout is not one of the above.
+// Bytes of one row of the layout's samples, as the stream filters give them.
+std::size_t kqSampleRowBytes(const TkqSampleLayout& layout);
+
+// The samples as a 24-bit DIB of Width x Height pixels (or of MaxWidth x
+// MaxHeight, each area of samples averaged), read a row at a time from
+// `rows` (of kqSampleRowBytes each). A 1-bit sample that is set is white.
+// Rows the data does not reach are white; false when the data holds not even
+// one row, or the layout is not one of the above.
+bool kqSamplesToTrueColour(TkqSampleRows& rows, const TkqSampleLayout& layout, qf::Dib& dib);
+// The same from samples in memory, as a bitmap; nil where the above is false.
 std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const TkqSampleLayout& layout);
 
 // The same picture kept at its depth in `dib`: one-component and palette
 // samples as an 8-bit DIB (1-bit for 1-bit samples and palettes of two
 // entries or fewer) with its colour table, rows past the data white. False,
-// leaving them to kqSamplesToBitmap, for colour samples, a picture that must
-// be averaged down, or a palette of 256 colours with no white for rows past
-// the data.
+// leaving them to 24 bits, for colour samples, a picture that must be
+// averaged down, or rows past the data when its colour table has no room for
+// white (rows have then been read: a 24-bit picture needs new ones).
+bool kqSamplesToDib(TkqSampleRows& rows, const TkqSampleLayout& layout, qf::Dib& dib);
 bool kqSamplesToDib(std::string_view samples, const TkqSampleLayout& layout, qf::Dib& dib);
 
 // Highlighted rectangles (published with the component; not drawn).
