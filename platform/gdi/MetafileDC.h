@@ -174,7 +174,7 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
   // Hands the finished records after the header to the sink.
   void FlushFinished();
 
-  std::vector<std::uint8_t> data_;
+  ByteBuffer data_;
   MetafileRecordSink sink_;
   std::size_t headerBytes_ = 0;
   std::uint64_t streamedBytes_ = 0;
