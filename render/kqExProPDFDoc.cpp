@@ -117,6 +117,15 @@ bool TkqExProPDFDocument::SpendPageWork(bool form) {
   return false;
 }
 
+bool TkqExProPDFDocument::SpendPagePictures(std::uint64_t bytes) {
+  if (!pagePicturesCut_ && (pagePictureBytes_ += bytes) <= kqMaxPagePictureBytes) return true;
+  if (!pagePicturesCut_)
+    Warning("Pictures drawn in part: more than " + std::to_string(kqMaxPagePictureBytes >> 20) +
+            " MiB of pictures on the page");
+  pagePicturesCut_ = true;
+  return false;
+}
+
 void TkqExProPDFDocument::NoteTextCut() {
   if (pageTextCut_) return;
   pageTextCut_ = true;
@@ -156,6 +165,8 @@ void TkqExProPDFDocument::DrawPage(int pageNo, int rotation) {
   pageFormDraws_ = 0;
   pageCut_ = false;
   pageTextCut_ = false;
+  pagePictureBytes_ = 0;
+  pagePicturesCut_ = false;
 
   auto parser = std::make_unique<TkqPDFContentStreamParser>(GetPageContent(pageNo));
   const TkqPageRect box = GetPageMediaBox(muPoints, pageNo);

@@ -493,6 +493,10 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   bool PageCut() const { return pageCut_; }
   // A string shown only up to kqMaxShownCodes (told once a page).
   void NoteTextCut();
+  // Counts the bytes a picture takes in the page's metafile; false once the
+  // page's pictures would pass kqMaxPagePictureBytes, when no more pictures
+  // are drawn on it (told once through OnWarning).
+  bool SpendPagePictures(std::uint64_t bytes);
   // " object N" for an object loaded from the file (a reference or the value
   // it leads to), empty for any other; for the texts of failures.
   std::string ObjectNumberText(const TkqPDFObject* object) const;
@@ -626,6 +630,8 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   int pageFormDraws_ = 0;
   bool pageCut_ = false;
   bool pageTextCut_ = false;
+  std::uint64_t pagePictureBytes_ = 0;
+  bool pagePicturesCut_ = false;
 };
 
 // Keeps a resource dictionary on the document's stack for the life of the

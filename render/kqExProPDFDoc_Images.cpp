@@ -749,6 +749,12 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
     }
   }
 
+  // What the picture may take in the page's metafile: 24 bits a pixel of the
+  // size the page needs.
+  const std::int64_t shownWidth = maxWidth > 0 ? std::min<std::int64_t>(width, maxWidth) : width;
+  const std::int64_t shownHeight = maxHeight > 0 ? std::min<std::int64_t>(height, maxHeight) : height;
+  if (!SpendPagePictures(static_cast<std::uint64_t>(shownWidth * shownHeight * 3))) return nullptr;
+
   const bool keep = KeepPictures && Keepable(*dict);
   if (encodedStage < filters.size()) {
     std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get());

@@ -48,6 +48,14 @@ inline constexpr std::size_t kqMaxShownCodes = 65'536;
 // pixels per inch of the page before it becomes a bitmap.
 inline constexpr double kqMaxImageDpi = 300;
 
+// Bytes of pictures one page's metafile may hold. An image is averaged down
+// to kqMaxImageDpi of its size on the page, so a page of pictures side by
+// side holds about one page at that resolution (26 MB for A4 in 24 bits),
+// and a few layers of them stay within this; a small file that draws a large
+// image over and over would fill memory. Past it no more pictures are drawn
+// on the page, with a warning.
+inline constexpr std::uint64_t kqMaxPagePictureBytes = std::uint64_t{96} << 20;
+
 // The work one page may cost, nested forms and widget appearances included.
 // Hand-built pages can multiply their work (one small stream named thousands
 // of times in /Contents, forms that each draw the next several times) far
