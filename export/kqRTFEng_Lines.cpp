@@ -79,14 +79,25 @@ void TkqRTFEngine::SortTextItems(TkqItemList& List) {
     }
   }
 
-  // 3. Left to right within a line.
-  for (int i = 1; i < count; ++i) {
-    for (int j = i; j > 0; --j) {
-      TkqTextItem* before = TextAt(List, j - 1);
-      TkqTextItem* item = TextAt(List, j);
-      if (!before || !item || before->Y != item->Y || !(before->X > item->X)) break;
-      List.Exchange(j - 1, j);
+  // 3. Left to right within a line: each run of text items on one line
+  // sorted on its own (a line of thousands of items is no square of them).
+  for (int from = 0; from < count;) {
+    const TkqTextItem* first = TextAt(List, from);
+    int to = from + 1;
+    while (first && to < count) {
+      const TkqTextItem* item = TextAt(List, to);
+      if (!item || item->Y != first->Y) break;
+      ++to;
     }
+    List.StableSort(from, to, [](const TkqDocumentItem* a, const TkqDocumentItem* b) {
+      // A position that is no number stands first, keeping the order strict.
+      auto x = [](const TkqDocumentItem* item) {
+        const double v = static_cast<const TkqTextItem*>(item)->X;
+        return std::isnan(v) ? -HUGE_VAL : v;
+      };
+      return x(a) < x(b);
+    });
+    from = to;
   }
 }
 
