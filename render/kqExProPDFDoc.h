@@ -497,6 +497,10 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   // page's pictures would pass kqMaxPagePictureBytes, when no more pictures
   // are drawn on it (told once through OnWarning).
   bool SpendPagePictures(std::uint64_t bytes);
+  // Counts a run of `codes` characters against the page's text
+  // (kqMaxPageTextRuns, kqMaxPageTextCodes); false once either is spent,
+  // when no more text is drawn on the page (told once through OnWarning).
+  bool SpendPageText(std::size_t codes);
   // " object N" for an object loaded from the file (a reference or the value
   // it leads to), empty for any other; for the texts of failures.
   std::string ObjectNumberText(const TkqPDFObject* object) const;
@@ -632,6 +636,8 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   bool pageTextCut_ = false;
   std::uint64_t pagePictureBytes_ = 0;
   bool pagePicturesCut_ = false;
+  std::uint64_t pageTextRuns_ = 0, pageTextCodes_ = 0;
+  bool pageTextSpent_ = false;
 };
 
 // Keeps a resource dictionary on the document's stack for the life of the

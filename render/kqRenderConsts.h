@@ -42,6 +42,16 @@ inline constexpr double kqTJRunBreak = -250;
 // on every step of the road, so what lies past the limit is not shown.
 inline constexpr std::size_t kqMaxShownCodes = 65'536;
 
+// Text one page draws: its runs, and their characters. A densely set page
+// shows a few thousand runs and tens of thousands of characters, a map a
+// few tens of thousands of labels. Every run costs some hundreds of bytes on
+// its way to the document and every character some dozens, so that a small
+// file showing strings over and over (a million operators, each string up
+// to kqMaxShownCodes long) would fill memory; past either limit no more text
+// is drawn on the page, with a warning.
+inline constexpr std::uint64_t kqMaxPageTextRuns = 250'000;
+inline constexpr std::uint64_t kqMaxPageTextCodes = 1'000'000;
+
 // Resolution an image keeps of the size it is drawn at. Samples beyond it
 // show nothing more on paper, and a small file can hold an image of a
 // hundred million pixels; such an image is averaged down to this many

@@ -194,6 +194,24 @@ std::size_t TextCharacters(qf::HENHMETAFILE emf) {
   return characters;
 }
 
+// Strings shown over and over: text stops at the page's share of it, the
+// rest of the page is drawn.
+TEST(HostileContentTest, TextEndsAtThePagesShareOfIt) {
+  const std::string font = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>";
+  const std::string show = "(" + std::string(10000, 'A') + ") Tj 0 -1 Td ";
+  Document d;
+  std::vector<std::string> warnings;
+  d.doc->OnWarning = [&](TkqCustomPDFDocument*, const std::string& text) { warnings.push_back(text); };
+  ASSERT_TRUE(d.Load(MakePdf(Page("BT /F1 1 Tf 0 190 Td " + Repeat(show, 120) + "ET 0 0 5 5 re f", font))));
+  auto metafile = d.Render(1);
+  ASSERT_NE(metafile, nullptr);
+  EXPECT_EQ(TextCharacters(metafile->Handle()), kqMaxPageTextCodes);
+  EXPECT_EQ(rendertest::SceneOf(metafile->Handle()).Of(rendertest::DrawOp::Fill).size(), 1u);
+  EXPECT_EQ(warnings,
+            std::vector<std::string>{"Text drawn in part: more than " + std::to_string(kqMaxPageTextRuns) +
+                                     " strings or " + std::to_string(kqMaxPageTextCodes) + " characters on the page"});
+}
+
 // Small files whose data inflates far beyond their size: a string of more
 // characters than a page could hold, an image of more pixels than it is
 // drawn with, content of more bytes than the page may run. Each costs a
