@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <unordered_set>
+#include <utility>
 
 #include "pdf/kqFilters.h"
 #include "pdf/kqPDFConsts.h"
@@ -613,9 +614,10 @@ std::unique_ptr<TkqPDFImageItem> PictureOf(const std::function<std::unique_ptr<T
                                            const TkqSampleLayout& layout, bool keep) {
   auto image = std::make_unique<qf::GpImage>();
   std::unique_ptr<TkqSampleRows> rows = makeRows();
+  if (!rows) return nullptr;
   if (!keep || !kqSamplesToDib(*rows, layout, image->indexed)) {
     if (rows->Started()) rows = makeRows();
-    if (!kqSamplesToTrueColour(*rows, layout, image->indexed)) return nullptr;
+    if (!rows || !kqSamplesToTrueColour(*rows, layout, image->indexed)) return nullptr;
   }
   image->width = static_cast<qf::UINT>(image->indexed.Width());
   image->height = static_cast<qf::UINT>(image->indexed.Height());
@@ -641,6 +643,26 @@ std::unique_ptr<TkqPDFImageItem> KeptJpeg(qf::TMemoryStream& data) {
   image->height = static_cast<qf::UINT>(info.height);
   image->jpeg.assign(bytes, bytes + size);
   return std::make_unique<TkqPDFImageItem>(std::move(image));
+}
+
+// A JPEG picture larger than the page needs: decoded a row at a time at the
+// smallest of libjpeg's scales that keeps the pixels needed, and averaged
+// down to them (a photograph of a hundred megapixels drawn small is never
+// held whole).
+std::unique_ptr<TkqPDFImageItem> ReducedJpeg(qf::TMemoryStream& data, TkqSampleLayout layout) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data.Memory()), static_cast<std::size_t>(data.Size()));
+  int width = 0, height = 0, components = 0;
+  const int minWidth = std::min(layout.Width, layout.MaxWidth), minHeight = std::min(layout.Height, layout.MaxHeight);
+  std::unique_ptr<TkqSampleRows> rows = kqJpegRows(bytes, minWidth, minHeight, width, height, components);
+  if (!rows) throw qf::Exception("JPEG data does not decode");
+  layout.Width = width, layout.Height = height, layout.Components = components, layout.Bits = 8;
+  bool first = true;
+  return PictureOf(
+      [&]() {
+        if (!std::exchange(first, false)) rows = kqJpegRows(bytes, minWidth, minHeight, width, height, components);
+        return std::move(rows);
+      },
+      layout, false);
 }
 
 // Group 3 data decodes to a byte a pixel, 0 or 255: as bits it is the same
@@ -759,6 +781,7 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
   if (encodedStage < filters.size()) {
     std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get());
     if (filters[encodedStage] == ftDCTDecode) {
+      if (shownWidth < width || shownHeight < height) return ReducedJpeg(*decoded, layout);
       // A /Decode changes the colours the data gives: such pictures are decoded.
       if (keep && dict->GetValueByName("/Decode") == nullptr) {
         if (auto kept = KeptJpeg(*decoded)) return kept;

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/gdi/JpegDib.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/zlib/ZLibStreams.h"
 
 namespace {
@@ -136,6 +138,24 @@ class TkqBitRows : public TkqSampleRows {
   std::uint64_t next_ = 0;
 };
 
+class TkqJpegRows : public TkqSampleRows {
+ public:
+  TkqJpegRows(std::unique_ptr<qf::JpegRowReader> reader)
+      : TkqSampleRows(static_cast<std::size_t>(reader->Width()) * static_cast<std::size_t>(reader->Components())),
+        reader_(std::move(reader)) {}
+
+ protected:
+  bool Fill(std::uint8_t* row) override {
+    std::string error;
+    if (reader_->ReadRow(row, &error)) return true;
+    if (!error.empty()) throw qf::Exception("JPEG data does not decode: " + error);
+    return false;
+  }
+
+ private:
+  std::unique_ptr<qf::JpegRowReader> reader_;
+};
+
 std::string_view View(qf::TMemoryStream& stream) {
   return {reinterpret_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size())};
 }
@@ -174,4 +194,15 @@ std::unique_ptr<TkqSampleRows> kqStreamRows(qf::TMemoryStream& data, const TkqDe
     source = std::make_unique<TkqMemoryBytes>(view, std::move(decoded));
   }
   return std::make_unique<TkqByteRows>(std::move(source), rowBytes);
+}
+
+std::unique_ptr<TkqSampleRows> kqJpegRows(std::string_view data, int minWidth, int minHeight, int& width, int& height,
+                                          int& components) {
+  auto reader = std::make_unique<qf::JpegRowReader>();
+  if (!reader->Open(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), minWidth, minHeight, nullptr))
+    return nullptr;
+  width = static_cast<int>(reader->Width());
+  height = static_cast<int>(reader->Height());
+  components = reader->Components();
+  return std::make_unique<TkqJpegRows>(std::move(reader));
 }

@@ -50,3 +50,11 @@ std::unique_ptr<TkqSampleRows> kqMemoryRows(std::string_view data, std::size_t r
 std::unique_ptr<TkqSampleRows> kqStreamRows(qf::TMemoryStream& data, const TkqDecodeFilters& filters,
                                             const std::vector<TkqDecodeParams>& params, std::size_t rowBytes,
                                             std::int64_t limit);
+
+// Rows of JPEG data decoded by libjpeg at the smallest of its scales that
+// keeps at least `minWidth` x `minHeight` pixels: 8-bit RGB samples (gray
+// for a gray picture), CMYK turned into RGB. Nil when the data is no JPEG
+// picture; `width`, `height` and `components` tell the rows. A decoding
+// error while reading raises the general exception with libjpeg's message.
+std::unique_ptr<TkqSampleRows> kqJpegRows(std::string_view data, int minWidth, int minHeight, int& width, int& height,
+                                          int& components);

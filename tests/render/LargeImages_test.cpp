@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "pdf/kqFilters.h"
+#include "platform/gdi/JpegDib.h"
+#include "tests/render/CmykJpeg.h"
 #include "tests/render/ImageSupport.h"
 #include "tests/support/Deflate.h"
 
@@ -164,6 +166,66 @@ TEST(LargeImages, ReadARowAtATimeTheyGiveThePictureOfTheirWholeData) {
       EXPECT_EQ(picture.At(150, 224), 0xFFFFFFu);  // rows past the data
       EXPECT_NE(picture.At(150, 0), 0xFFFFFFu);
     }
+  }
+}
+
+// JPEG pictures larger than the page needs are decoded at a smaller scale a
+// row at a time and averaged down: the picture is the full decoding's,
+// averaged, within what the scaled decoding rounds differently.
+TEST(LargeImages, JpegPicturesAreDecodedSmallerAndAveragedDown) {
+  constexpr int kWidth = 1600, kHeight = 1200;
+  std::vector<std::uint8_t> cmyk;
+  qf::Dib source;
+  ASSERT_TRUE(source.Create(kWidth, kHeight, 24));
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const std::uint32_t r = x * 255 / kWidth, g = y * 255 / kHeight, b = (x / 200 + y / 200) % 2 ? 200 : 40;
+      source.SetRgb(x, y, r << 16 | g << 8 | b);
+      cmyk.insert(cmyk.end(), {static_cast<std::uint8_t>(255 - r), static_cast<std::uint8_t>(255 - g),
+                               static_cast<std::uint8_t>(255 - b), 0});
+    }
+  std::vector<std::uint8_t> rgbJpeg;
+  ASSERT_TRUE(qf::EncodeJpeg(source, 90, false, rgbJpeg, nullptr));
+  struct Case {
+    const char* name;
+    std::string space, data;
+  };
+  const Case cases[] = {
+      {"RGB", "/DeviceRGB", std::string(rgbJpeg.begin(), rgbJpeg.end())},
+      {"CMYK", "/DeviceCMYK", imagetest::CmykJpeg(kWidth, kHeight, cmyk)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Drawn over 72 x 54 points: 300 x 225 pixels at 300 dpi.
+    const imagetest::Rendered rendered = RenderPictures(ImagePage(
+        "q 72 0 0 54 10 10 cm /Im0 Do Q",
+        "/Width 1600 /Height 1200 /BitsPerComponent 8 /ColorSpace " + c.space + " /Filter /DCTDecode", c.data));
+    ASSERT_EQ(rendered.pictures.size(), 1u);
+    const imagetest::Picture& picture = rendered.pictures[0];
+    EXPECT_EQ(picture.bitCount, 24);
+    ASSERT_EQ(picture.width, 300);
+    ASSERT_EQ(picture.height, 225);
+    // The whole picture decoded, averaged down the same way.
+    qf::Dib decoded;
+    ASSERT_TRUE(qf::DecodeJpeg(reinterpret_cast<const std::uint8_t*>(c.data.data()), c.data.size(), decoded, nullptr));
+    std::string samples;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const std::uint32_t rgb = decoded.GetRgb(x, y);
+        samples += {static_cast<char>(rgb >> 16), static_cast<char>(rgb >> 8), static_cast<char>(rgb)};
+      }
+    TkqSampleLayout layout;
+    layout.Width = kWidth, layout.Height = kHeight, layout.Components = 3, layout.MaxWidth = 300,
+    layout.MaxHeight = 225;
+    const std::unique_ptr<qf::TBitmap> expected = kqSamplesToBitmap(samples, layout);
+    ASSERT_NE(expected, nullptr);
+    double difference = 0;
+    for (int y = 0; y < 225; ++y)
+      for (int x = 0; x < 300; ++x) {
+        const std::uint32_t a = picture.At(x, y), b = expected->Pixels().GetRgb(x, y);
+        for (int shift : {0, 8, 16}) difference += std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF));
+      }
+    EXPECT_LT(difference / (300 * 225 * 3), 2.0);
   }
 }
 
