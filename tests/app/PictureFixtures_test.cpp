@@ -17,6 +17,7 @@
 
 #include "app/qfdMain.h"
 #include "tests/support/Oracles.h"
+#include "tests/support/Raster.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempFolder.h"
 
@@ -24,6 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using qf::testutil::Quote;
+using qf::testutil::Raster;
+using qf::testutil::ReadPpm;
 
 const fs::path kFolder = fs::path(QF_FIXTURES_DIR) / "pictures";
 
@@ -101,16 +104,6 @@ TEST(PictureFixtures, JpegPagesStateTheDensityOfTheirSize) {
 
 // --- In LibreOffice
 
-struct Raster {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-  const std::uint8_t* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
-  bool White(int x, int y) const {
-    const std::uint8_t* p = At(x, y);
-    return p[0] > 235 && p[1] > 235 && p[2] > 235;
-  }
-};
-
 // Page 1 of a PDF file rasterised by poppler at `dpi`, its top left
 // `width` x `height` pixels.
 Raster Rasterise(const std::string& pdf, int dpi, int width, int height, const std::string& stem) {
@@ -119,16 +112,7 @@ Raster Rasterise(const std::string& pdf, int dpi, int width, int height, const s
                            std::to_string(width) + " -H " + std::to_string(height) + " " + Quote(pdf) + " " +
                            Quote(stem),
                        status);
-  Raster raster;
-  std::ifstream in(stem + ".ppm", std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  in >> magic >> raster.width >> raster.height >> maxval;
-  in.get();
-  if (magic != "P6" || maxval != 255 || raster.width <= 0 || raster.height <= 0) return {};
-  raster.rgb.resize(static_cast<std::size_t>(raster.width) * raster.height * 3);
-  in.read(reinterpret_cast<char*>(raster.rgb.data()), static_cast<std::streamsize>(raster.rgb.size()));
-  return raster;
+  return ReadPpm(stem + ".ppm");
 }
 
 // LibreOffice's PDF of each RTF file, in one run; the PDF files' names.
