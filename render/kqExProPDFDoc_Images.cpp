@@ -288,6 +288,11 @@ bool kqSamplesToTrueColour(TkqSampleRows& rows, const TkqSampleLayout& layout, q
   if (components == 0 || rows.RowBytes() != kqSampleRowBytes(layout)) return false;
   const std::uint8_t* samples = rows.Next();
   if (!samples) return false;  // not even one row
+  // The row after the one just used, asked for only when it is needed: data
+  // past the picture's rows is never read.
+  auto advance = [&](std::int64_t y) {
+    if (samples && y + 1 < height) samples = rows.Next();
+  };
   const int outWidth = layout.MaxWidth > 0 ? std::min(width, layout.MaxWidth) : width;
   const int outHeight = layout.MaxHeight > 0 ? std::min(height, layout.MaxHeight) : height;
   if (!dib.Create(outWidth, outHeight, 24)) return false;
@@ -299,7 +304,7 @@ bool kqSamplesToTrueColour(TkqSampleRows& rows, const TkqSampleLayout& layout, q
   const TkqRowConverter converter(layout, components);
   const std::size_t lineBytes = static_cast<std::size_t>(width) * 3;
   if (outWidth == width && outHeight == height) {
-    for (int y = 0; y < height; ++y, samples = samples ? rows.Next() : nullptr) {
+    for (int y = 0; y < height; advance(y), ++y) {
       if (!samples) {
         fillWhite(dib.Row(y), lineBytes);
         continue;
@@ -322,7 +327,7 @@ bool kqSamplesToTrueColour(TkqSampleRows& rows, const TkqSampleLayout& layout, q
     const auto first = std::int64_t{oy} * height / outHeight;
     const auto last = std::int64_t{oy + 1} * height / outHeight;
     std::fill(sums.begin(), sums.end(), std::uint64_t{0});
-    for (std::int64_t y = first; y < last; ++y, samples = samples ? rows.Next() : nullptr) {
+    for (std::int64_t y = first; y < last; advance(y), ++y) {
       if (samples) {
         UnpackRow(samples, values, layout.Bits, unpacked.data());
         converter.Convert(unpacked.data(), width, line.data());
@@ -423,7 +428,7 @@ bool kqSamplesToDib(TkqSampleRows& rows, const TkqSampleLayout& layout, qf::Dib&
   const std::size_t packedBytes = (static_cast<std::size_t>(width) + 7) / 8;
   std::vector<std::uint8_t> unpacked(static_cast<std::size_t>(width));
   qf::LONG y = 0;
-  for (; y < height && samples; ++y, samples = rows.Next()) {
+  for (; y < height && samples; ++y, samples = y < height ? rows.Next() : nullptr) {
     std::uint8_t* out = dib.Row(y);
     if (depth == 1 && layout.Bits == 1) {
       // Set bits are index 1 in both tables: the row as it is.

@@ -229,8 +229,8 @@ TEST(LargeImages, JpegPicturesAreDecodedSmallerAndAveragedDown) {
   }
 }
 
-// An image whose data runs far beyond its samples, damaged at its end: the
-// rows it needs are read, the rest never inflated.
+// An image whose data runs beyond its samples, damaged past them: the rows
+// it needs are read, the rest never inflated.
 TEST(LargeImages, DataBeyondThePictureIsNotRead) {
   std::string data = qf::testutil::Deflate(std::string(std::size_t{16} << 20, '\x40'));
   data.replace(data.size() - 64, 64, std::string(64, '\xAB'));
@@ -239,6 +239,19 @@ TEST(LargeImages, DataBeyondThePictureIsNotRead) {
                 "/Width 8 /Height 8 /BitsPerComponent 8 /ColorSpace /DeviceGray /Filter /FlateDecode", data));
   ASSERT_EQ(rendered.pictures.size(), 1u);
   EXPECT_EQ(rendered.pictures[0].pixels, std::vector<std::uint32_t>(64, 0x404040u));
+
+  // Eight rows under the PNG predictors, then a ninth with a tag no
+  // predictor has: never read.
+  std::string rows;
+  for (int y = 0; y < 8; ++y) rows += std::string(1, '\0') + std::string(8, '\x40');
+  rows += std::string(1, '\x07') + std::string(8, '\x40');
+  const imagetest::Rendered predicted =
+      RenderPictures(ImagePage("q 8 0 0 8 10 10 cm /Im0 Do Q",
+                               "/Width 8 /Height 8 /BitsPerComponent 8 /ColorSpace /DeviceGray /Filter /FlateDecode "
+                               "/DecodeParms << /Predictor 15 /Columns 8 >>",
+                               qf::testutil::Deflate(rows)));
+  ASSERT_EQ(predicted.pictures.size(), 1u);
+  EXPECT_EQ(predicted.pictures[0].pixels, std::vector<std::uint32_t>(64, 0x404040u));
 }
 
 }  // namespace
