@@ -650,14 +650,15 @@ std::unique_ptr<TkqPDFImageItem> KeptJpeg(qf::TMemoryStream& data) {
   return std::make_unique<TkqPDFImageItem>(std::move(image));
 }
 
-// A JPEG picture larger than the page needs: decoded a row at a time at the
-// smallest of libjpeg's scales that keeps the pixels needed, and averaged
-// down to them (a photograph of a hundred megapixels drawn small is never
-// held whole).
-std::unique_ptr<TkqPDFImageItem> ReducedJpeg(qf::TMemoryStream& data, TkqSampleLayout layout) {
+// A JPEG picture decoded into 24 bits a row at a time: when it is larger
+// than the page needs, at the smallest of libjpeg's scales that keeps the
+// pixels needed, averaged down to them (a photograph of a hundred megapixels
+// drawn small is never held whole).
+std::unique_ptr<TkqPDFImageItem> DecodedJpeg(qf::TMemoryStream& data, TkqSampleLayout layout) {
   const std::string_view bytes(reinterpret_cast<const char*>(data.Memory()), static_cast<std::size_t>(data.Size()));
   int width = 0, height = 0, components = 0;
-  const int minWidth = std::min(layout.Width, layout.MaxWidth), minHeight = std::min(layout.Height, layout.MaxHeight);
+  const int minWidth = layout.MaxWidth > 0 ? std::min(layout.Width, layout.MaxWidth) : layout.Width;
+  const int minHeight = layout.MaxHeight > 0 ? std::min(layout.Height, layout.MaxHeight) : layout.Height;
   std::unique_ptr<TkqSampleRows> rows = kqJpegRows(bytes, minWidth, minHeight, width, height, components);
   if (!rows) throw qf::Exception("JPEG data does not decode");
   layout.Width = width, layout.Height = height, layout.Components = components, layout.Bits = 8;
@@ -786,15 +787,12 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
   if (encodedStage < filters.size()) {
     std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get());
     if (filters[encodedStage] == ftDCTDecode) {
-      if (shownWidth < width || shownHeight < height) return ReducedJpeg(*decoded, layout);
-      // A /Decode changes the colours the data gives: such pictures are decoded.
-      if (keep && dict->GetValueByName("/Decode") == nullptr) {
+      // A /Decode changes the colours the data gives, and a picture larger
+      // than the page needs is averaged down: such pictures are decoded.
+      if (keep && dict->GetValueByName("/Decode") == nullptr && shownWidth == width && shownHeight == height) {
         if (auto kept = KeptJpeg(*decoded)) return kept;
       }
-      auto jpeg = std::make_unique<qf::TJPEGImage>();
-      decoded->SetPosition(0);
-      jpeg->LoadFromStream(*decoded);
-      return std::make_unique<TkqPDFImageItem>(std::move(jpeg));
+      return DecodedJpeg(*decoded, layout);
     }
     const std::string_view data(reinterpret_cast<const char*>(decoded->Memory()),
                                 static_cast<std::size_t>(decoded->Size()));
