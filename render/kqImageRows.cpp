@@ -26,7 +26,7 @@ class TkqMemoryBytes : public TkqByteSource {
       : owned_(std::move(owned)), data_(data) {}
   std::size_t Read(std::uint8_t* out, std::size_t count) override {
     const std::size_t n = std::min(count, data_.size() - at_);
-    std::memcpy(out, data_.data() + at_, n);
+    if (n) std::memcpy(out, data_.data() + at_, n);
     at_ += n;
     return n;
   }
