@@ -57,11 +57,7 @@ const TkqPDFNameObject* NameOf(const TkqExProPDFDocument& document, TkqPDFObject
 // bytes (the filters' error past it).
 std::unique_ptr<qf::TMemoryStream> DecodeLimited(const TkqPDFStreamObject& stream, const TkqExProPDFDocument& document,
                                                  std::int64_t limit) {
-  const TkqPDFDictObject* dict = stream.Dict();
-  const TkqDecodeFilters filters = GetDecodeFilters(dict->GetValueByName("/Filter"), document.ObjectStore.get());
-  return DecodeStream(*stream.Data(), filters,
-                      GetDecodeParams(dict->GetValueByName("/DecodeParms"), filters.size(), document.ObjectStore.get()),
-                      std::min(limit, kqMaxDecodedStreamSize));
+  return DecodeStream(stream, document.ObjectStore.get(), std::min(limit, kqMaxDecodedStreamSize));
 }
 
 // An /Indexed lookup table holds at most 256 entries of 4 bytes; a stream
@@ -785,7 +781,12 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
 
   const bool keep = KeepPictures && Keepable(*dict);
   if (encodedStage < filters.size()) {
-    std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get());
+    // JPEG and fax data are never larger than a few bytes a pixel; data that
+    // filters inflate beyond that (or beyond the encoded picture limit) is
+    // refused as soon as it passes. Data stored as it is counts at its size.
+    const std::int64_t limit =
+        std::max(image.Data()->Size(), std::min(width * height * 4 + (std::int64_t{1} << 20), kqMaxEncodedPictureSize));
+    std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get(), limit);
     if (filters[encodedStage] == ftDCTDecode) {
       // A /Decode changes the colours the data gives, and a picture larger
       // than the page needs is averaged down: such pictures are decoded.
@@ -820,13 +821,12 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
   if (bits == 1 && !space.Indexed && DecodeReversed(*this, *dict)) layout.Inverted = !layout.Inverted;
   if (space.Indexed) layout.Palette = &space.Palette;
   // Room for the PNG predictors' tag byte of each row and for data that runs
-  // on a little. No more: the decoder's memory grows by doubling up to the
-  // limit, and a limit of twice the samples would let a large image take
-  // three times its size while it decodes.
+  // on a little: no stage may give more (the rows read are never more than
+  // the samples, but a stage before the last could inflate without bound).
   const std::int64_t expected = (width * space.Components * bits + 7) / 8 * height;
   const std::int64_t limit = std::min(kqMaxDecodedStreamSize, expected + height + (std::int64_t{1} << 20));
   const std::size_t rowBytes = kqSampleRowBytes(layout);
-  return PictureOf([&] { return kqStreamRows(*image.Data(), filters, params, rowBytes, limit); }, layout, keep);
+  return PictureOf([&] { return kqStreamRows(image, ObjectStore.get(), rowBytes, limit); }, layout, keep);
 }
 
 // --- Do
@@ -888,19 +888,25 @@ void TkqPDFContentStreamParser::DrawXObject() {
   if (item && item->Kept) {
     DrawImage(*item->Kept);
   } else if (item && item->Picture) {
-    DrawPicture(std::move(item->Picture));
+    // A picture lost on its way to the page is told as an image that failed.
+    if (const std::string lost = DrawPicture(std::move(item->Picture)); !lost.empty()) {
+      Document->NoteFailure(&TkqFailureCount::Images, "Image" + Document->ObjectNumberText(xobject) + ": " + lost);
+    }
   }
 }
 
-void TkqPDFContentStreamParser::DrawPicture(std::unique_ptr<qf::TGraphic> picture) {
-  if (Graphics() == nullptr) return;
+std::string TkqPDFContentStreamParser::DrawPicture(std::unique_ptr<qf::TGraphic> picture) {
+  if (Graphics() == nullptr) return {};
   TkqGpImage image;
   try {
     image = ToGpImage(*picture);
   } catch (const std::bad_alloc&) {
+    return "out of memory";
   }
   picture.reset();
-  if (image) DrawImage(*image);
+  if (!image) return "the picture could not be loaded";
+  DrawImage(*image);
+  return {};
 }
 
 void TkqPDFContentStreamParser::DrawImage(qf::GpImage& image) {

@@ -10,6 +10,9 @@
 
 #include "pdf/kqFilters.h"
 
+class TkqPDFStreamObject;
+class TkqPDFObjectStore;
+
 class TkqSampleRows {
  public:
   explicit TkqSampleRows(std::size_t rowBytes) : row_(rowBytes) {}
@@ -43,13 +46,11 @@ class TkqSampleRows {
 // given on a byte of its own.
 std::unique_ptr<TkqSampleRows> kqMemoryRows(std::string_view data, std::size_t rowBytes, std::uint64_t rowBits = 0);
 
-// Rows of a stream's data through its filters. A last Flate stage (with its
-// predictor) or no filter at all is read as the rows are asked for; the
-// stages before it, or a last stage of another kind, are decoded whole first,
-// no stage giving more than `limit` bytes. The stream's data outlives the rows.
-std::unique_ptr<TkqSampleRows> kqStreamRows(qf::TMemoryStream& data, const TkqDecodeFilters& filters,
-                                            const std::vector<TkqDecodeParams>& params, std::size_t rowBytes,
-                                            std::int64_t limit);
+// Rows of a stream object's data decoded through its filters as they are
+// asked for (each stage reading the one under it only as far as needed), no
+// stage giving more than `limit` bytes. The stream outlives the rows.
+std::unique_ptr<TkqSampleRows> kqStreamRows(const TkqPDFStreamObject& stream, const TkqPDFObjectStore* store,
+                                            std::size_t rowBytes, std::int64_t limit);
 
 // Rows of JPEG data decoded by libjpeg at the smallest of its scales that
 // keeps at least `minWidth` x `minHeight` pixels: 8-bit RGB samples (gray
