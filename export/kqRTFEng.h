@@ -234,6 +234,7 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
     const std::uint8_t* Bytes = nullptr;
     std::size_t Count = 0;
     std::unique_ptr<qf::TMemoryStream> Stream;
+    std::vector<std::uint8_t> Data;  // JPEG data made to state the picture's density
     std::unique_ptr<qf::TMetafile> Metafile;
     // Data made as it is written, after `Bytes`: `FollowingCount` bytes
     // handed to the sink given.

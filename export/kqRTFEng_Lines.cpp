@@ -112,16 +112,27 @@ void TkqRTFEngine::SortTextItems(TkqItemList& List) {
   // 3. Left to right within a line: the items that are written as one
   // paragraph, whose tops round up to the same line of the grid
   // (RenderTextItems); one further left written after them would be
-  // pushed past them and past the page's edge.
+  // pushed past them and past the page's edge. Each such run is sorted on
+  // its own (a line of thousands of items is no square of them).
   const double grid = std::max(GridHeight, 1.0);
   auto row = [grid](const TkqTextItem* item) { return std::ceil(item->Y / grid); };
-  for (int i = 1; i < count; ++i) {
-    for (int j = i; j > 0; --j) {
-      TkqTextItem* before = TextAt(List, j - 1);
-      TkqTextItem* item = TextAt(List, j);
-      if (!before || !item || row(before) != row(item) || !(before->X > item->X)) break;
-      List.Exchange(j - 1, j);
+  for (int from = 0; from < count;) {
+    const TkqTextItem* first = TextAt(List, from);
+    int to = from + 1;
+    while (first && to < count) {
+      const TkqTextItem* item = TextAt(List, to);
+      if (!item || row(item) != row(first)) break;
+      ++to;
     }
+    List.StableSort(from, to, [](const TkqDocumentItem* a, const TkqDocumentItem* b) {
+      // A position that is no number stands first, keeping the order strict.
+      auto x = [](const TkqDocumentItem* item) {
+        const double v = static_cast<const TkqTextItem*>(item)->X;
+        return std::isnan(v) ? -HUGE_VAL : v;
+      };
+      return x(a) < x(b);
+    });
+    from = to;
   }
 }
 

@@ -281,6 +281,7 @@ void TkqPDFContentStreamParser::ShowCodes(const TkqDecodedString& decoded) {
 
 void TkqPDFContentStreamParser::DrawRun(const std::u16string& text, const std::vector<qf::GpPointF>& positions) {
   if (text.empty() || Text.RenderMode == 3 || !Font || !Brush) return;
+  if (Document && !Document->SpendPageText(text.size())) return;
   for (const qf::GpPointF& p : positions) {
     if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return;  // sizes and spacing beyond any page
   }

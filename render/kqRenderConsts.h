@@ -52,11 +52,29 @@ inline constexpr double kqTJRunBreak = -1000;
 // on every step of the road, so what lies past the limit is not shown.
 inline constexpr std::size_t kqMaxShownCodes = 65'536;
 
+// Text one page draws: its runs, and their characters. A densely set page
+// shows a few thousand runs and tens of thousands of characters, a map a
+// few tens of thousands of labels. Every run costs some hundreds of bytes on
+// its way to the document and every character some dozens, so that a small
+// file showing strings over and over (a million operators, each string up
+// to kqMaxShownCodes long) would fill memory; past either limit no more text
+// is drawn on the page, with a warning.
+inline constexpr std::uint64_t kqMaxPageTextRuns = 250'000;
+inline constexpr std::uint64_t kqMaxPageTextCodes = 1'000'000;
+
 // Resolution an image keeps of the size it is drawn at. Samples beyond it
 // show nothing more on paper, and a small file can hold an image of a
 // hundred million pixels; such an image is averaged down to this many
 // pixels per inch of the page before it becomes a bitmap.
 inline constexpr double kqMaxImageDpi = 300;
+
+// Bytes of pictures one page's metafile may hold. An image is averaged down
+// to kqMaxImageDpi of its size on the page, so a page of pictures side by
+// side holds about one page at that resolution (26 MB for A4 in 24 bits),
+// and a few layers of them stay within this; a small file that draws a large
+// image over and over would fill memory. Past it no more pictures are drawn
+// on the page, with a warning.
+inline constexpr std::uint64_t kqMaxPagePictureBytes = std::uint64_t{96} << 20;
 
 // The work one page may cost, nested forms and widget appearances included.
 // Hand-built pages can multiply their work (one small stream named thousands
