@@ -6,6 +6,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   # GCC 12 at -O3 takes libstdc++'s own string concatenation for overlapping
   # copies (GCC bug 105651); the warning says nothing of this code there.
   target_compile_options(qf_options INTERFACE -Wno-restrict)
+  # Its optimiser also takes a byte vector's insert of a few elements for a
+  # copy past their end; the warning stays shown but does not fail the build.
+  target_compile_options(qf_options INTERFACE -Wno-error=array-bounds)
 endif()
 if(QF_WERROR)
   target_compile_options(qf_options INTERFACE -Werror)

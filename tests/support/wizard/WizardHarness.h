@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/qfdMain.h"
+#include "tests/export/RtfReader.h"
 #include "tests/support/FileDialogScript.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/user/Headless.h"
@@ -21,6 +22,12 @@ namespace wizardtest {
 // content names a filter nobody knows (they cannot be drawn).
 std::string PagesPdf(int pages, const std::vector<int>& rotations = {}, const std::vector<int>& landscape = {},
                      const std::vector<int>& unreadable = {});
+
+// The text a reader shows of the document written to `path`: the RTF
+// splits a line's words where their spacing changes.
+inline std::string DocumentText(const std::string& path) {
+  return rtfreader::VisibleText(qf::testutil::ReadFile(path));
+}
 
 class WizardTest : public ::testing::Test {
  protected:
