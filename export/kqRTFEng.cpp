@@ -267,8 +267,13 @@ std::string TkqRTFEngine::ColorTable() const {
 }
 
 std::string TkqRTFEngine::Head() {
+  // The style sheet names the normal style every paragraph has. LibreOffice
+  // paints the frame of a positioned paragraph white unless the paragraph's
+  // style is one the document names; a white frame hides what lies under
+  // the line (a picture, a filled shape, the descenders of the line above).
+  // With the style named the frames are clear, as other readers draw them.
   return "{\\rtf1\\ansi\\ansicpg" + Num(qf::GetACP()) + "\\deff0\\deftab" + Num(ToTwips(DefTab)) + "{\\fonttbl" +
-         FontTable() + "}{\\colortbl;" + ColorTable() + "}";
+         FontTable() + "}{\\colortbl;" + ColorTable() + "}{\\stylesheet{\\s0 Normal;}}";
 }
 
 // --- Document

@@ -1,0 +1,132 @@
+// What LibreOffice draws of the writer's positioned lines, pictures and
+// drawing objects, looked at in poppler's picture of its PDF: a line's frame
+// lets what lies beneath show round its letters. Skipped where LibreOffice
+// or poppler's tools are not installed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pdf/kqConsts.h"
+#include "tests/export/RtfTestEngine.h"
+#include "tests/support/LibreOffice.h"
+#include "tests/support/Oracles.h"
+#include "tests/support/Raster.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using qf::testutil::Raster;
+using rtftest::TestRTFEngine;
+
+// Pages drawn at the engine's resolution: a raster pixel is an engine pixel.
+constexpr int kDpi = 96;
+
+// A line of the page's text at (x, y), its top left, with the advances its
+// font gives it, as the page's text reaches the writer.
+void AddLine(TestRTFEngine& engine, double x, double y, const std::u16string& text, const char* face, int size) {
+  auto item = std::make_unique<TkqTextItem>();
+  item->X = x;
+  item->Y = y;
+  item->Flags[kqTextFromMetafile] = 1;
+  item->Font.SetName(face);
+  item->Font.SetSize(size);
+  item->Lines.Add(text);
+  for (double points : kqMeasureCharPoints(item->Font, text)) item->Dx.push_back(points * kDpi / 72);
+  engine.CurrentItems()->Add(std::move(item));
+}
+
+// How many pixels of a box are near white, and how many dark (ink).
+struct Tally {
+  long white = 0, dark = 0, all = 0;
+};
+
+Tally Count(const Raster& page, int left, int top, int right, int bottom) {
+  Tally tally;
+  for (int y = top; y < bottom && y < page.height; ++y) {
+    for (int x = left; x < right && x < page.width; ++x) {
+      const std::uint32_t c = page.At(x, y);
+      ++tally.all;
+      tally.white += page.White(x, y);
+      tally.dark += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 96;
+    }
+  }
+  return tally;
+}
+
+class DrawingInLibreOffice : public ::testing::Test {
+ protected:
+  void SetUp() override { QF_REQUIRE_COMMANDS("soffice", "pdftoppm"); }
+
+  // A document on A4 without margins, so that drawing places are page
+  // places.
+  static void StartDocument(TestRTFEngine& engine, const std::string& file) {
+    engine.SetFileName(file);
+    engine.Page().SetPaperSize(TkqPaperSize::A4);
+    engine.Page().SetLeftMargin(0);
+    engine.Page().SetTopMargin(0);
+    engine.BeginDoc();
+  }
+
+  qf::testutil::TempFolder folder_{"qf-rtf-drawing"};
+};
+
+// A line of text over a filled rectangle and over a picture, a text box
+// without line or fill over the rectangle, and two lines set closer than
+// their font is high, whose frames overlap: no frame paints over what lies
+// beneath it. Round the letters over the rectangle and the picture nothing
+// turns white, and the close lines keep the ink they have when set apart
+// (the descenders of the first, the tops of the second).
+TEST_F(DrawingInLibreOffice, TextFramesLetWhatLiesBeneathShow) {
+  const std::string rtf = folder_.File("layers.rtf");
+  {
+    TestRTFEngine engine;
+    StartDocument(engine, rtf);
+    engine.Pen().SetStyle(qf::psClear);
+    engine.Brush().SetColor(qf::clRed);
+    engine.Rectangle(true, 60, 60, 460, 140);
+    // The picture fills its frame, which has no background of its own.
+    engine.ImageSettings().Stretch = true;
+    engine.Brush().SetStyle(qf::bsClear);
+    qf::TBitmap picture;
+    picture.SetSize(40, 20);
+    picture.Canvas().Brush().SetColor(qf::clBlue);
+    picture.Canvas().FillRect(qf::Rect(0, 0, 40, 20));
+    engine.StretchDraw({60, 180, 460, 260}, picture);
+    AddLine(engine, 80, 85, u"Words over a red rectangle", "Liberation Sans", 14);
+    AddLine(engine, 80, 205, u"Words over a blue picture", "Liberation Sans", 14);
+    // Text that needs Unicode makes the box a shape.
+    engine.Font().SetName("Liberation Sans");
+    engine.Font().SetSize(10);
+    engine.TextBox({330, 80, 450, 120}, u"\u0416 box", haLeft, vaTop);
+    const std::u16string first = u"jumping quickly, gypsy ships pay", second = u"xxx uuu www nnn mmm vvv";
+    AddLine(engine, 60, 320, first, "Liberation Serif", 16);
+    AddLine(engine, 60, 336, second, "Liberation Serif", 16);
+    AddLine(engine, 60, 420, first, "Liberation Serif", 16);
+    AddLine(engine, 60, 480, second, "Liberation Serif", 16);
+    engine.EndDoc();
+  }
+  const std::string pdf = qf::testutil::LibreOfficePdfs(folder_, {rtf})[0];
+  const Raster page = qf::testutil::RasterisedPage(pdf, 1, kDpi, folder_.File("layers"));
+  ASSERT_GT(page.width, 0) << "LibreOffice did not convert the document";
+
+  // The band of each line's frame inside the rectangle and the picture, and
+  // the text box.
+  const struct {
+    int left, top, right, bottom;
+  } bands[] = {{80, 85, 300, 107}, {80, 205, 300, 227}, {325, 75, 455, 125}};
+  for (const auto& b : bands) {
+    SCOPED_TRACE(b.top);
+    const Tally band = Count(page, b.left, b.top, b.right, b.bottom);
+    EXPECT_GT(band.dark, 0) << "the words are missing";
+    EXPECT_LE(band.white, band.all / 200) << band.white << " of " << band.all << " pixels are white";
+  }
+  const Tally close = Count(page, 40, 310, 560, 370), apart = Count(page, 40, 410, 560, 520);
+  EXPECT_GT(apart.dark, 500);
+  EXPECT_GE(close.dark, apart.dark * 97 / 100)
+      << "set close the lines keep " << close.dark << " of " << apart.dark << " ink pixels";
+}
+
+}  // namespace
