@@ -211,13 +211,19 @@ void TkqRTFEngine::WriteBody(std::string_view S) {
   AppendToBand(bkPage, S);
 }
 
-void TkqRTFEngine::AppendToBand(TkqBandKind Band, std::string_view S) {
+void TkqRTFEngine::WriteDrawingObject(std::string_view Object, TkqBandKind Band) {
+  CloseLine();
+  AppendToBand(Band, Object, true);
+}
+
+void TkqRTFEngine::AppendToBand(TkqBandKind Band, std::string_view S, bool Object) {
   if (S.empty()) return;
   switch (Band) {
     case bkHeader:
     case bkUnderlay: headerText_.append(S); break;
     case bkFooter: footerText_.append(S); break;
     default:
+      objectEndsBody_ = Object;
       if (output_) output_->Body(S);
       break;
   }
@@ -406,6 +412,7 @@ void TkqRTFEngine::FreeDocumentState() {
   hasLast_ = false;
   measures_.clear();
   line_ = OpenLine();
+  objectEndsBody_ = false;
 }
 
 // --- Sections
@@ -459,6 +466,7 @@ void TkqRTFEngine::RenderBeginPage() {
 
 void TkqRTFEngine::RenderEndPage() {
   writtenItems_.clear();
+  HoldPageObjects();
   WriteBody("}");
   if (!headerText_.empty()) {
     WriteBody("{\\header " + headerText_ + "}");

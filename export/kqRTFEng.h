@@ -315,8 +315,14 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   void AddToLine(TkqTextItem& Item, const std::u16string& Text);
   // Writes the open line out, if there is one, into the band it was opened in.
   void CloseLine();
-  // Appends to the text of a band.
-  void AppendToBand(TkqBandKind Band, std::string_view S);
+  // Appends to the text of a band; `Object` tells that S is a drawing
+  // object, which the page's body may not end with.
+  void AppendToBand(TkqBandKind Band, std::string_view S, bool Object = false);
+  // Writes a drawing object into Band. Readers show an object on the page
+  // of the paragraph that follows it, so one that ends the page's body gets
+  // a paragraph of its own when the page ends (HoldPageObjects).
+  void WriteDrawingObject(std::string_view Object, TkqBandKind Band);
+  void HoldPageObjects();
   void FreeDocumentState();
 
   std::unique_ptr<Output> output_;
@@ -339,4 +345,6 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   // By font name, charset, style and size.
   std::unordered_map<std::string, FontMeasures> measures_;
   OpenLine line_;
+  // Whether the last thing written to the page's body is a drawing object.
+  bool objectEndsBody_ = false;
 };

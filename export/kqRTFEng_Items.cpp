@@ -122,6 +122,13 @@ std::string InvisibleBox() {
 
 }  // namespace
 
+// --- Drawing objects that end a page
+
+void TkqRTFEngine::HoldPageObjects() {
+  CloseLine();
+  if (objectEndsBody_) WriteBody(HoldingParagraph());
+}
+
 // --- Paragraphs
 
 void TkqRTFEngine::RenderParagraphItem(TkqParagraphItem& Item) {

@@ -480,20 +480,20 @@ std::string TkqRTFEngine::DrawingObject(const std::string& Shape, qf::TPen& Pen,
 }
 
 void TkqRTFEngine::RenderLine(qf::TPen& Pen, double X1, double Y1, double X2, double Y2) {
-  WriteBody(DrawingObject("\\dpline" + Geometry(X1, Y1, X2 - X1, Y2 - Y1), Pen, nullptr, false));
+  WriteDrawingObject(DrawingObject("\\dpline" + Geometry(X1, Y1, X2 - X1, Y2 - Y1), Pen, nullptr, false), bkPage);
 }
 
 void TkqRTFEngine::RenderRectangle(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2) {
-  WriteText(DrawingObject("\\dprect" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true));
+  WriteDrawingObject(DrawingObject("\\dprect" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true), CurrentBand());
 }
 
 void TkqRTFEngine::RenderRoundRect(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2, double,
                                    double) {
-  WriteBody(DrawingObject("\\dprect\\dproundr" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true));
+  WriteDrawingObject(DrawingObject("\\dprect\\dproundr" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true), bkPage);
 }
 
 void TkqRTFEngine::RenderEllipse(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2) {
-  WriteBody(DrawingObject("\\dpellipse" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true));
+  WriteDrawingObject(DrawingObject("\\dpellipse" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true), bkPage);
 }
 
 void TkqRTFEngine::RenderPolygon(const std::vector<TkqFloatPoint>& Points, qf::TBrush* Brush, qf::TPen& Pen,
@@ -512,5 +512,5 @@ void TkqRTFEngine::RenderPolygon(const std::vector<TkqFloatPoint>& Points, qf::T
   for (const TkqFloatPoint& p : Points) {
     shape += "\\dpptx" + Num(ToTwips(p.X - left)) + "\\dppty" + Num(ToTwips(p.Y - top));
   }
-  WriteBody(DrawingObject(shape + Geometry(left, top, right - left, bottom - top), Pen, Brush, true));
+  WriteDrawingObject(DrawingObject(shape + Geometry(left, top, right - left, bottom - top), Pen, Brush, true), bkPage);
 }

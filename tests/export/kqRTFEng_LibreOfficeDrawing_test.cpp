@@ -1,7 +1,8 @@
 // What LibreOffice draws of the writer's positioned lines, pictures and
 // drawing objects, looked at in poppler's picture of its PDF: a line's frame
-// lets what lies beneath show round its letters. Skipped where LibreOffice
-// or poppler's tools are not installed.
+// lets what lies beneath show round its letters, and a drawing object that
+// ends a page stays on that page. Skipped where LibreOffice or poppler's
+// tools are not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,6 +128,70 @@ TEST_F(DrawingInLibreOffice, TextFramesLetWhatLiesBeneathShow) {
   EXPECT_GT(apart.dark, 500);
   EXPECT_GE(close.dark, apart.dark * 97 / 100)
       << "set close the lines keep " << close.dark << " of " << apart.dark << " ink pixels";
+}
+
+// Each kind of drawing object, drawn after a paragraph as the last thing on
+// its page, stands on that page in both modes; none reaches the next.
+TEST_F(DrawingInLibreOffice, DrawingObjectsThatEndAPageStayOnIt) {
+  struct Shape {
+    const char* kind;
+    double left, top, right, bottom;
+  };
+  const Shape shapes[] = {{"line", 60, 300, 500, 300},
+                          {"polyline", 60, 360, 500, 360},
+                          {"rectangle", 60, 420, 300, 480},
+                          {"rounded rectangle", 60, 520, 300, 580},
+                          {"ellipse", 60, 620, 300, 700}};
+  const std::vector<std::string> rtfs = {folder_.File("objects-positioned.rtf"), folder_.File("objects-flowing.rtf")};
+  for (const TkqRTFEncodingType mode : {etPositionalAccuracy, etEaseOfEditing}) {
+    TestRTFEngine engine(mode);
+    StartDocument(engine, rtfs[mode == etPositionalAccuracy ? 0 : 1]);
+    engine.BeginParagraph();
+    engine.ParagraphTextOut(u"A paragraph that flows, then the drawing.");
+    engine.EndParagraph();
+    engine.Pen().SetColor(qf::clRed);
+    engine.Pen().SetWidth(4);
+    engine.Brush().SetColor(qf::clRed);
+    for (const Shape& s : shapes) {
+      const std::string kind = s.kind;
+      if (kind == "line") {
+        engine.Line(s.left, s.top, s.right, s.bottom);
+      } else if (kind == "polyline") {
+        const TkqFloatPoint points[] = {{s.left, s.top}, {s.right, s.bottom}};
+        engine.Polyline(points);
+      } else if (kind == "rectangle") {
+        engine.Rectangle(true, s.left, s.top, s.right, s.bottom);
+      } else if (kind == "rounded rectangle") {
+        engine.RoundRect(true, s.left, s.top, s.right, s.bottom, 10, 10);
+      } else {
+        engine.Ellipse(true, s.left, s.top, s.right, s.bottom);
+      }
+    }
+    engine.NewPage();
+    engine.BeginParagraph();
+    engine.ParagraphTextOut(u"The next page.");
+    engine.EndParagraph();
+    engine.EndDoc();
+  }
+  const std::vector<std::string> pdfs = qf::testutil::LibreOfficePdfs(folder_, rtfs);
+  auto red = [](const Raster& page, int x, int y) {
+    const std::uint32_t c = page.At(x, y);
+    return (c >> 16) > 160 && ((c >> 8) & 0xFF) < 96 && (c & 0xFF) < 96;
+  };
+  for (std::size_t i = 0; i < rtfs.size(); ++i) {
+    SCOPED_TRACE(rtfs[i]);
+    const Raster first = qf::testutil::RasterisedPage(pdfs[i], 1, kDpi, folder_.File("first" + std::to_string(i)));
+    const Raster second = qf::testutil::RasterisedPage(pdfs[i], 2, kDpi, folder_.File("second" + std::to_string(i)));
+    ASSERT_GT(first.width, 0) << "LibreOffice did not convert the document";
+    ASSERT_GT(second.width, 0) << "the document lost its second page";
+    for (const Shape& s : shapes) {
+      SCOPED_TRACE(s.kind);
+      // The middle of the shape: on a line, a point of it.
+      const int x = static_cast<int>((s.left + s.right) / 2), y = static_cast<int>((s.top + s.bottom) / 2);
+      EXPECT_TRUE(red(first, x, y)) << "missing from its page";
+      EXPECT_FALSE(red(second, x, y)) << "on the next page";
+    }
+  }
 }
 
 }  // namespace

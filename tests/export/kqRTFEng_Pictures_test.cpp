@@ -435,4 +435,21 @@ TEST(RTFDrawingObjects, ShapesAsWord6DrawingObjects) {
   EXPECT_EQ(Count(rtf, "{\\lang1024 {\\*\\do"), 6);
 }
 
+// Readers put a drawing object on the page of the paragraph after it: one
+// that ends a page gets a paragraph of its own there, one that text follows
+// needs none.
+TEST(RTFDrawingObjects, AnObjectThatEndsAPageHasAParagraphThere) {
+  PictureDocument doc;
+  doc.engine.BeginDoc();
+  doc.engine.Line(10, 20, 110, 20);
+  doc.engine.NewPage();
+  doc.engine.Line(10, 20, 110, 20);
+  doc.engine.TextOut(10, 40, u"after the line");
+  const std::string rtf = doc.End();
+  ExpectWellFormed(rtf);
+  const std::string holding = "{\\pard\\plain\\fs2\\sl-20\\slmult0\\par}";
+  EXPECT_NE(rtf.find("\\dplinew15 }}" + holding + "}\\sect"), std::string::npos) << rtf;
+  EXPECT_EQ(Count(rtf, holding), 1) << rtf;
+}
+
 }  // namespace
