@@ -268,8 +268,11 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   // text and with no wrapping, up to "{\pict" (the picture's words and data
   // follow, then kFloatingPictureEnd).
   std::string FloatingPictureStart(double X, double Y, double Width, double Height);
-  // Border and shading words of a picture frame.
+  // Border words of a picture frame in Pen: each side Frame draws, named
+  // and described; without a frame, the description alone (style, width,
+  // colour). Nothing for a clear pen.
   std::string FrameBorder(qf::TPen& Pen, const TkqFrame* Frame);
+  // Shading words of a picture frame.
   std::string ParaShading(const qf::TBrush& Brush);
   // A Word 6 drawing object: Shape (its kind and geometry), Pen's line and,
   // when Filled, Brush's fill (hollow for a nil brush).

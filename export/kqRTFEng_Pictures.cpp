@@ -366,23 +366,28 @@ void TkqRTFEngine::WritePictParts(const TkqPictParts& Parts) {
 
 std::string TkqRTFEngine::FrameBorder(qf::TPen& Pen, const TkqFrame* Frame) {
   if (Pen.Style() == qf::psClear) return "";
-  std::string result;
+  // The frame's flags say which sides are drawn; none drawn is no border,
+  // and its colour is not put in the table.
+  if (Frame && !Frame->DrawTop && !Frame->DrawRight && !Frame->DrawBottom && !Frame->DrawLeft) return "";
+  std::string line;
   switch (Pen.Style()) {
-    case qf::psDash: result = "\\brdrdash"; break;
-    case qf::psDot: result = "\\brdrdot"; break;
-    case qf::psDashDot: result = "\\brdrdashd"; break;
-    case qf::psDashDotDot: result = "\\brdrdashdd"; break;
-    default: result = "\\brdrs"; break;
+    case qf::psDash: line = "\\brdrdash"; break;
+    case qf::psDot: line = "\\brdrdot"; break;
+    case qf::psDashDot: line = "\\brdrdashd"; break;
+    case qf::psDashDotDot: line = "\\brdrdashdd"; break;
+    default: line = "\\brdrs"; break;
   }
-  // Width and colour are the engine's pen's.
-  result += "\\brdrw" + Num(ToTwips(TkqCustomDocumentEngine::Pen().Width())) + "\\brdrcf" +
-            Num(ColorIndex(TkqCustomDocumentEngine::Pen().Color()));
-  if (Frame) {
-    if (!Frame->DrawTop) result += "\\brdrt";
-    if (!Frame->DrawRight) result += "\\brdrr";
-    if (!Frame->DrawBottom) result += "\\brdrb";
-    if (!Frame->DrawLeft) result += "\\brdrl";
-  }
+  // Width and colour are the pen's the item was drawn with: the engine's
+  // pen may have changed since, and a cell's is what OnCellDraw made it.
+  line += "\\brdrw" + Num(ToTwips(Pen.Width())) + "\\brdrcf" + Num(ColorIndex(Pen.Color()));
+  if (!Frame) return line;
+  // Readers give a border's style, width and colour to the side named
+  // before them: each side drawn is named, then described.
+  std::string result;
+  if (Frame->DrawTop) result += "\\brdrt" + line;
+  if (Frame->DrawRight) result += "\\brdrr" + line;
+  if (Frame->DrawBottom) result += "\\brdrb" + line;
+  if (Frame->DrawLeft) result += "\\brdrl" + line;
   return result;
 }
 

@@ -261,10 +261,12 @@ TEST(RTFItems, TableSplitOverPagesKeepsItsCellsInOrder) {
 
 TEST(RTFItems, TableOnOnePageTakesWhatOnCellDrawSays) {
   ItemDocument doc;
-  doc.engine.OnCellDraw = [](TkqCustomDocumentEngine*, int row, int column, qf::TPen&, qf::TBrush& brush,
+  doc.engine.OnCellDraw = [](TkqCustomDocumentEngine*, int row, int column, qf::TPen& pen, qf::TBrush& brush,
                              qf::TFont& font, TkqFrame& frame, TkqHAlignment& align) {
     if (row == 1 && column == 0) {
       align = haRight;
+      pen.SetColor(qf::clRed);
+      pen.SetWidth(2);
       frame.DrawTop = false;
       brush.SetColor(qf::clYellow);
       font.SetStyle(qf::TFontStyles{qf::fsBold});
@@ -283,9 +285,12 @@ TEST(RTFItems, TableOnOnePageTakesWhatOnCellDrawSays) {
   EXPECT_EQ(Count(rtf, "\\pard\\trowd\\trgaph50\\trleft0\\trql\\trrh450"), 2);
   EXPECT_EQ(Count(rtf, "\\trkeep"), 0);
   const std::string second = rtf.substr(rtf.find("{\\row}") + 6);
-  EXPECT_NE(second.find("\\clbrdrl\\brdrs\\brdrw15\\brdrcf1\\clbrdrt\\brdrnone"), std::string::npos) << second;
-  EXPECT_NE(second.find("\\clcbpat3\\clvertalc\\cellx1200 "), std::string::npos) << second;
-  EXPECT_NE(second.find("{\\qr\\chshdng10000\\chcfpat3\\f0\\cf1\\fs20 \\b b}\\cell"), std::string::npos) << second;
+  // The cell's pen gives its border's width and colour (red is colour 3).
+  EXPECT_NE(second.find("\\clbrdrl\\brdrs\\brdrw30\\brdrcf3\\clbrdrt\\brdrnone"), std::string::npos) << second;
+  EXPECT_NE(second.find("\\clcbpat4\\clvertalc\\cellx1200 "), std::string::npos) << second;
+  EXPECT_NE(second.find("{\\qr\\chshdng10000\\chcfpat4\\f0\\cf1\\fs20 \\b b}\\cell"), std::string::npos) << second;
+  // The next cell keeps the table's pen.
+  EXPECT_NE(second.find("\\clbrdrl\\brdrs\\brdrw15\\brdrcf1\\clbrdrt\\brdrs"), std::string::npos) << second;
   // The empty cell of each row.
   EXPECT_EQ(Count(rtf, " \\cell} \\pard\\intbl{\\row}"), 2);
 }

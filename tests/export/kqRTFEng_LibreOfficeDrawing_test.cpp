@@ -1,8 +1,8 @@
 // What LibreOffice draws of the writer's positioned lines, pictures and
 // drawing objects, looked at in poppler's picture of its PDF: a line's frame
-// lets what lies beneath show round its letters, and a drawing object that
-// ends a page stays on that page. Skipped where LibreOffice or poppler's
-// tools are not installed.
+// lets what lies beneath show round its letters, a drawing object that ends
+// a page stays on that page, and a picture's frame shows the border asked
+// for. Skipped where LibreOffice or poppler's tools are not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,6 +190,64 @@ TEST_F(DrawingInLibreOffice, DrawingObjectsThatEndAPageStayOnIt) {
       const int x = static_cast<int>((s.left + s.right) / 2), y = static_cast<int>((s.top + s.bottom) / 2);
       EXPECT_TRUE(red(first, x, y)) << "missing from its page";
       EXPECT_FALSE(red(second, x, y)) << "on the next page";
+    }
+  }
+}
+
+// A picture's frame shows the border its pen and frame ask for: the sides
+// the frame draws in the pen's colour, none of the others, and no border at
+// all with a clear pen.
+TEST_F(DrawingInLibreOffice, PictureFramesShowTheBordersAsked) {
+  const std::string rtf = folder_.File("borders.rtf");
+  {
+    TestRTFEngine engine;
+    StartDocument(engine, rtf);
+    engine.ImageSettings().Stretch = true;
+    qf::TBitmap picture;
+    picture.SetSize(40, 20);
+    picture.Canvas().Brush().SetColor(qf::clBlue);
+    picture.Canvas().FillRect(qf::Rect(0, 0, 40, 20));
+    engine.Pen().SetColor(qf::clLime);
+    engine.Pen().SetWidth(3);
+    engine.Frame().DrawRight = false;
+    engine.Frame().DrawBottom = false;
+    engine.StretchDraw({100, 100, 300, 200}, picture);
+    engine.Pen().SetStyle(qf::psClear);
+    engine.StretchDraw({400, 100, 600, 200}, picture);
+    engine.EndDoc();
+  }
+  const std::string pdf = qf::testutil::LibreOfficePdfs(folder_, {rtf})[0];
+  const Raster page = qf::testutil::RasterisedPage(pdf, 1, kDpi, folder_.File("borders"));
+  ASSERT_GT(page.width, 0) << "LibreOffice did not convert the document";
+  auto green = [&](int left, int top, int right, int bottom) {
+    long count = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        const std::uint32_t c = page.At(x, y);
+        count += (c >> 16) < 96 && ((c >> 8) & 0xFF) > 160 && (c & 0xFF) < 96;
+      }
+    }
+    return count;
+  };
+  // A strip along each side of each picture, from a little inside it to a
+  // little outside, short of the corners.
+  const struct {
+    const char* side;
+    int left, top, right, bottom;
+    bool bordered;
+  } strips[] = {
+      {"top", 120, 94, 280, 106, true},        {"left", 94, 120, 106, 180, true},
+      {"right", 294, 120, 306, 180, false},    {"bottom", 120, 194, 280, 206, false},
+      {"clear pen", 394, 94, 606, 206, false},
+  };
+  for (const auto& s : strips) {
+    SCOPED_TRACE(s.side);
+    const long count = green(s.left, s.top, s.right, s.bottom);
+    if (s.bordered) {
+      // The strip's length, at least one pixel deep.
+      EXPECT_GE(count, std::max(s.right - s.left, s.bottom - s.top));
+    } else {
+      EXPECT_EQ(count, 0);
     }
   }
 }
