@@ -513,9 +513,16 @@ void TkqRTFEngine::RenderPolygon(const std::vector<TkqFloatPoint>& Points, qf::T
     bottom = std::max(bottom, p.Y);
   }
   std::string shape = Closed ? "\\dppolygon" : "\\dppolyline";
-  shape += "\\dppolycount" + Num(static_cast<long long>(Points.size()));
+  const std::string count = "\\dppolycount" + Num(static_cast<long long>(Points.size()));
+  shape += count;
   for (const TkqFloatPoint& p : Points) {
-    shape += "\\dpptx" + Num(ToTwips(p.X - left)) + "\\dppty" + Num(ToTwips(p.Y - top));
+    shape += "\\dpptx" + Num(ToTwips(p.X - left));
+    // LibreOffice takes the first point of an object as the start of a
+    // two-point line and forgets the count read before it, keeping only two
+    // points of every polygon; the count said again after the first x makes
+    // it keep them all, and costs a reader that kept the first count nothing.
+    if (&p == &Points.front() && Points.size() > 2) shape += count;
+    shape += "\\dppty" + Num(ToTwips(p.Y - top));
   }
   WriteDrawingObject(DrawingObject(shape + Geometry(left, top, right - left, bottom - top), Pen, Brush, true), bkPage);
 }

@@ -1,8 +1,8 @@
 // What LibreOffice draws of the writer's positioned lines, pictures and
 // drawing objects, looked at in poppler's picture of its PDF: a line's frame
 // lets what lies beneath show round its letters, a drawing object that ends
-// a page stays on that page, and a picture's frame shows the border asked
-// for. Skipped where LibreOffice or poppler's tools are not installed.
+// a page stays on that page, a polygon keeps all its points, and a
+// picture's frame shows the border asked for. Skipped where LibreOffice or poppler's tools are not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,6 +191,42 @@ TEST_F(DrawingInLibreOffice, DrawingObjectsThatEndAPageStayOnIt) {
       EXPECT_TRUE(red(first, x, y)) << "missing from its page";
       EXPECT_FALSE(red(second, x, y)) << "on the next page";
     }
+  }
+}
+
+// Polygons and polylines keep every point: a filled square drawn as a
+// four-point polygon is filled to its corners, and an open polyline turning
+// twice draws its last leg.
+TEST_F(DrawingInLibreOffice, PolygonsKeepEveryPoint) {
+  const std::string rtf = folder_.File("polygons.rtf");
+  {
+    TestRTFEngine engine;
+    StartDocument(engine, rtf);
+    engine.Pen().SetColor(qf::clRed);
+    engine.Pen().SetWidth(4);
+    engine.Brush().SetColor(qf::clRed);
+    const TkqFloatPoint square[] = {{100, 100}, {300, 100}, {300, 300}, {100, 300}};
+    engine.Polygon(true, square);
+    const TkqFloatPoint steps[] = {{400, 100}, {600, 100}, {600, 300}, {400, 300}};
+    engine.Polyline(steps);
+    engine.EndDoc();
+  }
+  const std::string pdf = qf::testutil::LibreOfficePdfs(folder_, {rtf})[0];
+  const Raster page = qf::testutil::RasterisedPage(pdf, 1, kDpi, folder_.File("polygons"));
+  ASSERT_GT(page.width, 0) << "LibreOffice did not convert the document";
+  auto red = [&](int x, int y) {
+    const std::uint32_t c = page.At(x, y);
+    return (c >> 16) > 160 && ((c >> 8) & 0xFF) < 96 && (c & 0xFF) < 96;
+  };
+  const struct {
+    const char* where;
+    int x, y;
+  } points[] = {{"square's middle", 200, 200},
+                {"square's lower right", 290, 290},
+                {"polyline's second leg", 600, 200},
+                {"polyline's last leg", 500, 300}};
+  for (const auto& p : points) {
+    EXPECT_TRUE(red(p.x, p.y)) << p.where;
   }
 }
 
