@@ -15,6 +15,7 @@
 #include "pdf/kqPDFConsts.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeGuard.h"
 
 using kqRTF::Group;
 using kqRTF::Twips;
@@ -298,19 +299,15 @@ void TkqRTFEngine::RenderBeginDoc() {
     output_ = std::make_unique<Output>(CreateOutputFile(name));
     OutputFiles()->Add(name);
   }
-  try {
-    using Length = TkqPageSettings::Length;
-    const TkqPageSettings& first = PageItem(1) ? PageItem(1)->Page : Page();
-    auto length = [&](std::string_view name, Length which) { return Twips(name, first.Pixels(which)); };
-    WriteBody(InfoGroup() + length("paperw", Length::Width) + length("paperh", Length::Height) +
-              length("margl", Length::LeftMargin) + length("margr", Length::RightMargin) +
-              length("margt", Length::TopMargin) + length("margb", Length::BottomMargin) +
-              length("headery", Length::HeaderHeight) + length("footery", Length::FooterHeight));
-    PlaceBackgroundImage();
-  } catch (...) {
-    FreeDocumentState();
-    throw;
-  }
+  qf::ScopeFail freeState([this] { FreeDocumentState(); });
+  using Length = TkqPageSettings::Length;
+  const TkqPageSettings& first = PageItem(1) ? PageItem(1)->Page : Page();
+  auto length = [&](std::string_view name, Length which) { return Twips(name, first.Pixels(which)); };
+  WriteBody(InfoGroup() + length("paperw", Length::Width) + length("paperh", Length::Height) +
+            length("margl", Length::LeftMargin) + length("margr", Length::RightMargin) +
+            length("margt", Length::TopMargin) + length("margb", Length::BottomMargin) +
+            length("headery", Length::HeaderHeight) + length("footery", Length::FooterHeight));
+  PlaceBackgroundImage();
   easeOfEditing_ = DocumentEncodingType == etEaseOfEditing;
   SeparateTextLists = easeOfEditing_;
 }
@@ -350,36 +347,24 @@ void TkqRTFEngine::PlaceBackgroundImage() {
   // Written into page 1's header, which the later sections take over.
   const TkqBandKind band = CurrentBand();
   SetCurrentBand(bkHeader);
-  try {
-    RenderGraphic(bitmap, x, y);
-  } catch (...) {
-    SetCurrentBand(band);
-    throw;
-  }
-  SetCurrentBand(band);
+  qf::ScopeExit restoreBand([this, band] { SetCurrentBand(band); });
+  RenderGraphic(bitmap, x, y);
 }
 
 void TkqRTFEngine::EndDoc() {
-  try {
-    TkqCustomPlainsheetEngine::EndDoc();
-  } catch (...) {
-    // A page that failed to render never reached RenderEndDoc; its file is
-    // deleted by now and must not stay open.
+  // A page that failed to render never reached RenderEndDoc; its file is
+  // deleted by now and must not stay open.
+  qf::ScopeFail freeState([this] {
     if (!DocumentOpen()) FreeDocumentState();
-    throw;
-  }
+  });
+  TkqCustomPlainsheetEngine::EndDoc();
 }
 
 void TkqRTFEngine::RenderEndDoc() {
   TkqCustomPlainsheetEngine::RenderEndDoc();
   if (!output_) return;
-  try {
-    output_->Finish(Head(), "}");
-  } catch (...) {
-    FreeDocumentState();
-    throw;
-  }
-  FreeDocumentState();
+  qf::ScopeExit freeState([this] { FreeDocumentState(); });
+  output_->Finish(Head(), "}");
 }
 
 void TkqRTFEngine::FreeDocumentState() {
