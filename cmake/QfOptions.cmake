@@ -22,6 +22,12 @@ if(QF_SANITIZE)
       -fno-omit-frame-pointer)
   target_compile_options(qf_options INTERFACE ${QF_SANITIZER_FLAGS})
   target_link_options(qf_options INTERFACE ${QF_SANITIZER_FLAGS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # On code the sanitizers instrument, GCC's analysis of uninitialised
+    # reads finds some that are none (in libstdc++'s regex compiler), as its
+    # manual warns; the warning stays shown but does not fail the build.
+    target_compile_options(qf_options INTERFACE -Wno-error=maybe-uninitialized)
+  endif()
 endif()
 
 if(QF_FUZZ)
