@@ -396,18 +396,35 @@ void TkqRTFEngine::FreeDocumentState() {
 
 // --- Sections
 
-std::string TkqRTFEngine::BorderText(const TkqBorder& Border) {
-  std::string style;
-  switch (Border.Style) {
+std::string TkqRTFEngine::BorderStyle(qf::TPenStyle Style) {
+  switch (Style) {
     case qf::psSolid:
-    case qf::psInsideFrame: style = "\\brdrs"; break;
-    case qf::psDash: style = "\\brdrdash"; break;
-    case qf::psDot: style = "\\brdrdot"; break;
-    case qf::psDashDot: style = "\\brdrdashd"; break;
-    case qf::psDashDotDot: style = "\\brdrdashdd"; break;
-    default: break;
+    case qf::psInsideFrame: return "\\brdrs";
+    case qf::psDash: return "\\brdrdash";
+    case qf::psDot: return "\\brdrdot";
+    case qf::psDashDot: return "\\brdrdashd";
+    case qf::psDashDotDot: return "\\brdrdashdd";
+    case qf::psClear: break;
   }
-  return style + Twips("brdrw", Border.Width) + Word("brdrcf", ColorIndex(Border.Color));
+  return "";
+}
+
+const char* TkqRTFEngine::HatchName(qf::TBrushStyle Style) {
+  switch (Style) {
+    case qf::bsHorizontal: return "horiz";
+    case qf::bsVertical: return "vert";
+    case qf::bsFDiagonal: return "fdiag";
+    case qf::bsBDiagonal: return "bdiag";
+    case qf::bsCross: return "cross";
+    case qf::bsDiagCross: return "dcross";
+    case qf::bsSolid:
+    case qf::bsClear: break;
+  }
+  return nullptr;
+}
+
+std::string TkqRTFEngine::BorderText(const TkqBorder& Border) {
+  return BorderStyle(Border.Style) + Twips("brdrw", Border.Width) + Word("brdrcf", ColorIndex(Border.Color));
 }
 
 std::string TkqRTFEngine::PageBorderKeywords() {

@@ -213,6 +213,12 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   // Escaped text with its links; with MayHoldVariables the engine's
   // variables are replaced first.
   std::string EncodeText(std::u16string Text, bool MayHoldVariables);
+  // Style word of a border drawn in Style; none for a clear pen.
+  static std::string BorderStyle(qf::TPenStyle Style);
+  // The pattern a hatched brush names in the shading words of characters,
+  // paragraphs and cells ("horiz" of \chbgdkhoriz, \bghoriz, \clbghoriz);
+  // nullptr for a solid or clear brush.
+  static const char* HatchName(qf::TBrushStyle Style);
   // Style word, width and colour of a border; no style word when it is
   // clear.
   std::string BorderText(const TkqBorder& Border);

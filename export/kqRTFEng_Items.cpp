@@ -213,29 +213,18 @@ std::string TkqRTFEngine::CellDefinition(const CellLook& Look, double RightEdge)
                     (frame.DrawTop ? line : "\\brdrnone") + "\\clbrdrr" + (frame.DrawRight ? line : "\\brdrnone") +
                     "\\clbrdrb" + (frame.DrawBottom ? line : "\\brdrnone");
   const qf::TBrush& brush = Look.Brush;
-  const char* hatch = nullptr;
-  switch (brush.Style()) {
-    case qf::bsSolid:
-      // A solid cell is written as its background colour alone: readers
-      // paint a cell black when a full shading names its pattern colour.
-      out += Word("clcbpat", ColorIndex(brush.Color()));
-      break;
-    case qf::bsHorizontal: hatch = "\\clbghoriz"; break;
-    case qf::bsVertical: hatch = "\\clbgvert"; break;
-    case qf::bsFDiagonal: hatch = "\\clbgfdiag"; break;
-    case qf::bsBDiagonal: hatch = "\\clbgbdiag"; break;
-    case qf::bsCross: hatch = "\\clbgcross"; break;
-    case qf::bsDiagCross: hatch = "\\clbgdcross"; break;
-    default:
-      // A clear brush lets what lies beneath show through.
-      out += "\\clshdng0";
-      break;
-  }
-  if (hatch) {
+  if (brush.Style() == qf::bsSolid) {
+    // A solid cell is written as its background colour alone: readers
+    // paint a cell black when a full shading names its pattern colour.
+    out += Word("clcbpat", ColorIndex(brush.Color()));
+  } else if (const char* hatch = HatchName(brush.Style())) {
     // The hatch is drawn in the brush's colour on white (white's colour is
     // asked first: see ColorIndex).
     const int white = ColorIndex(qf::clWhite);
-    out += Word("clcfpat", ColorIndex(brush.Color())) + Word("clcbpat", white) + hatch;
+    out += Word("clcfpat", ColorIndex(brush.Color())) + Word("clcbpat", white) + "\\clbg" + hatch;
+  } else {
+    // A clear brush lets what lies beneath show through.
+    out += "\\clshdng0";
   }
   return out + "\\clvertalc" + Twips("cellx", RightEdge) + " ";
 }

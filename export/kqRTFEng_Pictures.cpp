@@ -356,14 +356,7 @@ std::string TkqRTFEngine::FrameBorder(qf::TPen& Pen, const TkqFrame* Frame) {
   // The frame's flags say which sides are drawn; none drawn is no border,
   // and its colour is not put in the table.
   if (Frame && !Frame->DrawTop && !Frame->DrawRight && !Frame->DrawBottom && !Frame->DrawLeft) return "";
-  std::string line;
-  switch (Pen.Style()) {
-    case qf::psDash: line = "\\brdrdash"; break;
-    case qf::psDot: line = "\\brdrdot"; break;
-    case qf::psDashDot: line = "\\brdrdashd"; break;
-    case qf::psDashDotDot: line = "\\brdrdashdd"; break;
-    default: line = "\\brdrs"; break;
-  }
+  std::string line = BorderStyle(Pen.Style());
   // Width and colour are the pen's the item was drawn with: the engine's
   // pen may have changed since, and a cell's is what OnCellDraw made it.
   line += Twips("brdrw", Pen.Width()) + Word("brdrcf", ColorIndex(Pen.Color()));
@@ -380,15 +373,12 @@ std::string TkqRTFEngine::FrameBorder(qf::TPen& Pen, const TkqFrame* Frame) {
 
 std::string TkqRTFEngine::ParaShading(const qf::TBrush& Brush) {
   std::string result;
-  switch (Brush.Style()) {
-    case qf::bsSolid: result = "\\shading10000"; break;
-    case qf::bsHorizontal: result = "\\bghoriz"; break;
-    case qf::bsVertical: result = "\\bgvert"; break;
-    case qf::bsFDiagonal: result = "\\bgfdiag"; break;
-    case qf::bsBDiagonal: result = "\\bgbdiag"; break;
-    case qf::bsCross: result = "\\bgcross"; break;
-    case qf::bsDiagCross: result = "\\bgdcross"; break;
-    default: return "";
+  if (Brush.Style() == qf::bsSolid) {
+    result = "\\shading10000";
+  } else if (const char* hatch = HatchName(Brush.Style())) {
+    result = std::string("\\bg") + hatch;
+  } else {
+    return "";
   }
   return result + Word("cfpat", ColorIndex(Brush.Color()));
 }

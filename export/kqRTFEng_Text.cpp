@@ -64,16 +64,13 @@ std::string TkqRTFEngine::Format(const qf::TFont& Font) {
 
 std::string TkqRTFEngine::Shading(const qf::TBrush& Brush) {
   if ((qf::ColorToRGB(Brush.Color()) & 0xFFFFFF) == 0xFFFFFF) return "";
-  const char* word = nullptr;
-  switch (Brush.Style()) {
-    case qf::bsSolid: word = "\\chshdng10000"; break;
-    case qf::bsHorizontal: word = "\\chbgdkhoriz"; break;
-    case qf::bsVertical: word = "\\chbgdkvert"; break;
-    case qf::bsFDiagonal: word = "\\chbgdkfdiag"; break;
-    case qf::bsBDiagonal: word = "\\chbgdkbdiag"; break;
-    case qf::bsCross: word = "\\chbgdkcross"; break;
-    case qf::bsDiagCross: word = "\\chbgdkdcross"; break;
-    default: return "";
+  std::string word;
+  if (Brush.Style() == qf::bsSolid) {
+    word = "\\chshdng10000";
+  } else if (const char* hatch = HatchName(Brush.Style())) {
+    word = std::string("\\chbgdk") + hatch;
+  } else {
+    return "";
   }
   return word + Word("chcfpat", ColorIndex(Brush.Color()));
 }
