@@ -634,9 +634,9 @@ bool Keepable(const TkqPDFDictObject& dict) {
 
 // JPEG data kept as it is: one or three components (CMYK pictures need
 // their colours turned), the picture's size its own header's.
-std::unique_ptr<TkqPDFImageItem> KeptJpeg(qf::TMemoryStream& data) {
-  const auto* bytes = static_cast<const std::uint8_t*>(data.Memory());
-  const auto size = static_cast<std::size_t>(data.Size());
+std::unique_ptr<TkqPDFImageItem> KeptJpeg(std::string_view data) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+  const std::size_t size = data.size();
   qf::JpegInfo info;
   if (!qf::ReadJpegInfo(bytes, size, info) || (info.components != 1 && info.components != 3)) return nullptr;
   auto image = std::make_unique<qf::GpImage>();
@@ -650,8 +650,7 @@ std::unique_ptr<TkqPDFImageItem> KeptJpeg(qf::TMemoryStream& data) {
 // than the page needs, at the smallest of libjpeg's scales that keeps the
 // pixels needed, averaged down to them (a photograph of a hundred megapixels
 // drawn small is never held whole).
-std::unique_ptr<TkqPDFImageItem> DecodedJpeg(qf::TMemoryStream& data, TkqSampleLayout layout) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data.Memory()), static_cast<std::size_t>(data.Size()));
+std::unique_ptr<TkqPDFImageItem> DecodedJpeg(std::string_view bytes, TkqSampleLayout layout) {
   int width = 0, height = 0, components = 0;
   const int minWidth = layout.MaxWidth > 0 ? std::min(layout.Width, layout.MaxWidth) : layout.Width;
   const int minHeight = layout.MaxHeight > 0 ? std::min(layout.Height, layout.MaxHeight) : layout.Height;
@@ -784,19 +783,23 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
     // JPEG and fax data are never larger than a few bytes a pixel; data that
     // filters inflate beyond that (or beyond the encoded picture limit) is
     // refused as soon as it passes. Data stored as it is counts at its size.
+    // Data stored as it is (no stage before the JPEG or fax one) is read
+    // where the file's bytes are.
     const std::int64_t limit =
         std::max(image.Data()->Size(), std::min(width * height * 4 + (std::int64_t{1} << 20), kqMaxEncodedPictureSize));
-    std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get(), limit);
+    std::unique_ptr<qf::TMemoryStream> decoded;
+    qf::TMemoryStream* encoded = image.Data();
+    if (encodedStage > 0) encoded = (decoded = DecodeStream(image, ObjectStore.get(), limit)).get();
+    const std::string_view data(reinterpret_cast<const char*>(encoded->Memory()),
+                                static_cast<std::size_t>(encoded->Size()));
     if (filters[encodedStage] == ftDCTDecode) {
       // A /Decode changes the colours the data gives, and a picture larger
       // than the page needs is averaged down: such pictures are decoded.
       if (keep && dict->GetValueByName("/Decode") == nullptr && shownWidth == width && shownHeight == height) {
-        if (auto kept = KeptJpeg(*decoded)) return kept;
+        if (auto kept = KeptJpeg(data)) return kept;
       }
-      return DecodedJpeg(*decoded, layout);
+      return DecodedJpeg(data, layout);
     }
-    const std::string_view data(reinterpret_cast<const char*>(decoded->Memory()),
-                                static_cast<std::size_t>(decoded->Size()));
     return LoadFaxImage(*this, *dict, encodedStage, data, layout, keep);
   }
 
