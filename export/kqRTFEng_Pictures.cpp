@@ -3,7 +3,9 @@
 // a Windows metafile), the base engine's pictures of shapes and rotated text,
 // and lines, rectangles, ellipses and polygons as Word 6 drawing objects.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "export/kqRTFEng.h"
@@ -27,14 +29,22 @@ int RoundInt(double v) {
   return static_cast<int>(std::nearbyint(std::clamp(v, kMin, kMax)));
 }
 
+// The two digits of every byte: a page's picture is tens of megabytes of
+// them, written through a pointer taken once.
+constexpr std::array<char, 512> kHexPairs = [] {
+  std::array<char, 512> pairs{};
+  for (int i = 0; i < 256; ++i) {
+    pairs[2 * i] = "0123456789ABCDEF"[i >> 4];
+    pairs[2 * i + 1] = "0123456789ABCDEF"[i & 0xF];
+  }
+  return pairs;
+}();
+
 void AppendHex(std::string& out, const std::uint8_t* data, std::size_t count) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   const std::size_t at = out.size();
   out.resize(at + 2 * count);
-  for (std::size_t i = 0; i < count; ++i) {
-    out[at + 2 * i] = kDigits[data[i] >> 4];
-    out[at + 2 * i + 1] = kDigits[data[i] & 0xF];
-  }
+  char* digits = out.data() + at;
+  for (std::size_t i = 0; i < count; ++i, digits += 2) std::memcpy(digits, &kHexPairs[2 * data[i]], 2);
 }
 
 // A little-endian number of `bytes` bytes in lower-case hexadecimal, as the
