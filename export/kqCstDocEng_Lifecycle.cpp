@@ -12,6 +12,7 @@
 #include "platform/kernel/Shell.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/user/Windows.h"
 
 // Marks a lifecycle call as running, so that the handlers it reaches cannot
 // start another one underneath it.

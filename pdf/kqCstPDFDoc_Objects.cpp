@@ -588,7 +588,7 @@ void TkqCustomPDFDocument::UnpackObjectStreamAt(std::int32_t streamNumber, std::
       if (auto* info = dynamic_cast<TkqPDFDictObject*>(member.get())) Info->SetDict(info->Clone());
       continue;
     }
-    ObjectStreamMember stored{nullptr, source, first + relative};
+    ObjectStreamMember stored{nullptr, source, first + relative, false, {}};
     stored.PageTreeNode = HasType(dynamic_cast<TkqPDFDictObject*>(member.get()), "/Pages");
     if (!stored.PageTreeNode) ReferencesWalked(member.get(), 0, stored.References);
     stored.Object = ObjectStore->Add(std::make_unique<TkqPDFIndirectObject>(DocNumber, std::move(member), number, 0));

@@ -110,7 +110,7 @@ bool ReadDib(const ENHMETARECORD* record, DWORD offBmi, DWORD cbBmi, DWORD offBi
 // Whether a record's DIB is in the form a device takes as it is: a 40-byte
 // header, bottom-up BI_RGB rows of 1, 8 or 24 bits (a colour table of at
 // most 2^bits entries inside the header's part), all its rows there.
-bool PlainDib(const ENHMETARECORD* record, DWORD offBmi, DWORD cbBmi, DWORD offBits, DWORD cbBits) {
+bool PlainDib(const ENHMETARECORD* record, DWORD offBmi, DWORD cbBmi, DWORD cbBits) {
   BITMAPINFOHEADER h;
   if (cbBmi < sizeof h || !cbBits) return false;
   const auto* base = reinterpret_cast<const std::uint8_t*>(record);
@@ -587,7 +587,7 @@ Played PlayBitmapRecord(const Playing& playing) {
     }
     case EMR_STRETCHDIBITS: {
       auto s = Fixed<EMRSTRETCHDIBITS>(playing.record);
-      if (PlainDib(playing.record, s.offBmiSrc, s.cbBmiSrc, s.offBitsSrc, s.cbBitsSrc)) {
+      if (PlainDib(playing.record, s.offBmiSrc, s.cbBmiSrc, s.cbBitsSrc)) {
         // Handed on from the record itself: a page's picture is not copied twice more.
         const auto* base = reinterpret_cast<const std::uint8_t*>(playing.record);
         playing.dc->StretchDIBits(s.xDest, s.yDest, s.cxDest, s.cyDest, s.xSrc, s.ySrc, s.cxSrc, s.cySrc,

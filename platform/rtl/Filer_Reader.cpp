@@ -222,9 +222,10 @@ TComponent* TReader::FindReference(TComponent* lookupOwner, const std::string& n
   }
   // Qualified: a component of this root (Frame1.Inner), this root itself,
   // or another loaded root (fmMain.ImageList1); then down through owners.
-  auto walk = [&](TComponent* start, std::size_t from) {
-    for (std::size_t i = from; start != nullptr && i < parts.size(); ++i) start = start->FindComponent(parts[i]);
-    return start;
+  auto walk = [&](TComponent* component, std::size_t from) {
+    for (std::size_t i = from; component != nullptr && i < parts.size(); ++i)
+      component = component->FindComponent(parts[i]);
+    return component;
   };
   if ((found = walk(root_, 0)) != nullptr) return found;
   return walk(SameText(root_->Name(), parts[0]) ? root_ : FindLoadedRoot(parts[0]), 1);

@@ -13,8 +13,8 @@
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/JpegDib.h"
 #include "platform/gdi/MetafileDC.h"
-#include "tests/platform/gdi/EmfTestSupport.h"
-#include "tests/platform/gdi/RasterCanvas.h"
+#include "tests/support/EmfTestSupport.h"
+#include "tests/support/RasterCanvas.h"
 
 namespace qf {
 namespace {
