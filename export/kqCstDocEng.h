@@ -1047,6 +1047,11 @@ class TkqCustomDocumentEngine : public TkqComponent {
   // gives the same records.
   using TkqMetafileSink = std::function<void(const std::uint8_t* Data, std::size_t Size)>;
   std::unique_ptr<qf::TMetafile> ImageItemToMetafile(TkqImageItem& Item, const TkqMetafileSink& Sink);
+  // The same recording measured only: the metafile given back holds the
+  // header alone, which counts every record, and no record is made (its
+  // pictures are not decoded), so that they are made once, as they are
+  // written after the header.
+  std::unique_ptr<qf::TMetafile> MeasureImageItemMetafile(TkqImageItem& Item);
   // What an item keeps of a metafile: the page's own recording is handed
   // over (it is cleared once processed anyway), any other is copied.
   std::unique_ptr<qf::TGraphic> KeepMetafile(qf::TMetafile& Metafile);
@@ -1108,6 +1113,10 @@ class TkqCustomDocumentEngine : public TkqComponent {
   // Image-list entries of a list's image-stream items let go of their
   // streams before the items are freed.
   void ReleaseImageStreams(TkqItemList& List);
+  // The item's metafile recorded and held, handed to `Sink`, or measured
+  // only (ImageItemToMetafile, MeasureImageItemMetafile).
+  std::unique_ptr<qf::TMetafile> RecordImageItemMetafile(TkqImageItem& Item, const TkqMetafileSink& Sink,
+                                                         bool Measured);
 
   // The paragraph being written: its part on the current page and the parts
   // prepared for the following pages, with how many lines each may take.

@@ -291,11 +291,21 @@ std::unique_ptr<qf::TBitmap> TkqCustomDocumentEngine::ImageItemToBitmap(TkqImage
 }
 
 std::unique_ptr<qf::TMetafile> TkqCustomDocumentEngine::ImageItemToMetafile(TkqImageItem& Item) {
-  return ImageItemToMetafile(Item, nullptr);
+  return RecordImageItemMetafile(Item, nullptr, false);
 }
 
 std::unique_ptr<qf::TMetafile> TkqCustomDocumentEngine::ImageItemToMetafile(TkqImageItem& Item,
                                                                             const TkqMetafileSink& Sink) {
+  return RecordImageItemMetafile(Item, Sink, false);
+}
+
+std::unique_ptr<qf::TMetafile> TkqCustomDocumentEngine::MeasureImageItemMetafile(TkqImageItem& Item) {
+  return RecordImageItemMetafile(Item, nullptr, true);
+}
+
+std::unique_ptr<qf::TMetafile> TkqCustomDocumentEngine::RecordImageItemMetafile(TkqImageItem& Item,
+                                                                                const TkqMetafileSink& Sink,
+                                                                                bool Measured) {
   const TkqImageItemSource source = ImageItemSource(Item);
   qf::TGraphic* graphic = source.Graphic;
   if (!graphic) return nullptr;
@@ -315,8 +325,11 @@ std::unique_ptr<qf::TMetafile> TkqCustomDocumentEngine::ImageItemToMetafile(TkqI
     auto recording = Sink ? std::make_unique<qf::TMetafileCanvas>(*metafile, nullptr, Sink)
                           : std::make_unique<qf::TMetafileCanvas>(*metafile, nullptr);
     qf::TMetafileCanvas& canvas = *recording;
-    // The picture is written into documents, for other programs to read.
-    if (auto* dc = dynamic_cast<qf::MetafileDC*>(qf::LiveDC(canvas.Handle()))) dc->WriteClipsAsIntersections();
+    if (auto* dc = dynamic_cast<qf::MetafileDC*>(qf::LiveDC(canvas.Handle()))) {
+      // The picture is written into documents, for other programs to read.
+      dc->WriteClipsAsIntersections();
+      if (Measured) dc->MeasureRecords();
+    }
     canvas.Brush().Assign(&Item.Brush);
     canvas.FillRect(qf::Rect(0, 0, width, height));
     if (settings.Stretch || settings.NaturalSize) {

@@ -297,7 +297,8 @@ std::string TkqRTFEngine::InfoGroup() {
 void TkqRTFEngine::RenderBeginDoc() {
   TkqCustomPlainsheetEngine::RenderBeginDoc();
   DefTab = kqScreenResolution * 0.5;
-  GridHeight = std::max(1.0, static_cast<double>(GetTextSize(u"W", Font()).cy));
+  gridFont_.Assign(&Font());
+  GridHeight = 0;
   TwipsPerUnit = 1440.0 / kqScreenResolution;
   FreeDocumentState();
 
@@ -322,6 +323,11 @@ void TkqRTFEngine::RenderBeginDoc() {
   PlaceBackgroundImage();
   easeOfEditing_ = DocumentEncodingType == etEaseOfEditing;
   SeparateTextLists = easeOfEditing_;
+}
+
+double TkqRTFEngine::LineGridHeight() {
+  if (GridHeight <= 0) GridHeight = std::max(1.0, static_cast<double>(GetTextSize(u"W", gridFont_).cy));
+  return GridHeight;
 }
 
 void TkqRTFEngine::PlaceBackgroundImage() {

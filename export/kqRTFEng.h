@@ -195,11 +195,15 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   // Half an inch in pixels.
   double DefTab = 48;
   // Height of "W" in the engine's Font: the line grid of the ease-of-editing
-  // lines; at least one pixel.
+  // lines; at least one pixel. Measured when the lines first need it (0
+  // until then), in the Font the document began with: measuring starts the
+  // font service, which a document of pictures alone never needs.
   double GridHeight = 1;
+  double LineGridHeight();
 
  private:
   class Output;
+  qf::TFont gridFont_;  // the Font GridHeight is measured in
   struct Position {
     std::u16string text;
     double x = 0, y = 0;

@@ -116,7 +116,7 @@ void TkqRTFEngine::SortTextItems(TkqItemList& List) {
   // (RenderTextItems); one further left written after them would be
   // pushed past them and past the page's edge. Each such run is sorted on
   // its own (a line of thousands of items is no square of them).
-  const double grid = std::max(GridHeight, 1.0);
+  const double grid = LineGridHeight();
   auto row = [grid](const TkqTextItem* item) { return std::ceil(item->Y / grid); };
   for (int from = 0; from < count;) {
     const TkqTextItem* first = TextAt(List, from);
@@ -212,7 +212,7 @@ void TkqRTFEngine::RenderTextItems(TkqItemList& List) {
       if (open) writeLine(&item->Y, "\\par}");
       open = true;
       line = Line();
-      line.Grid = GridHeight * std::ceil(item->Y / GridHeight);
+      line.Grid = LineGridHeight() * std::ceil(item->Y / LineGridHeight());
       line.Top = std::min(item->Y, line.Grid);
       line.Mark = Format(item->Font) + " ";
       prevTabX = prevWidth = 0;

@@ -219,12 +219,16 @@ std::optional<TkqRTFEngine::TkqPictParts> TkqRTFEngine::PictParts(TkqImageItem& 
     }
   };
   if (format == ifMetafile) {
-    // Recorded once to learn its header and size, and again as it is
-    // written: a page's metafile is never held a second time, nor its text.
-    std::uint64_t following = 0;
-    parts.Metafile = ImageItemToMetafile(Item, [&](const std::uint8_t*, std::size_t size) { following += size; });
+    // Measured to learn its header, which counts every record, and
+    // recorded as it is written: a page's metafile is never held a second
+    // time, nor its text, and its photographs are decoded once, into the
+    // records written.
+    parts.Metafile = MeasureImageItemMetafile(Item);
     auto* emf = parts.Metafile ? qf::GdiCast<qf::EnhMetaFile>(parts.Metafile->Handle()) : nullptr;
-    if (!emf) return std::nullopt;
+    if (!emf || emf->bytes.size() < sizeof(qf::ENHMETAHEADER)) return std::nullopt;
+    const qf::DWORD total = emf->HeaderCopy().nBytes;
+    if (total < emf->bytes.size()) return std::nullopt;
+    const std::uint64_t following = total - emf->bytes.size();
     blip = "\\emfblip";
     width = parts.Metafile->Width();
     height = parts.Metafile->Height();

@@ -1,7 +1,9 @@
 #include "export/kqRTFSyntax.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "pdf/kqConsts.h"
@@ -111,13 +113,20 @@ std::string EscapeUnicode(std::u16string_view Text) {
 }
 
 void AppendHex(std::string& Out, const std::uint8_t* Bytes, std::size_t Count) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
+  // The two digits of every byte: a page's picture is tens of megabytes of
+  // them, written through a pointer taken once.
+  static constexpr std::array<char, 512> kPairs = [] {
+    std::array<char, 512> pairs{};
+    for (int i = 0; i < 256; ++i) {
+      pairs[2 * i] = "0123456789ABCDEF"[i >> 4];
+      pairs[2 * i + 1] = "0123456789ABCDEF"[i & 0xF];
+    }
+    return pairs;
+  }();
   const std::size_t at = Out.size();
   Out.resize(at + 2 * Count);
-  for (std::size_t i = 0; i < Count; ++i) {
-    Out[at + 2 * i] = kDigits[Bytes[i] >> 4];
-    Out[at + 2 * i + 1] = kDigits[Bytes[i] & 0xF];
-  }
+  char* digits = Out.data() + at;
+  for (std::size_t i = 0; i < Count; ++i, digits += 2) std::memcpy(digits, &kPairs[2 * Bytes[i]], 2);
 }
 
 }  // namespace kqRTF

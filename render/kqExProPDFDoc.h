@@ -377,6 +377,10 @@ class TkqPDFContentStreamParser {
 
   // Text (kqExProPDFDoc_Text.cpp)
   void SelectFont();
+  // Text shown before a Tf chooses a font is drawn in Arial at 10 points,
+  // made when such text first comes: finding it starts the font service,
+  // which costs milliseconds that pages of pictures never need.
+  void MakeDefaultFont();
   void ShowText(std::string_view op);
   // Draws the codes of one shown string from the current text position and
   // moves the position by their advances (a TJ number below kqTJRunBreak
@@ -434,6 +438,7 @@ class TkqPDFContentStreamParser {
   std::vector<std::unique_ptr<TkqGraphicalState>> states_;
   int statesNotSaved_ = 0;  // q beyond the depth limit, to be matched by Q
   std::string token_;
+  bool defaultFontMissing_ = false;  // Arial is not there to be made
 };
 
 // The result of loading an image XObject: its picture, a 24-bit TBitmap or a

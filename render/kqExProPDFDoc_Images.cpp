@@ -211,30 +211,39 @@ void UnpackRow(const std::uint8_t* row, std::size_t values, int bits, std::uint8
   }
 }
 
-// Turns unpacked sample values of one row into BGR pixels.
+// Turns unpacked sample values of one row into BGR pixels. The kind of
+// samples is settled once a row, not once a pixel: large pictures pass
+// through here a few million pixels at a time.
 class TkqRowConverter {
  public:
   TkqRowConverter(const TkqSampleLayout& layout, int components)
       : layout_(layout), components_(components), scaleBits_(layout.Bits == 1 && !layout.Palette) {}
 
-  void Convert(const std::uint8_t* values, int width, std::uint8_t* bgrLine) const {
-    for (int x = 0; x < width; ++x) {
-      std::uint8_t* bgr = bgrLine + 3 * x;
-      const std::uint8_t* v = values + static_cast<std::size_t>(x) * static_cast<std::size_t>(components_);
-      if (layout_.Palette) {
-        const auto& entry = (*layout_.Palette)[std::min<std::size_t>(v[0], layout_.Palette->size() - 1)];
+  void Convert(const std::uint8_t* values, int width, std::uint8_t* bgr) const {
+    const auto count = static_cast<std::size_t>(std::max(width, 0));
+    if (layout_.Palette) {
+      const std::vector<std::array<std::uint8_t, 3>>& palette = *layout_.Palette;
+      const std::size_t last = palette.size() - 1;
+      for (std::size_t x = 0; x < count; ++x, bgr += 3) {
+        const auto& entry = palette[std::min<std::size_t>(values[x], last)];
         bgr[0] = entry[2], bgr[1] = entry[1], bgr[2] = entry[0];
-        continue;
       }
-      std::uint8_t c[4];
-      for (int i = 0; i < components_; ++i) c[i] = scaleBits_ ? static_cast<std::uint8_t>(v[i] ? 255 : 0) : v[i];
-      if (components_ == 1) {
-        const std::uint8_t g = layout_.Inverted ? static_cast<std::uint8_t>(255 - c[0]) : c[0];
-        bgr[0] = bgr[1] = bgr[2] = g;
-      } else if (components_ == 3) {
-        bgr[0] = c[2], bgr[1] = c[1], bgr[2] = c[0];
-      } else {
-        std::uint8_t rgb[3];
+    } else if (components_ == 1) {
+      // A set 1-bit sample is full intensity; an inverted tint is ink.
+      const std::uint8_t scale = scaleBits_ ? 255 : 1, flip = layout_.Inverted ? 255 : 0;
+      for (std::size_t x = 0; x < count; ++x, bgr += 3)
+        bgr[0] = bgr[1] = bgr[2] = static_cast<std::uint8_t>((values[x] * scale) ^ flip);
+    } else if (components_ == 3) {
+      const std::uint8_t scale = scaleBits_ ? 255 : 1;
+      for (std::size_t x = 0; x < count; ++x, values += 3, bgr += 3) {
+        bgr[0] = static_cast<std::uint8_t>(values[2] * scale);
+        bgr[1] = static_cast<std::uint8_t>(values[1] * scale);
+        bgr[2] = static_cast<std::uint8_t>(values[0] * scale);
+      }
+    } else {
+      for (std::size_t x = 0; x < count; ++x, values += 4, bgr += 3) {
+        std::uint8_t c[4], rgb[3];
+        for (int i = 0; i < 4; ++i) c[i] = scaleBits_ ? static_cast<std::uint8_t>(values[i] ? 255 : 0) : values[i];
         CMYKToRGB(c, rgb);
         bgr[0] = rgb[2], bgr[1] = rgb[1], bgr[2] = rgb[0];
       }
@@ -278,6 +287,37 @@ std::size_t kqSampleRowBytes(const TkqSampleLayout& layout) {
       8);
 }
 
+namespace {
+
+// The rounded mean of the sum of an area's samples (each up to 255). A
+// pixel of one sample (most of them where a picture is reduced by less than
+// half) is that sample. Smaller areas than a million or so divide by
+// multiplying with the area's reciprocal: for every 32-bit n, n / area is
+// (n * M) >> 64 with M = 2^64 / area rounded up (Lemire, Kaser and Kurz,
+// "Faster remainder by direct computation"), several times faster than a
+// division, which millions of pixels would wait for.
+class TkqAreaMean {
+ public:
+  explicit TkqAreaMean(std::uint64_t area)
+      : area_(std::max<std::uint64_t>(area, 1)),
+        reciprocal_(area_ > 1 && area_ <= kMaxSmallArea ? ~std::uint64_t{0} / area_ + 1 : 0) {}
+
+  std::uint8_t operator()(std::uint64_t sum) const {
+    if (area_ == 1) return static_cast<std::uint8_t>(sum);
+    const std::uint64_t rounded = sum + area_ / 2;
+    if (reciprocal_ != 0)
+      return static_cast<std::uint8_t>((static_cast<unsigned __int128>(reciprocal_) * rounded) >> 64);
+    return static_cast<std::uint8_t>(rounded / area_);
+  }
+
+ private:
+  // The largest area whose sum and rounding stay within 32 bits.
+  static constexpr std::uint64_t kMaxSmallArea = (std::uint64_t{0xFFFFFFFF} - 1) / (255 + 1);
+  std::uint64_t area_, reciprocal_;
+};
+
+}  // namespace
+
 bool kqSamplesToTrueColour(TkqSampleRows& rows, const TkqSampleLayout& layout, qf::Dib& dib) {
   const int width = layout.Width, height = layout.Height;
   const int components = LayoutComponents(layout);
@@ -311,13 +351,12 @@ bool kqSamplesToTrueColour(TkqSampleRows& rows, const TkqSampleLayout& layout, q
     return true;
   }
   // Each pixel is the mean of the samples of its area, read a row at a time.
+  // Output column ox takes the samples from columnStart[ox] up to
+  // columnStart[ox + 1], summed in registers before they join the sums.
   std::vector<std::uint8_t> line(lineBytes);
-  std::vector<int> columnOf(static_cast<std::size_t>(width));
-  std::vector<std::uint32_t> columnCount(static_cast<std::size_t>(outWidth), 0);
-  for (int x = 0; x < width; ++x) {
-    columnOf[x] = static_cast<int>(std::int64_t{x} * outWidth / width);
-    ++columnCount[columnOf[x]];
-  }
+  std::vector<int> columnStart(static_cast<std::size_t>(outWidth) + 1);
+  for (int ox = 0; ox <= outWidth; ++ox)
+    columnStart[ox] = static_cast<int>((std::int64_t{ox} * width + outWidth - 1) / outWidth);
   std::vector<std::uint64_t> sums(static_cast<std::size_t>(outWidth) * 3);
   for (int oy = 0; oy < outHeight; ++oy) {
     const auto first = std::int64_t{oy} * height / outHeight;
@@ -330,16 +369,24 @@ bool kqSamplesToTrueColour(TkqSampleRows& rows, const TkqSampleLayout& layout, q
       } else {
         fillWhite(line.data(), lineBytes);
       }
-      for (int x = 0; x < width; ++x) {
-        std::uint64_t* sum = &sums[static_cast<std::size_t>(columnOf[x]) * 3];
-        sum[0] += line[3 * x], sum[1] += line[3 * x + 1], sum[2] += line[3 * x + 2];
+      const std::uint8_t* pixel = line.data();
+      std::uint64_t* sum = sums.data();
+      for (int ox = 0; ox < outWidth; ++ox, sum += 3) {
+        std::uint32_t b = 0, g = 0, r = 0;
+        for (int x = columnStart[ox]; x < columnStart[ox + 1]; ++x, pixel += 3)
+          b += pixel[0], g += pixel[1], r += pixel[2];
+        sum[0] += b, sum[1] += g, sum[2] += r;
       }
     }
-    const auto down = static_cast<std::uint32_t>(last - first);
+    // Columns take the fewest samples a column can or one more.
+    const auto down = static_cast<std::uint64_t>(last - first);
+    const int fewest = width / outWidth;
+    const TkqAreaMean means[2] = {TkqAreaMean(down * static_cast<std::uint64_t>(fewest)),
+                                  TkqAreaMean(down * static_cast<std::uint64_t>(fewest + 1))};
     std::uint8_t* out = dib.Row(oy);
     for (int ox = 0; ox < outWidth; ++ox) {
-      const std::uint64_t area = std::uint64_t{down} * columnCount[ox];
-      for (int c = 0; c < 3; ++c) out[3 * ox + c] = static_cast<std::uint8_t>((sums[3 * ox + c] + area / 2) / area);
+      const TkqAreaMean& mean = means[columnStart[ox + 1] - columnStart[ox] - fewest];
+      for (int c = 0; c < 3; ++c) out[3 * ox + c] = mean(sums[3 * ox + c]);
     }
   }
   return true;
@@ -634,9 +681,9 @@ bool Keepable(const TkqPDFDictObject& dict) {
 
 // JPEG data kept as it is: one or three components (CMYK pictures need
 // their colours turned), the picture's size its own header's.
-std::unique_ptr<TkqPDFImageItem> KeptJpeg(qf::TMemoryStream& data) {
-  const auto* bytes = static_cast<const std::uint8_t*>(data.Memory());
-  const auto size = static_cast<std::size_t>(data.Size());
+std::unique_ptr<TkqPDFImageItem> KeptJpeg(std::string_view data) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+  const std::size_t size = data.size();
   qf::JpegInfo info;
   if (!qf::ReadJpegInfo(bytes, size, info) || (info.components != 1 && info.components != 3)) return nullptr;
   auto image = std::make_unique<qf::GpImage>();
@@ -650,8 +697,7 @@ std::unique_ptr<TkqPDFImageItem> KeptJpeg(qf::TMemoryStream& data) {
 // than the page needs, at the smallest of libjpeg's scales that keeps the
 // pixels needed, averaged down to them (a photograph of a hundred megapixels
 // drawn small is never held whole).
-std::unique_ptr<TkqPDFImageItem> DecodedJpeg(qf::TMemoryStream& data, TkqSampleLayout layout) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data.Memory()), static_cast<std::size_t>(data.Size()));
+std::unique_ptr<TkqPDFImageItem> DecodedJpeg(std::string_view bytes, TkqSampleLayout layout) {
   int width = 0, height = 0, components = 0;
   const int minWidth = layout.MaxWidth > 0 ? std::min(layout.Width, layout.MaxWidth) : layout.Width;
   const int minHeight = layout.MaxHeight > 0 ? std::min(layout.Height, layout.MaxHeight) : layout.Height;
@@ -784,19 +830,23 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
     // JPEG and fax data are never larger than a few bytes a pixel; data that
     // filters inflate beyond that (or beyond the encoded picture limit) is
     // refused as soon as it passes. Data stored as it is counts at its size.
+    // Data stored as it is (no stage before the JPEG or fax one) is read
+    // where the file's bytes are.
     const std::int64_t limit =
         std::max(image.Data()->Size(), std::min(width * height * 4 + (std::int64_t{1} << 20), kqMaxEncodedPictureSize));
-    std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get(), limit);
+    std::unique_ptr<qf::TMemoryStream> decoded;
+    qf::TMemoryStream* encoded = image.Data();
+    if (encodedStage > 0) encoded = (decoded = DecodeStream(image, ObjectStore.get(), limit)).get();
+    const std::string_view data(reinterpret_cast<const char*>(encoded->Memory()),
+                                static_cast<std::size_t>(encoded->Size()));
     if (filters[encodedStage] == ftDCTDecode) {
       // A /Decode changes the colours the data gives, and a picture larger
       // than the page needs is averaged down: such pictures are decoded.
       if (keep && dict->GetValueByName("/Decode") == nullptr && shownWidth == width && shownHeight == height) {
-        if (auto kept = KeptJpeg(*decoded)) return kept;
+        if (auto kept = KeptJpeg(data)) return kept;
       }
-      return DecodedJpeg(*decoded, layout);
+      return DecodedJpeg(data, layout);
     }
-    const std::string_view data(reinterpret_cast<const char*>(decoded->Memory()),
-                                static_cast<std::size_t>(decoded->Size()));
     return LoadFaxImage(*this, *dict, encodedStage, data, layout, keep);
   }
 

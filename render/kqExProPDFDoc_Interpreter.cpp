@@ -18,14 +18,6 @@ TkqPDFContentStreamParser::TkqPDFContentStreamParser(std::string content) : cont
   qf::GpSolidFill* brush = nullptr;
   qf::GdipCreateSolidFill(qf::MakeARGB(255, 0, 0, 0), &brush);
   Brush.reset(brush);
-  qf::GpFontFamily* family = nullptr;
-  qf::GdipCreateFontFamilyFromName(u"Arial", nullptr, &family);
-  FontFamily.reset(family);
-  if (family != nullptr) {
-    qf::GpFont* font = nullptr;
-    qf::GdipCreateFont(family, 10.0f, qf::FontStyleRegular, qf::UnitPoint, &font);
-    Font.reset(font);
-  }
   qf::GpPath* path = nullptr;
   qf::GdipCreatePath(qf::FillModeAlternate, &path);
   Path.reset(path);

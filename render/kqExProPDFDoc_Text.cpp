@@ -191,6 +191,18 @@ void TkqPDFContentStreamParser::SelectFont() {
   }
 }
 
+void TkqPDFContentStreamParser::MakeDefaultFont() {
+  qf::GpFontFamily* family = nullptr;
+  qf::GdipCreateFontFamilyFromName(u"Arial", nullptr, &family);
+  FontFamily.reset(family);
+  if (family != nullptr) {
+    qf::GpFont* font = nullptr;
+    qf::GdipCreateFont(family, 10.0f, qf::FontStyleRegular, qf::UnitPoint, &font);
+    Font.reset(font);
+  }
+  defaultFontMissing_ = family == nullptr;
+}
+
 // --- Showing text
 
 void TkqPDFContentStreamParser::ShowText(std::string_view op) {
@@ -280,7 +292,10 @@ void TkqPDFContentStreamParser::ShowCodes(const TkqDecodedString& decoded) {
 }
 
 void TkqPDFContentStreamParser::DrawRun(const std::u16string& text, const std::vector<qf::GpPointF>& positions) {
-  if (text.empty() || Text.RenderMode == 3 || !Font || !Brush) return;
+  if (text.empty() || Text.RenderMode == 3) return;
+  // No font chosen in this state: the default one.
+  if (!Text.Font && !FontFamily && !defaultFontMissing_) MakeDefaultFont();
+  if (!Font || !Brush) return;
   if (Document && !Document->SpendPageText(text.size())) return;
   for (const qf::GpPointF& p : positions) {
     if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return;  // sizes and spacing beyond any page

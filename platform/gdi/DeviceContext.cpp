@@ -454,6 +454,14 @@ int DeviceContext::SetDIBitsToDevice(int, int, DWORD, DWORD, int, int, UINT, UIN
                                      UINT) {
   return 0;
 }
+int DeviceContext::StretchMadeDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc,
+                                     int heightSrc, const BITMAPINFO& info, DWORD rop, const DibBitsMaker& make) {
+  const BITMAPINFOHEADER& h = info.bmiHeader;
+  if (h.biWidth <= 0 || h.biHeight == 0 || std::int64_t{h.biWidth} * DibRows(h.biHeight) > kMaxDibPixels) return 0;
+  std::vector<std::uint8_t> bits(DibBitsBytes(h, static_cast<std::size_t>(DibRows(h.biHeight))));
+  if (!make(bits.data())) return 0;
+  return StretchDIBits(x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, bits.data(), &info, DIB_RGB_COLORS, rop);
+}
 BOOL DeviceContext::AlphaBlend(int, int, int, int, DeviceContext*, int, int, int, int, BLENDFUNCTION) { return FALSE; }
 BOOL DeviceContext::TransparentBlt(int, int, int, int, DeviceContext*, int, int, int, int, UINT) { return FALSE; }
 BOOL DeviceContext::GradientFill(const TRIVERTEX*, ULONG, const void*, ULONG, DWORD) { return FALSE; }

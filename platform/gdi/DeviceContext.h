@@ -3,6 +3,7 @@
 // mapping, world transform, clip, current position) with SaveDC/RestoreDC,
 // and the drawing calls. The base class keeps the state; the metafile DC
 // records every call as EMF records and the raster DC draws on pixels.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -139,6 +140,14 @@ class DeviceContext {
                             const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
   virtual int SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan, UINT scans,
                                 const void* bits, const BITMAPINFO* info, UINT usage);
+  // StretchDIBits of bits made on the spot: `make` writes all of them (the
+  // rows of the packed DIB `info` describes, with no colour table: 24 or 32
+  // bits) and tells whether it could. A device that keeps bits has them made
+  // where it keeps them (a metafile, in its record), so a large picture is
+  // made once and never copied. 0 when they could not be made.
+  using DibBitsMaker = std::function<bool(std::uint8_t* bits)>;
+  virtual int StretchMadeDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc, int heightSrc,
+                                const BITMAPINFO& info, DWORD rop, const DibBitsMaker& make);
   virtual BOOL AlphaBlend(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
                           int heightSrc, BLENDFUNCTION blend);
   virtual BOOL TransparentBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc,

@@ -10,6 +10,7 @@
 
 #include "platform/gdi/EmfRecordKinds.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/JpegDib.h"
 #include "platform/gdi/RasterDC.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/rtl/CodePages.h"
@@ -122,6 +123,33 @@ bool PlainDib(const ENHMETARECORD* record, DWORD offBmi, DWORD cbBmi, DWORD cbBi
   if (h.biBitCount == 24 ? h.biClrUsed != 0 : h.biClrUsed > (DWORD{1} << h.biBitCount)) return false;
   if (sizeof h + DibTableBytes(h) > cbBmi) return false;
   return Dib::StrideFor(h.biWidth, h.biBitCount) * static_cast<std::size_t>(h.biHeight) <= cbBits;
+}
+
+// The 24-bit header a BI_JPEG record's picture is drawn with, when the
+// record holds a 40-byte or larger header of that kind and JPEG data of the
+// header's size: the picture is then decoded once, where the target keeps
+// its bits. Null for any other record (including a BI_JPEG one that is
+// refused, which the packed DIB's reading refuses the same way).
+std::optional<BITMAPINFO> JpegDibAs24Bits(const ENHMETARECORD* record, DWORD offBmi, DWORD cbBmi, DWORD offBits,
+                                          DWORD cbBits) {
+  BITMAPINFOHEADER h;
+  if (cbBmi < sizeof h || !cbBits) return std::nullopt;
+  const auto* base = reinterpret_cast<const std::uint8_t*>(record);
+  std::memcpy(&h, base + offBmi, sizeof h);
+  if (h.biSize < sizeof h || h.biSize > cbBmi || h.biCompression != BI_JPEG || h.biWidth <= 0 || h.biHeight <= 0)
+    return std::nullopt;
+  JpegInfo jpeg;
+  if (!ReadJpegInfo(base + offBits, cbBits, jpeg) || jpeg.width != h.biWidth || jpeg.height != h.biHeight)
+    return std::nullopt;
+  // The header a decoded picture's packed form has (Dib::SavePacked).
+  BITMAPINFO info{};
+  info.bmiHeader.biWidth = h.biWidth;
+  info.bmiHeader.biHeight = h.biHeight;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader.biSizeImage = static_cast<DWORD>(Dib::StrideFor(h.biWidth, 24) * static_cast<std::size_t>(h.biHeight));
+  info.bmiHeader.biXPelsPerMeter = info.bmiHeader.biYPelsPerMeter = 3780;  // 96 dpi
+  return info;
 }
 
 std::vector<POINT> ReadPoints(const ENHMETARECORD* record, std::size_t at, DWORD count, bool small) {
@@ -566,6 +594,19 @@ Played PlayBitmapRecord(const Playing& playing) {
                                   base + s.offBitsSrc, reinterpret_cast<const BITMAPINFO*>(base + s.offBmiSrc),
                                   DIB_RGB_COLORS, s.dwRop);
         return TRUE;
+      }
+      if (const auto info = JpegDibAs24Bits(playing.record, s.offBmiSrc, s.cbBmiSrc, s.offBitsSrc, s.cbBitsSrc)) {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(playing.record) + s.offBitsSrc;
+        const DWORD size = s.cbBitsSrc;
+        const LONG width = info->bmiHeader.biWidth, height = info->bmiHeader.biHeight;
+        // Played unless the data fails to decode, whatever the target makes of it.
+        bool failed = false;
+        playing.dc->StretchMadeDIBits(s.xDest, s.yDest, s.cxDest, s.cyDest, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, *info,
+                                      s.dwRop, [&](std::uint8_t* bits) {
+                                        failed = !DecodeJpegPacked(data, size, width, height, bits, nullptr);
+                                        return !failed;
+                                      });
+        return !failed;
       }
       Dib dib;
       if (!ReadDib(playing.record, s.offBmiSrc, s.cbBmiSrc, s.offBitsSrc, s.cbBitsSrc, dib)) {

@@ -70,7 +70,18 @@ bool ReadHeader(const std::uint8_t* data, std::size_t size, JpegInfo& out) {
   return fits;
 }
 
-bool Decode(const std::uint8_t* data, std::size_t size, Dib& dib, char* error) {
+// Where decoded rows go: into a DIB made at the picture's size, or into the
+// bottom-up rows of a packed 24-bit DIB whose size the picture must have.
+struct RowTarget {
+  Dib* dib = nullptr;
+  LONG width = 0, height = 0;
+  std::uint8_t* packed = nullptr;
+};
+
+// Rows handed to libjpeg at a time, straight where they go.
+constexpr int kRowBatch = 16;
+
+bool Decode(const std::uint8_t* data, std::size_t size, const RowTarget& target, char* error) {
   jpeg_decompress_struct info;
   ErrorManager errors;
   SetErrorManager(*reinterpret_cast<jpeg_common_struct*>(&info), errors);
@@ -90,34 +101,44 @@ bool Decode(const std::uint8_t* data, std::size_t size, Dib& dib, char* error) {
   bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   // Adobe applications store CMYK inverted (and say so with their marker).
   bool inverted = cmyk && info.saw_Adobe_marker;
-  info.out_color_space = cmyk ? JCS_CMYK : info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+  // Gray and colour pictures come out as the DIB's blue, green and red.
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_start_decompress(&info);
-  if (!dib.Create(static_cast<LONG>(info.output_width), static_cast<LONG>(info.output_height), 24)) {
-    std::snprintf(error, JMSG_LENGTH_MAX, "JPEG image too large");
+  const auto width = static_cast<LONG>(info.output_width), height = static_cast<LONG>(info.output_height);
+  const std::size_t stride = Dib::StrideFor(width, 24);
+  std::uint8_t* top = nullptr;
+  std::ptrdiff_t step = 0;
+  if (target.dib) {
+    if (target.dib->Create(width, height, 24)) top = target.dib->Row(0), step = static_cast<std::ptrdiff_t>(stride);
+  } else if (width == target.width && height == target.height) {
+    top = target.packed + stride * static_cast<std::size_t>(height - 1), step = -static_cast<std::ptrdiff_t>(stride);
+  }
+  if (!top) {
+    std::snprintf(error, JMSG_LENGTH_MAX, target.dib ? "JPEG image too large" : "JPEG size differs from its header");
     jpeg_destroy_decompress(&info);
     return false;
   }
-  const int width = static_cast<int>(info.output_width), components = info.output_components;
-  // The row comes from the decoder's own pool, which jpeg_destroy_decompress
-  // frees also after an error jumps past this frame.
-  JSAMPARRAY rows = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                              static_cast<JDIMENSION>(width * components), 1);
-  while (info.output_scanline < info.output_height) {
-    const LONG y = static_cast<LONG>(info.output_scanline);
-    jpeg_read_scanlines(&info, rows, 1);
-    std::uint8_t* target = dib.Row(y);
-    for (int x = 0; x < width; ++x) {
-      const std::uint8_t* p = rows[0] + x * components;
-      std::uint8_t* bgr = target + 3 * x;
-      if (components == 1) {
-        bgr[0] = bgr[1] = bgr[2] = p[0];
-      } else if (components == 4) {
+  if (cmyk) {
+    // The row comes from the decoder's own pool, which
+    // jpeg_destroy_decompress frees also after an error jumps past this frame.
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               static_cast<JDIMENSION>(width * 4), 1);
+    while (info.output_scanline < info.output_height) {
+      std::uint8_t* bgr = top + step * static_cast<std::ptrdiff_t>(info.output_scanline);
+      jpeg_read_scanlines(&info, row, 1);
+      for (LONG x = 0; x < width; ++x, bgr += 3) {
         std::uint8_t rgb[3];
-        CmykToRgb(p, inverted, rgb);
+        CmykToRgb(row[0] + 4 * x, inverted, rgb);
         bgr[0] = rgb[2], bgr[1] = rgb[1], bgr[2] = rgb[0];
-      } else {
-        bgr[0] = p[2], bgr[1] = p[1], bgr[2] = p[0];
       }
+    }
+  } else {
+    while (info.output_scanline < info.output_height) {
+      JSAMPROW rows[kRowBatch];
+      const JDIMENSION at = info.output_scanline;
+      const JDIMENSION count = std::min<JDIMENSION>(kRowBatch, info.output_height - at);
+      for (JDIMENSION i = 0; i < count; ++i) rows[i] = top + step * static_cast<std::ptrdiff_t>(at + i);
+      jpeg_read_scanlines(&info, rows, count);
     }
   }
   jpeg_finish_decompress(&info);
@@ -270,8 +291,26 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Dib& dib, std::strin
     if (error) *error = "JPEG data missing";
     return false;
   }
-  if (Decode(data, size, dib, message)) return true;
+  RowTarget target;
+  target.dib = &dib;
+  if (Decode(data, size, target, message)) return true;
   dib.Clear();
+  if (error) *error = message;
+  return false;
+}
+
+bool DecodeJpegPacked(const std::uint8_t* data, std::size_t size, LONG width, LONG height, std::uint8_t* bits,
+                      std::string* error) {
+  char message[JMSG_LENGTH_MAX] = {};
+  if (!data || size == 0 || !bits) {
+    if (error) *error = "JPEG data missing";
+    return false;
+  }
+  RowTarget target;
+  target.width = width;
+  target.height = height;
+  target.packed = bits;
+  if (Decode(data, size, target, message)) return true;
   if (error) *error = message;
   return false;
 }

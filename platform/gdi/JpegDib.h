@@ -25,6 +25,13 @@ struct JpegInfo {
 bool ReadJpegInfo(const std::uint8_t* data, std::size_t size, JpegInfo& info);
 // The picture as a 24-bit DIB; on failure false, with libjpeg's message in `error`.
 bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Dib& dib, std::string* error);
+// The picture decoded straight into `bits`, the rows of a packed 24-bit DIB
+// of `width` x `height` (bottom-up, each padded to 4 bytes, the padding left
+// as it is): a metafile record's room is filled without a copy between.
+// False, with libjpeg's message, when the data fails to decode (rows made so
+// far stay written) or the picture is not of that size.
+bool DecodeJpegPacked(const std::uint8_t* data, std::size_t size, LONG width, LONG height, std::uint8_t* bits,
+                      std::string* error);
 // The DIB (of any depth, its rows expanded to RGB one at a time) compressed
 // at `quality` (1..100), in gray when `grayscale`; at least `minimumRows`
 // rows are written, the last one repeated.

@@ -28,30 +28,38 @@ void MetafileDC::StreamRecords(MetafileRecordSink sink) {
   sink_ = std::move(sink);
 }
 
+void MetafileDC::MeasureRecords() {
+  StreamRecords([](const std::uint8_t*, std::size_t) {});
+  measuring_ = true;
+}
+
 void MetafileDC::FlushFinished() {
   if (!sink_ || data_.size() <= headerBytes_) return;
   // A record is finished once the next one begins: its writer fills it in
   // right after appending it.
   sink_(data_.data() + headerBytes_, data_.size() - headerBytes_);
-  streamedBytes_ += data_.size() - headerBytes_;
+  streamedBytes_ += data_.size() - headerBytes_ + unheldBytes_;
+  unheldBytes_ = 0;
   data_.resize(headerBytes_);
 }
 
 MetafileDC::~MetafileDC() { GdiObjectTable::Instance().RemoveListener(this); }
 
-std::uint8_t* MetafileDC::Append(DWORD type, std::size_t size) {
+std::uint8_t* MetafileDC::Append(DWORD type, std::size_t size, std::size_t held) {
   size = (size + 3) & ~std::size_t{3};
+  held = measuring_ ? std::min(size, (held + 3) & ~std::size_t{3}) : size;
   FlushFinished();
+  unheldBytes_ = size - held;
   std::size_t at = data_.size();
   // Growth by doubling, except past a record far larger than all before it
   // (a picture): then room for it and the few records after it, so that the
   // end record does not double a buffer the size of the picture.
-  if (at + size > data_.capacity()) {
-    std::size_t room = std::max(at + size, 2 * data_.capacity());
-    if (at + size > 2 * data_.capacity()) room = at + size + (std::size_t{64} << 10);
+  if (at + held > data_.capacity()) {
+    std::size_t room = std::max(at + held, 2 * data_.capacity());
+    if (at + held > 2 * data_.capacity()) room = at + held + (std::size_t{64} << 10);
     data_.reserve(room);
   }
-  data_.resize(at + size, 0);
+  data_.resize(at + held, 0);
   EMR emr{type, static_cast<DWORD>(size)};
   std::memcpy(data_.data() + at, &emr, sizeof emr);
   ++records_;

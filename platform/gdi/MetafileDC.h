@@ -32,6 +32,11 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
   // large recording is never held whole. Close then gives the header alone,
   // which counts all the records; it goes before what the sink took.
   void StreamRecords(MetafileRecordSink sink);
+  // From now on records are only counted: none is kept, and the bits of a
+  // picture handed over or made on the spot are neither copied nor made.
+  // Close gives the header alone, which counts every record as recording
+  // them would (the measure of a recording made again while streaming).
+  void MeasureRecords();
   // From now on a region selected with RGN_COPY is written as a reset and an
   // intersection with the region: the same clip, in the form every reader
   // takes, for metafiles that leave the program (LibreOffice reads any
@@ -105,6 +110,11 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
   // gives the room of its bits for the caller to write, valid until the next
   // record: a large picture is made once, in its record. Null when refused.
   std::uint8_t* StretchDIBitsInPlace(int x, int y, int width, int height, const BITMAPINFO& info, DWORD rop);
+  // The bits are made in the record's room. Bits that fail to be made leave
+  // no record; while streaming (a measured recording made again) they leave
+  // a comment of the record's size instead, so that the measure holds.
+  int StretchMadeDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc, int heightSrc,
+                        const BITMAPINFO& info, DWORD rop, const DibBitsMaker& make) override;
   BOOL AlphaBlend(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
                   int heightSrc, BLENDFUNCTION blend) override;
   BOOL TransparentBlt(int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc, int widthSrc,
@@ -132,7 +142,10 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
     if (size) std::memcpy(to, from, size);
   }
   // Appends a record of `size` bytes (a multiple of 4, zero-filled) and returns it.
-  std::uint8_t* Append(DWORD type, std::size_t size);
+  std::uint8_t* Append(DWORD type, std::size_t size) { return Append(type, size, size); }
+  // The same, of which only the first `held` bytes are kept while measuring
+  // (the rest counted).
+  std::uint8_t* Append(DWORD type, std::size_t size, std::size_t held);
   template <class T>
   T* AppendFixed(DWORD type, std::size_t extra = 0) {
     return reinterpret_cast<T*>(Append(type, sizeof(T) + extra));
@@ -166,10 +179,15 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
   void RecordRegion(DWORD type, const Region& region, DWORD ihBrush, const SIZE* stroke);
   BOOL RecordBitmapBlt(DWORD type, int x, int y, int width, int height, DeviceContext* source, int xSrc, int ySrc,
                        int widthSrc, int heightSrc, DWORD rop, int targetBpp);
-  // Returns the room of the record's bits (left zero when `bits` is null and `reserveBits` set).
+  // How a DIB record's bits come: copied from the caller's (none without
+  // them), written by the caller in the room returned, or made in it by a
+  // maker (neither copied nor made while measuring).
+  enum class DibBits { Given, Room, Made };
+  // Returns the room of the record's bits (left zero unless given; null when
+  // the bits are not kept).
   std::uint8_t* RecordDibRecord(DWORD type, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc,
                                 int heightSrc, const void* bits, const BITMAPINFO* info, DWORD rop, UINT startScan,
-                                UINT scans, bool reserveBits = false);
+                                UINT scans, DibBits how = DibBits::Given);
 
   // Hands the finished records after the header to the sink.
   void FlushFinished();
@@ -178,6 +196,8 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
   MetafileRecordSink sink_;
   std::size_t headerBytes_ = 0;
   std::uint64_t streamedBytes_ = 0;
+  std::size_t unheldBytes_ = 0;  // of the last record, counted but not kept
+  bool measuring_ = false;
   DWORD records_ = 0;
   RECT bounds_{0, 0, -1, -1};
   bool hasBounds_ = false;

@@ -462,16 +462,18 @@ BOOL MetafileDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::
 
 std::uint8_t* MetafileDC::RecordDibRecord(DWORD type, int x, int y, int width, int height, int xSrc, int ySrc,
                                           int widthSrc, int heightSrc, const void* bits, const BITMAPINFO* info,
-                                          DWORD rop, UINT startScan, UINT scans, bool reserveBits) {
+                                          DWORD rop, UINT startScan, UINT scans, DibBits how) {
   const BITMAPINFOHEADER& h = info->bmiHeader;
   std::size_t cbBmi = h.biSize + DibTableBytes(h);
   LONG absHeight = DibRows(h.biHeight);
   std::size_t rows = type == EMR_SETDIBITSTODEVICE ? scans : static_cast<std::size_t>(absHeight);
-  std::size_t cbBits = bits || reserveBits ? DibBitsBytes(h, rows) : 0;
+  std::size_t cbBits = bits || how != DibBits::Given ? DibBitsBytes(h, rows) : 0;
   std::size_t fixed = type == EMR_STRETCHDIBITS ? sizeof(EMRSTRETCHDIBITS) : sizeof(EMRSETDIBITSTODEVICE);
-  std::uint8_t* base = Append(type, fixed + cbBmi + cbBits);
+  // Bits the caller writes are always kept; others not while measuring.
+  const bool held = how == DibBits::Room || !measuring_;
+  std::uint8_t* base = Append(type, fixed + cbBmi + cbBits, fixed + cbBmi + (held ? cbBits : 0));
   std::memcpy(base + fixed, info, cbBmi);
-  if (cbBits && bits) std::memcpy(base + fixed + cbBmi, bits, cbBits);
+  if (cbBits && bits && held) std::memcpy(base + fixed + cbBmi, bits, cbBits);
   RECT bounds = BlitBounds(x, y, width, height);
   if (type == EMR_STRETCHDIBITS) {
     auto* r = reinterpret_cast<EMRSTRETCHDIBITS*>(base);
@@ -487,7 +489,7 @@ std::uint8_t* MetafileDC::RecordDibRecord(DWORD type, int x, int y, int width, i
     r->iUsageSrc = DIB_RGB_COLORS, r->iStartScan = startScan, r->cScans = scans;
   }
   SetBoundsField(base, bounds);
-  return base + fixed + cbBmi;
+  return held ? base + fixed + cbBmi : nullptr;
 }
 
 std::uint8_t* MetafileDC::StretchDIBitsInPlace(int x, int y, int width, int height, const BITMAPINFO& info, DWORD rop) {
@@ -505,7 +507,37 @@ std::uint8_t* MetafileDC::StretchDIBitsInPlace(int x, int y, int width, int heig
                     std::int64_t{h.biSizeImage} <= kMaxDibPixels * 3;
   if (!direct && !indexed && !jpeg) return nullptr;
   return RecordDibRecord(EMR_STRETCHDIBITS, x, y, width, height, 0, 0, h.biWidth, DibRows(h.biHeight), nullptr, &info,
-                         rop, 0, 0, true);
+                         rop, 0, 0, DibBits::Room);
+}
+
+int MetafileDC::StretchMadeDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc, int heightSrc,
+                                  const BITMAPINFO& info, DWORD rop, const DibBitsMaker& make) {
+  const BITMAPINFOHEADER& h = info.bmiHeader;
+  if (h.biSize != sizeof h || h.biWidth <= 0 || h.biHeight == 0 || h.biCompression != BI_RGB ||
+      (h.biBitCount != 24 && h.biBitCount != 32) || std::int64_t{h.biWidth} * DibRows(h.biHeight) > kMaxDibPixels)
+    return 0;
+  const RECT bounds = bounds_;
+  const bool hasBounds = hasBounds_;
+  std::uint8_t* bits = RecordDibRecord(EMR_STRETCHDIBITS, x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, nullptr,
+                                       &info, rop, 0, 0, DibBits::Made);
+  if (!bits || make(bits)) return heightSrc;
+  // The record is the last one, whole: its bits follow its header.
+  std::uint8_t* record = bits - sizeof(EMRSTRETCHDIBITS) - sizeof h;
+  EMR emr;
+  std::memcpy(&emr, record, sizeof emr);
+  if (sink_) {
+    // The record's size was measured and counted: a comment of that size,
+    // which readers pass over, keeps the count.
+    std::memset(record, 0, emr.nSize);
+    const EMRGDICOMMENT comment{{EMR_GDICOMMENT, emr.nSize}, emr.nSize - static_cast<DWORD>(sizeof(EMRGDICOMMENT))};
+    std::memcpy(record, &comment, sizeof comment);
+    return 0;
+  }
+  data_.resize(static_cast<std::size_t>(record - data_.data()));
+  --records_;
+  bounds_ = bounds;
+  hasBounds_ = hasBounds;
+  return 0;
 }
 
 int MetafileDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc, int heightSrc,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "tests/support/Deflate.h"
 #include "tests/support/ImageSupport.h"
@@ -106,6 +107,55 @@ TEST(SamplesToBitmap, EachLayoutGivesItsPixels) {
   for (const Case& c : cases) {
     EXPECT_EQ(Pixels(kqSamplesToBitmap(c.samples, c.layout)), c.pixels) << c.name;
   }
+}
+
+// Averaged down, each pixel is the mean of the samples whose place falls in
+// it, rounded half up, whatever its area: one sample, a few, or more than a
+// 32-bit sum of them could hold with its rounding.
+TEST(SamplesToBitmap, AveragedPixelsAreRoundedMeansOfTheirArea) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  // The means over an outWidth x outHeight grid: output row oy takes the
+  // rows from oy * height / outHeight up to the next one's, sample x goes to
+  // column x * outWidth / width.
+  auto expected = [](int width, int height, int outWidth, int outHeight, const std::function<int(int, int)>& value) {
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(outWidth * outHeight)), areas(sums.size());
+    for (int oy = 0; oy < outHeight; ++oy)
+      for (auto y = std::int64_t{oy} * height / outHeight; y < std::int64_t{oy + 1} * height / outHeight; ++y)
+        for (int x = 0; x < width; ++x) {
+          const auto at = static_cast<std::size_t>(oy * outWidth + std::int64_t{x} * outWidth / width);
+          sums[at] += static_cast<std::uint64_t>(value(x, static_cast<int>(y))), ++areas[at];
+        }
+    std::vector<std::uint32_t> pixels;
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+      const auto g = static_cast<std::uint32_t>((sums[i] + areas[i] / 2) / areas[i]);
+      pixels.push_back(g << 16 | g << 8 | g);
+    }
+    return pixels;
+  };
+  TkqSampleLayout layout;
+  layout.Components = 1;
+  layout.Height = 5, layout.MaxHeight = 2;
+  for (int width = 1; width <= 24; ++width) {
+    for (int outWidth = 1; outWidth <= width; ++outWidth) {
+      std::string samples;
+      for (int i = 0; i < width * layout.Height; ++i) samples += static_cast<char>(next() & 0xFF);
+      layout.Width = width, layout.MaxWidth = outWidth;
+      const auto value = [&](int x, int y) { return static_cast<std::uint8_t>(samples[y * width + x]); };
+      EXPECT_EQ(Pixels(kqSamplesToBitmap(samples, layout)), expected(width, 5, outWidth, 2, value))
+          << width << " to " << outWidth;
+    }
+  }
+  // 4200 x 4200 one-bit samples (17.6 million, each 0 or 255) in one pixel.
+  TkqSampleLayout bits;
+  bits.Components = 1, bits.Bits = 1;
+  bits.Width = bits.Height = 4200, bits.MaxWidth = bits.MaxHeight = 1;
+  std::string samples(static_cast<std::size_t>(4200 / 8 * 4200), '\0');
+  for (char& byte : samples) byte = static_cast<char>(next() & 0xFF);
+  const auto bit = [&](int x, int y) {
+    return (samples[static_cast<std::size_t>(y) * 525 + static_cast<std::size_t>(x / 8)] >> (7 - x % 8) & 1) * 255;
+  };
+  EXPECT_EQ(Pixels(kqSamplesToBitmap(samples, bits)), expected(4200, 4200, 1, 1, bit));
 }
 
 // --- Drawing into the page

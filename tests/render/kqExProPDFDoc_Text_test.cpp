@@ -498,6 +498,26 @@ TEST(ContentFonts, AFormShowsTextInItsOwnFonts) {
   EXPECT_EQ(runs[3].Face(), u"Arial");        // the page's font again after the form
 }
 
+// Text shown where no Tf has chosen a font (before the first, or after a Q
+// that undoes one) is drawn in Arial at 10 points; a name the resources do
+// not have keeps the font in force.
+TEST(ContentFonts, TextBeforeAnyFontIsArialAtTenPoints) {
+  const auto runs = RunsOf(
+      "BT 10 100 Td (Before) Tj ET q BT /F1 20 Tf 10 80 Td (Chosen) Tj ET Q"
+      " BT 10 60 Td (After) Tj /F9 30 Tf (Unknown) Tj ET",
+      "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >>");
+  ASSERT_EQ(runs.size(), 4u);
+  const double tenPoints = runs[0].Height();
+  EXPECT_GT(tenPoints, 0);
+  EXPECT_EQ(runs[0].Face(), u"Arial");
+  EXPECT_EQ(runs[1].Face(), u"Courier New");
+  EXPECT_NEAR(runs[1].Height(), 2 * tenPoints, 1);
+  for (int i : {2, 3}) {
+    EXPECT_EQ(runs[i].Face(), u"Arial") << i;
+    EXPECT_EQ(runs[i].Height(), tenPoints) << i;
+  }
+}
+
 // The family installed on this machine whose name without blanks is the
 // base-font name reduced (no subset tag, nothing after "-"); empty when
 // there is none. Machines differ: a TeX desktop has Latin Modern, another

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/JpegDib.h"
+#include "platform/gdi/MetafileDC.h"
 #include "tests/support/EmfTestSupport.h"
 #include "tests/support/RasterCanvas.h"
 
@@ -207,6 +210,151 @@ TEST(EmfPictures, JpegThatIsNotItsHeadersPictureIsNotDrawn) {
     test::RasterCanvas canvas(kCanvas, kCanvas);
     EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 0, 8, 8, 0, 0, 8, 8, p.bits.data(), p.Info(), DIB_RGB_COLORS, SRCCOPY), 0);
     EXPECT_EQ(PixelsOf(canvas), std::vector<COLORREF>(kCanvas * kCanvas, RGB(255, 255, 255)));
+  }
+}
+
+// A JPEG picture decoded into the rows of a packed 24-bit DIB: the decoded
+// picture bottom-up, each row's padding left as it was; a size other than
+// the picture's is refused before a row is written.
+TEST(EmfPictures, JpegDecodesIntoPackedRowsBottomUp) {
+  Dib photo;
+  photo.Create(7, 5, 24);  // rows of 21 bytes padded to 24
+  for (LONG y = 0; y < 5; ++y)
+    for (LONG x = 0; x < 7; ++x) photo.SetRgb(x, y, RGB(x * 36, y * 60, 255 - x * 30));
+  for (const bool gray : {false, true}) {
+    SCOPED_TRACE(gray ? "gray" : "colour");
+    std::vector<std::uint8_t> jpeg;
+    ASSERT_TRUE(EncodeJpeg(photo, 90, gray, jpeg, nullptr));
+    Dib decoded;
+    ASSERT_TRUE(DecodeJpeg(jpeg.data(), jpeg.size(), decoded, nullptr));
+    const std::size_t stride = Dib::StrideFor(7, 24);
+    std::vector<std::uint8_t> packed(stride * 5, 0xAB);
+    ASSERT_TRUE(DecodeJpegPacked(jpeg.data(), jpeg.size(), 7, 5, packed.data(), nullptr));
+    for (LONG y = 0; y < 5; ++y) {
+      const std::uint8_t* row = packed.data() + stride * static_cast<std::size_t>(4 - y);
+      EXPECT_EQ(std::vector<std::uint8_t>(row, row + 21),
+                std::vector<std::uint8_t>(decoded.Row(y), decoded.Row(y) + 21))
+          << y;
+      EXPECT_EQ(std::vector<std::uint8_t>(row + 21, row + 24), std::vector<std::uint8_t>(3, 0xAB)) << y;
+    }
+    std::vector<std::uint8_t> untouched(stride * 6, 0xAB);
+    std::string error;
+    EXPECT_FALSE(DecodeJpegPacked(jpeg.data(), jpeg.size(), 7, 6, untouched.data(), &error));
+    EXPECT_FALSE(DecodeJpegPacked(jpeg.data(), jpeg.size(), 8, 5, untouched.data(), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(untouched, std::vector<std::uint8_t>(stride * 6, 0xAB));
+  }
+}
+
+// The bytes of a metafile played onto a new recording that is held, only
+// measured, or streamed record by record: the header and the records after it.
+struct Replayed {
+  std::vector<std::uint8_t> header, records;
+};
+
+Replayed Replay(HENHMETAFILE source, bool measured, bool streamed) {
+  Replayed out;
+  HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, u"");
+  auto* recording = dynamic_cast<MetafileDC*>(LiveDC(dc));
+  EXPECT_NE(recording, nullptr);
+  if (recording && measured) recording->MeasureRecords();
+  if (recording && streamed)
+    recording->StreamRecords(
+        [&](const std::uint8_t* data, std::size_t size) { out.records.insert(out.records.end(), data, data + size); });
+  const RECT all{0, 0, 40, 30};
+  PlayEnhMetaFile(dc, source, &all);
+  HENHMETAFILE emf = CloseEnhMetaFile(dc);
+  out.header = test::Bytes(emf);
+  DeleteEnhMetaFile(emf);
+  return out;
+}
+
+ENHMETAHEADER HeaderOf(const std::vector<std::uint8_t>& bytes) {
+  ENHMETAHEADER h{};
+  std::memcpy(&h, bytes.data(), std::min(sizeof h, bytes.size()));
+  return h;
+}
+
+// Record types of metafile bytes, header and end included.
+std::vector<DWORD> TypesIn(const std::vector<std::uint8_t>& bytes) {
+  std::vector<DWORD> types;
+  for (std::size_t at = 0; at + 8 <= bytes.size();) {
+    DWORD type, size;
+    std::memcpy(&type, bytes.data() + at, 4);
+    std::memcpy(&size, bytes.data() + at + 4, 4);
+    types.push_back(type);
+    if (size < 8) break;
+    at += size;
+  }
+  return types;
+}
+
+// A page's picture is written from two recordings: one measured for the
+// header, which counts every record, and one streamed into the document
+// after it. Measuring decodes no picture, yet its header is the streamed
+// one's; a JPEG picture is decoded once, into its record, as decoding it
+// whole gives it; JPEG data that fails in its rows leaves no picture in a
+// held recording, and in a streamed one a comment of the size measured.
+TEST(EmfPictures, MeasuredRecordingCountsWhatStreamingGives) {
+  Dib photo;
+  photo.Create(9, 6, 24);
+  for (LONG y = 0; y < 6; ++y)
+    for (LONG x = 0; x < 9; ++x) photo.SetRgb(x, y, RGB(x * 28, 200 - y * 30, 90));
+  std::vector<std::uint8_t> jpeg;
+  ASSERT_TRUE(EncodeJpeg(photo, 90, false, jpeg, nullptr));
+  std::ifstream file(QF_FIXTURES_DIR "/images/jpeg_error_in_scan.jpg", std::ios::binary);
+  const std::vector<std::uint8_t> failing{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(failing.empty());
+  const Packed photoRecord = JpegOf(jpeg, 9, 6), paletted = PackedOf(Paletted()), failingRecord = JpegOf(failing, 8, 8);
+
+  for (const bool withFailing : {false, true}) {
+    SCOPED_TRACE(withFailing ? "with data failing in its rows" : "pictures that decode");
+    HENHMETAFILE source = test::RecordEmf([&](HDC dc) {
+      Rectangle(dc, 1, 1, 30, 20);
+      StretchDIBits(dc, 2, 2, 18, 12, 0, 0, 9, 6, photoRecord.bits.data(), photoRecord.Info(), DIB_RGB_COLORS, SRCCOPY);
+      if (withFailing)
+        StretchDIBits(dc, 25, 0, 8, 8, 0, 0, 8, 8, failingRecord.bits.data(), failingRecord.Info(), DIB_RGB_COLORS,
+                      SRCCOPY);
+      StretchDIBits(dc, 20, 15, 10, 6, 0, 0, 5, 3, paletted.bits.data(), paletted.Info(), DIB_RGB_COLORS, SRCCOPY);
+    });
+    const Replayed held = Replay(source, false, false), measured = Replay(source, true, false),
+                   streamed = Replay(source, false, true);
+    DeleteEnhMetaFile(source);
+    EXPECT_TRUE(measured.records.empty());
+    EXPECT_EQ(measured.header, streamed.header);
+    const ENHMETAHEADER h = HeaderOf(streamed.header);
+    std::vector<std::uint8_t> whole = streamed.header;
+    whole.insert(whole.end(), streamed.records.begin(), streamed.records.end());
+    EXPECT_EQ(h.nBytes, whole.size());
+    const std::vector<DWORD> types = TypesIn(whole);
+    EXPECT_EQ(h.nRecords, types.size());
+    ASSERT_TRUE(EmfValidate(whole.data(), whole.size()));
+
+    // The photograph's record holds the picture decoding it whole gives.
+    Dib decoded;
+    ASSERT_TRUE(DecodeJpeg(jpeg.data(), jpeg.size(), decoded, nullptr));
+    const Packed expected = PackedOf(decoded, 24);
+    const std::size_t picture = HeaderAt(whole);
+    EXPECT_EQ(std::vector<std::uint8_t>(whole.begin() + static_cast<std::ptrdiff_t>(picture),
+                                        whole.begin() + static_cast<std::ptrdiff_t>(picture + 40)),
+              std::vector<std::uint8_t>(expected.info.begin(), expected.info.begin() + 40));
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(whole.begin() + static_cast<std::ptrdiff_t>(picture + 40),
+                                  whole.begin() + static_cast<std::ptrdiff_t>(picture + 40 + expected.bits.size())),
+        expected.bits);
+
+    const auto comments = std::count(types.begin(), types.end(), static_cast<DWORD>(EMR_GDICOMMENT));
+    if (!withFailing) {
+      EXPECT_EQ(held.header, whole);
+      EXPECT_EQ(comments, 0);
+    } else {
+      // The held recording goes without the failing picture's record.
+      const std::vector<DWORD> heldTypes = TypesIn(held.header);
+      EXPECT_EQ(comments, 1);
+      EXPECT_EQ(heldTypes.size() + 1, types.size());
+      EXPECT_EQ(std::count(heldTypes.begin(), heldTypes.end(), static_cast<DWORD>(EMR_STRETCHDIBITS)),
+                std::count(types.begin(), types.end(), static_cast<DWORD>(EMR_STRETCHDIBITS)));
+    }
   }
 }
 
