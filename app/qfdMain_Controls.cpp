@@ -25,9 +25,13 @@ TqfdConversionOptions TfmMain::ChosenOptions() const {
   return options;
 }
 
-void TfmMain::btnOpenClick(TObject*) { pdfFileOpenEdit->ClickCustomButton(0); }
+void TfmMain::btnOpenClick(TObject*) {
+  if (work_ == TWork::None) pdfFileOpenEdit->ClickCustomButton(0);
+}
 
-void TfmMain::btnSaveClick(TObject*) { docFileSaveEdit->ClickCustomButton(0); }
+void TfmMain::btnSaveClick(TObject*) {
+  if (work_ == TWork::None) docFileSaveEdit->ClickCustomButton(0);
+}
 
 void TfmMain::pdfFileOpenEditDlgChange(TObject*) {
   // The PDF's own extension stays in front: report.pdf becomes report.pdf.doc.
