@@ -271,6 +271,9 @@ class TfmMain : public qf::TForm {
   void EnableSaveEdit(bool enabled);
   void ClearFileNames();
   void FocusSourceEdit();
+  // The output name for the PDF name in its edit, as a choice in the open
+  // dialog proposes it.
+  void ProposeOutputName();
 
   TfmPass* fmPass_ = nullptr;
   TfmSave* fmSave_ = nullptr;

@@ -216,6 +216,29 @@ TEST_F(WizardTest, NextFollowsTheChosenNames) {
   }
 }
 
+// A PDF name typed over a chosen one takes its output name along, as a
+// choice in the open dialog does: Start writes the typed file's conversion
+// beside it, never over the output proposed for the first file.
+TEST_F(WizardTest, ATypedPdfNameProposesItsOwnOutputName) {
+  const std::string first = folder->Write("first.pdf", PagesPdf(1));
+  const std::string typed = folder->Write("typed.pdf", PagesPdf(2));
+  ChoosePdf(first);
+  ASSERT_EQ(form->docFileSaveEdit->GetText(), first + ".doc");
+  form->pdfFileOpenEdit->SetFocus();
+  session->KeyDown(qf::VK_CONTROL);
+  session->Press('A');
+  session->KeyUp(qf::VK_CONTROL);
+  session->Type(typed);
+  session->PumpUntilIdle();
+  ASSERT_EQ(form->pdfFileOpenEdit->GetText(), typed);
+  EXPECT_EQ(form->docFileSaveEdit->GetText(), typed + ".doc");
+  EXPECT_TRUE(form->btnNext->Enabled()) << "the choice before still counts";
+  StartConversion(1);
+  EXPECT_EQ(form->lblDoneCapt->Caption(), "CONGRATULATIONS!");
+  EXPECT_FALSE(qf::FileExists(first + ".doc"));
+  EXPECT_EQ(PageWrites(ReadFile(typed + ".doc"), 2), std::vector<int>({1, 1}));
+}
+
 // The file edits as the main form's resource sets them: what the dialogs
 // offer and how the browse buttons look.
 TEST_F(WizardTest, FileEditsComeWithTheirFiltersAndButtonStyles) {
