@@ -5,11 +5,17 @@
 
 #include "app/qfdMain.h"
 #include "platform/gtk/GtkBackend.h"
-#include "platform/kernel/Files.h"
+#include "platform/kernel/RunFolder.h"
+#include "platform/kernel/TerminationCleanup.h"
 #include "platform/user/Backend.h"
 #include "platform/vcl/Forms.h"
 
 int main() {
+  // A run that crashed or was killed left its private folder (with what it
+  // had converted, the decrypted text of a protected file among it); one
+  // that is ended by a signal from now on takes its own down.
+  qf::RemoveAbandonedRunFolders();
+  qf::InstallTerminationCleanup();
   std::string error;
   if (!qf::InstallGtkBackend(&error)) {
     std::fprintf(stderr,

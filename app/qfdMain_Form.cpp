@@ -10,6 +10,7 @@
 #include "app/qfdSave.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Process.h"
+#include "platform/kernel/RunFolder.h"
 #include "platform/rtl/FormResource.h"
 #include "platform/rtl/PropertyTable.h"
 #include "platform/vcl/ExtCtrls.h"
