@@ -126,6 +126,36 @@ TEST_F(WizardTest, ConvertsInTheOrderOfTheRoad) {
   EXPECT_EQ(PageWrites(ReadFile(output), 3), std::vector<int>({1, 1, 1}));
 }
 
+// The progress bar draws itself outside any paint, through its canvas; the
+// screen must still be told at the loop's pump after each page, not only
+// when the loop stops and the canvas gives its drawing context back.
+TEST_F(WizardTest, TheScreenIsToldOfTheBarAfterEachPage) {
+  qf::HeadlessBackend& backend = session->Backend();
+  auto barOnSurface = [&] {
+    qf::RECT window{};
+    qf::GetWindowRect(form->Handle(), &window);
+    const qf::TPoint corner = form->ZKTProgressFill->ClientToScreen({0, 0});
+    const int left = corner.x - window.left, top = corner.y - window.top;
+    return qf::RECT{left, top, left + form->ZKTProgressFill->Width(), top + form->ZKTProgressFill->Height()};
+  };
+  // The pages after whose pump the screen knew of the whole bar; the
+  // screen's news are taken at every pump, so each page has only its own.
+  std::vector<int> shownAfter;
+  int lastPage = 0;
+  backend.SetPumpHook([&](int) {
+    const qf::RECT dirty = backend.TakeDirty(form->Handle()), bar = barOnSurface();
+    if (!form->LoopActive() || form->PagesDone == lastPage) return;
+    lastPage = form->PagesDone;
+    if (dirty.left <= bar.left && dirty.top <= bar.top && dirty.right >= bar.right && dirty.bottom >= bar.bottom)
+      shownAfter.push_back(form->PagesDone);
+  });
+  ChoosePdf(folder->Write("five.pdf", PagesPdf(5)));
+  ChooseOutput(folder->File("five.doc"));
+  StartConversion(1);
+  backend.SetPumpHook(nullptr);
+  EXPECT_EQ(shownAfter, std::vector<int>({1, 2, 3, 4, 5}));
+}
+
 // Whether each section of the RTF is wider than high, from its page size.
 std::vector<bool> LandscapeSections(const std::string& rtf) {
   std::vector<bool> wide;
