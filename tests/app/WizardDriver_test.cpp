@@ -14,6 +14,7 @@
 #include "app/qfdSave.h"
 #include "platform/kernel/Files.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/vcl/Screen.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/app/WizardHarness.h"
 #include "ui/ZKTButtons.h"
@@ -267,6 +268,29 @@ TEST_F(WizardTest, ATypedPdfNameProposesItsOwnOutputName) {
   EXPECT_EQ(form->lblDoneCapt->Caption(), "CONGRATULATIONS!");
   EXPECT_FALSE(qf::FileExists(first + ".doc"));
   EXPECT_EQ(PageWrites(ReadFile(typed + ".doc"), 2), std::vector<int>({1, 1}));
+}
+
+// "Save as..." on a file that exists asks the user in a box on the screen
+// (nothing answers for them): No keeps the file and the chooser asks again.
+TEST_F(WizardTest, SaveAsAsksBeforeReplacingAFile) {
+  const std::string existing = folder->Write("existing.doc", "a document of the user's");
+  const std::string other = folder->File("other.doc");
+  ChoosePdf(folder->Write("one.pdf", PagesPdf(1)));
+  std::vector<std::string> asked;
+  session->Backend().SetIdleHook([&] {
+    qf::TCustomForm* box = qf::Screen().ActiveForm();
+    if (box == nullptr || !box->Modal() || box == form) return false;
+    asked.push_back(box->Caption());
+    session->Press(qf::VK_ESCAPE);  // No
+    return true;
+  });
+  dialogs->Choose(existing);
+  dialogs->Choose(other);
+  form->btnSave->Click();
+  session->Backend().SetIdleHook(nullptr);
+  EXPECT_EQ(asked, std::vector<std::string>({"Warning"}));
+  EXPECT_EQ(form->OutputFileName(), other);
+  EXPECT_EQ(ReadFile(existing), "a document of the user's");
 }
 
 // The file edits as the main form's resource sets them: what the dialogs
