@@ -9,6 +9,7 @@
 #include "platform/kernel/TerminationCleanup.h"
 #include "platform/user/Backend.h"
 #include "platform/vcl/Forms.h"
+#include "ui/ZKTClass.h"
 
 int main() {
   // A run that crashed or was killed left its private folder (with what it
@@ -35,6 +36,9 @@ int main() {
     status = 1;
   }
   qf::DoneApplication();
+  // The control library's own application object holds its timers and the
+  // lock file of the running copy: gone before the windowing layer.
+  ZKTFinalizeApplication();
   qf::ShutdownWindowing();
   qf::RemoveRunTemporaryFolder();
   return status;
