@@ -102,6 +102,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qf-wizard-bench: %s\n", text.c_str());
     return qf::IDOK;
   });
+  // The output named on the command line replaces a file of that name: the
+  // save dialog's question is answered so.
+  qf::SetMessageDlgHook([](const std::string& text, qf::TMsgDlgType, qf::TMsgDlgButtons buttons) {
+    std::fprintf(stderr, "qf-wizard-bench: %s\n", text.c_str());
+    return buttons.Contains(qf::mbYes) ? qf::mrYes : qf::mrOk;
+  });
   int status = 0;
   {
     qf::Application().Initialize();
