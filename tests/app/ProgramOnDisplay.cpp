@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/support/Oracles.h"
 #include "tests/support/Shell.h"
+#include "tests/support/user/VirtualDisplay.h"
 
 // Last: Xlib's macros (None, Status, True ...) must not reach the headers above.
 #include <X11/Xlib.h>
@@ -163,6 +165,26 @@ bool AskToClose(const std::string& window) {
   XFlush(display);
   XCloseDisplay(display);
   return sent;
+}
+
+void ProgramOnDisplayTest::SetUp() {
+  QF_REQUIRE_COMMANDS("xdotool", "import");
+  std::string why;
+  QF_REQUIRE_ORACLE(qf::testkit::StartVirtualDisplay(&why), why);
+  folder = std::make_unique<qf::testutil::TempFolder>("qf-wizard-display");
+}
+
+std::vector<std::string> ProgramOnDisplayTest::PrivateFolders() const {
+  return {"TMPDIR=" + folder->Path(), "XDG_RUNTIME_DIR=" + folder->Path()};
+}
+
+std::vector<std::string> ProgramOnDisplayTest::LeftBehind() const {
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder->Path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("quirefold-", 0) == 0 || name.find(".lock") != std::string::npos) left.push_back(name);
+  }
+  return left;
 }
 
 }  // namespace wizardtest

@@ -3,11 +3,15 @@
 // started as its own process, found by its windows' names, clicked and typed
 // at with xdotool, looked at through screenshots, asked to close as a window
 // manager asks.
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/TempFolder.h"
 
 namespace wizardtest {
 
@@ -73,5 +77,20 @@ bool AskToClose(const std::string& window);
 // the priority "High".
 constexpr int kNextX = 510, kNextY = 388, kBackX = 404, kBackY = 388, kAboutX = 60, kAboutY = 388;
 constexpr int kOpenX = 508, kOpenY = 162, kSaveX = 508, kSaveY = 266, kHighX = 250, kHighY = 194;
+
+// A test of the program on the virtual display (xdotool and ImageMagick
+// required), with a folder of its own where the program keeps its private
+// folder and lock file, so that the test sees what the program leaves.
+class ProgramOnDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  // The environment that puts the program's private folder and lock file
+  // into `folder`.
+  std::vector<std::string> PrivateFolders() const;
+  // The program's private folders and lock files in `folder`.
+  std::vector<std::string> LeftBehind() const;
+
+  std::unique_ptr<qf::testutil::TempFolder> folder;
+};
 
 }  // namespace wizardtest

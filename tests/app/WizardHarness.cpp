@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/kernel/Files.h"
+#include "tests/app/RoadCases.h"
 #include "tests/pdf/PdfBuilder.h"
 #include "ui/ZKTButtons.h"
 #include "ui/ZKTRadioButton.h"
@@ -29,6 +30,21 @@ std::string PagesPdf(int pages, const std::vector<int>& rotations, const std::ve
   }
   pdf.XRefTable("/Size " + std::to_string(10 + 2 * pages) + " /Root 1 0 R");
   return pdf.str();
+}
+
+std::string RoadDocument(const std::string& pdf, int mode, const std::string& output, const std::string& paper,
+                         int quality) {
+  TkqPDFDocument document(nullptr);
+  TkqRTFEngine engine(nullptr);
+  SetUpConversionEngine(engine);
+  TqfdConversionOptions options;
+  options.Mode = mode;
+  options.PaperSize = paper;
+  options.JPEGQuality = quality;
+  ApplyConversionOptions(engine, options);
+  EXPECT_TRUE(LoadConversionDocument(document, pdf));
+  ConvertDocument(engine, document, output);
+  return roadtest::MaskCreationTime(qf::testutil::ReadFile(output));
 }
 
 void WizardTest::SetUp() {

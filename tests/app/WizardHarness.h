@@ -22,6 +22,11 @@ namespace wizardtest {
 std::string PagesPdf(int pages, const std::vector<int>& rotations = {}, const std::vector<int>& landscape = {},
                      const std::vector<int>& unreadable = {});
 
+// The document ConvertDocument writes for `pdf` into `output`, as the
+// benchmark makes it, with its creation time masked (see MaskCreationTime).
+std::string RoadDocument(const std::string& pdf, int mode, const std::string& output, const std::string& paper = "A4",
+                         int quality = 100);
+
 class WizardTest : public ::testing::Test {
  protected:
   void SetUp() override;

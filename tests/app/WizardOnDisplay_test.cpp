@@ -50,29 +50,8 @@ double WordF1(const std::map<std::string, int>& expected, const std::map<std::st
   return precision + recall == 0 ? 0 : 2 * precision * recall / (precision + recall);
 }
 
-class WizardOnDisplay : public ::testing::Test {
+class WizardOnDisplay : public ProgramOnDisplayTest {
  protected:
-  void SetUp() override {
-    QF_REQUIRE_COMMANDS("xdotool", "pdftotext");
-    std::string why;
-    QF_REQUIRE_ORACLE(qf::testkit::StartVirtualDisplay(&why), why);
-    folder = std::make_unique<qf::testutil::TempFolder>("qf-wizard-display");
-  }
-
-  // The program with its private folder and its lock file in the test's
-  // folder, where the test can see what it leaves.
-  std::vector<std::string> PrivateFolders() const {
-    return {"TMPDIR=" + folder->Path(), "XDG_RUNTIME_DIR=" + folder->Path()};
-  }
-  // What the program left in the test's folder that is not the test's.
-  std::vector<std::string> LeftBehind() const {
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(folder->Path())) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind("quirefold-", 0) == 0 || name.find(".lock") != std::string::npos) left.push_back(name);
-    }
-    return left;
-  }
   // A file long enough that a conversion of it is still running seconds
   // after it started.
   std::string LongPdf() const { return folder->Write("long.pdf", PagesPdf(30000)); }
@@ -83,11 +62,10 @@ class WizardOnDisplay : public ::testing::Test {
     ClickAt(window, kNextX, kNextY);
     ClickAt(window, kNextX, kNextY, 0);
   }
-
-  std::unique_ptr<qf::testutil::TempFolder> folder;
 };
 
 TEST_F(WizardOnDisplay, ConvertsAFileChosenInTheFileChooserReadByLibreOffice) {
+  QF_REQUIRE_COMMANDS("pdftotext");
   const std::string pdf = folder->Write("twelve.pdf", PagesPdf(12));
   RunningProgram program;
   const std::string window = WaitForWindow("Quirefold Converter");

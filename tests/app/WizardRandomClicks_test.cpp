@@ -18,9 +18,7 @@
 #include "tests/app/ProgramOnDisplay.h"
 #include "tests/app/RoadCases.h"
 #include "tests/app/WizardHarness.h"
-#include "tests/support/Oracles.h"
 #include "tests/support/Shell.h"
-#include "tests/support/user/VirtualDisplay.h"
 
 namespace wizardtest {
 namespace {
@@ -34,13 +32,13 @@ constexpr int kNormalX = 150;
 // One run of the program and what the test knows of it.
 class Session {
  public:
-  Session(const qf::testutil::TempFolder& folder, const std::string& pdf) : folder_(folder), pdf_(pdf) {}
+  Session(const qf::testutil::TempFolder& folder, std::vector<std::string> environment, const std::string& pdf)
+      : folder_(folder), environment_(std::move(environment)), pdf_(pdf) {}
 
   // Starts the program and chooses the file (Next is then enabled).
   void Start() {
     errors_ = folder_.File("errors-" + std::to_string(++starts_) + ".txt");
-    program_ = std::make_unique<RunningProgram>(
-        std::vector<std::string>{"TMPDIR=" + folder_.Path(), "XDG_RUNTIME_DIR=" + folder_.Path()}, errors_);
+    program_ = std::make_unique<RunningProgram>(environment_, errors_);
     window_ = WaitForWindow("Quirefold Converter", 30000);
     ASSERT_FALSE(window_.empty()) << "the wizard did not open";
     Sleep(500);
@@ -53,54 +51,24 @@ class Session {
 
  private:
   const qf::testutil::TempFolder& folder_;
+  std::vector<std::string> environment_;
   std::string pdf_;
   std::unique_ptr<RunningProgram> program_;
   std::string window_, errors_;
   int starts_ = 0;
 };
 
-class WizardRandomClicksOnDisplay : public ::testing::TestWithParam<unsigned> {
- protected:
-  void SetUp() override {
-    QF_REQUIRE_COMMANDS("xdotool", "import");
-    std::string why;
-    QF_REQUIRE_ORACLE(qf::testkit::StartVirtualDisplay(&why), why);
-    folder = std::make_unique<qf::testutil::TempFolder>("qf-wizard-clicks");
-  }
-
-  // The private folders and lock files of the program in the test's folder.
-  std::vector<std::string> ProgramFiles() const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder->Path())) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind("quirefold-", 0) == 0 || name.find(".lock") != std::string::npos) found.push_back(name);
-    }
-    return found;
-  }
-
-  std::unique_ptr<qf::testutil::TempFolder> folder;
-};
-
-// The conversion road's document for `pdf` in mode 1, as the wizard writes
-// it with its options untouched.
-std::string RoadDocument(const std::string& pdf, const std::string& output) {
-  TkqPDFDocument document(nullptr);
-  TkqRTFEngine engine(nullptr);
-  SetUpConversionEngine(engine);
-  ApplyConversionOptions(engine, TqfdConversionOptions());
-  EXPECT_TRUE(LoadConversionDocument(document, pdf));
-  ConvertDocument(engine, document, output);
-  return roadtest::MaskCreationTime(ReadFile(output));
-}
+class WizardRandomClicksOnDisplay : public ProgramOnDisplayTest, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(WizardRandomClicksOnDisplay, RandomClicksOnALongFileLeaveTheRoadsDocumentsAndNoFolder) {
   const std::string pdf = folder->Write("long.pdf", PagesPdf(20000));
   const std::string output = pdf + ".doc";
-  const std::string road = RoadDocument(pdf, folder->File("road.rtf"));
+  // The wizard's options stay as they are: mode 1.
+  const std::string road = RoadDocument(pdf, 1, folder->File("road.rtf"));
   std::mt19937 random(GetParam());
   auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
 
-  Session session(*folder, pdf);
+  Session session(*folder, PrivateFolders(), pdf);
   session.Start();
   int finished = 0, ends = 0;
   std::vector<std::string> done;
@@ -151,12 +119,12 @@ TEST_P(WizardRandomClicksOnDisplay, RandomClicksOnALongFileLeaveTheRoadsDocument
     const bool killed = done.back() == "SIGKILL";
     const int expected = done.back() == "SIGTERM" ? 128 + SIGTERM : killed ? 128 + SIGKILL : 0;
     EXPECT_EQ(status, expected) << "after " << ::testing::PrintToString(done) << "\n" << session.Errors();
-    if (!killed) EXPECT_EQ(ProgramFiles(), std::vector<std::string>()) << "after " << done.back();
+    if (!killed) EXPECT_EQ(LeftBehind(), std::vector<std::string>()) << "after " << done.back();
     session.Start();
     if (killed) {
       // The killed run's folder went when the new one started; its lock
       // file is the new run's now.
-      for (const std::string& name : ProgramFiles())
+      for (const std::string& name : LeftBehind())
         EXPECT_TRUE(name.find(".lock") != std::string::npos ||
                     name.rfind("quirefold-" + std::to_string(session.Program().Pid()) + "-", 0) == 0)
             << name;
@@ -164,7 +132,7 @@ TEST_P(WizardRandomClicksOnDisplay, RandomClicksOnALongFileLeaveTheRoadsDocument
   }
   ::kill(session.Program().Pid(), SIGTERM);
   EXPECT_EQ(session.Program().WaitForExit(30000), 128 + SIGTERM) << session.Errors();
-  EXPECT_EQ(ProgramFiles(), std::vector<std::string>());
+  EXPECT_EQ(LeftBehind(), std::vector<std::string>());
   std::printf("seed %u: %zu actions, %d documents finished, %d ends of the program\n", GetParam(), done.size(),
               finished, ends);
 }

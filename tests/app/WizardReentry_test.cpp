@@ -66,22 +66,11 @@ class WizardReentry : public WizardTest, public ::testing::WithParamInterface<Co
     });
     pdf = folder->Write("three.pdf", PagesPdf(3));
     unreadable = folder->Write("text.pdf", "plain text, no PDF header");
-    road = RoadDocument();
+    road = RoadDocument(pdf, 1, folder->File("road.rtf"));
   }
   void TearDown() override {
     qf::SetMessageBoxHook(previousBoxHook_);
     WizardTest::TearDown();
-  }
-
-  // The conversion road's document for `pdf` in mode 1.
-  std::string RoadDocument() {
-    TkqPDFDocument document(nullptr);
-    TkqRTFEngine engine(nullptr);
-    SetUpConversionEngine(engine);
-    ApplyConversionOptions(engine, TqfdConversionOptions());
-    EXPECT_TRUE(LoadConversionDocument(document, pdf));
-    ConvertDocument(engine, document, folder->File("road.rtf"));
-    return roadtest::MaskCreationTime(ReadFile(folder->File("road.rtf")));
   }
 
   // Step 1 again, through the wizard's own buttons; a fresh wizard after it
