@@ -15,8 +15,15 @@ TfmAbout::TfmAbout(TComponent* owner) : TForm(owner) {
 
 void TfmAbout::ZKTPanelFill1Click(TObject*) { Close(); }
 
+void TfmAbout::FormKeyPress(TObject*, char& Key) {
+  if (Key != '\x1b') return;
+  Key = 0;
+  Close();
+}
+
 QF_REGISTER_CLASS(TfmAbout, TForm) {
   t.Method("ZKTPanelFill1Click", &TfmAbout::ZKTPanelFill1Click);
+  t.Method("FormKeyPress", &TfmAbout::FormKeyPress);
   t.Field("ZKTPanelFill1", &TfmAbout::ZKTPanelFill1);
   t.Field("ProgramIcon", &TfmAbout::ProgramIcon);
   t.Field("Label1", &TfmAbout::Label1);

@@ -1,6 +1,7 @@
 #pragma once
 // The about box: the program's name, version and web address. A click on it
-// closes it; a click on the address opens it in the browser instead.
+// or Escape closes it; a click on the address opens it in the browser
+// instead.
 #include "platform/vcl/Forms.h"
 
 class TZKTPanelFill;
@@ -21,4 +22,5 @@ class TfmAbout : public qf::TForm {
   TZKTSimpleLabel* ZKTSimpleLabel1 = nullptr;
 
   void ZKTPanelFill1Click(qf::TObject* Sender);
+  void FormKeyPress(qf::TObject* Sender, char& Key);
 };

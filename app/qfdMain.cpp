@@ -93,6 +93,15 @@ bool ConvertNextPage(TkqRTFEngine& engine, TkqPDFDocument& document, int pageInd
   // BeginDoc opened the first page.
   if (pageIndex > 0) engine.NewPage();
   engine.SetActivePage(engine.PageCount());
+  // Each page is drawn as page 1 of what is left of the document: what is
+  // told while it is drawn names its place in the whole document.
+  const auto told = document.OnWarning;
+  const std::string page = "Page " + std::to_string(pageIndex + 1) + ": ";
+  if (told) {
+    document.OnWarning = [&told, &page](TkqCustomPDFDocument* sender, const std::string& text) {
+      told(sender, page + text);
+    };
+  }
   bool drawn = true;
   try {
     document.RenderPage(1, *engine.Canvas(), 1, 0);
@@ -102,6 +111,7 @@ bool ConvertNextPage(TkqRTFEngine& engine, TkqPDFDocument& document, int pageInd
   } catch (...) {
     drawn = false;
   }
+  document.OnWarning = told;  // every failure of the drawing was caught above
   document.DeletePages("1");
   qf::EmptyWorkingSet();
   return drawn;

@@ -40,8 +40,9 @@ class Frames : public TZKTBaseController, public IZKTPictureList {
   SIZE PictureSize(int) override { return {550, 21}; }
   bool PictureTransparent(int) override { return false; }
   TColor PicturePixel(int, int, int, int) override { return clNone; }
-  void DrawPicture(TCanvas& canvas, const TRect& rect, int, int imageIndex, unsigned) override {
+  TRect DrawPicture(TCanvas& canvas, const TRect& rect, int, int imageIndex, unsigned) override {
     canvas.Draw(rect.left, rect.top, &strips_[imageIndex]);
+    return Rect(rect.left, rect.top, rect.left + 550, rect.top + 21);
   }
 
  private:

@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
   document.OnWarning = [](TkqCustomPDFDocument*, const std::string& warning) {
     std::fprintf(stderr, "qf-convert-bench: %s\n", warning.c_str());
   };
+  engine.OnErrorMessage = [](TkqCustomDocumentEngine*, qf::Exception& error) {
+    std::fprintf(stderr, "qf-convert-bench: %s\n", error.Message().c_str());
+  };
   // The empty password first, then the one given, as the wizard answers
   // first by itself and then with what the user types.
   document.OnPassword = [&](qf::TObject*, std::string& password, bool& continueAsking, int tries) {
@@ -134,8 +137,9 @@ int main(int argc, char** argv) {
   std::printf("mode: %d\n", options.conversion.Mode);
   std::printf("pages: %d\n", result.Pages);
   if (result.FailedPages > 0) std::printf("pages that failed to draw: %d\n", result.FailedPages);
-  std::printf("skipped: %d records, %d operators, %d images, %d fonts\n", result.Failures.Records,
-              result.Failures.Operators, result.Failures.Images, result.Failures.Fonts);
+  std::printf("skipped: %d records, %d operators, %d images, %d fonts, %d widgets, %d pictures, %d pages\n",
+              result.Failures.Records, result.Failures.Operators, result.Failures.Images, result.Failures.Fonts,
+              result.Failures.Widgets, result.Failures.Pictures, result.Failures.Pages);
   std::printf("seconds: %.3f\n", seconds);
   std::printf("pages per second: %.1f\n", seconds > 0 ? result.Pages / seconds : 0.0);
   std::printf("peak memory: %.1f MiB\n", PeakMemoryMiB());

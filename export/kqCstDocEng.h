@@ -549,6 +549,9 @@ class TkqImageItem : public TkqDocumentItem {
   double X = 0, Y = 0, Width = 0, Height = 0;
   // Index of the picture in the engine's image list.
   int ImageIndex = -1;
+  // Index of the page metafile's record it was made from; -1 when it was
+  // not made from a record.
+  int RecordIndex = -1;
   TkqFrame Frame;
   qf::TPen Pen;
   qf::TBrush Brush;
@@ -761,12 +764,17 @@ class TkqCustomDocumentEngine : public TkqComponent {
   bool AbortPending() const { return abortPending_; }
   void SetAbortPending(bool value) { abortPending_ = value; }
 
-  // What the metafile processor skipped since BeginDoc opened the document.
+  // What the metafile processor and the writer left out since BeginDoc
+  // opened the document.
   TkqFailureCount Failures;
-  // Counts one skipped metafile record and, when OnErrorMessage is
-  // assigned, hands it an exception naming the page, the record's index in
-  // its metafile and its type. The record is never raised: the page goes on.
+  // Counts one failure of `Kind` and, when OnErrorMessage is assigned, hands
+  // it an exception "Page N: " + What, N the page being processed or
+  // written. Nothing is raised: the page goes on.
+  void NoteFailure(int TkqFailureCount::*Kind, const std::string& What);
+  // One skipped metafile record: its index in its metafile and its type.
   void NoteSkippedRecord(int Index, qf::DWORD Type, const std::string& Reason);
+  // One picture the writer left out: the metafile record it came from.
+  void NoteDroppedPicture(const TkqImageItem& Item, const std::string& Reason);
 
   // Page N (1-based); nil outside the document or once the page was written.
   TkqPageItem* PageItem(int PageNo) const;

@@ -329,13 +329,23 @@ void TkqCustomDocumentEngine::FreePageItem(int PageNo) noexcept {
 
 // --- Metafiles
 
-void TkqCustomDocumentEngine::NoteSkippedRecord(int Index, qf::DWORD Type, const std::string& Reason) {
-  ++Failures.Records;
+void TkqCustomDocumentEngine::NoteFailure(int TkqFailureCount::*Kind, const std::string& What) {
+  ++(Failures.*Kind);
   if (!OnErrorMessage) return;
-  qf::Exception error("Page " + std::to_string(currentPage_) + ": metafile record " + std::to_string(Index) +
-                      " (type " + std::to_string(Type) + ") skipped: " + Reason);
+  qf::Exception error("Page " + std::to_string(currentPage_) + ": " + What);
   HandlerScope handler(*this);
   OnErrorMessage(this, error);
+}
+
+void TkqCustomDocumentEngine::NoteSkippedRecord(int Index, qf::DWORD Type, const std::string& Reason) {
+  NoteFailure(&TkqFailureCount::Records,
+              "metafile record " + std::to_string(Index) + " (type " + std::to_string(Type) + ") skipped: " + Reason);
+}
+
+void TkqCustomDocumentEngine::NoteDroppedPicture(const TkqImageItem& Item, const std::string& Reason) {
+  const std::string source =
+      Item.RecordIndex >= 0 ? " of metafile record " + std::to_string(Item.RecordIndex) : std::string();
+  NoteFailure(&TkqFailureCount::Pictures, "picture" + source + " left out: " + Reason);
 }
 
 void TkqCustomDocumentEngine::ProcessMetafile(qf::TMetafile& Metafile, double X, double Y) {

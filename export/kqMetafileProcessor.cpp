@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "pdf/kqConsts.h"
+#include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/Gdi.h"
 
 using kqMetafileProcessor::RecordView;
@@ -32,6 +34,16 @@ qf::XFORM Multiply(const qf::XFORM& a, const qf::XFORM& b) {
 
 qf::TPenStyle PenStyle(qf::UINT style) {
   return style <= qf::PS_INSIDEFRAME ? static_cast<qf::TPenStyle>(style) : qf::psSolid;
+}
+
+// What the metafile's checks find wrong with it.
+std::string RefusalReason(qf::TMetafile& metafile) {
+  const qf::UINT size = qf::GetEnhMetaFileBits(metafile.Handle(), 0, nullptr);
+  std::vector<std::uint8_t> bytes(size);
+  if (size == 0 || qf::GetEnhMetaFileBits(metafile.Handle(), size, bytes.data()) != size) return "no data";
+  std::string error;
+  if (qf::EmfValidate(bytes.data(), bytes.size(), &error)) return "not readable";
+  return error;
 }
 
 }  // namespace
@@ -98,13 +110,17 @@ void TkqMetafileProcessor::Process(qf::TMetafile& Metafile, double X, double Y) 
     source = copy.get();
   }
   const qf::RECT empty{};
-  qf::EnumEnhMetaFile(
+  const qf::BOOL enumerated = qf::EnumEnhMetaFile(
       nullptr, source->Handle(),
       [this](qf::HDC, qf::HANDLETABLE*, const qf::ENHMETARECORD* record, int, qf::LPARAM) {
         if (record) ProcessRecord(*record);
         return 1;
       },
       0, &empty);
+  // The callback never stops the walk: a metafile refused as a whole (its
+  // checks failed before any record was read) leaves the page empty, and
+  // that is told with what the checks found.
+  if (!enumerated) engine_.NoteFailure(&TkqFailureCount::Pages, "metafile refused: " + RefusalReason(*source));
 }
 
 void TkqMetafileProcessor::ProcessRecord(const qf::ENHMETARECORD& Record) {

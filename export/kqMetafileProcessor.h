@@ -297,6 +297,8 @@ class TkqMetafileProcessor {
   void AddImage(const RecordView& Record, const qf::RECTL& Bounds, qf::LONG XDest, qf::LONG YDest, double ExtentX,
                 double ExtentY, bool ConvertExtent, qf::DWORD Rop, qf::DWORD OffBmi, qf::DWORD CbBmi, qf::DWORD OffBits,
                 qf::DWORD CbBits, qf::DWORD StartScan, qf::DWORD Scans);
+  // An image record whose picture cannot be taken is skipped, and told.
+  void SkipPicture(const RecordView& Record, const char* Reason);
   // Keeps the pixels of `picture` inside the clip region and cuts `item` to
   // them; false when none is inside.
   bool CutToClipRegion(TkqImageItem& item, std::unique_ptr<qf::TBitmap>& picture) const;

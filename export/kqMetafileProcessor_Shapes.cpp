@@ -148,6 +148,8 @@ std::unique_ptr<qf::TJPEGImage> LoadRecordJpeg(const RecordView& record, qf::DWO
   return jpeg;
 }
 
+constexpr const char* kJpegUndecoded = "its JPEG picture does not decode";
+
 // The decoded picture of JPEG data, or nil when the data does not decode.
 std::unique_ptr<qf::TBitmap> Decoded(qf::TJPEGImage& jpeg) {
   try {
@@ -501,6 +503,10 @@ void TkqMetafileProcessor::ImageRecord(const RecordView& Record) {
            b.cbBitsSrc, 0, 0);
 }
 
+void TkqMetafileProcessor::SkipPicture(const RecordView& Record, const char* Reason) {
+  engine_.NoteSkippedRecord(recordIndex_ - 1, Record.Type(), Reason);
+}
+
 void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& Bounds, qf::LONG XDest, qf::LONG YDest,
                                     double ExtentX, double ExtentY, bool ConvertExtent, qf::DWORD Rop, qf::DWORD OffBmi,
                                     qf::DWORD CbBmi, qf::DWORD OffBits, qf::DWORD CbBits, qf::DWORD StartScan,
@@ -518,8 +524,8 @@ void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& B
     jpeg.reset();
     return bitmap != nullptr;
   };
-  if (!jpeg && !bitmap) return;
-  if (jpeg && (Rop != qf::SRCCOPY || !clipRegion_.empty()) && !decode()) return;
+  if (!jpeg && !bitmap) return SkipPicture(Record, "its picture does not decode");
+  if (jpeg && (Rop != qf::SRCCOPY || !clipRegion_.empty()) && !decode()) return SkipPicture(Record, kJpegUndecoded);
 
   // Both corners are converted, so that a mirrored drawing gives a positive
   // size and mirrored pixels.
@@ -527,11 +533,12 @@ void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& B
   const TkqFloatPoint b =
       ConvertExtent ? ToEngine(XDest + ExtentX, YDest + ExtentY) : TkqFloatPoint{a.X + ExtentX, a.Y + ExtentY};
   if (b.X < a.X || b.Y < a.Y) {
-    if (jpeg && !decode()) return;
+    if (jpeg && !decode()) return SkipPicture(Record, kJpegUndecoded);
     bitmap = Mirrored(*bitmap, b.X < a.X, b.Y < a.Y);
   }
   auto item = std::make_unique<TkqImageItem>(
       TkqFloatRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)});
+  item->RecordIndex = recordIndex_ - 1;
   item->SetImageSettings(engine_.ImageSettings());
   item->ImageSettings.Stretch = true;
   // Shown whole when nothing clips it; clipped when the clip in force cuts
@@ -554,7 +561,7 @@ void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& B
       images->SetGraphic(last->ImageIndex, std::move(pixels));
   }
   auto* earlier = samePlace ? dynamic_cast<qf::TBitmap*>(images->Graphic(last->ImageIndex)) : nullptr;
-  if (earlier && jpeg && !decode()) return;
+  if (earlier && jpeg && !decode()) return SkipPicture(Record, kJpegUndecoded);
   if (earlier && band && last == bandItem_) {
     const int width = earlier->Width();
     const std::int64_t rows = std::int64_t{earlier->Height()} + bitmap->Height();

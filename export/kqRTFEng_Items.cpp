@@ -53,6 +53,46 @@ std::string BookmarkName(const std::u16string& Name) {
   return result;
 }
 
+// A property of a shape.
+std::string Property(const char* Name, long long Value) {
+  return std::string("{\\sp{\\sn ") + Name + "}{\\sv " + Num(Value) + "}}";
+}
+
+// The distances between a shape's edges and its text, in EMU (635 a twip).
+std::string TextInsets(const TkqFloatRect& Insets) {
+  const auto emu = [](double pixels) { return 635LL * TkqRTFEngine::ToTwips(std::max(0.0, pixels)); };
+  return Property("dxTextLeft", emu(Insets.Left)) + Property("dyTextTop", emu(Insets.Top)) +
+         Property("dxTextRight", emu(Insets.Right)) + Property("dyTextBottom", emu(Insets.Bottom));
+}
+
+// An empty paragraph one point high. It ends the text of a shape, and
+// after a positioned object it is the paragraph that holds the object on
+// its page: readers show an object on the page of the paragraph it belongs
+// to, and one left without a paragraph before the page break moves to the
+// next page. Being so low, it hardly moves the text that flows after it.
+constexpr const char* kTinyParagraph = "\\pard\\plain\\fs2\\sl-20\\slmult0\\par";
+
+std::string HoldingParagraph() { return std::string("{") + kTinyParagraph + "}"; }
+
+// A shape holding Text, in front of the page's text at Box (pixels from
+// the page's top left), followed by the paragraph that holds it there.
+// Readers place a shape anchored to a paragraph below that paragraph, and
+// many ignore the position of a positioned table; a shape anchored to the
+// page stands where it is put in all of them.
+std::string PageShape(const TkqFloatRect& Box, const std::string& Properties, const std::string& Text) {
+  return "{\\shp{\\*\\shpinst\\shpleft" + Num(TkqRTFEngine::ToTwips(Box.Left)) + "\\shptop" +
+         Num(TkqRTFEngine::ToTwips(Box.Top)) + "\\shpright" + Num(TkqRTFEngine::ToTwips(Box.Right)) + "\\shpbottom" +
+         Num(TkqRTFEngine::ToTwips(Box.Bottom)) +
+         "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0" +
+         Property("posrelh", 1) + Property("posrelv", 1) + Properties + "{\\shptxt " + Text + "}}}" +
+         HoldingParagraph();
+}
+
+// A text box without line or fill whose text starts at its corner.
+std::string InvisibleBox() {
+  return Property("shapeType", 202) + Property("fFilled", 0) + Property("fLine", 0) + TextInsets({});
+}
+
 }  // namespace
 
 // --- Paragraphs
@@ -99,13 +139,11 @@ void TkqRTFEngine::RenderTextBoxItem(TkqTextBoxItem& Item) {
   const std::string format = Alignment(Item.HAlignment) + Format(Item.Font) + " ";
 
   if (NeedsUnicode(Item.Lines)) {
-    // The old text-box object cannot hold Unicode text; a shape can.
-    WriteText("{\\shp{\\*\\shpinst\\shpleft" + Num(ToTwips(Item.X)) + "\\shptop" + Num(ToTwips(Item.Y)) + "\\shpright" +
-              Num(ToTwips(Item.X + Item.BoxWidth)) + "\\shpbottom" + Num(ToTwips(Item.Y + Item.BoxHeight)) +
-              "\\shpfhdr0\\shpbxcolumn\\shpbxignore\\shpbypara\\shpwr3\\shpwrk0\\shpfblwtxt0"
-              "{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fLayoutInCell}{\\sv 1}}"
-              "{\\shptxt \\ltrpar \\pard\\plain{\\pard" +
-              format + text + "\\par}}}\\par}");
+    // The old text-box object cannot hold Unicode text; a shape can. Its
+    // text keeps the distances from the frame that the old object has.
+    WriteText(PageShape({Item.X, Item.Y, Item.X + Item.BoxWidth, Item.Y + Item.BoxHeight},
+                        Property("shapeType", 1) + Property("fLayoutInCell", 1) + TextInsets(insets),
+                        "\\ltrpar \\pard\\plain{\\pard" + format + text + "\\par}"));
     return;
   }
   // A frame without any side drawn has no outline.
@@ -117,7 +155,7 @@ void TkqRTFEngine::RenderTextBoxItem(TkqTextBoxItem& Item) {
                             Num(ToTwips(Item.X)) + "\\dpy" + Num(ToTwips(Item.Y)) + "\\dpxsize" +
                             Num(ToTwips(Item.BoxWidth)) + "\\dpysize" + Num(ToTwips(Item.BoxHeight)) +
                             "{\\dptxbxtext\\pard" + format + text + "\\par}";
-  WriteBody(DrawingObject(shape, pen, &Item.Brush, true));
+  WriteBody(DrawingObject(shape, pen, &Item.Brush, true) + HoldingParagraph());
 }
 
 // --- Tables
@@ -184,8 +222,9 @@ std::string TkqRTFEngine::CellContent(const CellLook& Look, TkqItemList& Row, in
       std::optional<std::string> picture;
       try {
         picture = PictData(*image);
-      } catch (const qf::EInvalidGraphic&) {
-        // A picture the encoders refuse leaves the cell without it.
+      } catch (const qf::EInvalidGraphic& e) {
+        // A picture the encoders refuse leaves the cell without it, and is told.
+        NoteDroppedPicture(*image, e.Message());
       }
       if (picture) out += "{\\pict" + *picture + "}";
     }
@@ -209,16 +248,21 @@ void TkqRTFEngine::RenderTableItem(TkqTableItem& Item) {
   const TkqPageSettings& page = WrittenPage();
   const double y =
       Item.PartsRendered == 0 ? Item.Y : page.Pixels(Length::TopMargin) + page.Pixels(Length::HeaderHeight);
-  // The rows of a table that runs over pages are kept whole and aligned
-  // alike on every page.
-  const std::string rowAlign = parts > 1 ? "\\trql\\trkeep" : "\\trqc";
+  // Each part stands in a box of its own at its place on the page, its rows
+  // from the box's left edge; the rows of a table that runs over pages are
+  // kept whole.
+  const std::string rowStart = std::string("\\pard\\trowd\\trgaph50\\trleft0\\trql") + (parts > 1 ? "\\trkeep" : "");
 
-  std::string out = "{";
+  std::string rows;
+  double width = 0, height = 0;
+  for (const std::unique_ptr<TkqColumn>& column : Item.Columns)
+    width = std::max(width, column->Position() + column->Width());
   for (int row = first; row < first + count; ++row) {
-    const double height =
+    const double rowHeight =
         row < static_cast<int>(Item.RowHeights.size()) ? Item.RowHeights[static_cast<std::size_t>(row)] : 0;
+    height += rowHeight;
     std::vector<CellLook> looks(static_cast<std::size_t>(Item.ColumnCount()));
-    std::string definition = "\\pard\\trowd\\trgaph50" + rowAlign + "\\trrh" + Num(ToTwips(height));
+    rows += rowStart + "\\trrh" + Num(ToTwips(rowHeight));
     for (int column = 0; column < Item.ColumnCount(); ++column) {
       CellLook& look = looks[static_cast<std::size_t>(column)];
       look.Pen.Assign(&Item.Pen);
@@ -229,21 +273,17 @@ void TkqRTFEngine::RenderTableItem(TkqTableItem& Item) {
         OnCellDraw(this, row, column, look.Pen, look.Brush, look.Font, look.Frame, look.Align);
       }
       const TkqColumn& col = *Item.Columns[static_cast<std::size_t>(column)];
-      definition += CellDefinition(look, col.Position() + col.Width());
+      rows += CellDefinition(look, col.Position() + col.Width());
     }
-    out += definition;
-    if (row == first) {
-      out += "\\pard\\intbl\\pvpg\\phpg\\posx" + Num(ToTwips(Item.X)) + "\\posy" + Num(ToTwips(y));
-    } else {
-      out += "\\pard\\intbl";
-    }
-    out += "{";
+    rows += "\\pard\\intbl{";
     for (int column = 0; column < Item.ColumnCount(); ++column) {
-      out += CellContent(looks[static_cast<std::size_t>(column)], *Item.Rows[static_cast<std::size_t>(row)], column);
+      rows += CellContent(looks[static_cast<std::size_t>(column)], *Item.Rows[static_cast<std::size_t>(row)], column);
     }
-    out += "} \\pard\\intbl{\\row}";
+    rows += "} \\pard\\intbl{\\row}";
   }
-  WriteText(out + "\\pard}");
+  // The box grows with rows that a reader makes taller.
+  WriteText(PageShape({Item.X, y, Item.X + width, y + height}, InvisibleBox() + Property("fFitShapeToText", 1),
+                      rows + kTinyParagraph));
   ++Item.PartsRendered;
   if (Item.PartsRendered >= parts) Item.Finished = true;
 }
@@ -262,8 +302,11 @@ void TkqRTFEngine::RenderBookmarkItem(const TkqBookmarkItem& Item) {
   // Nothing could refer to a bookmark without a name.
   if (Item.Name.empty()) return;
   const std::string name = BookmarkName(Item.Name);
-  WriteText("{\\*\\bkmkstart " + name + "}\\plain\\pvpg\\phpg\\posy" + Num(ToTwips(Item.Y)) + "\\posx" +
-            Num(ToTwips(Item.X)) + "\\absw0\\absh0{\\*\\bkmkend " + name + "}");
+  // In a box that shows nothing, at the bookmark's place: a frame would be
+  // painted over what lies there. The box's text ends without a paragraph
+  // mark, which some readers take with the bookmark before it.
+  WriteText(PageShape({Item.X, Item.Y, Item.X + 1, Item.Y + 1}, InvisibleBox(),
+                      "{\\*\\bkmkstart " + name + "}{\\*\\bkmkend " + name + "}"));
 }
 
 void TkqRTFEngine::RenderTabItem(TkqTabItem& Item) {
@@ -273,11 +316,13 @@ void TkqRTFEngine::RenderTabItem(TkqTabItem& Item) {
   if (!std::isfinite(position)) position = 0;
   std::string stops;
   bool leadingTab = false;
-  int lastStop = 0;
+  int lastStop = -1;  // none yet; stops start at the margin
   for (std::size_t i = 0; i < Item.Columns.size(); ++i) {
     const TkqTabItem::Column& column = Item.Columns[i];
     const double width = std::isfinite(column.Width) ? std::max(0.0, column.Width) : 0;
-    const int stop = std::max(lastStop, ToTwips(column.RightAligned ? position + width : position));
+    // Two stops at one place are one stop to readers: a column that starts
+    // where a right-aligned one ends gets its stop a twip further on.
+    const int stop = std::max(lastStop + 1, ToTwips(column.RightAligned ? position + width : position));
     position += width;
     // The first cell starts the line; it needs a stop of its own only when
     // it does not start at the margin.

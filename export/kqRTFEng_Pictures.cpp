@@ -382,9 +382,9 @@ void TkqRTFEngine::RenderImageItem(TkqImageItem& Item) {
   std::optional<TkqPictParts> picture;
   try {
     picture = PictParts(Item);
-  } catch (const qf::EInvalidGraphic&) {
-    // A picture the encoders refuse is left out like a missing one; the
-    // page goes on.
+  } catch (const qf::EInvalidGraphic& e) {
+    // A picture the encoders refuse is left out, and told; the page goes on.
+    NoteDroppedPicture(Item, e.Message());
   }
   if (!picture) return;
   // One after the other, so that the colour table is in the order of the
@@ -406,7 +406,8 @@ void TkqRTFEngine::RenderGraphic(qf::TGraphic& Graphic, double X, double Y) {
   std::unique_ptr<TkqExtMemStream> png;
   try {
     png = BitmapToPNG(*bitmap, 0xFFFFFF);
-  } catch (const qf::EInvalidGraphic&) {
+  } catch (const qf::EInvalidGraphic& e) {
+    NoteFailure(&TkqFailureCount::Pictures, "picture left out: " + e.Message());
     return;
   }
   png->SetPosition(0);

@@ -382,11 +382,16 @@ class TkqCustomPDFDocument : public TkqComponent {
   void LoadObjectReferences(TkqPDFObject* obj);
   // A clone of the named destination, nil when absent.
   std::unique_ptr<TkqPDFObject> FindDestination(std::string_view name) const;
+  // " object N" for an object loaded from the file (a reference or the value
+  // it leads to), empty for any other; for the texts of failures.
+  std::string ObjectNumberText(const TkqPDFObject* object) const;
 
   // --- Pages
-  void ReadPageTree(std::int32_t objectNumber, const TkqPDFDictObject* inherited);
-  void ReadPageTreeNode(std::int32_t objectNumber, const TkqPDFDictObject* inherited, int depth,
-                        std::set<std::int32_t>& visited);
+  // Nodes are read at the generation their references give: an object
+  // updated in place by an editor has a generation above 0.
+  void ReadPageTree(std::int32_t objectNumber, const TkqPDFDictObject* inherited, std::uint16_t generation = 0);
+  void ReadPageTreeNode(std::int32_t objectNumber, std::uint16_t generation, const TkqPDFDictObject* inherited,
+                        int depth, std::set<std::int32_t>& visited);
   // Pages are numbered from 1. Outside 1..PageCount these raise
   // EInvalidPageError "Invalid page number (%d)", except GetPageSize and
   // GetPageRect, which raise the list's index error.
@@ -584,10 +589,21 @@ class TkqCustomPDFDocument : public TkqComponent {
     TkqPDFIndirectObject* Object;
     std::shared_ptr<TkqPDFObjectSource> Source;
     std::int64_t Offset;
+    // Taken while the member is first parsed, for the walk of a member kept
+    // packed: a page-tree node (not walked), and the references the walk
+    // would meet, in its order.
+    bool PageTreeNode = false;
+    std::vector<std::pair<std::int32_t, std::uint16_t>> References;  // object and generation numbers
   };
   // Stores the members of the object stream `streamNumber`, each with the
   // stream as its source; `lastDecoded` is shared by the document's packed
   // object streams.
+  void UnpackObjectStreamAt(std::int32_t streamNumber, std::int64_t offset,
+                            const std::shared_ptr<TkqLastDecodedObjectStream>& lastDecoded,
+                            std::vector<ObjectStreamMember>& members);
+  // Adds where the file holds what failed to an error's message once: the
+  // object (or object stream) and its byte offset.
+  static void AddErrorPlace(qf::Exception& error, const std::string& what, std::int64_t offset);
   void UnpackObjectStream(std::int32_t streamNumber, const std::shared_ptr<TkqLastDecodedObjectStream>& lastDecoded,
                           std::vector<ObjectStreamMember>& members);
   void ReadCatalog();

@@ -28,7 +28,8 @@ void TkqCustomPDFDocument::ReadCatalog() {
 
   // 2. The catalog itself.
   std::unique_ptr<TkqPDFIndirectObject> unstoredCatalog;
-  TkqPDFIndirectObject* catalogObject = LoadObject(Trailer->RootObjectNumber, 0, false, &unstoredCatalog);
+  TkqPDFIndirectObject* catalogObject =
+      LoadObject(Trailer->RootObjectNumber, Trailer->RootGeneration, false, &unstoredCatalog);
   auto* catalog = catalogObject ? dynamic_cast<TkqPDFDictObject*>(catalogObject->Obj()) : nullptr;
   if (catalog == nullptr) throw EPDFFileCorruptedError(SkqFileCorrupted);
 
@@ -51,10 +52,10 @@ void TkqCustomPDFDocument::ReadCatalog() {
   {
     // A page tree whose root cannot be read leaves no document to read.
     std::unique_ptr<TkqPDFIndirectObject> unstoredRoot;
-    TkqPDFIndirectObject* root = LoadObject(pages->ObjectNumber, 0, false, &unstoredRoot);
+    TkqPDFIndirectObject* root = LoadObject(pages->ObjectNumber, pages->Generation, false, &unstoredRoot);
     if (root == nullptr || !root->Obj()->IsDict()) throw EPDFFileCorruptedError(SkqFileCorrupted);
   }
-  ReadPageTree(pages->ObjectNumber, nullptr);
+  ReadPageTree(pages->ObjectNumber, nullptr, pages->Generation);
   IOProgress(75);
 
   // 7. Named destinations of the /Dests dictionary.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pdf/kqCstPDFDoc.h"
+#include "pdf/kqPDFConsts.h"
 #include "pdf/kqPDFResStrs.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
@@ -154,17 +155,21 @@ std::string TkqCustomPDFDocument::GetMetadataText() const {
           GetDecodeFilters(ObjectStore->Dereference(stream->Dict()->GetValueByName("/Filter")), ObjectStore.get()))) {
     return {};
   }
-  std::unique_ptr<qf::TMemoryStream> data = DecodeStream(*stream, ObjectStore.get());
+  std::unique_ptr<qf::TMemoryStream> data = DecodeStream(*stream, ObjectStore.get(), kqMaxTextStreamSize);
   return std::string(reinterpret_cast<const char*>(data->Memory()), static_cast<std::size_t>(data->Size()));
 }
 
 void TkqCustomPDFDocument::UpdateXMPPageCount() {
   // The page count in the metadata is a courtesy to other readers: metadata
   // this cannot decode or update stays as it is, and the caller's work (a
-  // deletion already done) stands.
+  // deletion already done) stands. Data that does not decode is told the
+  // first time: the refusal stays with the stream for the next deletion.
+  TkqPDFStreamObject* stream = nullptr;
+  bool refusedBefore = false;
   try {
-    TkqPDFStreamObject* stream = MetadataStream();
+    stream = MetadataStream();
     if (stream == nullptr) return;
+    refusedBefore = stream->DecodeRefusal() != nullptr;
     const std::string text = GetMetadataText();
     const std::string updated = WithPageCount(text, PageCount());
     if (updated == text) return;
@@ -178,6 +183,7 @@ void TkqCustomPDFDocument::UpdateXMPPageCount() {
     while (dict->IndexOf("/DecodeParms") >= 0) dict->DeleteKey("/DecodeParms");
     dict->SetInteger("/Length", static_cast<std::int32_t>(updated.size()));
     stream->SetData(std::move(data));
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    if (stream != nullptr && !refusedBefore) Warning("Metadata" + ObjectNumberText(stream) + ": " + e.what());
   }
 }

@@ -238,8 +238,14 @@ void TkqCustomPDFDocument::ReadFieldValue(TkqAcroFormField& field, const TkqPDFD
   } else if (const auto* s = dynamic_cast<const TkqPDFStringObject*>(value)) {
     field.Value = s->GetContent();
   } else if (const auto* stream = dynamic_cast<const TkqPDFStreamObject*>(value)) {
-    std::unique_ptr<qf::TMemoryStream> data = DecodeStream(*stream, ObjectStore.get());
-    field.Value.assign(reinterpret_cast<const char*>(data->Memory()), static_cast<std::size_t>(data->Size()));
+    // A rich-text value that does not decode leaves the field without one;
+    // the document is read on.
+    try {
+      std::unique_ptr<qf::TMemoryStream> data = DecodeStream(*stream, ObjectStore.get(), kqMaxTextStreamSize);
+      field.Value.assign(reinterpret_cast<const char*>(data->Memory()), static_cast<std::size_t>(data->Size()));
+    } catch (const qf::Exception& e) {
+      Warning("Field value" + ObjectNumberText(dict.GetValueByName("/V")) + ": " + e.Message());
+    }
   }
 }
 

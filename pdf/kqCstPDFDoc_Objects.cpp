@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "pdf/kqCstPDFDoc.h"
+#include "pdf/kqFilterStreams.h"
 #include "pdf/kqPDFConsts.h"
 #include "pdf/kqPDFResStrs.h"
 #include "pdf/kqPDFStreamReader.h"
@@ -25,6 +26,31 @@ std::int64_t IntegerOf(const TkqPDFObject* obj, std::int64_t fallback) {
   if (obj->IsInteger()) return static_cast<const TkqPDFIntegerObject*>(obj)->Value;
   if (obj->IsInt64()) return static_cast<const TkqPDFInt64Object*>(obj)->Value;
   return fallback;
+}
+
+// The references the document's walk (WalkObject) meets in `obj`, in its
+// order, within the same nesting limit: those of the arrays and
+// dictionaries inside it. A named /Dest or /D holds none.
+void ReferencesWalked(const TkqPDFObject* obj, int depth, std::vector<std::pair<std::int32_t, std::uint16_t>>& out) {
+  if (obj == nullptr || depth > kqMaxObjectNesting) return;
+  switch (obj->ObjectType()) {
+    case otIndirectReference: {
+      const auto* ref = static_cast<const TkqPDFIndirectReference*>(obj);
+      out.emplace_back(ref->ObjectNumber, ref->Generation);
+      break;
+    }
+    case otArray: {
+      const auto* array = static_cast<const TkqPDFArrayObject*>(obj);
+      for (int i = 0; i < array->GetCount(); ++i) ReferencesWalked(array->GetItem(i), depth + 1, out);
+      break;
+    }
+    case otDict: {
+      const auto* dict = static_cast<const TkqPDFDictObject*>(obj);
+      for (int i = 0; i < dict->GetCount(); ++i) ReferencesWalked(dict->GetValue(i), depth + 1, out);
+      break;
+    }
+    default: break;
+  }
 }
 
 // The content of a string without its delimiters, or a name without its
@@ -117,7 +143,13 @@ TkqPDFIndirectObject* TkqCustomPDFDocument::LoadObject(std::int32_t objectNumber
 
   const std::int64_t saved = Reader->Position();
   Reader->SetPosition(offset);
-  std::unique_ptr<TkqPDFIndirectObject> object = ReadIndirectObject();
+  std::unique_ptr<TkqPDFIndirectObject> object;
+  try {
+    object = ReadIndirectObject();
+  } catch (qf::Exception& e) {
+    AddErrorPlace(e, "object " + std::to_string(objectNumber), offset);
+    throw;
+  }
   Reader->SetPosition(saved);
   // An offset that leads to another object counts as missing.
   if (!object || object->ObjectNumber != objectNumber || object->Generation != generation) return nullptr;
@@ -127,6 +159,25 @@ TkqPDFIndirectObject* TkqCustomPDFDocument::LoadObject(std::int32_t objectNumber
     return unstored->get();
   }
   return ObjectStore->Add(std::move(object));
+}
+
+std::string TkqCustomPDFDocument::ObjectNumberText(const TkqPDFObject* object) const {
+  if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(object)) {
+    return " object " + std::to_string(ref->ObjectNumber);
+  }
+  // Only a failure asks, so a walk of the store is cheap enough; a packed
+  // object cannot be the value in hand.
+  for (int i = 0; object != nullptr && ObjectStore && i < ObjectStore->Count(); ++i) {
+    const TkqPDFIndirectObject* stored = ObjectStore->GetObject(i);
+    if (!stored->IsPacked() && stored->Obj() == object) return " object " + std::to_string(stored->ObjectNumber);
+  }
+  return "";
+}
+
+void TkqCustomPDFDocument::AddErrorPlace(qf::Exception& error, const std::string& what, std::int64_t offset) {
+  // The innermost place tells: an object read inside another names itself.
+  if (error.Message().find(" at offset ") != std::string::npos) return;
+  error.SetMessage(error.Message() + " (" + what + " at offset " + std::to_string(offset) + ")");
 }
 
 // --- The reference walk
@@ -315,7 +366,7 @@ TkqMaybeOwned<TkqPDFNameObject> TkqCustomPDFDocument::ResolveName(TkqPDFObject* 
 // destinations), so a few decoded streams serve them; the bytes kept are
 // bounded, the newest stream being kept whatever its size.
 struct TkqLastDecodedObjectStream {
-  static constexpr std::size_t kMaxStreams = 32;
+  static constexpr std::size_t kMaxStreams = 256;
   static constexpr std::int64_t kMaxBytes = 4 << 20;
 
   struct Entry {
@@ -371,8 +422,7 @@ class PackedObjectStream final : public TkqPDFObjectSource {
   qf::TMemoryStream* Decoded() {
     if (kept_) return kept_.get();
     if (qf::TMemoryStream* recent = last_->Find(this)) return recent;
-    encoded_->SetPosition(0);
-    std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(*encoded_, filters_);
+    std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(*encoded_, filters_, {}, kqMaxObjectStreamSize);
     // The decoder's room to spare is not kept.
     auto exact = std::make_unique<qf::TMemoryStream>();
     exact->LoadFromStream(*decoded);
@@ -430,12 +480,27 @@ void TkqCustomPDFDocument::ReadObjectStreams() {
   }
   for (const ObjectStreamMember& member : members) {
     // Page-tree nodes are walked by the page-tree reader, with their
-    // inherited attributes.
+    // inherited attributes. A packed member is walked through the references
+    // taken when it was parsed, the same the walk of its value would meet,
+    // so that it is not parsed again.
+    if (keepPacked) {
+      if (member.PageTreeNode) continue;
+      const std::size_t base = walkQueue_.size();
+      for (const auto& [number, generation] : member.References) {
+        LoadReference(TkqPDFIndirectReference(DocNumber, number, generation));
+      }
+      while (walkQueue_.size() > base) {
+        TkqPDFObject* next = walkQueue_.back();
+        walkQueue_.pop_back();
+        WalkObject(next, 0);
+      }
+      member.Object->IncRefCount();
+      continue;
+    }
     if (!HasType(dynamic_cast<TkqPDFDictObject*>(member.Object->Obj()), "/Pages")) {
       LoadObjectReferences(member.Object->Obj());
       member.Object->IncRefCount();
     }
-    if (keepPacked) member.Object->Pack(member.Source, member.Offset);
   }
 }
 
@@ -449,6 +514,17 @@ void TkqCustomPDFDocument::UnpackObjectStream(std::int32_t streamNumber,
     offset = GetObjectOffset(streamNumber);
   }
   if (offset <= 0 || offset >= fileData_->Size()) return;
+  try {
+    UnpackObjectStreamAt(streamNumber, offset, lastDecoded, members);
+  } catch (qf::Exception& e) {
+    AddErrorPlace(e, "object stream " + std::to_string(streamNumber), offset);
+    throw;
+  }
+}
+
+void TkqCustomPDFDocument::UnpackObjectStreamAt(std::int32_t streamNumber, std::int64_t offset,
+                                                const std::shared_ptr<TkqLastDecodedObjectStream>& lastDecoded,
+                                                std::vector<ObjectStreamMember>& members) {
   Reader->SetPosition(offset);
   std::unique_ptr<TkqPDFIndirectObject> object = ReadIndirectObject();
   if (!object || object->ObjectNumber != streamNumber) return;
@@ -467,9 +543,11 @@ void TkqCustomPDFDocument::UnpackObjectStream(std::int32_t streamNumber,
   }
   if (!HasType(dict, "/ObjStm")) {
     // Not an object stream; its filters are still tried, as a failure to
-    // decode it ends the load.
-    stream->Data()->SetPosition(0);
-    DecodeStream(*stream->Data(), filters);
+    // decode it ends the load. Nothing of it is kept.
+    std::unique_ptr<TkqDecodedStream> decoded = OpenDecodedStream(*stream->Data(), filters, {}, kqMaxObjectStreamSize);
+    std::vector<std::uint8_t> scratch(64 * 1024);
+    while (decoded->Read(scratch.data(), static_cast<std::int64_t>(scratch.size())) > 0) {
+    }
     return;
   }
   auto source = std::make_shared<PackedObjectStream>(DocNumber, stream->SetData(nullptr), filters, lastDecoded);
@@ -515,9 +593,11 @@ void TkqCustomPDFDocument::UnpackObjectStream(std::int32_t streamNumber,
       if (auto* info = dynamic_cast<TkqPDFDictObject*>(member.get())) Info->SetDict(info->Clone());
       continue;
     }
-    TkqPDFIndirectObject* stored =
-        ObjectStore->Add(std::make_unique<TkqPDFIndirectObject>(DocNumber, std::move(member), number, 0));
-    members.push_back({stored, source, first + relative});
+    ObjectStreamMember stored{nullptr, source, first + relative};
+    stored.PageTreeNode = HasType(dynamic_cast<TkqPDFDictObject*>(member.get()), "/Pages");
+    if (!stored.PageTreeNode) ReferencesWalked(member.get(), 0, stored.References);
+    stored.Object = ObjectStore->Add(std::make_unique<TkqPDFIndirectObject>(DocNumber, std::move(member), number, 0));
+    members.push_back(std::move(stored));
   }
   ObjectStreamReader.reset();
 }

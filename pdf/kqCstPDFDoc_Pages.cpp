@@ -102,18 +102,20 @@ bool TkqPageObjectList::Holds(std::int32_t docNumber, std::int32_t objectNumber,
   return numbers_.count({docNumber, objectNumber, generation}) != 0;
 }
 
-void TkqCustomPDFDocument::ReadPageTree(std::int32_t objectNumber, const TkqPDFDictObject* inherited) {
+void TkqCustomPDFDocument::ReadPageTree(std::int32_t objectNumber, const TkqPDFDictObject* inherited,
+                                        std::uint16_t generation) {
   std::set<std::int32_t> visited;
-  ReadPageTreeNode(objectNumber, inherited, 0, visited);
+  ReadPageTreeNode(objectNumber, generation, inherited, 0, visited);
 }
 
-void TkqCustomPDFDocument::ReadPageTreeNode(std::int32_t objectNumber, const TkqPDFDictObject* inherited, int depth,
+void TkqCustomPDFDocument::ReadPageTreeNode(std::int32_t objectNumber, std::uint16_t generation,
+                                            const TkqPDFDictObject* inherited, int depth,
                                             std::set<std::int32_t>& visited) {
   // A node met again (a cycle, or a page listed twice) and the part of a
   // tree deeper than any real file are not read.
   if (depth > kqMaxTreeDepth || !visited.insert(objectNumber).second) return;
   std::unique_ptr<TkqPDFIndirectObject> unstored;
-  TkqPDFIndirectObject* node = LoadObject(objectNumber, 0, false, &unstored);
+  TkqPDFIndirectObject* node = LoadObject(objectNumber, generation, false, &unstored);
   auto* dict = node ? dynamic_cast<TkqPDFDictObject*>(node->Obj()) : nullptr;
   if (dict == nullptr) return;  // a kid that cannot be read is skipped
 
@@ -132,7 +134,7 @@ void TkqCustomPDFDocument::ReadPageTreeNode(std::int32_t objectNumber, const Tkq
     if (kids) {
       for (int i = 0; i < kids->GetCount(); ++i) {
         if (const auto* kid = dynamic_cast<const TkqPDFIndirectReference*>(kids->GetItem(i))) {
-          ReadPageTreeNode(kid->ObjectNumber, attributes.get(), depth + 1, visited);
+          ReadPageTreeNode(kid->ObjectNumber, kid->Generation, attributes.get(), depth + 1, visited);
         }
         StatusMessage(SkqTraversingPages);
       }

@@ -185,7 +185,7 @@ void TkqCustomPDFDocument::ApplyWatermark(TkqWatermarkTemplate& Template, const 
       if (!composite && output && output->EmbedMode == 2) output->Font->TextToGlyphCodes(pageText);
       placement.FontResource = fontName;
       placement.StateResource = stateName;
-      processor.ComputePosition(shown, placement.X, placement.Y);
+      processor.PlaceBlock(shown, custom->LineBoxes(pageText, placement), placement.X, placement.Y);
       ToUserSpace(box, turn, placement.X, placement.Y);
       placement.Angle = custom->Angle + turn;
       const TkqPDFIndirectObject* stream = processor.CreateContentStream(custom->ContentText(pageText, placement), key);

@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "pdf/kqCstPDFDoc.h"
-#include "pdf/kqFilters.h"
+#include "pdf/kqFilterStreams.h"
 #include "pdf/kqPDFConsts.h"
 #include "pdf/kqPDFResStrs.h"
 #include "pdf/kqPDFStreamReader.h"
@@ -140,6 +140,7 @@ void TkqCustomPDFDocument::TakeTrailerValues(const TkqPDFDictObject& trailer) {
   if (Trailer->RootObjectNumber < 0) {
     if (const auto* root = dynamic_cast<const TkqPDFIndirectReference*>(trailer.GetValueByName("/Root"))) {
       Trailer->RootObjectNumber = root->ObjectNumber;
+      Trailer->RootGeneration = root->Generation;
     }
   }
   if (!heldID_) {
@@ -236,26 +237,26 @@ void TkqCustomPDFDocument::ReadXRefStream(std::int64_t offset) {
   if (stream == nullptr) FileCorrupted();
   const TkqPDFDictObject& dict = *stream->Dict();
 
-  // Decode the entries: the filters (references followed through the store),
-  // then the PNG predictor rows of /DecodeParms.
-  std::unique_ptr<qf::TMemoryStream> data;
+  // The entries are decoded as they are read: the filters (references
+  // followed through the store), then the PNG predictor rows of
+  // /DecodeParms. No more is decoded than the entries need, however far the
+  // data would inflate.
+  TkqDecodeFilters filters;
   if (TkqPDFObject* filterObject = ObjectStore->Dereference(dict.GetValueByName("/Filter"))) {
-    TkqDecodeFilters filters = GetDecodeFilters(filterObject, ObjectStore.get());
-    if (std::find(filters.begin(), filters.end(), ftDCTDecode) == filters.end()) {
-      stream->Data()->SetPosition(0);
-      data = DecodeStream(*stream->Data(), filters);
-      if (const TkqPDFDictObject* parms = DecodeParmsFor(dict, filters, ftFlateDecode)) {
-        std::int64_t columns = IntegerValue(ObjectStore->Dereference(parms->GetValueByName("/Columns")), 1);
-        if (columns < 1 || columns > 65536) FileCorrupted();
-        data = UndoPNGPredictors(*data, columns);
-      }
+    filters = GetDecodeFilters(filterObject, ObjectStore.get());
+    // Data that names an image filter is read as it is.
+    if (std::find(filters.begin(), filters.end(), ftDCTDecode) != filters.end()) filters.clear();
+  }
+  std::unique_ptr<TkqDecodedStream> decoded = OpenDecodedStream(*stream->Data(), filters, {}, kqMaxDecodedStreamSize);
+  std::unique_ptr<TkqDecodingStream> predicted;
+  if (!filters.empty()) {
+    if (const TkqPDFDictObject* parms = DecodeParmsFor(dict, filters, ftFlateDecode)) {
+      std::int64_t columns = IntegerValue(ObjectStore->Dereference(parms->GetValueByName("/Columns")), 1);
+      if (columns < 1 || columns > 65536) FileCorrupted();
+      predicted = OpenPNGPredictorStream(*decoded, columns, 1, kqMaxDecodedStreamSize);
     }
   }
-  if (!data) {
-    data = std::make_unique<qf::TMemoryStream>();
-    stream->Data()->SetPosition(0);
-    if (stream->Data()->Size() > 0) data->CopyFrom(*stream->Data(), stream->Data()->Size());
-  }
+  qf::TStream& entries = predicted ? static_cast<qf::TStream&>(*predicted) : *decoded;
 
   TakeTrailerValues(dict);
   std::int64_t prev = IntegerValue(dict.GetValueByName("/Prev"), -1);
@@ -283,19 +284,17 @@ void TkqCustomPDFDocument::ReadXRefStream(std::int64_t offset) {
     ranges.emplace_back(0, IntegerValue(dict.GetValueByName("/Size"), 0));
   }
 
-  const std::uint8_t* bytes = data->Memory();
-  const std::int64_t size = data->Size();
-  std::int64_t at = 0;
+  std::uint8_t entry[16];
   for (const auto& [first, count] : ranges) {
     if (first < 0 || count < 0) FileCorrupted();
     if (count == 0) break;
     for (std::int64_t i = 0; i < count; ++i) {
-      if (at + entrySize > size) return;  // the entries end where the data ends
+      // The entries end where the data ends.
+      if (entries.Read(entry, entrySize) < entrySize) return;
       // Without a type field every entry is an object at an offset (type 1).
-      const std::int64_t type = widths[0] == 0 ? 1 : ReadField(bytes + at, widths[0]);
-      const std::int64_t field2 = ReadField(bytes + at + widths[0], widths[1]);
-      const std::int64_t field3 = ReadField(bytes + at + widths[0] + widths[1], widths[2]);
-      at += entrySize;
+      const std::int64_t type = widths[0] == 0 ? 1 : ReadField(entry, widths[0]);
+      const std::int64_t field2 = ReadField(entry + widths[0], widths[1]);
+      const std::int64_t field3 = ReadField(entry + widths[0] + widths[1], widths[2]);
       const std::int64_t number = first + i;
       if (number > kqMaxObjectNumber) continue;
       if (field2 > INT32_MAX || field3 > INT32_MAX) FileCorrupted();

@@ -152,6 +152,9 @@ void TkqExPDFDocument::InsertFormattedText(const std::u16string& Text, const std
   TkqTextWatermarkTemplate stamp;
   stamp.HorizontalPosition = 3;
   stamp.VerticalPosition = 3;
+  // Text stamped with colours and fonts is meant to be seen: over the page,
+  // not beneath a scan that covers it.
+  stamp.Overlay = true;
   stamp.X = X;
   stamp.Y = Y;
 

@@ -29,6 +29,14 @@ inline constexpr const char* SkqInvalidPredictorColumns = "Invalid predictor row
 inline constexpr const char* SkqInvalidPredictorParams =
     "Invalid predictor parameters (/Colors %d, /BitsPerComponent %d)";
 
+inline constexpr const char* SkqDecodedStreamReadOnly = "Decoded data is read forward only";
+
+// A decoder's output passed its limit (SkqDecodedStreamTooLarge).
+class EDecodedStreamTooLarge : public qf::Exception {
+ public:
+  using qf::Exception::Exception;
+};
+
 class EImproperPNGAlgorithm : public qf::Exception {
  public:
   using qf::Exception::Exception;
@@ -49,8 +57,9 @@ using TkqDecodeFilters = std::vector<TkqDecodeFilter>;
 
 // One PDF stream filter. Stream results are new memory streams positioned at
 // 0, owned by the caller. Decoders read the whole source, from its start.
-// Every decoder stops with the general exception SkqDecodedStreamTooLarge
-// once its output would pass MaxDecodedSize.
+// Every decoder stops with EDecodedStreamTooLarge (SkqDecodedStreamTooLarge)
+// as soon as its output would pass MaxDecodedSize. The decoding itself is
+// done by the filter streams of kqFilterStreams.h, which these forms run.
 class TkqFilter {
  public:
   virtual ~TkqFilter() = default;
@@ -68,8 +77,9 @@ class TkqFilter {
   std::int64_t MaxDecodedSize = kqMaxDecodedStreamSize;
 
  protected:
-  // Raises SkqDecodedStreamTooLarge when `size` passes MaxDecodedSize.
-  void CheckDecodedSize(std::int64_t size) const;
+  // `s` decoded whole by the filter's stream, the string forms' rules
+  // applied (the end-of-data marker checked first by each filter).
+  std::string DecodeWhole(TkqDecodeFilter filter, std::string_view s, int earlyChange = 1) const;
 };
 
 // Pairs of hex digits up to ">"; white space between digits is skipped.
@@ -98,9 +108,6 @@ class TkqFlateFilter : public TkqFilter {
   std::string EncodeString(std::string_view s, qf::TCompressionLevel level) override;
   std::unique_ptr<qf::TMemoryStream> DecodeStream(qf::TStream& source) override;
   std::string DecodeString(std::string_view s) override;
-
- private:
-  void Inflate(qf::TStream& source, qf::TMemoryStream& output);
 };
 
 // Runs and literal blocks ending with the byte 128.
@@ -119,17 +126,6 @@ class TkqLZWFilter : public TkqFilter {
   std::string DecodeString(std::string_view s) override;
 
   int EarlyChange = 1;
-
- private:
-  // The code table: each entry is its prefix entry plus one last byte.
-  struct Entry {
-    std::uint16_t prefix;
-    std::uint8_t last;
-    std::uint8_t first;
-    std::uint16_t length;
-  };
-  std::vector<Entry> table_;
-  void ResetTable();
 };
 
 // A new filter object for a decodable filter, nullptr for DCT and CCITT.
@@ -222,6 +218,8 @@ std::unique_ptr<qf::TMemoryStream> DecodeStream(qf::TStream& stream, TkqPDFObjec
 // gives a plain copy).
 std::unique_ptr<qf::TMemoryStream> DecodeStream(const TkqPDFDictObject* dict, qf::TStream& data,
                                                 const TkqPDFObjectStore* store = nullptr);
-// A stream object's decoded data.
+// A stream object's decoded data, held to `limit`; a stream refused once is
+// refused again at once (see OpenDecodedStream in kqFilterStreams.h).
 std::unique_ptr<qf::TMemoryStream> DecodeStream(const TkqPDFStreamObject& stream,
-                                                const TkqPDFObjectStore* store = nullptr);
+                                                const TkqPDFObjectStore* store = nullptr,
+                                                std::int64_t limit = kqMaxDecodedStreamSize);

@@ -64,6 +64,15 @@ inline constexpr int kqMaxXRefSections = 1000;
 inline constexpr std::int32_t kqMaxObjectNumber = 8'388'607;
 // Decoded bytes of one stream; more raises the filter's general exception.
 inline constexpr std::int64_t kqMaxDecodedStreamSize = std::int64_t{512} * 1024 * 1024;
+// Tighter limits for the streams a use reads whole, so that a small stream
+// that inflates far beyond anything real (a decompression bomb) is refused
+// as soon as its decoder passes them, at the cost of that much work and
+// memory: an object stream's members (real ones hold kilobytes, a few
+// megabytes at most) and the texts the toolkit and the renderer read whole
+// (XMP metadata, a field's rich-text value, /ToUnicode CMaps: a few hundred
+// kilobytes for the largest character collections).
+inline constexpr std::int64_t kqMaxObjectStreamSize = std::int64_t{64} * 1024 * 1024;
+inline constexpr std::int64_t kqMaxTextStreamSize = std::int64_t{16} * 1024 * 1024;
 // Pixels of one image, DIB or bitmap, and the longest side; larger ones are
 // not drawn.
 inline constexpr std::int64_t kqMaxImagePixels = 100'000'000;

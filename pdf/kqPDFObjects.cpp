@@ -277,6 +277,7 @@ TkqPDFStreamObject::TkqPDFStreamObject(const TkqPDFStreamObject& other)
 }
 
 std::unique_ptr<qf::TMemoryStream> TkqPDFStreamObject::SetData(std::unique_ptr<qf::TMemoryStream> data) {
+  refusal_.reset();
   return std::exchange(data_, data ? std::move(data) : std::make_unique<qf::TMemoryStream>());
 }
 

@@ -283,8 +283,24 @@ class TkqPDFStreamObject final : public TkqPDFObject {
 
   TkqPDFDictObject* Dict() const { return dict_.get(); }
   qf::TMemoryStream* Data() const { return data_.get(); }
-  // Replaces the data (nil gives empty data) and hands back the old one.
+  // Replaces the data (nil gives empty data) and hands back the old one;
+  // a refusal to decode the old data is forgotten.
   std::unique_ptr<qf::TMemoryStream> SetData(std::unique_ptr<qf::TMemoryStream> data);
+
+  // Why decoding the data failed, kept with it by the stream decoders
+  // (OpenDecodedStream in kqFilterStreams.h) so that the data is not decoded
+  // again: it failed for every limit up to Limit (TooLarge: it decodes to
+  // more), or for any limit (the data itself does not decode). Not copied
+  // with the stream.
+  struct TDecodeRefusal {
+    std::string Message;
+    std::int64_t Limit = 0;
+    bool TooLarge = false;
+  };
+  const TDecodeRefusal* DecodeRefusal() const { return refusal_.get(); }
+  void SetDecodeRefusal(TDecodeRefusal refusal) const {
+    refusal_ = std::make_unique<TDecodeRefusal>(std::move(refusal));
+  }
 
  protected:
   std::unique_ptr<TkqPDFObject> CloneObject() const override { return Clone(); }
@@ -292,6 +308,7 @@ class TkqPDFStreamObject final : public TkqPDFObject {
  private:
   std::unique_ptr<TkqPDFDictObject> dict_;
   std::unique_ptr<qf::TMemoryStream> data_;
+  mutable std::unique_ptr<TDecodeRefusal> refusal_;
 };
 
 // "n g R": names an object of document DocNumber.

@@ -248,6 +248,7 @@ class TkqPDFTrailer {
  public:
   // The object number of /Root once read, -1 before.
   std::int32_t RootObjectNumber = -1;
+  std::uint16_t RootGeneration = 0;       // the generation its reference gives
   std::unique_ptr<TkqPDFObject> Encrypt;  // the /Encrypt value, nil when absent
   std::unique_ptr<TkqPDFObject> Info;     // the /Info reference, nil when absent
   std::unique_ptr<TkqPDFObject> ID;       // the /ID array, nil when absent

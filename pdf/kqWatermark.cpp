@@ -74,6 +74,25 @@ std::vector<std::string> kqEscapeTextLines(TkqPDFFont& font, bool composite, con
   return operands;
 }
 
+TkqStampBox kqTurnedBox(const std::vector<TkqStampBox>& boxes, double angle) {
+  if (boxes.empty()) return {};
+  const double radians = angle * std::numbers::pi / 180;
+  const double c = std::cos(radians), s = std::sin(radians);
+  TkqStampBox turned{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const TkqStampBox& box : boxes) {
+    for (const double x : {box.Left, box.Right}) {
+      for (const double y : {box.Bottom, box.Top}) {
+        const double tx = x * c - y * s, ty = x * s + y * c;
+        turned.Left = std::min(turned.Left, tx);
+        turned.Right = std::max(turned.Right, tx);
+        turned.Bottom = std::min(turned.Bottom, ty);
+        turned.Top = std::max(turned.Top, ty);
+      }
+    }
+  }
+  return turned;
+}
+
 // --- The text template
 
 TkqTextWatermarkTemplate::TkqTextWatermarkTemplate() { font_.SetCharset(qf::ANSI_CHARSET); }
@@ -122,6 +141,22 @@ std::string TkqTextWatermarkTemplate::ContentText(const std::u16string& text,
   return out;
 }
 
+std::vector<TkqStampBox> TkqTextWatermarkTemplate::LineBoxes(const std::u16string& text,
+                                                             const TkqWatermarkPlacement& placement) const {
+  const double size = font_.Size();
+  const TkqPDFFontInfo& info = placement.Font->FontInfo();
+  std::vector<TkqStampBox> boxes;
+  double baseline = 0;
+  for (const std::u16string& line : SplitLines(text)) {
+    boxes.push_back({0, baseline + info.Descent * size / 1000,
+                     kqWatermarkTextWidth(*placement.Font, placement.Composite, line, size),
+                     baseline + info.Ascent * size / 1000});
+    // Lines follow each other one font size apart (the leading).
+    baseline -= size;
+  }
+  return boxes;
+}
+
 // --- The processor
 
 TkqWatermarkProcessor::TkqWatermarkProcessor(TkqCustomPDFDocument* Document, bool Overlay,
@@ -144,6 +179,24 @@ void TkqWatermarkProcessor::ComputePosition(const TkqPageRect& Rect, double& X, 
       Y = TkqCustomPDFDocument::UnitToPoints(Document->MeasurementUnit, Template->Y);
       // On a box at the origin a custom Y counts from the top.
       if (std::nearbyint(x1) == 0 && std::nearbyint(y1) == 0) Y = y2 - y1 - Y;
+  }
+}
+
+void TkqWatermarkProcessor::PlaceBlock(const TkqPageRect& Rect, const std::vector<TkqStampBox>& Lines, double& X,
+                                       double& Y) const {
+  ComputePosition(Rect, X, Y);
+  const TkqStampBox turned = kqTurnedBox(Lines, Template->Angle);
+  switch (Template->HorizontalPosition) {
+    case 0: X -= turned.Left; break;
+    case 1: X -= (turned.Left + turned.Right) / 2; break;
+    case 2: X -= turned.Right; break;
+    default: break;
+  }
+  switch (Template->VerticalPosition) {
+    case 0: Y -= turned.Top; break;
+    case 1: Y -= (turned.Bottom + turned.Top) / 2; break;
+    case 2: Y -= turned.Bottom; break;
+    default: break;
   }
 }
 

@@ -30,10 +30,24 @@ struct TkqWatermarkPlacement {
   double Angle = 0;           // degrees, counterclockwise in user space
 };
 
+// A box of a stamp's content around the start of its first baseline, before
+// it is turned: points, x to the right and y up.
+struct TkqStampBox {
+  double Left = 0, Bottom = 0, Right = 0, Top = 0;
+};
+
+// The box around all `boxes` turned by `angle` degrees counterclockwise
+// about the first baseline's start; an empty box for none.
+TkqStampBox kqTurnedBox(const std::vector<TkqStampBox>& boxes, double angle);
+
 class TkqCustomWatermarkTemplate : public TkqWatermarkTemplate {
  public:
   // The content stream text for `text` (placeholders already filled).
   virtual std::string ContentText(const std::u16string& text, const TkqWatermarkPlacement& placement) const = 0;
+  // The boxes of what ContentText draws, one for each line of text (the
+  // placement's position and angle aside).
+  virtual std::vector<TkqStampBox> LineBoxes(const std::u16string& text,
+                                             const TkqWatermarkPlacement& placement) const = 0;
   // The text whose placeholders are filled page by page.
   virtual std::u16string TemplateText() const = 0;
   // The font the stamp is written with; nil for a template without text.
@@ -53,6 +67,9 @@ class TkqTextWatermarkTemplate : public TkqCustomWatermarkTemplate {
   TkqTextWatermarkTemplate();
 
   std::string ContentText(const std::u16string& text, const TkqWatermarkPlacement& placement) const override;
+  // Each line from its start to its width and from its descent to its
+  // ascent, one font size below the line before.
+  std::vector<TkqStampBox> LineBoxes(const std::u16string& text, const TkqWatermarkPlacement& placement) const override;
   std::u16string TemplateText() const override { return Text; }
   const qf::TFont* TemplateFont() const override { return &font_; }
   int TemplateOpacity() const override { return Opacity; }
@@ -97,9 +114,16 @@ class TkqWatermarkProcessor {
  public:
   TkqWatermarkProcessor(TkqCustomPDFDocument* Document, bool Overlay, TkqCustomWatermarkTemplate* Template);
 
-  // The first baseline of the stamp in the rectangle (points), before the
-  // page's rotation is applied.
+  // The point of the rectangle (points) at the template's sides: an edge or
+  // the centre, or the custom position.
   void ComputePosition(const TkqPageRect& Rect, double& X, double& Y) const;
+  // The start of the first baseline that puts the block of `Lines`, turned
+  // by the template's angle, inside the rectangle at the template's sides:
+  // the left edge of the box around it at the left, its right edge at the
+  // right, its centre at the centre, its top at the top, its bottom at the
+  // bottom. A custom X or Y is the first baseline's start itself. Before the
+  // page's rotation.
+  void PlaceBlock(const TkqPageRect& Rect, const std::vector<TkqStampBox>& Lines, double& X, double& Y) const;
   // A new content stream holding `text`, remembered under `key`.
   TkqPDFIndirectObject* CreateContentStream(const std::string& text, const TkqStampKey& key);
   // The stream made for an equal key (boxes compared exactly); -1 when none.

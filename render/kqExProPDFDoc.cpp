@@ -82,6 +82,12 @@ TkqExProPDFDocument::~TkqExProPDFDocument() {
   if (gdiplusToken_ != 0) qf::GdiplusShutdown(gdiplusToken_);
 }
 
+void TkqExProPDFDocument::ClearDocument() {
+  // The cache is keyed by the objects the base frees.
+  FontData.Clear();
+  TkqExPDFDocument::ClearDocument();
+}
+
 void TkqExProPDFDocument::DeleteGraphics() {
   if (Graphics != nullptr) {
     qf::GpGraphics* graphics = Graphics;
@@ -98,6 +104,7 @@ void TkqExProPDFDocument::RenderPage(int pageNo, qf::TCanvas& canvas, int, int) 
   DeleteGraphics();
   CanvasHandle = canvas.Handle();
   PageFailures = TkqFailureCount{};
+  failuresTold_.clear();
   qf::GdipCreateFromHDC(CanvasHandle, &Graphics);
   // The caller's canvas outlives the call; nothing after the page uses the
   // Graphics, which gives the canvas back as it came.
@@ -128,17 +135,8 @@ void TkqExProPDFDocument::NoteFailure(int TkqFailureCount::*kind, const std::str
   Warning(what);
 }
 
-std::string TkqExProPDFDocument::ObjectNumberText(const TkqPDFObject* object) const {
-  if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(object)) {
-    return " object " + std::to_string(ref->ObjectNumber);
-  }
-  // Only a failure asks, so a walk of the store is cheap enough; a packed
-  // object cannot be the value in hand.
-  for (int i = 0; object != nullptr && ObjectStore && i < ObjectStore->Count(); ++i) {
-    const TkqPDFIndirectObject* stored = ObjectStore->GetObject(i);
-    if (!stored->IsPacked() && stored->Obj() == object) return " object " + std::to_string(stored->ObjectNumber);
-  }
-  return "";
+void TkqExProPDFDocument::NoteFailureOnce(int TkqFailureCount::*kind, const std::string& what) {
+  if (failuresTold_.insert(what).second) NoteFailure(kind, what);
 }
 
 void TkqExProPDFDocument::DrawPage(int pageNo, int rotation) {
@@ -175,17 +173,21 @@ void TkqExProPDFDocument::DrawPage(int pageNo, int rotation) {
 
 namespace {
 
-void AppendDecoded(std::string& content, const TkqPDFStreamObject& stream, const TkqPDFObjectStore* store,
+void AppendDecoded(std::string& content, const TkqPDFStreamObject& stream, const TkqExProPDFDocument& document,
                    bool lineEnd) {
-  // No stage may decode past the page's limit: the work stops there.
-  const TkqPDFDictObject* dict = stream.Dict();
-  const TkqDecodeFilters filters = GetDecodeFilters(dict->GetValueByName("/Filter"), store);
-  std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(
-      *stream.Data(), filters, GetDecodeParams(dict->GetValueByName("/DecodeParms"), filters.size(), store),
-      static_cast<std::int64_t>(kqMaxPageContentSize));
+  // No stage may decode past the page's limit: the work stops there. A
+  // stream refused once (several pages may name it) is refused at once.
+  std::unique_ptr<qf::TMemoryStream> decoded;
+  try {
+    decoded = DecodeStream(stream, document.ObjectStore.get(), static_cast<std::int64_t>(kqMaxPageContentSize));
+  } catch (qf::Exception& e) {
+    e.SetMessage("Page content" + document.ObjectNumberText(&stream) + ": " + e.Message());
+    throw;
+  }
   const auto size = static_cast<std::size_t>(decoded->Size());
   if (size > kqMaxPageContentSize - content.size() || (lineEnd && size + 2 > kqMaxPageContentSize - content.size())) {
-    throw qf::Exception(qf::Format(SkqDecodedStreamTooLarge, {static_cast<int>(kqMaxPageContentSize >> 20)}));
+    throw EDecodedStreamTooLarge("Page content: " +
+                                 qf::Format(SkqDecodedStreamTooLarge, {static_cast<int>(kqMaxPageContentSize >> 20)}));
   }
   content.append(reinterpret_cast<const char*>(decoded->Memory()), size);
   if (lineEnd) content += "\r\n";
@@ -200,13 +202,13 @@ std::string TkqExProPDFDocument::GetPageContent(int pageNo) {
   TkqPDFObject* contents = Deref(page->GetValueByName("/Contents"));
   if (contents == nullptr) return content;
   if (const auto* stream = dynamic_cast<const TkqPDFStreamObject*>(contents)) {
-    AppendDecoded(content, *stream, ObjectStore.get(), false);
+    AppendDecoded(content, *stream, *this, false);
   } else if (const auto* array = dynamic_cast<const TkqPDFArrayObject*>(contents)) {
     // Each stream ends with a line end, so that no token runs from one
     // stream into the next.
     for (int i = 0; i < array->GetCount(); ++i) {
       if (const auto* part = dynamic_cast<const TkqPDFStreamObject*>(Deref(array->GetItem(i)))) {
-        AppendDecoded(content, *part, ObjectStore.get(), true);
+        AppendDecoded(content, *part, *this, true);
       }
     }
   }

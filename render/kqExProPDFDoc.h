@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "pdf/kqExPDFDoc.h"
@@ -39,6 +40,7 @@
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Graphics.h"
+#include "render/kqFontDataCache.h"
 #include "render/kqRenderConsts.h"
 
 class TkqExProPDFDocument;
@@ -89,6 +91,34 @@ inline constexpr std::uint8_t kqParseWidget = 8;  // bit 3: a widget appearance
 
 struct TkqBuiltInWidth;
 
+// A font's /ToUnicode mappings: code to characters, the first mapping of a
+// code winning. The mappings of one CMap are made once per document and
+// shared by every font record that names it (kqFontDataCache.h); adding to
+// shared mappings copies them first.
+class TkqToUnicodeMap {
+ public:
+  using Map = std::unordered_map<std::uint32_t, std::u16string>;
+
+  TkqToUnicodeMap() = default;
+  explicit TkqToUnicodeMap(std::shared_ptr<Map> shared) : map_(std::move(shared)) {}
+
+  Map::const_iterator find(std::uint32_t code) const { return Get().find(code); }
+  Map::const_iterator begin() const { return Get().begin(); }
+  Map::const_iterator end() const { return Get().end(); }
+  bool empty() const { return Get().empty(); }
+  std::size_t size() const { return Get().size(); }
+  std::size_t count(std::uint32_t code) const { return Get().count(code); }
+  const std::u16string& at(std::uint32_t code) const { return Get().at(code); }
+  // Maps `code` unless it is mapped already.
+  void emplace(std::uint32_t code, std::u16string text);
+  // The mappings, for other records to share.
+  const std::shared_ptr<Map>& Shared() const { return map_; }
+
+ private:
+  const Map& Get() const;
+  std::shared_ptr<Map> map_;  // nil: none
+};
+
 // One font of a content's /Font resources, with what the renderer needs to
 // decode and measure its strings. The document's page font list owns it.
 class TkqPageFont : public TkqPDFFontObject {
@@ -104,7 +134,7 @@ class TkqPageFont : public TkqPDFFontObject {
   // The characters of each one-byte code (simple fonts).
   std::array<std::u16string, 256> SingleByte;
   // /ToUnicode: code to characters; the first mapping of a code wins.
-  std::unordered_map<std::uint32_t, std::u16string> ToUnicode;
+  TkqToUnicodeMap ToUnicode;
   std::string Collection;     // /Registry + /Ordering of a /Type0 font, such as "AdobeJapan1"
   bool UnicodeCodes = false;  // a /Type0 font whose CMap's codes are UCS-2 (such as /UniJIS-UCS2-H)
 
@@ -360,10 +390,11 @@ class TkqPDFContentStreamParser {
   // XObjects (kqExProPDFDoc_Images.cpp)
   void DrawXObject();
   // Draws a picture into the unit square of the current transform, with the
-  // fill alpha; a picture the drawing layer cannot load draws nothing.
+  // fill alpha; a picture the drawing layer cannot load draws nothing, and
+  // the answer says why (empty when it was drawn).
   // Draws the picture and lets it go as soon as the drawing layer has its
   // own pixels, so that a large image is not held twice while it is drawn.
-  void DrawPicture(std::unique_ptr<qf::TGraphic> picture);
+  std::string DrawPicture(std::unique_ptr<qf::TGraphic> picture);
   // Draws the drawing layer's own image the same way.
   void DrawImage(qf::GpImage& image);
 
@@ -462,6 +493,8 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
  public:
   explicit TkqExProPDFDocument(qf::TComponent* owner);
   ~TkqExProPDFDocument() override;
+  // What the base frees, and the font data read from the document.
+  void ClearDocument() override;
 
   // Draws page `pageNo` (from 1) onto `canvas`. Raises EInvalidPageError for
   // a page that is not there, and whatever a handler raises; the page's
@@ -477,6 +510,9 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   // Counts one failure of `kind` on the page being drawn and fires OnWarning
   // with `what`, which names the object number or the operator.
   void NoteFailure(int TkqFailureCount::*kind, const std::string& what);
+  // The same, counted and told once a page whatever the number of times it
+  // is met: the failure of one stream that several fonts name.
+  void NoteFailureOnce(int TkqFailureCount::*kind, const std::string& what);
   // Counts one operator (or, with `form`, one form drawn) against the page's
   // budget; false once the budget is spent, when the page ends where it is
   // (told once through OnWarning).
@@ -485,9 +521,6 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   bool PageCut() const { return pageCut_; }
   // A string shown only up to kqMaxShownCodes (told once a page).
   void NoteTextCut();
-  // " object N" for an object loaded from the file (a reference or the value
-  // it leads to), empty for any other; for the texts of failures.
-  std::string ObjectNumberText(const TkqPDFObject* object) const;
   // The page's content: its /Contents stream decoded, or the streams of a
   // /Contents array decoded and joined, each followed by CR LF.
   std::string GetPageContent(int pageNo);
@@ -588,6 +621,8 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   TkqOnRenderTextEvent OnRenderText;
   bool CustomRenderText = false;
   TkqPDFFontList PageFonts;
+  // The document's font programs and CMaps, read once (kqFontDataCache.h).
+  TkqFontDataCache FontData;
   std::uint8_t EncodingKind = 0;           // 0 WinAnsi, 1 MacRoman, 2 PDFDoc, 3 Standard
   TkqPDFObject* CurrentXObject = nullptr;  // borrowed: the XObject being drawn
   // Borrowed: the XObjects being drawn, innermost last (CurrentXObject is
@@ -618,6 +653,7 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   int pageFormDraws_ = 0;
   bool pageCut_ = false;
   bool pageTextCut_ = false;
+  std::unordered_set<std::string> failuresTold_;  // NoteFailureOnce's, on the page being drawn
 };
 
 // Keeps a resource dictionary on the document's stack for the life of the

@@ -369,6 +369,22 @@ std::u16string Destination(const CMapToken& token) {
 
 }  // namespace
 
+// --- TkqToUnicodeMap
+
+const TkqToUnicodeMap::Map& TkqToUnicodeMap::Get() const {
+  static const Map none;
+  return map_ ? *map_ : none;
+}
+
+void TkqToUnicodeMap::emplace(std::uint32_t code, std::u16string text) {
+  if (!map_) {
+    map_ = std::make_shared<Map>();
+  } else if (map_.use_count() > 1) {
+    map_ = std::make_shared<Map>(*map_);
+  }
+  map_->emplace(code, std::move(text));
+}
+
 void kqParseToUnicodeCMap(std::string_view cmap, TkqPageFont& font) {
   CMapReader reader(cmap);
   std::size_t budget = kqMaxToUnicodeAssignments;

@@ -191,7 +191,7 @@ std::u16string LigatureLetters(std::u16string text) {
 // The encoding an embedded Type 1 or CFF program carries, for a simple font
 // whose dictionary leaves the base encoding to the program: no /Encoding,
 // or, on a symbolic font, a dictionary without /BaseEncoding.
-std::optional<TkqProgramEncoding> ProgramEncoding(const TkqExProPDFDocument& doc, const TkqPageFont& font,
+std::optional<TkqProgramEncoding> ProgramEncoding(TkqExProPDFDocument& doc, const TkqPageFont& font,
                                                   const TkqPDFObject* encoding) {
   if (font.IsType0 || font.Subtype == "/Type3" || font.Subtype == "/TrueType") return std::nullopt;
   const TkqPDFDictObject* descriptor = doc.DerefDict(font.Dict->GetValueByName("/FontDescriptor"));
@@ -208,18 +208,13 @@ std::optional<TkqProgramEncoding> ProgramEncoding(const TkqExProPDFDocument& doc
     cff = stream != nullptr && NameOf(doc.Deref(stream->Dict()->GetValueByName("/Subtype"))) == "/Type1C";
     if (!cff) return std::nullopt;
   }
-  try {
-    const TkqDecodeFilters filters = GetDecodeFilters(stream->Dict()->GetValueByName("/Filter"), doc.ObjectStore.get());
-    std::unique_ptr<qf::TMemoryStream> program = DecodeStream(
-        *stream->Data(), filters,
-        GetDecodeParams(stream->Dict()->GetValueByName("/DecodeParms"), filters.size(), doc.ObjectStore.get()),
-        static_cast<std::int64_t>(kqMaxEmbeddedFontBytes));
-    const std::string_view data(reinterpret_cast<const char*>(program->Memory()),
-                                static_cast<std::size_t>(program->Size()));
-    return cff ? kqCFFProgramEncoding(data) : kqType1ProgramEncoding(data);
-  } catch (const qf::Exception&) {
-    return std::nullopt;  // a program that does not decode keeps the dictionary's encoding
+  // Read once per document. A program that does not decode keeps the
+  // dictionary's encoding.
+  const TkqFontDataCache::TProgramEncoding& read = doc.FontData.ProgramEncoding(*stream, cff, doc.ObjectStore.get());
+  if (!read.Failure.empty()) {
+    doc.NoteFailureOnce(&TkqFailureCount::Fonts, "Font program" + doc.ObjectNumberText(stream) + ": " + read.Failure);
   }
+  return read.Encoding;
 }
 
 }  // namespace
@@ -319,13 +314,13 @@ void TkqExProPDFDocument::InstallEmbeddedTrueType(TkqPageFont& font, const TkqPD
   if (stream == nullptr) return;
   std::unique_ptr<qf::TMemoryStream> program;
   try {
-    program = DecodeStream(*stream, ObjectStore.get());
+    program = DecodeStream(*stream, ObjectStore.get(), static_cast<std::int64_t>(kqMaxEmbeddedFontBytes));
   } catch (const qf::Exception& e) {
     // A program that does not decode is drawn with a stand-in family.
-    NoteFailure(&TkqFailureCount::Fonts, "Font program" + ObjectNumberText(stream) + ": " + e.Message());
+    NoteFailureOnce(&TkqFailureCount::Fonts, "Font program" + ObjectNumberText(stream) + ": " + e.Message());
     return;
   }
-  if (!program || program->Size() <= 0 || program->Size() > static_cast<std::int64_t>(kqMaxEmbeddedFontBytes)) return;
+  if (!program || program->Size() <= 0) return;
   qf::DWORD faces = 0;
   qf::HANDLE handle = qf::AddFontMemResourceEx(program->Memory(), static_cast<qf::DWORD>(program->Size()), &faces);
   if (handle == nullptr) return;
@@ -421,15 +416,12 @@ void TkqExProPDFDocument::LoadFontEncoding(TkqPageFont& font) {
     font.EncodingKind = 0;
 
   if (const auto* cmap = dynamic_cast<const TkqPDFStreamObject*>(Deref(dict->GetValueByName("/ToUnicode")))) {
-    try {
-      std::unique_ptr<qf::TMemoryStream> data = DecodeStream(*cmap, ObjectStore.get());
-      kqParseToUnicodeCMap(
-          std::string_view(reinterpret_cast<const char*>(data->Memory()), static_cast<std::size_t>(data->Size())),
-          font);
-    } catch (const qf::Exception& e) {
-      // A CMap that does not decode maps nothing.
-      NoteFailure(&TkqFailureCount::Fonts, "ToUnicode CMap" + ObjectNumberText(cmap) + ": " + e.Message());
+    // Read once per document. A CMap that does not decode maps nothing.
+    const TkqFontDataCache::TToUnicode& read = FontData.ToUnicode(*cmap, ObjectStore.get());
+    if (!read.Failure.empty()) {
+      NoteFailureOnce(&TkqFailureCount::Fonts, "ToUnicode CMap" + ObjectNumberText(cmap) + ": " + read.Failure);
     }
+    font.ToUnicode = TkqToUnicodeMap(read.Map);
   }
 
   if (font.IsType0) {

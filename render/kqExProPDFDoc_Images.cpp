@@ -56,11 +56,7 @@ const TkqPDFNameObject* NameOf(const TkqExProPDFDocument& document, TkqPDFObject
 // bytes (the filters' error past it).
 std::unique_ptr<qf::TMemoryStream> DecodeLimited(const TkqPDFStreamObject& stream, const TkqExProPDFDocument& document,
                                                  std::int64_t limit) {
-  const TkqPDFDictObject* dict = stream.Dict();
-  const TkqDecodeFilters filters = GetDecodeFilters(dict->GetValueByName("/Filter"), document.ObjectStore.get());
-  return DecodeStream(*stream.Data(), filters,
-                      GetDecodeParams(dict->GetValueByName("/DecodeParms"), filters.size(), document.ObjectStore.get()),
-                      std::min(limit, kqMaxDecodedStreamSize));
+  return DecodeStream(stream, document.ObjectStore.get(), std::min(limit, kqMaxDecodedStreamSize));
 }
 
 // An /Indexed lookup table holds at most 256 entries of 4 bytes; a stream
@@ -717,7 +713,12 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
 
   const bool keep = KeepPictures && Keepable(*dict);
   if (encodedStage < filters.size()) {
-    std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get());
+    // JPEG and fax data are never larger than a few bytes a pixel; data that
+    // filters inflate beyond that (or beyond the encoded picture limit) is
+    // refused as soon as it passes. Data stored as it is counts at its size.
+    const std::int64_t limit =
+        std::max(image.Data()->Size(), std::min(width * height * 4 + (std::int64_t{1} << 20), kqMaxEncodedPictureSize));
+    std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get(), limit);
     if (filters[encodedStage] == ftDCTDecode) {
       // A /Decode changes the colours the data gives: such pictures are decoded.
       if (keep && dict->GetValueByName("/Decode") == nullptr) {
@@ -759,7 +760,7 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
   // three times its size while it decodes.
   const std::int64_t expected = (width * space.Components * bits + 7) / 8 * height;
   const std::int64_t limit = std::min(kqMaxDecodedStreamSize, expected + height + (std::int64_t{1} << 20));
-  std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(*image.Data(), filters, params, limit);
+  std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get(), limit);
   return PictureOf(
       std::string_view(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size())),
       layout, keep);
@@ -824,19 +825,25 @@ void TkqPDFContentStreamParser::DrawXObject() {
   if (item && item->Kept) {
     DrawImage(*item->Kept);
   } else if (item && item->Picture) {
-    DrawPicture(std::move(item->Picture));
+    // A picture lost on its way to the page is told as an image that failed.
+    if (const std::string lost = DrawPicture(std::move(item->Picture)); !lost.empty()) {
+      Document->NoteFailure(&TkqFailureCount::Images, "Image" + Document->ObjectNumberText(xobject) + ": " + lost);
+    }
   }
 }
 
-void TkqPDFContentStreamParser::DrawPicture(std::unique_ptr<qf::TGraphic> picture) {
-  if (Graphics() == nullptr) return;
+std::string TkqPDFContentStreamParser::DrawPicture(std::unique_ptr<qf::TGraphic> picture) {
+  if (Graphics() == nullptr) return {};
   TkqGpImage image;
   try {
     image = ToGpImage(*picture);
   } catch (const std::bad_alloc&) {
+    return "out of memory";
   }
   picture.reset();
-  if (image) DrawImage(*image);
+  if (!image) return "the picture could not be loaded";
+  DrawImage(*image);
+  return {};
 }
 
 void TkqPDFContentStreamParser::DrawImage(qf::GpImage& image) {

@@ -342,7 +342,9 @@ void WidgetPainter::DrawAppearance(TkqPDFStreamObject& stream, const WidgetRect&
   }
   const TkqResourceScope scope(document_, resources);
 
-  std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(stream, document_.ObjectStore.get());
+  // An appearance is drawn as part of its page, and held to its limit.
+  std::unique_ptr<qf::TMemoryStream> decoded =
+      DecodeStream(stream, document_.ObjectStore.get(), static_cast<std::int64_t>(kqMaxPageContentSize));
   parser->SetContent(
       std::string(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size())));
   decoded.reset();
@@ -548,9 +550,10 @@ void TkqExProPDFDocument::DrawFormFields(int pageNo) {
     if (subtype == nullptr || subtype->Value != "/Widget") continue;
     try {
       painter.DrawWidget(*widget);
-    } catch (const qf::Exception&) {
-      // A widget whose appearance fails is left out; the page and its other
-      // widgets are still drawn.
+    } catch (const qf::Exception& e) {
+      // A widget whose appearance fails is left out, and told; the page and
+      // its other widgets are still drawn.
+      NoteFailure(&TkqFailureCount::Widgets, "Widget" + ObjectNumberText(annots->GetItem(i)) + ": " + e.Message());
     }
   }
 }

@@ -11,10 +11,6 @@ namespace {
 
 // --- Type 1
 
-// The clear-text part of a Type 1 program: everything before "eexec". A
-// program without it is read whole up to this bound.
-constexpr std::size_t kqMaxClearText = std::size_t{1} << 20;
-
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
 bool IsDelimiter(char c) {
   return c == '/' || c == '[' || c == ']' || c == '{' || c == '}' || c == '(' || c == ')' || c == '<' || c == '>' ||
@@ -593,7 +589,7 @@ constexpr std::size_t kqStandardStringCount = sizeof kqStandardStrings / sizeof 
 }  // namespace
 
 std::optional<TkqProgramEncoding> kqType1ProgramEncoding(std::string_view program) {
-  std::string_view clear = program.substr(0, std::min(program.size(), kqMaxClearText));
+  std::string_view clear = program.substr(0, std::min(program.size(), kqMaxType1ClearText));
   if (const std::size_t eexec = clear.find("eexec"); eexec != std::string_view::npos) clear = clear.substr(0, eexec);
   const std::size_t at = clear.find("/Encoding");
   if (at == std::string_view::npos) return std::nullopt;

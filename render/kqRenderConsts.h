@@ -30,8 +30,14 @@ inline constexpr std::size_t kqMaxCIDWidthAssignments = std::size_t{16} * 65536;
 inline constexpr std::size_t kqMaxToUnicodeAssignments = std::size_t{16} * 65536;
 // UTF-16 units one /ToUnicode destination keeps (ligatures need a few).
 inline constexpr std::size_t kqMaxToUnicodeDestination = 64;
-// Bytes of an embedded font program that is installed for the page.
+// Bytes of an embedded font program that is installed for the page, or read
+// for its encoding; a program that decodes to more is refused.
 inline constexpr std::size_t kqMaxEmbeddedFontBytes = std::size_t{64} * 1024 * 1024;
+// Bytes of the encoded data of one JPEG or fax picture once the stream
+// filters before it have run: the largest picture drawn (kqMaxImagePixels)
+// compresses to a fraction of it. Data stored without such filters counts
+// at its own size, whatever it is.
+inline constexpr std::int64_t kqMaxEncodedPictureSize = std::int64_t{64} * 1024 * 1024;
 // A TJ number this low or lower (thousandths of the font size, moving the
 // text right) is a word gap: the strings after it are drawn as a new run.
 inline constexpr double kqTJRunBreak = -250;

@@ -66,9 +66,7 @@ void TZKTAlphaObject::SetListIndex(int v) {
 }
 
 void TZKTAlphaObject::TakePicture() {
-  fillObject_->BeginUpdate();
-  ZKTTakeListPicture(ImageList(), listIndex_, imageIndex_, fillObject_->Bitmap());
-  fillObject_->EndUpdate(false);
+  ZKTTakeListPicture(ImageList(), listIndex_, imageIndex_, *fillObject_);
   Change();
 }
 

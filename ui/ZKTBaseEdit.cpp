@@ -11,6 +11,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Screen.h"
+#include "platform/vcl/StdCtrls.h"
 #include "ui/ZKTClass.h"
 #include "ui/ZKTUtils.h"
 #include "ui/ZKTUtils_Internal.h"
@@ -97,7 +98,6 @@ bool TZKTBaseEdit::GetBool(int index) const {
     case biReadOnly: return edit_.ReadOnly();
     case biModified: return edit_.Modified();
     case biAutoSelect: return autoSelect_;
-    case biOEMConvert: return oemConvert_;
     case biFocusOnMouseAbove: return focusOnMouseAbove_;
     default: return false;
   }
@@ -119,7 +119,6 @@ void TZKTBaseEdit::SetBool(int index, bool value) {
       if (OnModified) OnModified(this);
       break;
     case biAutoSelect: autoSelect_ = value; break;
-    case biOEMConvert: oemConvert_ = value; break;
     case biFocusOnMouseAbove: focusOnMouseAbove_ = value; break;
     default: break;
   }
@@ -243,7 +242,9 @@ void TZKTBaseEdit::UpdateTextRect() {
   TRect inner = ClientRect();
   if (GetFaceBevel() != nullptr && GetFaceBevel()->Mode() != bmWindows) inner = GetFaceBevel()->ClientRect(inner);
   inner.right -= ReservedRight();
-  textRect_ = {inner.left + 1, inner.top, std::max(inner.left + 1, inner.right - 1), inner.bottom};
+  // The platform's edits keep their text off the frame by this much; so do these.
+  textRect_ = {inner.left + kEditTextMargin, inner.top,
+               std::max(inner.left + kEditTextMargin, inner.right - kEditTextMargin), inner.bottom};
 }
 
 int TZKTBaseEdit::TextOrigin(int) { return textRect_.left; }
@@ -296,19 +297,17 @@ int TZKTBaseEdit::PositionAt(int x) {
   const std::u16string shown = DisplayText();
   const std::vector<int> offsets = CharOffsets(shown);
   const int origin = TextOrigin(offsets.back()) - scroll_;
-  // The first character whose middle lies at or right of x; past the last
-  // one the cursor goes behind the text.
+  // The first character whose middle lies at or right of x, a character
+  // outside the BMP taken whole; past the last one the cursor goes behind
+  // the text.
   const int length = static_cast<int>(shown.size());
-  int low = 1, high = length + 1;
-  while (low < high) {
-    const int i = (low + high) / 2;
-    const int middle = origin + offsets[i] - (offsets[i] - offsets[i - 1]) / 2;
-    if (middle >= x)
-      high = i;
-    else
-      low = i + 1;
+  for (int i = 1; i <= length;) {
+    const int next = TZKTEditText::SplitsPair(shown, i + 1) ? i + 2 : i + 1;
+    const int middle = origin + offsets[next - 1] - (offsets[next - 1] - offsets[i - 1]) / 2;
+    if (middle >= x) return i;
+    i = next;
   }
-  return low;
+  return length + 1;
 }
 
 void TZKTBaseEdit::ScrollToCursor() {

@@ -54,8 +54,10 @@ class TZKTBaseEdit : public TZKTCustomBevelPanel {
   TEditCharCase CharCase() const { return charCase_; }
   void SetCharCase(TEditCharCase v) { charCase_ = v; }
 
-  // Flags sharing one indexed setter.
-  enum BoolIndex { biHideSelection, biReadOnly, biModified, biAutoSelect = 4, biOEMConvert, biFocusOnMouseAbove };
+  // Flags sharing one indexed setter. Index 5 would be OEMConvert, which
+  // this platform has no use for: it has no OEM code page to convert typed
+  // text to and back, so forms may name the property and it is ignored.
+  enum BoolIndex { biHideSelection, biReadOnly, biModified, biAutoSelect = 4, biFocusOnMouseAbove = 6 };
   bool GetBool(int index) const;
   void SetBool(int index, bool value);
   bool HideSelection() const { return GetBool(biHideSelection); }
@@ -66,9 +68,6 @@ class TZKTBaseEdit : public TZKTCustomBevelPanel {
   void SetModified(bool v) { SetBool(biModified, v); }
   bool AutoSelect() const { return GetBool(biAutoSelect); }
   void SetAutoSelect(bool v) { SetBool(biAutoSelect, v); }
-  // Kept for old forms: there is no OEM code page on this system.
-  bool OEMConvert() const { return GetBool(biOEMConvert); }
-  void SetOEMConvert(bool v) { SetBool(biOEMConvert, v); }
   bool FocusOnMouseAbove() const { return GetBool(biFocusOnMouseAbove); }
   void SetFocusOnMouseAbove(bool v) { SetBool(biFocusOnMouseAbove, v); }
 
@@ -175,7 +174,7 @@ class TZKTBaseEdit : public TZKTCustomBevelPanel {
   std::unique_ptr<qf::TPopupMenu> menu_;
   qf::TColor highlightBack_ = qf::clHighlight, highlightText_ = qf::clHighlightText;
   TEditCharCase charCase_ = ecNormal;
-  bool hideSelection_ = true, autoSelect_ = false, oemConvert_ = false, focusOnMouseAbove_ = false;
+  bool hideSelection_ = true, autoSelect_ = false, focusOnMouseAbove_ = false;
   bool selecting_ = false, dragging_ = false, mouseFocus_ = false, focused_ = false;
   int scroll_ = 0;
   qf::TRect textRect_{};

@@ -181,10 +181,7 @@ bool TZKTBaseGraphicButton::IsInsideButton(int x, int y) { return x >= 0 && y >=
 
 void TZKTBaseGraphicButton::SetEnabled(bool enabled) {
   TZKTBaseControl::SetEnabled(enabled);
-  if (enabled)
-    SetState(RestingState());
-  else
-    SetState(pressed_ ? kZKTStateDisabledDown : kZKTStateDisabled);
+  SetState(RestingState());
 }
 
 void TZKTBaseGraphicButton::MouseEnter() {
@@ -249,8 +246,10 @@ void TZKTBaseGraphicButton::MouseUp(TMouseButton button, TShiftState shift, int 
   }
   if (groupIndex_ != 0) SetPressed(!pressed_);
   if (!RepeatedClick) Click();
-  bool over = AllowMouseOver && IsInsideButton(x, y);
-  SetState(pressed_ ? kZKTStateDown : over ? kZKTStateMouseOver : kZKTStateUp);
+  // The click may have disabled the button (a Start that found nothing to
+  // convert): it then looks disabled, not lit.
+  bool over = Enabled() && AllowMouseOver && IsInsideButton(x, y);
+  SetState(over && !pressed_ ? static_cast<std::uint8_t>(kZKTStateMouseOver) : RestingState());
 }
 
 void TZKTBaseGraphicButton::SetDropDownMenu(TPopupMenu* menu) {
@@ -559,12 +558,28 @@ bool TZKTCustomMMButton::IsInsideButton(int x, int y) {
   if (!AllowTransparency) return TZKTBaseGraphicButton::IsInsideButton(x, y);
   TZKTFaceEntry face;
   if (!FaceOf(State(), face) || !TZKTBaseGraphicButton::IsInsideButton(x, y)) return false;
-  TColor pixel = Pictures()->PicturePixel(face.ListIndex, face.ImageIndex, x, y);
+  const TRect& r = faceRect_;
+  if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return false;
+  // The picture's pixel that shows at the point: tiles repeat it, a
+  // stretched face scales it.
+  const SIZE size = Pictures()->PictureSize(face.ListIndex);
+  if (size.cx <= 0 || size.cy <= 0) return false;
+  long long px = x - r.left, py = y - r.top;
+  if (faceStyle_ == sbTile) {
+    px %= size.cx;
+    py %= size.cy;
+  } else {
+    px = px * size.cx / (r.right - r.left);
+    py = py * size.cy / (r.bottom - r.top);
+  }
+  const TColor pixel =
+      Pictures()->PicturePixel(face.ListIndex, face.ImageIndex, static_cast<int>(px), static_cast<int>(py));
   return pixel != clNone && pixel != transCol_;
 }
 
 void TZKTCustomMMButton::Paint() {
   if (IsLoading()) return;
+  faceRect_ = TRect{};
   const TRect client = ClientRect();
   if (Pictures() == nullptr) {
     if (!Transparent()) {
@@ -593,7 +608,9 @@ void TZKTCustomMMButton::Paint() {
     face.Canvas().Brush().SetColor(Color());
     face.Canvas().FillRect(client);
   } else if (HasBackground()) {
-    DrawBackground(face.Canvas(), client, {Left(), Top()});
+    // The origin is the button's own top-left corner: its place in the
+    // parent's background is added by the offset.
+    DrawBackground(face.Canvas(), client, {0, 0});
   } else {
     // Nothing to compose on: the key colour marks what the parent shows.
     background = false;
@@ -602,8 +619,8 @@ void TZKTCustomMMButton::Paint() {
   }
   const unsigned flags = (quickDraw_ ? 0u : 0x1000u) | FaceStyleFlags(faceStyle_);
   if (hasFace)
-    Pictures()->DrawPicture(face.Canvas(), client, entry.ListIndex, entry.ImageIndex,
-                            flags | (background && !ForceTransparent ? 0u : 64u));
+    faceRect_ = Pictures()->DrawPicture(face.Canvas(), client, entry.ListIndex, entry.ImageIndex,
+                                        flags | (background && !ForceTransparent ? 0u : 64u));
   std::uint8_t s = State();
   TRect text = client;
   if (s == kZKTStateDown || s == kZKTStatePushed || s == kZKTStateMenuOpen) {

@@ -122,7 +122,11 @@ class TZKTBaseGraphicButton : public TZKTBaseControl {
   void Accelerate();
   void GlyphFromImageList();
   std::unique_ptr<TZKTTimer> MakeTimer(int interval, std::function<void()> tick);
-  std::uint8_t RestingState() const { return pressed_ ? kZKTStateDown : kZKTStateUp; }
+  // The state without the mouse on it; a disabled button looks disabled.
+  std::uint8_t RestingState() const {
+    if (!Enabled()) return pressed_ ? kZKTStateDisabledDown : kZKTStateDisabled;
+    return pressed_ ? kZKTStateDown : kZKTStateUp;
+  }
 
   void LookChanged(qf::TObject*);
 
@@ -178,6 +182,11 @@ class TZKTCustomMMButton : public TZKTBaseGraphicButton {
 
   // The face painted in a state after the fallbacks; false when none is valid.
   bool FaceOf(std::uint8_t state, TZKTFaceEntry& face);
+  // Where the face was last painted (empty before the first paint and when
+  // no face was drawn).
+  const qf::TRect& FaceRect() const { return faceRect_; }
+  // With AllowTransparency, a point counts only where the face was drawn and
+  // its picture's pixel there is not the transparent colour.
   bool IsInsideButton(int x, int y) override;
   void DefineProperties(qf::TFiler& filer) override;
 
@@ -197,6 +206,7 @@ class TZKTCustomMMButton : public TZKTBaseGraphicButton {
   int captionDown_ = 1;
   bool quickDraw_ = false;
   TZKTBitmapStyle faceStyle_ = sbNone;
+  qf::TRect faceRect_{};
 };
 
 class TZKTMMButton : public TZKTCustomMMButton {

@@ -31,10 +31,7 @@ using TZKTBoundsEvent = std::function<void(qf::TObject* sender, std::uint8_t fla
 // border of `rect`, 0 inside the border of `borderWidth`.
 int ZKTSizingHitTest(const qf::TPoint& point, const qf::TRect& rect, std::uint8_t borderWidth);
 
-class TZKTControl : public qf::TGraphicControl,
-                    public IZKTBackground,
-                    public IZKTControlPlace,
-                    public IZKTThemeControl {
+class TZKTControl : public qf::TGraphicControl, public IZKTBackground, public IZKTThemeControl {
  public:
   explicit TZKTControl(qf::TComponent* owner);
 
@@ -76,12 +73,6 @@ class TZKTControl : public qf::TGraphicControl,
   void BackgroundChanged() override {}
   qf::TObject* GetChildControl(int) override { return nullptr; }
   int GetChildCount() override { return 0; }
-
-  // ---- IZKTControlPlace ----
-  qf::TComponent* ParentControl() const override { return Parent(); }
-  bool IsForm() const override { return false; }
-  int Left() const override { return TGraphicControl::Left(); }
-  int Top() const override { return TGraphicControl::Top(); }
 
  protected:
   using TGraphicControl::BoundsChanged;

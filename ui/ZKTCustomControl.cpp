@@ -93,6 +93,10 @@ TFont& TZKTCustomControl::GetFaceFont() {
   return font ? *font : Font();
 }
 
+TZKT3DCaption* TZKTCustomControl::GetFaceFontFX() {
+  return faceController_ ? faceController_->Get3DCaption(*this) : nullptr;
+}
+
 bool TZKTCustomControl::GetFaceTransparent() {
   return faceController_ ? faceController_->GetTransparent(*this) : transparent_;
 }

@@ -51,7 +51,6 @@ struct TZKTRunTimeOptions {
 
 class TZKTCustomControl : public qf::TCustomControl,
                           public IZKTBackground,
-                          public IZKTControlPlace,
                           public IZKTThemeControl,
                           public IZKTFaceClient {
  public:
@@ -118,7 +117,9 @@ class TZKTCustomControl : public qf::TCustomControl,
   qf::TColor GetOwnColor() override { return Color(); }
 
   virtual qf::TFont& GetFaceFont();
-  virtual TZKTFxCaption* GetFaceFontFX() { return nullptr; }
+  // The caption effect of the face controller's state (a TZKTFxCaption or a
+  // plain TZKT3DCaption), nil without one.
+  virtual TZKT3DCaption* GetFaceFontFX();
   virtual bool GetFaceTransparent();
   virtual bool GetFaceCtlXP();
   virtual qf::TColor GetFaceColor();
@@ -149,12 +150,6 @@ class TZKTCustomControl : public qf::TCustomControl,
   void BackgroundChanged() override;
   qf::TObject* GetChildControl(int index) override;
   int GetChildCount() override { return ControlCount(); }
-
-  // ---- IZKTControlPlace ----
-  qf::TComponent* ParentControl() const override { return Parent(); }
-  bool IsForm() const override { return false; }
-  int Left() const override { return TCustomControl::Left(); }
-  int Top() const override { return TCustomControl::Top(); }
 
   void WndProc(qf::TMessage& message) override;
   void Loaded() override;

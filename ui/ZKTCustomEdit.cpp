@@ -14,7 +14,6 @@ QF_REGISTER_CLASS(TZKTCustomEdit, TZKTBaseEdit) {
   t.Int("MaxLength", &C::MaxLength, &C::SetMaxLength).Default(0);
   t.Bool("HideSelection", &C::HideSelection, &C::SetHideSelection).Default(true);
   t.Bool("AutoSelect", &C::AutoSelect, &C::SetAutoSelect).Default(false);
-  t.Bool("OEMConvert", &C::OEMConvert, &C::SetOEMConvert).Default(false);
   t.Enum("CharCase", &C::CharCase, &C::SetCharCase).Default(ecNormal);
   t.Object("Font3D", [](C& e) -> TPersistent* { return &e.Font3D(); });
   t.Bool("AutoSize", &C::AutoSize, &C::SetAutoSize).Default(false);
@@ -203,6 +202,9 @@ void TZKTCustomEdit::DefineProperties(TFiler& filer) {
       "CustomButtonsStyle", read, [this](TWriter& writer) { writer.WriteIdent(ZKTUserButtonStyleName(buttonsStyle_)); },
       buttonsStyle_ != ubsIntegrated);
   filer.DefineProperty("CustomButtonStyle", read, nullptr, false);
+  // No OEM code page here: the value of old forms is read and has no effect.
+  filer.DefineProperty(
+      "OEMConvert", [](TReader& reader) { reader.ReadBoolean(); }, nullptr, false);
 }
 
 // ---- completion ----

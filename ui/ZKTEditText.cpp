@@ -12,9 +12,32 @@ TZKTEditText::TZKTEditText()
 
 TZKTEditText::~TZKTEditText() = default;
 
+namespace {
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
+bool TZKTEditText::SplitsPair(const std::u16string& text, int position) {
+  return position > 1 && position <= static_cast<int>(text.size()) && IsHighSurrogate(text[position - 2]) &&
+         IsLowSurrogate(text[position - 1]);
+}
+
+int TZKTEditText::Whole(int position, bool forward) const {
+  position = std::clamp(position, 1, Length() + 1);
+  if (SplitsPair(text_, position)) position += forward ? 1 : -1;
+  return position;
+}
+
 bool TZKTEditText::SetText(const std::u16string& s) {
   if (s == text_) return false;
-  text_ = maxLength_ > 0 && static_cast<int>(s.size()) > maxLength_ ? s.substr(0, maxLength_) : s;
+  std::size_t kept = s.size();
+  if (maxLength_ > 0 && static_cast<int>(kept) > maxLength_) {
+    kept = static_cast<std::size_t>(maxLength_);
+    if (SplitsPair(s, static_cast<int>(kept) + 1)) --kept;
+  }
+  text_ = s.substr(0, kept);
   cursor_ = 1;
   selStart_ = 1;
   selLength_ = 0;
@@ -30,15 +53,16 @@ void TZKTEditText::ClearUndo() {
 }
 
 void TZKTEditText::SetCursor(int v) {
-  cursor_ = std::clamp(v, 1, Length() + 1);
+  cursor_ = Whole(v, false);
   selStart_ = cursor_;
   selLength_ = 0;
   anchor_ = 0;
 }
 
 void TZKTEditText::Select(int start, int length) {
-  selStart_ = std::clamp(start, 1, Length() + 1);
-  selLength_ = std::clamp(length, 0, Length() + 1 - selStart_);
+  selStart_ = Whole(start, false);
+  const long long end = static_cast<long long>(std::clamp(start, 1, Length() + 1)) + std::max(length, 0);
+  selLength_ = Whole(static_cast<int>(std::min<long long>(end, Length() + 1)), true) - selStart_;
   cursor_ = selStart_ + selLength_;
   anchor_ = 0;
 }
@@ -59,7 +83,7 @@ bool TZKTEditText::ReplaceSelection(const std::u16string& s) {
       ++length;
     }
   } else if (!insertMode_ && start <= size) {
-    length = text_[start - 1] == u'\r' && start < size && text_[start] == u'\n' ? 2 : 1;
+    length = StepRight(start) - start;
   }
   const std::u16string deleted = text_.substr(start - 1, length);
   const int remaining = size - length;
@@ -112,19 +136,20 @@ void TZKTEditText::Undo() {
   if (selLength_ == 0) selStart_ = cursor_;
 }
 
+// One character: a CR LF pair and a surrogate pair count as one.
 int TZKTEditText::StepLeft(int position) const {
   if (position > 2 && text_[position - 2] == u'\n' && text_[position - 3] == u'\r') return position - 2;
-  return std::max(1, position - 1);
+  return Whole(position - 1, false);
 }
 
 int TZKTEditText::StepRight(int position) const {
   const int size = Length();
   if (position < size && text_[position - 1] == u'\r' && text_[position] == u'\n') return position + 2;
-  return std::min(size + 1, position + 1);
+  return Whole(position + 1, true);
 }
 
 void TZKTEditText::Extend(int newCursor, bool extend) {
-  newCursor = std::clamp(newCursor, 1, Length() + 1);
+  newCursor = Whole(newCursor, newCursor > cursor_);
   if (!extend) {
     SetCursor(newCursor);
     return;

@@ -3,7 +3,9 @@
 // a 1-based cursor, the selection, the Shift or mouse anchor and the undo
 // stack. Every change goes through ReplaceSelection, which records exactly
 // what it did, so Undo brings back the text as it was. Text is held in
-// UTF-16 so that positions count characters of any script.
+// UTF-16 so that positions count characters of any script; a position
+// never falls between the two units of a character outside the BMP (an
+// emoji), so no edit splits one. MaxLength counts UTF-16 units.
 #include <memory>
 #include <string>
 
@@ -27,9 +29,12 @@ class TZKTEditText {
 
   const std::u16string& Text() const { return text_; }
   int Length() const { return static_cast<int>(text_.size()); }
-  // Stores the text (cut to MaxLength), puts the cursor at 1 and forgets the
-  // undo history, which belongs to the old text. False when nothing changed.
+  // Stores the text (cut to MaxLength, before a character that would not
+  // fit whole), puts the cursor at 1 and forgets the undo history, which
+  // belongs to the old text. False when nothing changed.
   bool SetText(const std::u16string& s);
+  // Whether `position` lies between the two units of a surrogate pair.
+  static bool SplitsPair(const std::u16string& text, int position);
 
   // 0 or below: unlimited.
   int MaxLength() const { return maxLength_; }
@@ -47,7 +52,8 @@ class TZKTEditText {
   void SetCursor(int v);
   int SelStart() const { return selStart_; }
   int SelLength() const { return selLength_; }
-  // Selects `length` characters from `start` (both brought into the text).
+  // Selects `length` units from `start`, both ends brought into the text and
+  // out of a surrogate pair (the start back, the end on).
   void Select(int start, int length);
   std::u16string SelText() const;
 
@@ -87,6 +93,9 @@ class TZKTEditText {
 
  private:
   void Extend(int newCursor, bool extend);
+  // `position` brought into the text and, when it splits a pair, moved
+  // before it (or behind it with `forward`).
+  int Whole(int position, bool forward) const;
   int StepLeft(int position) const;
   int StepRight(int position) const;
 

@@ -194,7 +194,6 @@ T* TZKTFaceController::Setting(IZKTFaceClient& client) {
 
 TFont* TZKTFaceController::GetFont(IZKTFaceClient& client) { return Setting<TFont>(client); }
 TZKT3DCaption* TZKTFaceController::Get3DCaption(IZKTFaceClient& client) { return Setting<TZKT3DCaption>(client); }
-TZKTFxCaption* TZKTFaceController::GetFontFX(IZKTFaceClient& client) { return Setting<TZKTFxCaption>(client); }
 TZKTFillObject* TZKTFaceController::GetFillObject(IZKTFaceClient& client) { return Setting<TZKTFillObject>(client); }
 TZKTBitmapEffectObject* TZKTFaceController::GetBackFX(IZKTFaceClient& client) {
   return Setting<TZKTBitmapEffectObject>(client);

@@ -17,7 +17,6 @@
 #include "ui/ZKTObject.h"
 
 class IZKTFaceClient;
-class TZKTFxCaption;
 class TZKT3DCaption;
 class TZKTFillObject;
 class TZKTBitmapEffectObject;
@@ -117,7 +116,6 @@ class TZKTFaceController : public TZKTCustomComponent {
   TZKTCFCStateObject* StateFor(IZKTFaceClient& client);
   qf::TFont* GetFont(IZKTFaceClient& client);
   TZKT3DCaption* Get3DCaption(IZKTFaceClient& client);
-  TZKTFxCaption* GetFontFX(IZKTFaceClient& client);
   bool GetTransparent(IZKTFaceClient& client);
   bool GetCtlXP(IZKTFaceClient& client);
   qf::TColor GetColor(IZKTFaceClient& client);

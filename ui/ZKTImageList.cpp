@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/PropertyTable.h"
+#include "ui/ZKTShapeFill.h"
 #include "ui/ZKTStreamUtils.h"
 #include "ui/ZKTUtils.h"
 #include "ui/ZKTUtils_Internal.h"
@@ -355,10 +356,11 @@ int TZKTCustomImageList::PictureCount(int listIndex) { return std::max(0, GetIma
 
 qf::SIZE TZKTCustomImageList::PictureSize(int listIndex) { return {GetSize(listIndex, 0), GetSize(listIndex, 1)}; }
 
-void TZKTCustomImageList::DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex,
-                                      unsigned flags) {
-  qf::TRect drawn;
+qf::TRect TZKTCustomImageList::DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex,
+                                           unsigned flags) {
+  qf::TRect drawn = qf::Rect(rect.left, rect.top, rect.left, rect.top);
   DrawInRect(canvas, rect, drawn, listIndex, imageIndex, flags);
+  return drawn;
 }
 
 qf::TColor TZKTCustomImageList::PicturePixel(int listIndex, int imageIndex, int x, int y) {
@@ -478,11 +480,13 @@ void TZKTImageList::Assign(const qf::TPersistent* source) {
   TZKTCustomImageList::Assign(source);
 }
 
-void ZKTTakeListPicture(TZKTBaseController* list, int listIndex, int imageIndex, TBitmap& target) {
+void ZKTTakeListPicture(TZKTBaseController* list, int listIndex, int imageIndex, TZKTShapeFill& fill) {
+  fill.BeginUpdate();
   auto* images = dynamic_cast<TZKTCustomImageList*>(list);
-  if (images == nullptr || !images->IsValidIndex(listIndex, imageIndex)) {
-    target.Assign(nullptr);
-    return;
-  }
-  images->GetBitmap(listIndex, imageIndex, target);
+  if (images == nullptr || !images->IsValidIndex(listIndex, imageIndex))
+    fill.Bitmap().Assign(nullptr);
+  else
+    images->GetBitmap(listIndex, imageIndex, fill.Bitmap());
+  fill.ListBitmap().Assign(&fill.Bitmap());
+  fill.EndUpdate(false);
 }

@@ -17,6 +17,8 @@
 #include "ui/ZKTGraph.h"
 #include "ui/intfZKTPictureList.h"
 
+class TZKTShapeFill;
+
 class TZKTImageListItem : public TZKTListItem {
  public:
   explicit TZKTImageListItem(qf::TComponent* owner = nullptr);
@@ -114,7 +116,8 @@ class TZKTCustomImageList : public TZKTCustomContainer, public IZKTPictureList {
   int PictureCount(int listIndex) override;
   qf::SIZE PictureSize(int listIndex) override;
   bool PictureTransparent(int listIndex) override { return GetMasked(listIndex); }
-  void DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex, unsigned flags) override;
+  qf::TRect DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex,
+                        unsigned flags) override;
   qf::TColor PicturePixel(int listIndex, int imageIndex, int x, int y) override;
 
  protected:
@@ -155,7 +158,9 @@ class TZKTImageList : public TZKTCustomImageList {
   std::unique_ptr<TZKTListItem> NewItem() override { return std::make_unique<TZKTImageListItem>(); }
 };
 
-// Copies picture (listIndex, imageIndex) of `list` into `target`, or clears
-// `target` when `list` is no image list or holds no such picture; how the
-// fills of panels, labels and alpha blends take their picture from a list.
-void ZKTTakeListPicture(TZKTBaseController* list, int listIndex, int imageIndex, qf::TBitmap& target);
+// Copies picture (listIndex, imageIndex) of `list` into the fill's bitmap and
+// into the picture its sfBitmapList style draws, or clears both when `list`
+// is no image list or holds no such picture; how the fills of panels, labels
+// and alpha blends take their picture from a list. The fill announces no
+// change: the caller does, once.
+void ZKTTakeListPicture(TZKTBaseController* list, int listIndex, int imageIndex, TZKTShapeFill& fill);

@@ -257,11 +257,7 @@ void TZKTCustomLabelFill::SetBrushBackColor(TColor v) {
 }
 
 void TZKTCustomLabelFill::ImageListChange(int) {
-  fillObject_->BeginUpdate();
-  ZKTTakeListPicture(ImageList(), ListIndex(), ImageIndex(), fillObject_->Bitmap());
-  // The list's picture is also what the fill's sfBitmapList style draws.
-  fillObject_->ListBitmap().Assign(&fillObject_->Bitmap());
-  fillObject_->EndUpdate(false);
+  ZKTTakeListPicture(ImageList(), ListIndex(), ImageIndex(), *fillObject_);
   DoChange();
 }
 

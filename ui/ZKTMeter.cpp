@@ -7,6 +7,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/PropertyTable.h"
 #include "platform/user/UserDrawing.h"
+#include "ui/ZKTProcs.h"
 #include "ui/ZKTUtils.h"
 
 using namespace qf;
@@ -101,14 +102,16 @@ void TZKTBaseMeter::SetPosition(int value) {
 }
 
 void TZKTBaseMeter::SyncPosition(bool fromPercent) {
+  // Halves round to even, as the runtime rounds.
   double range = static_cast<double>(maxValue_) - minValue_;
   if (fromPercent) {
-    userValue_ = static_cast<int>(std::lround(position_ * 0.01 * range)) + minValue_;
+    const double value = std::nearbyint(position_ * 0.01 * range) + minValue_;
+    userValue_ = static_cast<int>(std::clamp(value, static_cast<double>(minValue_), static_cast<double>(maxValue_)));
     return;
   }
   // The ends are never equal (the setters refuse it), so the range is never 0.
-  long percent = std::lround((static_cast<double>(userValue_) - minValue_) / range * 100);
-  position_ = static_cast<TZKTPercent>(std::clamp<long>(percent, 0, 100));
+  const int percent = ZKTRoundToInt((static_cast<double>(userValue_) - minValue_) / range * 100);
+  position_ = static_cast<TZKTPercent>(std::clamp(percent, 0, 100));
 }
 
 bool TZKTBaseMeter::CanDrawNow() const {

@@ -219,8 +219,8 @@ void TZKTCustomPanelFill::SetTransparentBorder(bool value) {
   Invalidate();
 }
 
-TZKTFxCaption* TZKTCustomPanelFill::GetFaceFontFX() {
-  TZKTFxCaption* face = TZKTCustomParentPanel::GetFaceFontFX();
+TZKT3DCaption* TZKTCustomPanelFill::GetFaceFontFX() {
+  TZKT3DCaption* face = TZKTCustomParentPanel::GetFaceFontFX();
   return face ? face : fontFX_.get();
 }
 
@@ -251,9 +251,11 @@ void TZKTCustomPanelFill::DrawCaption(const TRect& rect, TZKTAlignment alignment
   canvas.Brush().SetStyle(bsClear);
   canvas.Brush().SetColor(Color());
   canvas.Font().Assign(&GetFaceFont());
-  TZKTFxCaption* fx = GetFaceFontFX();
+  TZKT3DCaption* fx = GetFaceFontFX();
   TRect textRect = rect;
-  if (fx != nullptr && fx->Angle() > 0 && alignment != agTopLeft) {
+  // Only a caption with rotation is placed by its turned rectangle.
+  const auto* turned = dynamic_cast<const TZKTFxCaption*>(fx);
+  if (turned != nullptr && turned->Angle() > 0 && alignment != agTopLeft) {
     TRect measured = rect;
     ZKTDrawText(canvas, Utf8ToWide(Caption()), measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX, 0, fx);
     ZKTAlignRect(alignment, measured, rect, textRect);
@@ -288,11 +290,7 @@ bool TZKTCustomPanelFill::ShowDesignFrame() {
 
 void TZKTCustomPanelFill::ImageListChange(int) {
   // The fill's picture is a copy of the list's: one change of the fill, not one per step of the copy.
-  fillObject_->BeginUpdate();
-  ZKTTakeListPicture(ImageList(), ListIndex(), ImageIndex(), fillObject_->Bitmap());
-  // The list's picture is also what the fill's sfBitmapList style draws.
-  fillObject_->ListBitmap().Assign(&fillObject_->Bitmap());
-  fillObject_->EndUpdate(false);
+  ZKTTakeListPicture(ImageList(), ListIndex(), ImageIndex(), *fillObject_);
   SettingsChanged(fillObject_.get());
 }
 

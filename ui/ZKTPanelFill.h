@@ -81,7 +81,7 @@ class TZKTCustomPanelFill : public TZKTCustomParentPanel {
 
   void PaintPanel(bool refresh) override;
   virtual void DrawCaption(const qf::TRect& rect, TZKTAlignment alignment);
-  TZKTFxCaption* GetFaceFontFX() override;
+  TZKT3DCaption* GetFaceFontFX() override;
   TZKTFillObject* GetFaceFillObject() override;
   void SettingsChanged(qf::TObject* sender) override;
   bool ShowDesignFrame() override;

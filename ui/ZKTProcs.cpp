@@ -208,19 +208,13 @@ std::string ZKTGetSpecialPath(TZKTPathPrefix prefix, bool withBackslash) {
   return withBackslash ? ZKTAddBackslash(path) : ZKTRemoveBackslash(path);
 }
 
-namespace {
-
-// Rounding as the runtime does it: half to even, with values that do not fit
-// an int clamped.
-int RoundToInt(double value) {
+int ZKTRoundToInt(double value) {
   if (std::isnan(value)) return 0;
   const double r = std::nearbyint(value);
   if (r >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
   if (r <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
   return static_cast<int>(r);
 }
-
-}  // namespace
 
 TRect ZKTFitRect(const TRect& source, const TRect& dest) {
   const double sw = static_cast<double>(source.right) - source.left;
@@ -230,8 +224,8 @@ TRect ZKTFitRect(const TRect& source, const TRect& dest) {
   const double dw = static_cast<double>(dest.right) - dest.left;
   const double dh = static_cast<double>(dest.bottom) - dest.top;
   const double f = std::min(dw / sw, dh / sh);
-  result.right = dest.left + RoundToInt(sw * f);
-  result.bottom = dest.top + RoundToInt(sh * f);
+  result.right = dest.left + ZKTRoundToInt(sw * f);
+  result.bottom = dest.top + ZKTRoundToInt(sh * f);
   return result;
 }
 
@@ -253,10 +247,10 @@ void ZKTRotatedBounds(TRect& r, int angle) {
   const int cy = r.top + hh;
   const double s = std::sin(a);
   const double c = std::cos(a);
-  const int dx1 = RoundToInt(hw * c - hh * s);
-  const int dx2 = RoundToInt(hw * c + hh * s);
-  const int dy1 = RoundToInt(hw * s - hh * c);
-  const int dy2 = RoundToInt(hw * s + hh * c);
+  const int dx1 = ZKTRoundToInt(hw * c - hh * s);
+  const int dx2 = ZKTRoundToInt(hw * c + hh * s);
+  const int dy1 = ZKTRoundToInt(hw * s - hh * c);
+  const int dy2 = ZKTRoundToInt(hw * s + hh * c);
   const int xs[4] = {cx - dx1, cx - dx2, cx + dx2, cx + dx1};
   const int ys[4] = {cy + dy1, cy + dy2, cy - dy2, cy - dy1};
   const auto [minX, maxX] = std::minmax_element(std::begin(xs), std::end(xs));

@@ -59,3 +59,6 @@ int ZKTMaxInt(std::initializer_list<int> values);
 int ZKTMinInt(std::initializer_list<int> values);
 long double ZKTMinExtended(std::initializer_list<long double> values);
 int ZKTIncInt(int& n);
+// Rounded as the runtime rounds: half to even; NaN gives 0 and values past
+// the int range stop at its ends.
+int ZKTRoundToInt(double value);

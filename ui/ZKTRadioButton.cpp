@@ -245,7 +245,7 @@ void TZKTButtonControl::Paint() {
 void TZKTButtonControl::WndProc(TMessage& message) {
   switch (message.Msg) {
     case CM_DIALOGCHAR:
-      // The caption's accelerator focuses the control, which checks it.
+      // The caption's accelerator focuses the control and checks it, as a click would.
       if (Enabled() && IsAccel(static_cast<char32_t>(message.WParam), Caption()) && CanFocus()) {
         SetFocus();
         if (Focused() && !GetChecked() && CanModify()) SetChecked(true);
@@ -257,6 +257,12 @@ void TZKTButtonControl::WndProc(TMessage& message) {
     case CM_TEXTCHANGED:
       TZKTCustomPanel::WndProc(message);
       Relayout();
+      return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      // The focus rectangle (and a flat glyph) shows where the keyboard is.
+      TZKTCustomPanel::WndProc(message);
+      Invalidate();
       return;
     default: break;
   }
@@ -276,9 +282,7 @@ void TZKTButtonControl::MouseExit() {
 void TZKTButtonControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   wasChecked_ = GetChecked();
   if (button == mbLeft && !Focused() && CanFocus()) {
-    focusing_ = true;
     SetFocus();
-    focusing_ = false;
     if (!Focused()) return;  // the focus was refused: so is the click
   }
   TZKTCustomPanel::MouseDown(button, shift, x, y);
@@ -294,7 +298,7 @@ void TZKTButtonControl::MouseUp(TMouseButton button, TShiftState shift, int x, i
   Invalidate();
   bool inside = x >= 0 && y >= 0 && x < Width() && y < Height();
   if (!inside || wasChecked_ || !CanModify()) return;
-  // Checked by the focus it took, the click of this press is still its click.
+  // Checked meanwhile by a handler of the press, the click is still its click.
   if (GetChecked())
     Click();
   else
@@ -313,25 +317,79 @@ TZKTRadioButton::TZKTRadioButton(TComponent* owner) : TZKTButtonControl(owner) {
 void TZKTRadioButton::SetChecked(bool value) {
   if (value == checked_) return;
   checked_ = value;
+  if (value)
+    for (TZKTRadioButton* other : Group(Parent()))
+      if (other != this) other->SetChecked(false);
+  UpdateTabStops(Parent());
+  Invalidate();
   if (value) {
-    if (TWinControl* parent = Parent())
-      for (int i = 0; i < parent->ControlCount(); ++i)
-        if (auto* other = dynamic_cast<TZKTRadioButton*>(parent->Controls(i)); other && other != this)
-          other->SetChecked(false);
     // Loading a form that checks a radio must not run its handler.
-    if (!focusing_ && !IsLoading()) Click();
+    if (!IsLoading()) Click();
   } else if (Focused()) {
     if (TCustomForm* form = GetParentForm(this)) form->SetActiveControl(nullptr);
   }
-  Invalidate();
 }
 
-void TZKTRadioButton::DoEnter() {
-  TZKTButtonControl::DoEnter();
-  if (!checked_ && CanModify()) {
-    bool was = focusing_;
-    focusing_ = true;
-    SetChecked(true);
-    focusing_ = was;
+void TZKTRadioButton::SetParent(TWinControl* parent) {
+  TWinControl* old = Parent();
+  TZKTButtonControl::SetParent(parent);
+  if (old == parent) return;
+  UpdateTabStops(old);
+  UpdateTabStops(parent);
+}
+
+void TZKTRadioButton::Loaded() {
+  TZKTButtonControl::Loaded();
+  UpdateTabStops(Parent());
+}
+
+std::vector<TZKTRadioButton*> TZKTRadioButton::Group(const TWinControl* parent) {
+  std::vector<TZKTRadioButton*> group;
+  if (parent == nullptr) return group;
+  for (int i = 0; i < parent->ControlCount(); ++i)
+    if (auto* radio = dynamic_cast<TZKTRadioButton*>(parent->Controls(i))) group.push_back(radio);
+  std::stable_sort(group.begin(), group.end(),
+                   [](const TZKTRadioButton* a, const TZKTRadioButton* b) { return a->TabOrder() < b->TabOrder(); });
+  return group;
+}
+
+void TZKTRadioButton::UpdateTabStops(const TWinControl* parent) {
+  const std::vector<TZKTRadioButton*> group = Group(parent);
+  const bool anyChecked =
+      std::any_of(group.begin(), group.end(), [](const TZKTRadioButton* radio) { return radio->checked_; });
+  for (TZKTRadioButton* radio : group) radio->SetTabStop(anyChecked ? radio->checked_ : radio == group.front());
+}
+
+void TZKTRadioButton::KeyDown(WORD& key, TShiftState shift) {
+  TZKTButtonControl::KeyDown(key, shift);
+  if (shift.Contains(ssAlt) || shift.Contains(ssCtrl)) return;
+  switch (key) {
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      MoveChoice(key == VK_RIGHT || key == VK_DOWN);
+      key = 0;
+      break;
+    case VK_SPACE:
+      if (!checked_ && CanModify()) SetChecked(true);
+      key = 0;
+      break;
+    default: break;
+  }
+}
+
+void TZKTRadioButton::MoveChoice(bool forward) {
+  const std::vector<TZKTRadioButton*> group = Group(Parent());
+  const auto here = std::find(group.begin(), group.end(), this);
+  if (here == group.end()) return;
+  const auto count = static_cast<std::ptrdiff_t>(group.size());
+  const std::ptrdiff_t at = here - group.begin();
+  for (std::ptrdiff_t step = 1; step < count; ++step) {
+    TZKTRadioButton* next = group[static_cast<std::size_t>(((at + (forward ? step : -step)) % count + count) % count)];
+    if (!next->CanFocus()) continue;
+    next->SetFocus();
+    if (next->Focused() && !next->checked_ && next->CanModify()) next->SetChecked(true);
+    return;
   }
 }

@@ -4,6 +4,7 @@
 // from an image list) and a caption laid out beside it.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ui/ZKT3DCaption.h"
 #include "ui/ZKTCustomPanel.h"
@@ -76,7 +77,6 @@ class TZKTButtonControl : public TZKTCustomPanel {
   void MouseDown(qf::TMouseButton button, qf::TShiftState shift, int x, int y) override;
   void MouseUp(qf::TMouseButton button, qf::TShiftState shift, int x, int y) override;
 
-  bool focusing_ = false;
   bool pressed_ = false;
 
  private:
@@ -98,17 +98,32 @@ class TZKTButtonControl : public TZKTCustomPanel {
   bool wasChecked_ = false;
 };
 
+// The radio buttons under one parent form a group, as desktop radio groups
+// do with the keyboard: only the checked one is a tab stop (the first in tab
+// order while none is), so Tab enters the group at its choice and never
+// changes it; the arrow keys move the choice and Space makes it, each
+// running OnClick like a click.
 class TZKTRadioButton : public TZKTButtonControl {
  public:
   explicit TZKTRadioButton(qf::TComponent* owner);
 
   bool Checked() const { return checked_; }
   bool GetChecked() const override { return checked_; }
+  // Unchecks the rest of the group; a check runs OnClick (not while loading).
   void SetChecked(bool value) override;
+  void SetParent(qf::TWinControl* parent) override;
+  void Loaded() override;
 
  protected:
-  void DoEnter() override;
+  void KeyDown(qf::WORD& key, qf::TShiftState shift) override;
 
  private:
+  // The group's radios under `parent`, in tab order.
+  static std::vector<TZKTRadioButton*> Group(const qf::TWinControl* parent);
+  static void UpdateTabStops(const qf::TWinControl* parent);
+  // The arrow keys: the choice goes to the next (or previous) radio of the
+  // group that can take the focus, round from the last to the first.
+  void MoveChoice(bool forward);
+
   bool checked_ = false;
 };

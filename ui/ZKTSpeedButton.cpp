@@ -130,7 +130,7 @@ void TZKTCustomSpeedButton::Paint() {
     canvas.Brush().SetColor(Color());
     canvas.FillRect(client);
   } else if (HasBackground()) {
-    DrawBackground(canvas, client, {Left(), Top()});
+    DrawBackground(canvas, client, {0, 0});  // its place in the parent's background comes from the offset
   }
   const std::uint8_t state = State();
   const bool over = state == kZKTStateMouseOver;

@@ -20,7 +20,7 @@ bool ZKTDrawBorder(TCanvas& canvas, TRect& rect, TZKTBorderStyle style, unsigned
     case lsRaisedExt:
       edge(BDR_RAISEDOUTER, BF_RECT | BF_SOFT | BF_ADJUST | e);
       edge(BDR_RAISEDINNER, BF_RIGHT | BF_BOTTOM | BF_ADJUST);
-      if (style == lsRaisedExt) --rect.top, --rect.left;
+      if (style == lsRaisedExt) ++rect.top, ++rect.left;
       break;
     case lsLoweredspb:
       edge(BDR_SUNKENOUTER, BF_RECT | BF_ADJUST | e);
@@ -37,8 +37,10 @@ bool ZKTDrawBorder(TCanvas& canvas, TRect& rect, TZKTBorderStyle style, unsigned
       edge(BDR_SUNKENOUTER, BF_RECT | BF_ADJUST | e);
       break;
     case lsWindowBorder:
+      // The outer ring's top and left are left out: on the button face they
+      // would be its own colour.
       edge(BDR_RAISEDOUTER, BF_RIGHT | BF_BOTTOM | BF_ADJUST | e);
-      --rect.top, --rect.left;
+      ++rect.top, ++rect.left;
       edge(BDR_RAISEDINNER, BF_RECT | BF_ADJUST | e);
       break;
     case lsSingleRaised: edge(BDR_RAISEDINNER, BF_RECT | BF_ADJUST | e); break;

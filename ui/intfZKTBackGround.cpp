@@ -1,27 +1,20 @@
 #include "ui/intfZKTBackGround.h"
 
+#include "platform/vcl/Forms.h"
 #include "ui/intfZKTBase.h"
 
 using qf::TComponent;
+using qf::TControl;
 using qf::TObject;
 
 namespace {
 
-IZKTControlPlace* PlaceOf(TObject* control) {
-  IZKTControlPlace* place = nullptr;
-  ZKTSupports(control, place);
-  return place;
+TControl* ParentOf(TComponent* control) {
+  auto* placed = dynamic_cast<TControl*>(control);
+  return placed ? placed->Parent() : nullptr;
 }
 
-TComponent* ParentOf(TObject* control) {
-  IZKTControlPlace* place = PlaceOf(control);
-  return place ? place->ParentControl() : nullptr;
-}
-
-bool IsForm(TComponent* component) {
-  IZKTControlPlace* place = PlaceOf(component);
-  return place && place->IsForm();
-}
+bool IsForm(TComponent* component) { return dynamic_cast<qf::TCustomForm*>(component) != nullptr; }
 
 }  // namespace
 
@@ -30,14 +23,15 @@ bool ZKTFindFormBackground(TComponent* form, IZKTBackground*& intf) {
   if (!form) return false;
   for (int i = 0; i < form->ComponentCount(); ++i) {
     TComponent* component = form->Components(i);
-    if (PlaceOf(component)) continue;  // a control
+    if (dynamic_cast<TControl*>(component)) continue;
     if (ZKTSupports(component, intf)) return true;
   }
+  intf = nullptr;
   return false;
 }
 
 qf::TBitmap* ZKTGetParentBackBitmap(TComponent* control) {
-  TComponent* parent = ParentOf(control);
+  TControl* parent = ParentOf(control);
   if (!parent) return nullptr;
   IZKTBackground* background = nullptr;
   if (IsForm(parent)) return ZKTFindFormBackground(parent, background) ? background->GetBackBitmap() : nullptr;
@@ -46,20 +40,20 @@ qf::TBitmap* ZKTGetParentBackBitmap(TComponent* control) {
 
 bool ZKTHasParentBackground(TComponent* control) {
   IZKTBackground* own = nullptr;
-  if (!ZKTSupports(control, own)) return false;
-  TComponent* parent = ParentOf(control);
+  if (!ZKTSupports(control, own) || !own->IsTransparent()) return false;
+  TControl* parent = ParentOf(control);
   if (!parent) return false;
   IZKTBackground* background = nullptr;
   if (IsForm(parent)) return ZKTFindFormBackground(parent, background) && background->HasBackground();
-  return ZKTSupports(parent, background) && own->IsTransparent() && background->HasBackground();
+  return ZKTSupports(parent, background) && background->HasBackground();
 }
 
 void ZKTGetParentBackOffset(TComponent* control, const qf::TPoint& point, qf::TPoint& offset) {
   offset = point;
-  IZKTControlPlace* place = PlaceOf(control);
-  TComponent* parent = place ? place->ParentControl() : nullptr;
+  auto* placed = dynamic_cast<TControl*>(control);
+  TControl* parent = placed ? placed->Parent() : nullptr;
   if (!parent) return;
-  const qf::TPoint origin{place->Left(), place->Top()};
+  const qf::TPoint origin{placed->Left(), placed->Top()};
   IZKTBackground* background = nullptr;
   if (IsForm(parent)) {
     if (ZKTFindFormBackground(parent, background)) {

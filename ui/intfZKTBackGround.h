@@ -1,11 +1,13 @@
 #pragma once
 // The parent-background protocol: a transparent control asks its parent for
 // the picture to draw behind itself. Controls that can give a background, or
-// want one, implement IZKTBackground. A form gets its background from a
-// non-visual component it owns, never from a control.
+// want one, implement IZKTBackground.
 //
-// The routines need to know of a control its parent, its place in the parent
-// and whether it is a form; controls answer through IZKTControlPlace.
+// A form (any TCustomForm) gets its background from the first non-visual
+// component it owns that implements the interface, never from a control: a
+// control on the form would ask the form in turn, and its bitmap lies in its
+// own coordinates, not the form's. A control takes a parent's background only
+// when it is transparent itself, on a form as on any other parent.
 #include "platform/rtl/Component.h"
 #include "platform/vcl/Graphics.h"
 
@@ -26,16 +28,6 @@ class IZKTBackground {
   virtual void BackgroundChanged() = 0;
   virtual qf::TObject* GetChildControl(int index) = 0;
   virtual int GetChildCount() = 0;
-};
-
-class IZKTControlPlace {
- public:
-  virtual ~IZKTControlPlace() = default;
-  // The parent control (a form is one), nil when there is none.
-  virtual qf::TComponent* ParentControl() const = 0;
-  virtual bool IsForm() const = 0;
-  virtual int Left() const = 0;
-  virtual int Top() const = 0;
 };
 
 // The first component the form owns that is not a control and supports

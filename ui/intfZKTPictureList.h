@@ -14,9 +14,11 @@ class IZKTPictureList {
   // Whether the item's pictures leave parts of what lies under them showing.
   virtual bool PictureTransparent(int listIndex) = 0;
   // Draws picture `imageIndex` of item `listIndex` into `rect` by the list's
-  // drawing flags (8 centre, 16 stretch, 32 tile, 64 transparent copy ...).
-  virtual void DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex,
-                           unsigned flags) = 0;
+  // drawing flags (8 centre, 16 stretch, 32 tile, 64 transparent copy ...)
+  // and answers where it went: the rectangle the picture covers (all of
+  // `rect` when tiled), empty when nothing was drawn.
+  virtual qf::TRect DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex,
+                                unsigned flags) = 0;
   // The colour of a pixel of a picture; clNone outside it.
   virtual qf::TColor PicturePixel(int listIndex, int imageIndex, int x, int y) = 0;
   // Whether item `listIndex` has picture `imageIndex`.

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/fonts/FontLimits.h"
+#include "platform/fonts/FontService.h"
 #include "platform/rtl/CodePages.h"
 
 namespace qf {
@@ -55,10 +56,12 @@ BYTE ResolveCharset(BYTE requested, const std::vector<BYTE>& charsets) {
 
 }  // namespace
 
-FontInstance::FontInstance(const LOGFONTW& request, std::shared_ptr<const FontFace> face, bool symbolFamily)
+FontInstance::FontInstance(const LOGFONTW& request, std::shared_ptr<const FontFace> face, bool symbolFamily,
+                           bool standIn)
     : request_(request),
       face_(std::move(face)),
-      charsets_(symbolFamily ? std::vector<BYTE>{SYMBOL_CHARSET} : face_->Charsets()) {
+      charsets_(symbolFamily ? std::vector<BYTE>{SYMBOL_CHARSET} : face_->Charsets()),
+      standIn_(standIn) {
   const FaceDesignMetrics& d = face_->Design();
   long long height = request_.lfHeight;
   long long ppem = 0;
@@ -155,15 +158,39 @@ unsigned FontInstance::GlyphIndex(char32_t ch) const {
   return glyph;
 }
 
+const FontInstance& FontInstance::ForCharacter(char32_t ch) const {
+  // Control characters are never drawn; no face is asked for them.
+  if (standIn_ || Symbol() || ch < 0x20 || (ch >= 0x7F && ch < 0xA0) || GlyphIndex(ch) != 0) return *this;
+  auto it = standIns_.find(ch);
+  if (it == standIns_.end()) {
+    if (standIns_.size() >= kMaxCachedStandIns) standIns_.clear();
+    it = standIns_.emplace(ch, FindStandInFont(*this, ch)).first;
+  }
+  return it->second ? *it->second : *this;
+}
+
+double FontInstance::Advance(char32_t ch, double emSize) const {
+  const FontInstance& font = ForCharacter(ch);
+  const FontFace& face = font.Face();
+  const int unitsPerEm = face.Design().unitsPerEm > 0 ? face.Design().unitsPerEm : 1000;
+  return face.AdvanceUnits(font.GlyphIndex(ch)) * (emSize / unitsPerEm);
+}
+
 int FontInstance::CharWidth(char32_t ch) const {
-  if (ch > 0xFFFF) return GlyphWidth(GlyphIndex(ch));
+  if (ch > 0xFFFF) {
+    const FontInstance& font = ForCharacter(ch);
+    return font.GlyphWidth(font.GlyphIndex(ch));
+  }
   std::unique_ptr<WidthPage>& page = widthPages_[ch >> 8];
   if (!page) {
     page = std::make_unique<WidthPage>();
     page->fill(kUnknownWidth);
   }
   int& width = (*page)[ch & 0xFF];
-  if (width == kUnknownWidth) width = GlyphWidth(GlyphIndex(ch));
+  if (width == kUnknownWidth) {
+    const FontInstance& font = ForCharacter(ch);
+    width = font.GlyphWidth(font.GlyphIndex(ch));
+  }
   return width;
 }
 

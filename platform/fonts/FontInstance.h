@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/fonts/FontFace.h"
@@ -28,7 +29,10 @@ class FontInstance {
  public:
   // `symbolFamily`: the request names a symbol family (see FontSubstitutes.h),
   // so the font has SYMBOL_CHARSET only, whatever its face claims.
-  FontInstance(const LOGFONTW& request, std::shared_ptr<const FontFace> face, bool symbolFamily = false);
+  // `standIn`: the font draws characters another font lacks (ForCharacter),
+  // and looks for no stand-ins of its own.
+  FontInstance(const LOGFONTW& request, std::shared_ptr<const FontFace> face, bool symbolFamily = false,
+               bool standIn = false);
   FontInstance(const FontInstance&) = delete;
   FontInstance& operator=(const FontInstance&) = delete;
 
@@ -60,12 +64,22 @@ class FontInstance {
   // Font units to pixels at this size, rounded half away from zero.
   int Scale(long long fontUnits) const;
 
-  // The glyph measured and to be drawn for a Unicode character: the face's,
-  // and for a symbol font also U+F020..U+F0FF as the byte codes they stand
-  // for, as text from the platform's symbol fonts arrives.
+  // The glyph of a Unicode character in this font's face (0 when the face
+  // lacks it): the face's, and for a symbol font also U+F020..U+F0FF as the
+  // byte codes they stand for, as text from the platform's symbol fonts
+  // arrives.
   unsigned GlyphIndex(char32_t ch) const;
-  // The advance in pixels of a Unicode character.
+  // The font that measures and draws a character: this one, or for a
+  // character its face lacks, a stand-in at the same pixel size and style
+  // from the first installed face that has it, in fontconfig's order of
+  // fallback for this face. Symbol fonts, control characters and stand-ins
+  // themselves have no stand-ins.
+  const FontInstance& ForCharacter(char32_t ch) const;
+  bool IsStandIn() const { return standIn_; }
+  // The advance in pixels of a Unicode character, from the font that draws it.
   int CharWidth(char32_t ch) const;
+  // The same unrounded, for an em of `emSize` (any unit).
+  double Advance(char32_t ch, double emSize) const;
   // The extent of UTF-16 text (surrogate pairs count as one character).
   SIZE TextExtent(std::u16string_view text) const;
   // The extent of a byte string in the code page of the font's charset (a
@@ -89,6 +103,7 @@ class FontInstance {
   int ppem_ = 16;
   bool simulatedBold_ = false;
   bool simulatedItalic_ = false;
+  bool standIn_ = false;
   TEXTMETRICW metrics_;
   OUTLINETEXTMETRICW outline_;
 
@@ -97,6 +112,8 @@ class FontInstance {
   using WidthPage = std::array<int, 256>;
   mutable std::array<std::unique_ptr<WidthPage>, 256> widthPages_;
   mutable std::unique_ptr<std::array<int, 256>> byteWidths_;
+  // Stand-ins found for characters the face lacks (null: none has them).
+  mutable std::unordered_map<char32_t, std::shared_ptr<const FontInstance>> standIns_;
 };
 
 }  // namespace qf

@@ -18,5 +18,8 @@ inline constexpr long kMaxPixelsPerEm = 16384;
 // Realised fonts and match results kept for reuse; past this the cache is
 // emptied (fonts still held by callers stay valid).
 inline constexpr std::size_t kMaxCachedFontInstances = 4096;
+// Characters a realised font remembers the stand-in font of (see
+// FontInstance::ForCharacter); past this it forgets them and looks again.
+inline constexpr std::size_t kMaxCachedStandIns = 4096;
 
 }  // namespace qf

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -79,15 +80,23 @@ struct RequestKey {
   friend bool operator==(const RequestKey& a, const RequestKey& b) {
     return std::memcmp(&a.font, &b.font, sizeof(LOGFONTW)) == 0;
   }
+  friend bool operator<(const RequestKey& a, const RequestKey& b) {
+    return std::memcmp(&a.font, &b.font, sizeof(LOGFONTW)) < 0;
+  }
 };
 static_assert(sizeof(LOGFONTW) == 5 * 4 + 8 + 2 * LF_FACESIZE, "LOGFONTW must have no padding to be hashed");
 
 struct RequestKeyHash {
+  // A word at a time: every text drawn asks for its font, so the hash is on
+  // the path of every character run.
   std::size_t operator()(const RequestKey& key) const {
-    unsigned char bytes[sizeof(LOGFONTW)];
-    std::memcpy(bytes, &key.font, sizeof bytes);
-    std::uint64_t hash = 1469598103934665603ull;
-    for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+    std::uint64_t words[(sizeof(LOGFONTW) + 7) / 8] = {};
+    std::memcpy(words, &key.font, sizeof(LOGFONTW));
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+    for (std::uint64_t word : words) {
+      hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+      hash ^= hash >> 29;
+    }
     return static_cast<std::size_t>(hash);
   }
 };
@@ -126,6 +135,10 @@ class FontService {
     static FontService service;
     return service;
   }
+  FontService() = default;
+  FontService(const FontService&) = delete;
+  FontService& operator=(const FontService&) = delete;
+  ~FontService();
 
   FontInstancePtr Create(const LOGFONTW& request);
   std::vector<BYTE> Charsets(std::u16string_view family);
@@ -135,6 +148,7 @@ class FontService {
   BOOL RemoveFile(const std::string& fileName);
   HANDLE AddMemory(const void* data, DWORD size, DWORD* fontsAdded);
   BOOL RemoveMemory(HANDLE fonts);
+  FontInstancePtr StandIn(const FontInstance& font, char32_t ch);
 
  private:
   enum class Source { None, Private, Installed, Listed, Substitute };
@@ -149,10 +163,24 @@ class FontService {
   std::shared_ptr<const FontFace> BestPrivate(const std::u16string& key, int weight, bool italic) const;
   std::shared_ptr<const FontFace> BestInstalled(const std::u16string& key, int weight, bool italic);
   Match FindFamily(std::u16string_view name, int weight, bool italic);
+  Match FindFamilyUncached(const std::u16string& key, int weight, bool italic);
   Match Resolve(const LOGFONTW& request);
+  // The fonts installed for the process changed: what was found may differ.
+  void ForgetMatches() {
+    instances_.clear();
+    families_.clear();
+  }
   int AddPrivate(std::shared_ptr<const std::vector<std::uint8_t>> data, std::string path);
+  // The installed fonts in fontconfig's order of fallback for a face's
+  // family and style, each that adds characters to those before it.
+  const FcFontSet* FallbackOrder(const std::u16string& family, int weight, bool italic);
 
   std::shared_ptr<FontLibrary> library_ = std::make_shared<FontLibrary>();
+  // The configuration the installed fonts were listed from, kept for the
+  // fallback orders.
+  FcConfig* config_ = nullptr;
+  std::map<std::tuple<std::u16string, int, bool>, FcFontSet*> fallbackOrders_;
+  std::map<std::pair<const FontFace*, RequestKey>, FontInstancePtr> standIns_;
   bool installedLoaded_ = false;
   std::unordered_map<std::u16string, std::vector<InstalledFace>> installed_;  // by family key
   std::vector<std::u16string> installedNames_;
@@ -160,6 +188,9 @@ class FontService {
   std::vector<PrivateFont> private_;  // in the order installed
   std::uint64_t nextPrivateId_ = 1;
   std::unordered_map<RequestKey, FontInstancePtr, RequestKeyHash> instances_;
+  // FindFamily's answers by family key, weight and style: every font a page
+  // selects asks, and the answer stays until the fonts change.
+  std::unordered_map<std::u16string, Match> families_;
 };
 
 // The installed fonts, listed once per process. Only the list is kept:
@@ -216,7 +247,71 @@ void FontService::LoadInstalled() {
   if (fonts != nullptr) FcFontSetDestroy(fonts);
   FcObjectSetDestroy(objects);
   FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
+  config_ = config;
+}
+
+FontService::~FontService() {
+  for (auto& [key, fonts] : fallbackOrders_)
+    if (fonts != nullptr) FcFontSetDestroy(fonts);
+  if (config_ != nullptr) FcConfigDestroy(config_);
+}
+
+const FcFontSet* FontService::FallbackOrder(const std::u16string& family, int weight, bool italic) {
+  LoadInstalled();
+  const auto key = std::make_tuple(FamilyKey(family), weight, italic);
+  if (auto it = fallbackOrders_.find(key); it != fallbackOrders_.end()) return it->second;
+  FcFontSet* fonts = nullptr;
+  if (config_ != nullptr) {
+    FcPattern* pattern = FcPatternCreate();
+    const std::string name = WideToUtf8(family);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(config_, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    fonts = FcFontSort(config_, pattern, FcTrue, nullptr, &result);
+    FcPatternDestroy(pattern);
+  }
+  fallbackOrders_.emplace(key, fonts);
+  return fonts;
+}
+
+FontInstancePtr FontService::StandIn(const FontInstance& font, char32_t ch) {
+  const FontFace& own = font.Face();
+  const FaceDesignMetrics& design = own.Design();
+  const FcFontSet* fonts = FallbackOrder(own.FamilyName(), design.weight, design.italic);
+  for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
+    FcPattern* candidate = fonts->fonts[i];
+    FcCharSet* characters = nullptr;
+    FcChar8* file = nullptr;
+    FcBool outline = FcFalse;
+    if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &characters) != FcResultMatch ||
+        !FcCharSetHasChar(characters, ch) || FcPatternGetString(candidate, FC_FILE, 0, &file) != FcResultMatch ||
+        FcPatternGetBool(candidate, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) {
+      continue;
+    }
+    InstalledFace installed;
+    installed.path = reinterpret_cast<const char*>(file);
+    int index = 0;
+    FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
+    installed.index = index;
+    std::shared_ptr<const FontFace> face = InstalledFaceFile(installed);
+    if (!face || face.get() == &own || face->GlyphIndex(ch) == 0) continue;
+    // The same size in pixels per em and the same style, in the stand-in's face.
+    LOGFONTW request = font.LogFont();
+    request.lfHeight = -font.PixelsPerEm();
+    std::fill(std::begin(request.lfFaceName), std::end(request.lfFaceName), u'\0');
+    const std::u16string& family = face->FamilyName();
+    std::copy_n(family.begin(), std::min<std::size_t>(family.size(), LF_FACESIZE - 1), request.lfFaceName);
+    const auto key = std::make_pair(face.get(), MakeKey(request));
+    if (auto it = standIns_.find(key); it != standIns_.end()) return it->second;
+    if (standIns_.size() >= kMaxCachedFontInstances) standIns_.clear();
+    auto standIn = std::make_shared<const FontInstance>(request, face, false, true);
+    standIns_.emplace(key, standIn);
+    return standIn;
+  }
+  return nullptr;
 }
 
 std::shared_ptr<const FontFace> FontService::InstalledFaceFile(const InstalledFace& candidate) {
@@ -266,6 +361,17 @@ FontService::Match FontService::FindFamily(std::u16string_view name, int weight,
   LoadInstalled();
   const std::u16string key = FamilyKey(name);
   if (key.empty()) return {};
+  std::u16string cacheKey = key;
+  cacheKey += static_cast<char16_t>(weight);
+  cacheKey += italic ? u'i' : u'r';
+  if (auto found = families_.find(cacheKey); found != families_.end()) return found->second;
+  Match match = FindFamilyUncached(key, weight, italic);
+  if (families_.size() >= kMaxCachedFontInstances) families_.clear();
+  families_.emplace(std::move(cacheKey), match);
+  return match;
+}
+
+FontService::Match FontService::FindFamilyUncached(const std::u16string& key, int weight, bool italic) {
   if (auto face = BestPrivate(key, weight, italic)) return {face, Source::Private};
   // The table comes before the installed families: a document measures the
   // same on every machine with the same stand-ins, whatever else is installed.
@@ -360,7 +466,7 @@ int FontService::AddPrivate(std::shared_ptr<const std::vector<std::uint8_t>> dat
   }
   const int added = static_cast<int>(font.faces.size());
   private_.push_back(std::move(font));
-  instances_.clear();
+  ForgetMatches();
   return added;
 }
 
@@ -384,7 +490,7 @@ BOOL FontService::RemoveFile(const std::string& fileName) {
     if (it->path.empty() || it->path != key) continue;
     if (--it->references == 0) {
       private_.erase(it);
-      instances_.clear();
+      ForgetMatches();
     }
     return 1;
   }
@@ -406,7 +512,7 @@ BOOL FontService::RemoveMemory(HANDLE fonts) {
   for (auto it = private_.begin(); it != private_.end(); ++it) {
     if (it->id == id && it->path.empty()) {
       private_.erase(it);
-      instances_.clear();
+      ForgetMatches();
       return 1;
     }
   }
@@ -416,6 +522,7 @@ BOOL FontService::RemoveMemory(HANDLE fonts) {
 }  // namespace
 
 FontInstancePtr CreateFontInstance(const LOGFONTW& request) { return FontService::Get().Create(request); }
+FontInstancePtr FindStandInFont(const FontInstance& font, char32_t ch) { return FontService::Get().StandIn(font, ch); }
 
 LOGFONTW LogFontAToW(const LOGFONTA& request) {
   LOGFONTW font;

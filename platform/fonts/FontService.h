@@ -4,6 +4,12 @@
 // offers, and fonts installed for this process only. Everything works without
 // a display, at the fixed 96 dpi of the screen.
 //
+// Characters a face lacks. Text is measured and drawn character by
+// character: a character the realised font's face has no glyph for is taken
+// from a stand-in font (FontInstance::ForCharacter), the first installed face
+// in fontconfig's fallback order for that face that has it, at the same pixel
+// size. Only characters the face lacks change; symbol fonts have no stand-ins.
+//
 // Matching. A request's face name is looked up, without regard to case, among
 // (1) the fonts installed for this process (the latest installed wins a tie),
 // (2) the substitution table of FontSubstitutes.h, which sends the families
@@ -53,6 +59,10 @@ using FontInstancePtr = std::shared_ptr<const FontInstance>;
 FontInstancePtr CreateFontInstance(const LOGFONTW& request);
 // The same request with its face name converted from the ANSI code page.
 LOGFONTW LogFontAToW(const LOGFONTA& request);
+// A font at `font`'s pixel size and style from the first installed face, in
+// fontconfig's order of fallback for `font`'s face, that has a glyph for
+// `ch`; null when none has. What FontInstance::ForCharacter stands in with.
+FontInstancePtr FindStandInFont(const FontInstance& font, char32_t ch);
 
 // The charsets of the family's regular face (FontFace::Charsets), as the
 // platform's family enumeration reports them for one face name; empty for a

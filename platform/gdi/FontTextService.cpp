@@ -2,6 +2,8 @@
 
 #include <cairo-ft.h>
 
+#include <algorithm>
+
 #include "platform/rtl/Exceptions.h"
 
 namespace qf {
@@ -71,26 +73,38 @@ bool FontTextService::GetAdvances(const LOGFONTW& font, std::u16string_view text
   return true;
 }
 
-bool FontTextService::GetGlyphs(const LOGFONTW& font, std::u16string_view text, std::vector<unsigned>& glyphs) {
+bool FontTextService::GetGlyphs(const LOGFONTW& font, std::u16string_view text, GdiGlyphs& result) {
   FontInstancePtr instance = Realise(font);
   if (!instance) return false;
-  glyphs.assign(text.size(), 0);
-  ForEachCharacter(text, [&](char32_t ch, std::size_t at) { glyphs[at] = instance->GlyphIndex(ch); });
+  // The fonts that draw the text, the font itself first.
+  std::vector<const FontInstance*> fonts{instance.get()};
+  result.glyphs.assign(text.size(), 0);
+  result.faceOf.assign(text.size(), 0);
+  ForEachCharacter(text, [&](char32_t ch, std::size_t at) {
+    const FontInstance& drawing = instance->ForCharacter(ch);
+    const auto found = std::find(fonts.begin(), fonts.end(), &drawing);
+    result.faceOf[at] = static_cast<std::size_t>(found - fonts.begin());
+    if (found == fonts.end()) fonts.push_back(&drawing);
+    result.glyphs[at] = drawing.GlyphIndex(ch);
+  });
+  for (const FontInstance* drawing : fonts) {
+    GdiGlyphFace face;
+    if (!MakeGlyphFace(*drawing, face)) return false;
+    result.faces.push_back(face);
+  }
   return true;
 }
 
-bool FontTextService::GetGlyphFace(const LOGFONTW& font, GdiGlyphFace& result) {
-  FontInstancePtr instance = Realise(font);
-  if (!instance) return false;
+bool FontTextService::MakeGlyphFace(const FontInstance& instance, GdiGlyphFace& result) {
   // Cairo hands out the same face for the same FreeType face while it lives,
   // so every size and style of a face shares one.
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(instance->FtFace(), 0);
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(instance.FtFace(), 0);
   if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(face);
     return false;
   }
   if (!cairo_font_face_get_user_data(face, &kFaceHoldKey)) {
-    auto* hold = new std::shared_ptr<const FontFace>(instance->SharedFace());
+    auto* hold = new std::shared_ptr<const FontFace>(instance.SharedFace());
     if (cairo_font_face_set_user_data(face, &kFaceHoldKey, hold, ReleaseFaceHold) != CAIRO_STATUS_SUCCESS) {
       delete hold;
       cairo_font_face_destroy(face);
@@ -98,9 +112,9 @@ bool FontTextService::GetGlyphFace(const LOGFONTW& font, GdiGlyphFace& result) {
     }
   }
   result.face = face;
-  result.pixelsPerEm = instance->PixelsPerEm();
-  result.embolden = instance->SimulatedBold();
-  result.slant = instance->SimulatedItalic();
+  result.pixelsPerEm = instance.PixelsPerEm();
+  result.embolden = instance.SimulatedBold();
+  result.slant = instance.SimulatedItalic();
   return true;
 }
 

@@ -111,8 +111,12 @@ class RasterDC : public DeviceContext {
                     const Paint& paint, bool winding);
   void StrokePathWith(RasterDrawing& drawing, const std::function<void(cairo_t*)>& build, const DRect& bounds,
                       bool closedShape);
-  // Text inside a path bracket: the glyphs' outlines join the path instead of being drawn.
-  void AddGlyphOutlinesToPath(const std::function<void(cairo_t*)>& setUpText, const std::vector<cairo_glyph_t>& placed);
+  // Text inside a path bracket: the glyphs' outlines join the path instead of
+  // being drawn. `setUpText` moves a context into text space, `useFace` sets
+  // one face's font; `placed` holds the glyphs of each face.
+  void AddGlyphOutlinesToPath(const std::function<void(cairo_t*)>& setUpText,
+                              const std::function<void(cairo_t*, std::size_t)>& useFace,
+                              const std::vector<std::vector<cairo_glyph_t>>& placed);
   BOOL DrawRectShape(int left, int top, int right, int bottom, int kind, int cw, int ch);
   BOOL DrawArcShape(int kind, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye);
   void PaintRectsWithBrush(const std::vector<RECT>& deviceRects, BrushObject* brush, DWORD rop);

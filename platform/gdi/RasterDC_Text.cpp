@@ -23,17 +23,6 @@ constexpr double kMaxCachedGlyphEm = 256;
 const double kSlant = std::tan(12 * M_PI / 180);
 constexpr double kEmboldenPerEm = 1.0 / 24;
 
-class FaceReference {
- public:
-  explicit FaceReference(cairo_font_face_t* face) : face_(face) {}
-  ~FaceReference() { cairo_font_face_destroy(face_); }
-  FaceReference(const FaceReference&) = delete;
-  FaceReference& operator=(const FaceReference&) = delete;
-
- private:
-  cairo_font_face_t* face_;
-};
-
 void SetSource(cairo_t* cr, COLORREF color) {
   cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
 }
@@ -69,14 +58,13 @@ BOOL RasterDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u1
   const LOGFONTW font = DeviceFont();
   TEXTMETRICW tm;
   OUTLINETEXTMETRICW otm;
-  std::vector<unsigned> glyphs;
+  GdiGlyphs glyphs;
   std::vector<int> advances;
-  GdiGlyphFace face;
   if (!service->GetTextMetrics(font, tm) || !service->GetOutlineTextMetrics(font, otm) ||
       !service->GetGlyphs(font, text, glyphs) || !service->GetAdvances(font, text, advances) ||
-      glyphs.size() != text.size() || advances.size() != text.size() || !service->GetGlyphFace(font, face))
+      glyphs.glyphs.size() != text.size() || glyphs.faceOf.size() != text.size() || advances.size() != text.size() ||
+      glyphs.faces.empty())
     return FALSE;
-  FaceReference faceReference(face.face);
 
   // Pen steps in device pixels: the caller's Dx (logical units; with
   // ETO_PDY pairs of x and y) or the font's advances plus the character extra.
@@ -112,29 +100,33 @@ BOOL RasterDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u1
   else if (v == TA_BOTTOM)
     offsetY = -tm.tmDescent;
 
-  const double em = face.pixelsPerEm;
+  const double em = glyphs.faces.front().pixelsPerEm;
   // Text space: origin at the reference point, turned counter-clockwise by the
   // escapement, moved to the baseline start.
   auto setUpText = [&](cairo_t* cr) {
     cairo_translate(cr, origin.x, origin.y);
     cairo_rotate(cr, -static_cast<double>(font.lfEscapement) * M_PI / 1800.0);
     cairo_translate(cr, offsetX, offsetY);
+  };
+  auto useFace = [&](cairo_t* cr, std::size_t index) {
+    const GdiGlyphFace& face = glyphs.faces[index];
     cairo_set_font_face(cr, face.face);
     cairo_matrix_t fontMatrix;
-    cairo_matrix_init(&fontMatrix, em, 0, face.slant ? -em * kSlant : 0, em, 0, 0);
+    cairo_matrix_init(&fontMatrix, face.pixelsPerEm, 0, face.slant ? -face.pixelsPerEm * kSlant : 0, face.pixelsPerEm,
+                      0, 0);
     cairo_set_font_matrix(cr, &fontMatrix);
   };
-  std::vector<cairo_glyph_t> placed;
-  placed.reserve(text.size());
+  // The glyphs of each face, at their pen positions.
+  std::vector<std::vector<cairo_glyph_t>> placed(glyphs.faces.size());
   double penX = 0, penY = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!IsLowSurrogateAfterHigh(text, i)) placed.push_back({glyphs[i], penX, penY});
+    if (!IsLowSurrogateAfterHigh(text, i) && glyphs.faceOf[i] < placed.size())
+      placed[glyphs.faceOf[i]].push_back({glyphs.glyphs[i], penX, penY});
     penX += stepX[i];
     penY -= stepY[i];  // a positive y step moves up the page
   }
-  const int count = static_cast<int>(placed.size());
   if (pathOpen_) {
-    AddGlyphOutlinesToPath(setUpText, placed);
+    AddGlyphOutlinesToPath(setUpText, useFace, placed);
     return TRUE;
   }
 
@@ -159,18 +151,24 @@ BOOL RasterDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u1
   cairo_font_options_destroy(fontOptions);
 
   SetSource(cr, state_.textColor);
-  if (face.embolden || em > kMaxCachedGlyphEm) {
-    cairo_glyph_path(cr, placed.data(), count);
-    if (face.embolden) {
-      cairo_fill_preserve(cr);
-      cairo_set_line_width(cr, em * kEmboldenPerEm);
-      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-      cairo_stroke(cr);
+  for (std::size_t f = 0; f < placed.size(); ++f) {
+    if (placed[f].empty()) continue;
+    const GdiGlyphFace& face = glyphs.faces[f];
+    useFace(cr, f);
+    const int count = static_cast<int>(placed[f].size());
+    if (face.embolden || face.pixelsPerEm > kMaxCachedGlyphEm) {
+      cairo_glyph_path(cr, placed[f].data(), count);
+      if (face.embolden) {
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, face.pixelsPerEm * kEmboldenPerEm);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+      } else {
+        cairo_fill(cr);
+      }
     } else {
-      cairo_fill(cr);
+      cairo_show_glyphs(cr, placed[f].data(), count);
     }
-  } else {
-    cairo_show_glyphs(cr, placed.data(), count);
   }
 
   // Decorations where the face puts them (positions are the tops of the
@@ -197,12 +195,19 @@ BOOL RasterDC::ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u1
 }
 
 void RasterDC::AddGlyphOutlinesToPath(const std::function<void(cairo_t*)>& setUpText,
-                                      const std::vector<cairo_glyph_t>& placed) {
-  // The outlines in device pixels, read back from a scratch context with no transformation of its own.
-  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+                                      const std::function<void(cairo_t*, std::size_t)>& useFace,
+                                      const std::vector<std::vector<cairo_glyph_t>>& placed) {
+  // The outlines in device pixels, read back from a scratch context with no
+  // transformation of its own. Its surface is unbounded: on a bounded one
+  // cairo leaves out the glyphs that lie beyond its edges.
+  cairo_surface_t* scratch = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
   cairo_t* cr = cairo_create(scratch);
   setUpText(cr);
-  cairo_glyph_path(cr, placed.data(), static_cast<int>(placed.size()));
+  for (std::size_t f = 0; f < placed.size(); ++f) {
+    if (placed[f].empty()) continue;
+    useFace(cr, f);
+    cairo_glyph_path(cr, placed[f].data(), static_cast<int>(placed[f].size()));
+  }
   cairo_identity_matrix(cr);
   cairo_path_t* outline = cairo_copy_path(cr);
   for (int i = 0; outline->status == CAIRO_STATUS_SUCCESS && i < outline->num_data;

@@ -9,6 +9,7 @@
 // service may be registered in its place; with none (null registered),
 // measuring fails (the calls return FALSE) and raster text draws nothing,
 // while recording text into a metafile still works.
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -18,9 +19,9 @@ typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace qf {
 
-// How a raster DC draws the glyphs of a font.
+// How a raster DC draws the glyphs of one face.
 struct GdiGlyphFace {
-  // A reference the caller owns: cairo_font_face_destroy when done.
+  // A reference, released by the GdiGlyphs that holds the face.
   cairo_font_face_t* face = nullptr;
   // The em height in device pixels the glyphs are drawn at.
   double pixelsPerEm = 0;
@@ -29,18 +30,35 @@ struct GdiGlyphFace {
   bool slant = false;
 };
 
+// The glyphs that draw UTF-16 text in a font. A character the font's face
+// lacks is drawn from the face of a stand-in font that has it, so the text
+// may take its glyphs from several faces.
+struct GdiGlyphs {
+  GdiGlyphs() = default;
+  ~GdiGlyphs();
+  GdiGlyphs(const GdiGlyphs&) = delete;
+  GdiGlyphs& operator=(const GdiGlyphs&) = delete;
+
+  // Per UTF-16 unit: the glyph index (0 for the second unit of a surrogate
+  // pair, and for a character no face has) and the index in `faces` of the
+  // face it is drawn from.
+  std::vector<unsigned> glyphs;
+  std::vector<std::size_t> faceOf;
+  // The font's own face first, then the stand-ins' faces the text needs.
+  std::vector<GdiGlyphFace> faces;
+};
+
 class GdiTextService {
  public:
   virtual ~GdiTextService() = default;
 
   virtual bool GetTextMetrics(const LOGFONTW& font, TEXTMETRICW& metrics) = 0;
   virtual bool GetOutlineTextMetrics(const LOGFONTW& font, OUTLINETEXTMETRICW& metrics) = 0;
-  // One advance per UTF-16 unit (0 for the second unit of a surrogate pair).
+  // One advance per UTF-16 unit (0 for the second unit of a surrogate pair),
+  // each from the face that draws the character.
   virtual bool GetAdvances(const LOGFONTW& font, std::u16string_view text, std::vector<int>& advances) = 0;
-  // The glyph index of each UTF-16 unit (0 for the second unit of a pair,
-  // and for characters the face lacks).
-  virtual bool GetGlyphs(const LOGFONTW& font, std::u16string_view text, std::vector<unsigned>& glyphs) = 0;
-  virtual bool GetGlyphFace(const LOGFONTW& font, GdiGlyphFace& face) = 0;
+  // The glyphs of the text and the faces they are drawn from.
+  virtual bool GetGlyphs(const LOGFONTW& font, std::u16string_view text, GdiGlyphs& glyphs) = 0;
 };
 
 // Registers the service (null removes it). The service outlives its use.

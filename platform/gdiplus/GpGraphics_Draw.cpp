@@ -205,7 +205,7 @@ Status GdipDrawDriverString(GpGraphics* graphics, const WCHAR* text, INT length,
         const bool pair =
             ch >= 0xD800 && ch < 0xDC00 && i + 1 < chars.size() && chars[i + 1] >= 0xDC00 && chars[i + 1] < 0xE000;
         if (pair) ch = 0x10000 + ((ch - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
-        own[i] = instance.Face().AdvanceUnits(instance.GlyphIndex(ch)) * scale;
+        own[i] = instance.Advance(ch, em);
         if (pair) ++i;
       }
     } catch (const Exception&) {

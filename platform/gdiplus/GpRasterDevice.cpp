@@ -177,27 +177,25 @@ void RasterDevice::Text(const DeviceText& text, const RenderQuality& quality) {
   GdiTextService* service = GetGdiTextService();
   if (!service) return;
   const LOGFONTW font = text.face->LogFont(text.style, std::max<LONG>(1, RoundCoord(emDevice)));
-  std::vector<unsigned> glyphs;
-  GdiGlyphFace face;
-  if (!service->GetGlyphs(font, text.text, glyphs) || glyphs.size() != text.text.size() ||
-      !service->GetGlyphFace(font, face))
+  GdiGlyphs glyphs;
+  if (!service->GetGlyphs(font, text.text, glyphs) || glyphs.glyphs.size() != text.text.size() ||
+      glyphs.faceOf.size() != text.text.size())
     return;
   CairoOnDc c(dc_);
   cairo_t* cr = c.Context();
-  if (!cr) {
-    cairo_font_face_destroy(face.face);
-    return;
-  }
-  cairo_set_font_face(cr, face.face);
-  cairo_font_face_destroy(face.face);  // the context holds it now
-  // Glyphs are drawn in text space scaled to the em, then mapped like the text.
-  cairo_matrix_t em, slant, linear, fontMatrix;
-  cairo_matrix_init_scale(&em, text.emSize, text.emSize);
-  cairo_matrix_init(&slant, 1, 0, face.slant ? -kSlant : 0, 1, 0, 0);
-  cairo_matrix_init(&linear, m.m11, m.m12, m.m21, m.m22, 0, 0);
-  cairo_matrix_multiply(&fontMatrix, &slant, &em);
-  cairo_matrix_multiply(&fontMatrix, &fontMatrix, &linear);
-  cairo_set_font_matrix(cr, &fontMatrix);
+  if (!cr) return;
+  // Glyphs are drawn in text space scaled to the em, then mapped like the
+  // text; a stand-in face for characters the font lacks is drawn the same way.
+  auto useFace = [&](const GdiGlyphFace& face) {
+    cairo_set_font_face(cr, face.face);
+    cairo_matrix_t em, slant, linear, fontMatrix;
+    cairo_matrix_init_scale(&em, text.emSize, text.emSize);
+    cairo_matrix_init(&slant, 1, 0, face.slant ? -kSlant : 0, 1, 0, 0);
+    cairo_matrix_init(&linear, m.m11, m.m12, m.m21, m.m22, 0, 0);
+    cairo_matrix_multiply(&fontMatrix, &slant, &em);
+    cairo_matrix_multiply(&fontMatrix, &fontMatrix, &linear);
+    cairo_set_font_matrix(cr, &fontMatrix);
+  };
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, quality.textAntialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -205,30 +203,37 @@ void RasterDevice::Text(const DeviceText& text, const RenderQuality& quality) {
   cairo_set_font_options(cr, options);
   cairo_font_options_destroy(options);
 
-  std::vector<cairo_glyph_t> placed;
+  std::vector<std::vector<cairo_glyph_t>> placed(glyphs.faces.size());
   double x = 0;
   for (std::size_t i = 0; i < text.text.size(); ++i) {
     const bool trailing = i > 0 && text.text[i] >= 0xDC00 && text.text[i] < 0xE000 && text.text[i - 1] >= 0xD800 &&
                           text.text[i - 1] < 0xDC00;
     const DPoint at = m.Apply(x, text.ascent);
     // Glyphs far off the surface are left out: cairo's coordinates end not far beyond it.
-    if (!trailing && std::fabs(at.x) < kDeviceLimit && std::fabs(at.y) < kDeviceLimit)
-      placed.push_back({glyphs[i], at.x + quality.pixelOffset, at.y + quality.pixelOffset});
+    if (!trailing && std::fabs(at.x) < kDeviceLimit && std::fabs(at.y) < kDeviceLimit &&
+        glyphs.faceOf[i] < placed.size())
+      placed[glyphs.faceOf[i]].push_back({glyphs.glyphs[i], at.x + quality.pixelOffset, at.y + quality.pixelOffset});
     x += text.advances[i];
   }
   SetColor(cr, text.color);
-  if (face.embolden || emDevice > kMaxCachedGlyphEm) {
-    cairo_glyph_path(cr, placed.data(), static_cast<int>(placed.size()));
-    if (face.embolden) {
-      cairo_fill_preserve(cr);
-      cairo_set_line_width(cr, emDevice * kEmboldenPerEm);
-      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-      cairo_stroke(cr);
+  for (std::size_t f = 0; f < placed.size(); ++f) {
+    if (placed[f].empty()) continue;
+    const GdiGlyphFace& face = glyphs.faces[f];
+    useFace(face);
+    const int count = static_cast<int>(placed[f].size());
+    if (face.embolden || emDevice > kMaxCachedGlyphEm) {
+      cairo_glyph_path(cr, placed[f].data(), count);
+      if (face.embolden) {
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, emDevice * kEmboldenPerEm);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+      } else {
+        cairo_fill(cr);
+      }
     } else {
-      cairo_fill(cr);
+      cairo_show_glyphs(cr, placed[f].data(), count);
     }
-  } else {
-    cairo_show_glyphs(cr, placed.data(), static_cast<int>(placed.size()));
   }
 
   // Underline and strike-out where the face puts them.

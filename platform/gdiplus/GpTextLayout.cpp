@@ -64,7 +64,7 @@ TextLayout LayoutText(std::u16string_view text, const GpFont& font, double emSiz
       char32_t ch = line.text[i];
       if (IsHigh(line.text[i]) && i + 1 < line.text.size() && IsLow(line.text[i + 1]))
         ch = 0x10000 + ((ch - 0xD800) << 10) + (line.text[i + 1] - 0xDC00);
-      line.advances[i] = instance.Face().AdvanceUnits(instance.GlyphIndex(ch)) * scale;
+      line.advances[i] = instance.Advance(ch, emSize);
       line.width += line.advances[i];
       if (ch > 0xFFFF) ++i;
     }

@@ -98,6 +98,12 @@ UINT VirtualKey(guint keyval) {
   return r != row.end() ? r->second : 0;
 }
 
+// The modifiers an event's state says are held.
+unsigned Modifiers(guint state) {
+  return ((state & GDK_SHIFT_MASK) ? kModShift : 0u) | ((state & GDK_CONTROL_MASK) ? kModControl : 0u) |
+         ((state & GDK_MOD1_MASK) ? kModAlt : 0u);
+}
+
 const char* CursorName(std::uintptr_t shape) {
   switch (shape) {
     case 32513: return "text";
@@ -166,7 +172,8 @@ class GtkBackend : public Backend {
     g_signal_connect(n->window, "key-release-event", G_CALLBACK(OnKey), raw);
     g_signal_connect(n->window, "delete-event", G_CALLBACK(OnDelete), raw);
     g_signal_connect(n->window, "configure-event", G_CALLBACK(OnConfigure), raw);
-    g_signal_connect(n->window, "focus-in-event", G_CALLBACK(OnFocusIn), raw);
+    g_signal_connect(n->window, "focus-in-event", G_CALLBACK(OnFocus), raw);
+    g_signal_connect(n->window, "focus-out-event", G_CALLBACK(OnFocus), raw);
     natives_[top] = std::move(n);
   }
 
@@ -379,6 +386,7 @@ class GtkBackend : public Backend {
     InputEvent e;
     e.kind = InputKind::MouseMove;
     e.pt = {static_cast<LONG>(ev->x), static_cast<LONG>(ev->y)};
+    e.modifiers = Modifiers(ev->state);
     Queue(e, static_cast<Native*>(data));
     return TRUE;
   }
@@ -391,6 +399,7 @@ class GtkBackend : public Backend {
     e.kind = ev->type == GDK_BUTTON_PRESS ? InputKind::ButtonDown : InputKind::ButtonUp;
     e.pt = {static_cast<LONG>(ev->x), static_cast<LONG>(ev->y)};
     e.button = static_cast<int>(ev->button);
+    e.modifiers = Modifiers(ev->state);
     Queue(e, static_cast<Native*>(data));
     return TRUE;
   }
@@ -399,6 +408,7 @@ class GtkBackend : public Backend {
     InputEvent e;
     e.kind = InputKind::Wheel;
     e.pt = {static_cast<LONG>(ev->x), static_cast<LONG>(ev->y)};
+    e.modifiers = Modifiers(ev->state);
     if (ev->direction == GDK_SCROLL_UP)
       e.wheelDelta = 1;
     else if (ev->direction == GDK_SCROLL_DOWN)
@@ -422,6 +432,7 @@ class GtkBackend : public Backend {
     e.kind = ev->type == GDK_KEY_PRESS ? InputKind::KeyDown : InputKind::KeyUp;
     e.vk = VirtualKey(ev->keyval);
     e.ch = gdk_keyval_to_unicode(ev->keyval);
+    e.modifiers = Modifiers(ev->state);
     if (!e.vk) {
       if (!e.ch) return TRUE;
       e.vk = 0xE5;  // a key with no virtual key of its own: its character still arrives
@@ -453,10 +464,10 @@ class GtkBackend : public Backend {
     return FALSE;
   }
 
-  static gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
+  static gboolean OnFocus(GtkWidget*, GdkEventFocus* ev, gpointer data) {
     InputEvent e;
     e.kind = InputKind::Focus;
-    e.active = true;
+    e.active = ev->in != 0;
     Queue(e, static_cast<Native*>(data));
     return FALSE;
   }

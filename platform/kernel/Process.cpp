@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <chrono>
 
 namespace qf {
 
@@ -14,7 +15,18 @@ unsigned errorMode = 0;
 
 }  // namespace
 
-void EmptyWorkingSet() { malloc_trim(0); }
+void EmptyWorkingSet() {
+  // Trimming walks the whole heap and hands back pages that the next page of
+  // a conversion faults in again; asked for after every page and status
+  // message, it costs more than a page of text takes to convert. A few times
+  // a second keeps the footprint as small.
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point last{};
+  const Clock::time_point now = Clock::now();
+  if (last != Clock::time_point{} && now - last < std::chrono::milliseconds(250)) return;
+  last = now;
+  malloc_trim(0);
+}
 
 void* GetCurrentProcess() { return &processToken; }
 

@@ -4,9 +4,9 @@
 
 namespace qf {
 
-// Gives the memory the process has freed back to the system; the wizard
-// calls it after loading, after every page and at every status message so
-// that a long conversion keeps a small footprint.
+// Gives the memory the process has freed back to the system, at most a few
+// times a second; the wizard calls it after loading, after every page and at
+// every status message so that a long conversion keeps a small footprint.
 void EmptyWorkingSet();
 
 // Priority classes, as the scheduling priority ("nice" value) they become.

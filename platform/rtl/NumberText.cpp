@@ -103,6 +103,28 @@ int StrToIntDef(std::string_view text, int fallback) {
 }
 
 bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& settings) {
+  // The common spelling, digits with a "." (a PDF content stream is mostly
+  // such numbers), is read in place: optional "-", digits and at most one
+  // "." with a digit somewhere, nothing else.
+  if (settings.DecimalSeparator == '.' && !text.empty() && text.size() < 32) {
+    std::size_t digits = 0, points = 0, i = text[0] == '-' ? 1 : 0;
+    for (std::size_t j = i; j < text.size(); ++j) {
+      if (text[j] >= '0' && text[j] <= '9')
+        ++digits;
+      else if (text[j] == '.')
+        ++points;
+      else
+        digits = points = text.size();  // anything else: the general way below
+    }
+    if (digits > 0 && digits < text.size() && points <= 1) {
+      double parsed = 0;
+      auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+      if (error == std::errc() && ptr == text.data() + text.size()) {
+        value = parsed;
+        return true;
+      }
+    }
+  }
   std::size_t begin = 0, end = text.size();
   while (begin < end && text[begin] == ' ') ++begin;
   while (end > begin && text[end - 1] == ' ') --end;

@@ -54,6 +54,9 @@ struct TopLevelInfo {
 
 enum class InputKind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Close, Leave, Moved, Resized, Focus };
 
+// The modifier keys an input event says are held.
+enum InputModifier : unsigned { kModShift = 1, kModControl = 2, kModAlt = 4 };
+
 struct InputEvent {
   InputKind kind = InputKind::MouseMove;
   HWND window = nullptr;  // the top-level window it happened in
@@ -64,6 +67,11 @@ struct InputEvent {
   DWORD ch = 0;           // the character the key makes (Unicode), 0 for none
   RECT rect{};            // Moved / Resized: the new outer rectangle, screen coordinates
   bool active = false;    // Focus: gained (true) or lost
+  // Keys and mouse: the InputModifier bits held as the window system made
+  // the event (before a key event's own key), when it says. They stand over
+  // the key state the presses and releases seen so far left, which misses a
+  // release the window manager took (Alt+Tab).
+  std::optional<unsigned> modifiers;
 };
 
 class Backend {

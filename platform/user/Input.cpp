@@ -37,6 +37,42 @@ void SetKeyBoth(UINT vk, bool down) {
 
 bool Down(UINT vk) { return (S().keyState[vk] & 0x80) != 0; }
 
+// The modifiers as the event says they are held, over what the presses and
+// releases seen so far say: a release another program took (the window
+// manager's Alt+Tab, or its Alt+F4) must not leave a key held for good.
+void TakeModifiers(const InputEvent& e) {
+  if (!e.modifiers) return;
+  static constexpr struct {
+    unsigned bit;
+    UINT generic, left, right;
+  } kModifiers[] = {{kModShift, VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+                    {kModControl, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+                    {kModAlt, VK_MENU, VK_LMENU, VK_RMENU}};
+  for (const auto& m : kModifiers) {
+    const bool held = (*e.modifiers & m.bit) != 0;
+    if (held == Down(m.generic)) continue;
+    if (held) {
+      SetKeyBoth(m.generic, true);
+    } else {
+      SetKeyBoth(m.left, false);
+      SetKeyBoth(m.right, false);
+      SetKeyBoth(m.generic, false);
+    }
+  }
+}
+
+// Keys released while the focus is in another program are never seen here:
+// all keys count as up when the program loses the focus. The mouse buttons
+// stay, since a capture still brings their release.
+void ReleaseKeys() {
+  State& s = S();
+  for (UINT vk = 0; vk <= 0xFF; ++vk) {
+    if (vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON) continue;
+    s.keyState[vk] &= 0x01;
+    s.asyncKeyState[vk] &= 0x01;
+  }
+}
+
 WPARAM MouseKeys() {
   WPARAM k = 0;
   if (Down(VK_LBUTTON)) k |= MK_LBUTTON;
@@ -119,6 +155,7 @@ void RouteMouse(const InputEvent& e) {
   if (!top || !top->IsTopLevel()) return;
   POINT screen{top->rect.left + e.pt.x, top->rect.top + e.pt.y};
   s.cursorPos = screen;
+  TakeModifiers(e);
   bool isDown = e.kind == InputKind::ButtonDown, isUp = e.kind == InputKind::ButtonUp;
   if (isDown || isUp) SetKeyBoth(ButtonVk(e.button), isDown);
 
@@ -187,6 +224,7 @@ DWORD CharFor(const InputEvent& e) {
 
 void RouteKey(const InputEvent& e) {
   bool down = e.kind == InputKind::KeyDown;
+  TakeModifiers(e);
   bool wasDown = (S().asyncKeyState[e.vk & 0xFF] & 0x80) != 0;
   SetKeyBoth(e.vk, down);
   HWND target = GetFocus();
@@ -221,7 +259,8 @@ void RouteWindowEvent(const InputEvent& e) {
       return;
     case InputKind::Focus:
       // Another of our windows brought forward by the window manager; losing
-      // the focus to another program changes nothing here.
+      // the focus to another program keeps the active window as it is.
+      if (!e.active) ReleaseKeys();
       if (e.active && top->Enabled() && GetActiveWindow() != e.window) ActivateWindow(e.window, WA_ACTIVE);
       return;
     case InputKind::Leave:

@@ -47,6 +47,10 @@ class TLabel : public TGraphicControl {
   bool transparent_ = false;
 };
 
+// The room an edit leaves between its frame and its text, at either end;
+// the library's self-drawn edits keep the same.
+inline constexpr int kEditTextMargin = 2;
+
 // A single-line edit drawn by itself: typing, Backspace and Delete, the
 // arrows, Home and End (with Shift to select), the mouse to place the caret
 // and drag a selection, and the clipboard (Ctrl+C/X/V, Ctrl+Insert,

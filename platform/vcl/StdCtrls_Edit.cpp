@@ -13,8 +13,7 @@ namespace qf {
 
 namespace {
 
-// Room between the frame and the text.
-constexpr int kMargin = 2;
+constexpr int kMargin = kEditTextMargin;
 // More text than this is not taken: a single line never needs it, and a
 // pasted flood must not make every keystroke measure megabytes.
 constexpr std::size_t kMaxLength = 32767;

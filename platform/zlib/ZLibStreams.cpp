@@ -138,22 +138,21 @@ std::int64_t TDecompressionStream::Read(void* buffer, std::int64_t count) {
   auto* out = static_cast<std::uint8_t*>(buffer);
   std::int64_t done = 0;
   while (done < count && !ended_) {
-    if (z_->z.avail_in == 0) {
-      if (sourceDone_) break;
+    if (z_->z.avail_in == 0 && !sourceDone_) {
       std::int64_t got = other_.Read(buffer_.data(), static_cast<std::int64_t>(buffer_.size()));
       if (got <= 0) {
-        // The source ended inside the zlib stream: what was inflated stands.
         sourceDone_ = true;
-        break;
+      } else {
+        z_->z.next_in = buffer_.data();
+        z_->z.avail_in = static_cast<uInt>(got);
       }
-      z_->z.next_in = buffer_.data();
-      z_->z.avail_in = static_cast<uInt>(got);
     }
     std::int64_t slice = std::min(count - done, kMaxSlice);
     z_->z.next_out = out + done;
     z_->z.avail_out = static_cast<uInt>(slice);
     int code = inflate(&z_->z, Z_NO_FLUSH);
-    done += slice - static_cast<std::int64_t>(z_->z.avail_out);
+    const std::int64_t produced = slice - static_cast<std::int64_t>(z_->z.avail_out);
+    done += produced;
     if (code == Z_STREAM_END) {
       ended_ = true;
     } else if (code == Z_NEED_DICT) {
@@ -161,6 +160,10 @@ std::int64_t TDecompressionStream::Read(void* buffer, std::int64_t count) {
     } else if (code != Z_OK && code != Z_BUF_ERROR) {
       throw EDecompressionError(ZLibMessage(code, z_->z));
     }
+    // The source ended inside the zlib stream: once zlib has given what it
+    // still held (a small read leaves some of it inside), what was inflated
+    // stands.
+    if (sourceDone_ && z_->z.avail_in == 0 && produced == 0) break;
   }
   return done;
 }

@@ -18,6 +18,7 @@
 
 #include "app/qfdMain.h"
 #include "tests/app/RoadCases.h"
+#include "tests/pdf/PdfBuilder.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -81,6 +82,42 @@ TEST(ConversionRoadLoad, RefusesWhatIsNotAPdfFile) {
   EXPECT_FALSE(LoadConversionDocument(document, folder.Write("not.pdf", "plain text, no PDF header")));
   EXPECT_FALSE(LoadConversionDocument(document, folder.File("missing.pdf")));
   EXPECT_FALSE(warnings.empty());
+}
+
+// What a page loses is told with its place in the whole document (each
+// page is drawn as page 1 of what is left), and with the object it comes
+// from; the road goes on with the next page.
+TEST(ConversionRoadFailures, WhatAPageLosesIsToldWithItsPage) {
+  const std::string damaged = "\x78\x9C damaged";
+  testpdf::PdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
+  const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] ";
+  pdf.Object(3, page + "/Contents 6 0 R >>");
+  pdf.Object(4, page + "/Contents 6 0 R /Resources << /XObject << /Im0 7 0 R >> >> >>");
+  pdf.Object(5, page + "/Contents 8 0 R >>");
+  pdf.Stream(6, "", "0 0 10 10 re f /Im0 Do");
+  pdf.Stream(7,
+             "/Type /XObject /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceGray "
+             "/Filter /FlateDecode",
+             damaged);
+  pdf.Stream(8, "/Filter /FlateDecode", damaged);
+  pdf.XRefTable("/Size 9 /Root 1 0 R");
+  qf::testutil::TempFolder folder("qf-road");
+  TkqPDFDocument document(nullptr);
+  TkqRTFEngine engine(nullptr);
+  SetUpConversionEngine(engine);
+  ApplyConversionOptions(engine, TqfdConversionOptions{});
+  std::vector<std::string> warnings;
+  document.OnWarning = [&](TkqCustomPDFDocument*, const std::string& warning) { warnings.push_back(warning); };
+  ASSERT_TRUE(LoadConversionDocument(document, folder.Write("lossy.pdf", pdf.str())));
+  const TqfdConversionResult result = ConvertDocument(engine, document, folder.File("out.rtf"));
+  EXPECT_EQ(result.Pages, 3);
+  EXPECT_EQ(result.FailedPages, 1);
+  EXPECT_EQ(result.Failures.Text(), "1 image");
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0].rfind("Page 2: Image object 7: ", 0), 0u) << warnings[0];
+  EXPECT_EQ(warnings[1].rfind("Page 3: Page content object 8: ", 0), 0u) << warnings[1];
 }
 
 }  // namespace

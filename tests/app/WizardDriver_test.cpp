@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/qfdAbout.h"
+#include "app/qfdPassword.h"
 #include "app/qfdSave.h"
 #include "platform/kernel/Files.h"
 #include "platform/rtl/FileNames.h"
@@ -389,6 +390,25 @@ TEST_F(CopyRetries, AskForANewNameUpToThreeTimes) {
       EXPECT_FALSE(qf::FileExists(folder->File("cancelled.doc"))) << "Cancel writes nothing";
     }
     form->btnNewConv->Click();
+  }
+}
+
+// Every line of the small dialogs ends inside them, as far from the right
+// edge as their controls start from the left.
+TEST_F(WizardTest, TheDialogsTextsEndInsideThem) {
+  TfmSave save(form);
+  TfmPass pass(form);
+  TfmAbout about(form);
+  for (qf::TForm* dialog : std::vector<qf::TForm*>{&save, &pass, &about}) {
+    dialog->Show();
+    Pump();
+    for (int i = 0; i < dialog->ComponentCount(); ++i) {
+      auto* label = dynamic_cast<qf::TLabel*>(dialog->Components(i));
+      if (label == nullptr || !label->Visible()) continue;
+      const qf::TPoint end = dialog->ScreenToClient(label->ClientToScreen({label->Width(), 0}));
+      EXPECT_LE(end.x, dialog->ClientWidth() - 8) << dialog->Name() << "." << label->Name();
+    }
+    dialog->Hide();
   }
 }
 

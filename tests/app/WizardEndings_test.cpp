@@ -1,5 +1,5 @@
 // How a conversion runs and ends: the result page of a conversion that lost
-// pages, and the process priority chosen while it runs.
+// pages, and the process priority chosen while it runs, by mouse or keys.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -45,14 +45,22 @@ TEST_F(WizardTest, AConversionThatLostPagesSaysHowManyOnTheResultPage) {
 // its conversion on.
 int Nice() { return getpriority(PRIO_PROCESS, 0); }
 
-TEST_F(WizardTest, ThePriorityRadiosActAtOnceWhileAConversionRuns) {
-  const int before = Nice();
-  if (before != qf::kNormalPriorityNice) GTEST_SKIP() << "the tests run at another priority than normal";
-  struct Restore {
-    int nice;
-    ~Restore() { setpriority(PRIO_PROCESS, 0, nice); }
-  } restore{before};
+// The wizard at normal priority, which it is put back to after the test.
+class WizardPriority : public WizardTest {
+ protected:
+  void SetUp() override {
+    WizardTest::SetUp();
+    before_ = Nice();
+    if (before_ != qf::kNormalPriorityNice) GTEST_SKIP() << "the tests run at another priority than normal";
+  }
+  void TearDown() override {
+    setpriority(PRIO_PROCESS, 0, before_);
+    WizardTest::TearDown();
+  }
+  int before_ = 0;
+};
 
+TEST_F(WizardPriority, ThePriorityRadiosActAtOnceWhileAConversionRuns) {
   // High on the first page, Normal again on the second: each acts inside
   // the message pump of the running conversion, and the checked radio tells
   // what the system allowed (raising needs a privilege ordinary users lack).
@@ -84,6 +92,41 @@ TEST_F(WizardTest, ThePriorityRadiosActAtOnceWhileAConversionRuns) {
   EXPECT_EQ(normalNice, qf::kNormalPriorityNice);
   EXPECT_FALSE(form->rbCPUPriHigh->Checked());
   EXPECT_EQ(form->lblDoneInfo->Caption(), "The PDF file was successfully converted and saved.");
+}
+
+// Tab onto the priority radios reaches Normal and leaves High alone; an
+// arrow to High runs its handler, so the radio says what is in force.
+TEST_F(WizardPriority, APriorityChosenByKeyboardIsThePriorityInForce) {
+  bool pressed = false, highAfterTab = true, highShown = false, normalShown = false;
+  int niceAfterArrow = 0;
+  // The keys as the focused radio receives them, inside the pump of the
+  // running conversion.
+  auto press = [&](qf::UINT vk) {
+    TZKTRadioButton* focused = form->rbCPUPriHigh->Focused() ? form->rbCPUPriHigh : form->rbCPUPriNormal;
+    focused->Perform(qf::WM_KEYDOWN, vk, 0);
+    focused->Perform(qf::WM_KEYUP, vk, 0);
+  };
+  session->Backend().SetPumpHook([&](int) {
+    if (pressed || !form->LoopActive() || form->PagesDone < 1) return;
+    pressed = true;
+    form->rbCPUPriNormal->SetFocus();
+    press(qf::VK_TAB);
+    highAfterTab = form->rbCPUPriHigh->Checked();
+    press(qf::VK_RIGHT);
+    highShown = form->rbCPUPriHigh->Checked();
+    normalShown = form->rbCPUPriNormal->Checked();
+    niceAfterArrow = Nice();
+  });
+  ChoosePdf(folder->Write("three.pdf", PagesPdf(3)));
+  ChooseOutput(folder->File("three.doc"));
+  StartConversion(1);
+  session->Backend().SetPumpHook(nullptr);
+  ASSERT_TRUE(pressed);
+  EXPECT_FALSE(highAfterTab) << "Tab changed the priority radio";
+  // Raising needs a privilege ordinary users lack; either way the radio and
+  // the priority agree.
+  EXPECT_EQ(highShown, niceAfterArrow == qf::kHighPriorityNice);
+  EXPECT_NE(highShown, normalShown);
 }
 
 }  // namespace

@@ -47,11 +47,11 @@ inline const std::set<std::string>& WriterWords() {
       "dpfillfgcg", "dpfillfgcb", "dpfillbgcr", "dpfillbgcg", "dpfillbgcb", "dpfillpat",
       // paragraphs, text boxes, tables, bookmarks and tab lines
       "ql", "qr", "qc", "qj", "fi", "li", "ri", "sb", "slmult", "brsp", "brdrnone", "shp", "shpinst", "shpleft",
-      "shptop", "shpright", "shpbottom", "shpfhdr", "shpbxcolumn", "shpbxignore", "shpbypara", "shpwr", "shpwrk",
-      "shpfblwtxt", "sp", "sn", "sv", "shptxt", "ltrpar", "plain", "dptxbx", "dptxbxmar", "dptxbxtext", "trowd",
-      "trgaph", "trqc", "trql", "trkeep", "trrh", "clbrdrl", "clbrdrt", "clbrdrr", "clbrdrb", "clshdng", "clbghoriz",
-      "clbgvert", "clbgfdiag", "clbgbdiag", "clbgcross", "clbgdcross", "clcfpat", "clcbpat", "clvertalc", "cellx",
-      "intbl", "cell", "row", "bkmkstart", "bkmkend", "keep", "keepn", "tqr"};
+      "shptop", "shpright", "shpbottom", "shpfhdr", "shpbxpage", "shpbxignore", "shpbypage", "shpbyignore", "shpwr",
+      "shpwrk", "shpfblwtxt", "sp", "sn", "sv", "shptxt", "ltrpar", "plain", "dptxbx", "dptxbxmar", "dptxbxtext",
+      "trowd", "trgaph", "trleft", "trqc", "trql", "trkeep", "trrh", "clbrdrl", "clbrdrt", "clbrdrr", "clbrdrb",
+      "clshdng", "clbghoriz", "clbgvert", "clbgfdiag", "clbgbdiag", "clbgcross", "clbgdcross", "clcfpat", "clcbpat",
+      "clvertalc", "cellx", "intbl", "cell", "row", "bkmkstart", "bkmkend", "keep", "keepn", "tqr"};
   return words;
 }
 
@@ -148,7 +148,8 @@ inline std::set<std::string> UnknownWords(const Parsed& parsed) {
 }
 
 // The visible text as UTF-8: destinations (tables, information, field
-// instructions, headers and footers unless asked for) are skipped.
+// instructions, shape properties, headers and footers unless asked for) are
+// skipped; the text of a shape is shown, as readers that know shapes do.
 inline std::string VisibleText(std::string_view rtf, bool withHeaders = false) {
   const Parsed parsed = Tokenize(rtf);
   std::u16string text;
@@ -181,9 +182,12 @@ inline std::string VisibleText(std::string_view rtf, bool withHeaders = false) {
         }
         break;
       case Token::Word: {
-        static const std::set<std::string> kDestinations = {"fonttbl", "colortbl", "info", "fldinst", "pict"};
+        static const std::set<std::string> kDestinations = {"fonttbl", "colortbl", "info", "fldinst", "pict", "sp"};
         if (kDestinations.count(t.word) || (!withHeaders && (t.word == "header" || t.word == "footer"))) {
           hidden.back() = true;
+        } else if (t.word == "shpinst") {
+          // Marked ignorable for readers without shapes.
+          hidden.back() = hidden[hidden.size() - 2];
         } else if (hidden.back()) {
         } else if (t.word == "u") {
           text += static_cast<char16_t>(static_cast<std::uint16_t>(t.param));

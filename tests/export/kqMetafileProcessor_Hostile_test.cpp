@@ -189,6 +189,51 @@ TEST_F(MetafileHostile, SkippedRecordsAreCountedAndTold) {
   EXPECT_EQ(told[0], "Page 1: metafile record 1 (type 14) skipped: size 6 is no record size");
 }
 
+// A picture record whose picture does not decode, and a metafile the
+// platform cannot read at all (its page stays empty), are counted and told
+// with the page and, for the record, its index and type.
+TEST_F(MetafileHostile, PicturesAndMetafilesThatCannotBeReadAreTold) {
+  std::vector<std::string> told;
+  engine_.OnErrorMessage = [&](TkqCustomDocumentEngine*, qf::Exception& e) { told.push_back(e.Message()); };
+  EmfWriter emf;
+  emf.Words(qf::EMR_SETBKMODE, {1});
+  // A JPEG picture whose data is no JPEG image.
+  qf::EMRSTRETCHDIBITS r{};
+  r.offBmiSrc = sizeof r;
+  r.cbBmiSrc = sizeof(qf::BITMAPINFOHEADER);
+  r.offBitsSrc = sizeof r + sizeof(qf::BITMAPINFOHEADER);
+  r.cbBitsSrc = 8;
+  r.dwRop = qf::SRCCOPY;
+  r.cxDest = r.cyDest = r.cxSrc = r.cySrc = 10;
+  std::vector<std::uint8_t> body(reinterpret_cast<const std::uint8_t*>(&r) + 8,
+                                 reinterpret_cast<const std::uint8_t*>(&r) + sizeof r);
+  qf::BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = h.biHeight = 10;
+  h.biPlanes = 1;
+  h.biCompression = qf::BI_JPEG;
+  h.biSizeImage = 8;
+  Put(body, h);
+  body.resize(body.size() + 8, 0x55);
+  emf.Body(qf::EMR_STRETCHDIBITS, body);
+  ProcessUnchecked(emf);
+  EXPECT_EQ(engine_.ImageList()->Count(), 0);
+  EXPECT_EQ(engine_.Failures.Text(), "1 record");
+  EXPECT_EQ(told, std::vector<std::string>{"Page 1: metafile record 2 (type 81) skipped: its picture does not decode"});
+
+  // A metafile whose handle no longer names one.
+  told.clear();
+  std::unique_ptr<qf::TMetafile> metafile = mftest::ToMetafile(EmfWriter().Bytes());
+  ASSERT_FALSE(metafile->Empty());
+  qf::DeleteEnhMetaFile(metafile->Handle());
+  const int items = Items().Count();
+  processor_ = std::make_unique<TkqMetafileProcessor>(engine_);
+  processor_->Process(*metafile, 0, 0);
+  EXPECT_EQ(Items().Count(), items);
+  EXPECT_EQ(engine_.Failures.Text(), "1 record, 1 page");
+  EXPECT_EQ(told, std::vector<std::string>{"Page 1: metafile refused: no data"});
+}
+
 TEST_F(MetafileHostile, ExtremeTransformsGiveFiniteCoordinates) {
   EmfWriter emf;
   emf.Struct(qf::EMR_SETWORLDTRANSFORM, qf::EMRXFORM{{}, qf::XFORM{FLT_MAX, 0, 0, FLT_MAX, FLT_MAX, -FLT_MAX}});

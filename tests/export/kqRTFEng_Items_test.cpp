@@ -115,20 +115,35 @@ TEST(RTFItems, TextBoxOfPlainTextIsADrawingObject) {
               std::string::npos)
         << object;
     EXPECT_EQ(Count(rtf, "\\shp"), 0);
+    // A paragraph of its own holds the object on its page.
+    EXPECT_NE(rtf.find("\\dpfillpat1 }}{\\pard\\plain\\fs2\\sl-20\\slmult0\\par}"), std::string::npos) << rtf;
   }
 }
 
-TEST(RTFItems, TextBoxWithUnicodeIsAShape) {
+TEST(RTFItems, TextBoxWithUnicodeIsAShapeOnThePage) {
   ItemDocument doc;
+  doc.engine.Frame().SetPixelInsets({2, 4, 6, 8});
   doc.engine.TextBox({10, 20, 110, 220}, u"\u0416uk", haLeft, vaTop);
   const std::string rtf = doc.End();
   ExpectWellFormed(rtf);
-  EXPECT_NE(rtf.find("{\\shp{\\*\\shpinst\\shpleft1650\\shptop1800\\shpright3150\\shpbottom4800\\shpfhdr0"),
+  // Placed on the page, not below the paragraph it belongs to, with its
+  // text as far from its edges as the frame says (in EMU).
+  EXPECT_NE(rtf.find("{\\shp{\\*\\shpinst\\shpleft1650\\shptop1800\\shpright3150\\shpbottom4800\\shpfhdr0"
+                     "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0"
+                     "{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}"),
             std::string::npos)
       << rtf;
-  EXPECT_NE(rtf.find("{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fLayoutInCell}{\\sv 1}}"), std::string::npos);
-  EXPECT_NE(rtf.find("{\\pard\\ql\\f0\\cf1\\fs20 \\u1046?uk\\par}}}\\par}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fLayoutInCell}{\\sv 1}}"
+                     "{\\sp{\\sn dxTextLeft}{\\sv 19050}}{\\sp{\\sn dyTextTop}{\\sv 38100}}"
+                     "{\\sp{\\sn dxTextRight}{\\sv 57150}}{\\sp{\\sn dyTextBottom}{\\sv 76200}}"),
+            std::string::npos)
+      << rtf;
+  EXPECT_NE(rtf.find("{\\shptxt \\ltrpar \\pard\\plain{\\pard\\ql\\f0\\cf1\\fs20 \\u1046?uk\\par}}}}"
+                     "{\\pard\\plain\\fs2\\sl-20\\slmult0\\par}"),
+            std::string::npos)
+      << rtf;
   EXPECT_EQ(Count(rtf, "\\dptxbx"), 0);
+  EXPECT_EQ(rtfreader::VisibleText(rtf), "\xD0\x96uk\n\n\n");
 }
 
 // A table of three columns, 40 pixels a row, whose rows do not fit on one
@@ -176,15 +191,36 @@ TEST(RTFItems, TableSplitOverPagesKeepsItsCellsInOrder) {
   const std::string first = doc.Page(rtf, 1), second = doc.Page(rtf, 2);
   EXPECT_EQ(Count(first, "{\\row}"), 7);
   EXPECT_EQ(Count(second, "{\\row}"), 3);
-  EXPECT_NE(first.find("\\pard\\intbl\\pvpg\\phpg\\posx1800\\posy1650"), std::string::npos) << first;
-  EXPECT_NE(second.find("\\pard\\intbl\\pvpg\\phpg\\posx1800\\posy1500"), std::string::npos) << second;
+  // Each part is a box on its page, as wide as the columns and as high as
+  // its rows, that grows with rows a reader makes taller; the rows start at
+  // its left edge.
+  EXPECT_EQ(first.rfind("{\\shp{\\*\\shpinst\\shpleft1800\\shptop1650\\shpright6300\\shpbottom5850\\shpfhdr0"
+                        "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore",
+                        0),
+            0u)
+      << first;
+  EXPECT_EQ(second.rfind("{\\shp{\\*\\shpinst\\shpleft1800\\shptop1500\\shpright6300\\shpbottom3300\\shpfhdr0", 0), 0u)
+      << second;
+  for (const std::string& part : {first, second}) {
+    EXPECT_NE(part.find("{\\sp{\\sn shapeType}{\\sv 202}}{\\sp{\\sn fFilled}{\\sv 0}}{\\sp{\\sn fLine}{\\sv 0}}"),
+              std::string::npos);
+    EXPECT_NE(part.find("{\\sp{\\sn fFitShapeToText}{\\sv 1}}{\\shptxt \\pard\\trowd\\trgaph50\\trleft0\\trql\\trkeep"),
+              std::string::npos)
+        << part;
+    // The part ends in a paragraph inside the box and one that holds the
+    // box on its page, before the page break.
+    EXPECT_TRUE(
+        part.ends_with("{\\row}\\pard\\plain\\fs2\\sl-20\\slmult0\\par}}}{\\pard\\plain\\fs2\\sl-20\\slmult0\\par}"))
+        << part;
+  }
   EXPECT_EQ(Count(rtf, "\\trql\\trkeep\\trrh600"), 10);
+  EXPECT_EQ(Count(rtf, "\\posx"), 0);
   EXPECT_EQ(Count(rtf, "\\trqc"), 0);
   EXPECT_EQ(Count(first, "\\cellx1500 "), 7);
   EXPECT_EQ(Count(first, "\\cellx4500 "), 7);
 }
 
-TEST(RTFItems, TableOnOnePageIsCentredAndTakesWhatOnCellDrawSays) {
+TEST(RTFItems, TableOnOnePageTakesWhatOnCellDrawSays) {
   ItemDocument doc;
   doc.engine.OnCellDraw = [](TkqCustomDocumentEngine*, int row, int column, qf::TPen&, qf::TBrush& brush,
                              qf::TFont& font, TkqFrame& frame, TkqHAlignment& align) {
@@ -205,7 +241,8 @@ TEST(RTFItems, TableOnOnePageIsCentredAndTakesWhatOnCellDrawSays) {
   doc.engine.EndTable();
   const std::string rtf = doc.End();
   ExpectWellFormed(rtf);
-  EXPECT_EQ(Count(rtf, "\\trqc\\trrh450"), 2);
+  EXPECT_EQ(Count(rtf, "\\pard\\trowd\\trgaph50\\trleft0\\trql\\trrh450"), 2);
+  EXPECT_EQ(Count(rtf, "\\trkeep"), 0);
   const std::string second = rtf.substr(rtf.find("{\\row}") + 6);
   EXPECT_NE(second.find("\\clbrdrl\\brdrs\\brdrw15\\brdrcf1\\clbrdrt\\brdrnone"), std::string::npos) << second;
   EXPECT_NE(second.find("\\clcbpat3\\clvertalc\\cellx1200 "), std::string::npos) << second;
@@ -235,10 +272,16 @@ TEST(RTFItems, BookmarkNamesCannotBreakTheFile) {
       continue;
     }
     const std::string name = c.written;
-    EXPECT_NE(rtf.find("{\\*\\bkmkstart " + name +
-                       "}\\plain\\pvpg\\phpg\\posy3000\\posx1500\\absw0\\absh0{\\*\\bkmkend " + name + "}"),
+    // At its place on the page, in a box that shows nothing.
+    EXPECT_NE(rtf.find("{\\shp{\\*\\shpinst\\shpleft1500\\shptop3000\\shpright1515\\shpbottom3015\\shpfhdr0"
+                       "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore"),
               std::string::npos)
         << rtf;
+    EXPECT_NE(rtf.find("{\\sp{\\sn shapeType}{\\sv 202}}{\\sp{\\sn fFilled}{\\sv 0}}{\\sp{\\sn fLine}{\\sv 0}}"),
+              std::string::npos);
+    EXPECT_NE(rtf.find("{\\shptxt {\\*\\bkmkstart " + name + "}{\\*\\bkmkend " + name + "}}}}"), std::string::npos)
+        << rtf;
+    EXPECT_EQ(Count(rtf, "\\absw"), 0);
   }
 }
 
@@ -263,11 +306,14 @@ TEST(RTFItems, TabLineStopsAccumulateTheColumns) {
     const char* text;
   } cases[] = {
       // The first column starts at the margin: its cell needs no tab.
-      {"at the margin", 100, {{100, false}, {50, true}, {80, false}}, "\\tqr\\tx2250\\tx2250", "a\\tab b\\tab c"},
+      // A column that starts where a right-aligned one ends has its stop a
+      // twip further on: two stops at one place are one to readers.
+      {"at the margin", 100, {{100, false}, {50, true}, {80, false}}, "\\tqr\\tx2250\\tx2251", "a\\tab b\\tab c"},
       {"indented", 120, {{100, false}, {50, false}}, "\\tx300\\tx1800", "\\tab a\\tab b"},
-      {"first column right-aligned", 100, {{60, true}, {40, false}}, "\\tqr\\tx900\\tx900", "\\tab a\\tab b"},
+      {"first column right-aligned", 100, {{60, true}, {40, false}}, "\\tqr\\tx900\\tx901", "\\tab a\\tab b"},
+      {"two right-aligned columns", 100, {{60, true}, {40, true}}, "\\tqr\\tx900\\tqr\\tx1500", "\\tab a\\tab b"},
       // Widths that make no sense do not send the stops back.
-      {"hostile widths", 100, {{-50, false}, {kNaN, true}, {20, false}}, "\\tqr\\tx0\\tx0", "a\\tab b\\tab c"},
+      {"hostile widths", 100, {{-50, false}, {kNaN, true}, {20, false}}, "\\tqr\\tx0\\tx1", "a\\tab b\\tab c"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

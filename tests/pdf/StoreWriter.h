@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "pdf/kqCstPDFDoc.h"
 #include "pdf/kqUtils.h"
@@ -26,7 +27,9 @@ class StoreWriter {
 
   std::string Write() {
     std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    std::map<std::int32_t, std::int64_t> offsets;
+    // Where each object starts and its generation, for its cross-reference
+    // entry.
+    std::map<std::int32_t, std::pair<std::int64_t, std::uint16_t>> offsets;
     std::int32_t highest = 0;
     for (int i = 0; i < doc_.ObjectStore->Count(); ++i)
       highest = std::max(highest, doc_.ObjectStore->GetObject(i)->ObjectNumber);
@@ -39,13 +42,13 @@ class StoreWriter {
       if (obj->DocNumber != doc_.DocNumber || offsets.count(obj->ObjectNumber) || Skipped(obj->Obj())) continue;
       number_ = obj->ObjectNumber;
       generation_ = obj->Generation;
-      offsets[obj->ObjectNumber] = static_cast<std::int64_t>(out.size());
+      offsets[obj->ObjectNumber] = {static_cast<std::int64_t>(out.size()), obj->Generation};
       out += std::to_string(obj->ObjectNumber) + " " + std::to_string(obj->Generation) + " obj\n";
       out += Value(obj->Obj()) + "\nendobj\n";
     }
-    offsets[catalog] = static_cast<std::int64_t>(out.size());
+    offsets[catalog] = {static_cast<std::int64_t>(out.size()), 0};
     out += std::to_string(catalog) + " 0 obj\n<< /Type /Catalog /Pages " + parent_ + " >>\nendobj\n";
-    offsets[tree] = static_cast<std::int64_t>(out.size());
+    offsets[tree] = {static_cast<std::int64_t>(out.size()), 0};
     out += std::to_string(tree) + " 0 obj\n<< /Type /Pages /Kids [" + kids + "] /Count " +
            std::to_string(doc_.PageCount()) + " >>\nendobj\n";
     highest = tree;
@@ -57,7 +60,8 @@ class StoreWriter {
       if (at == offsets.end())
         std::snprintf(line, sizeof line, "%010d %05d f\r\n", 0, 0);
       else
-        std::snprintf(line, sizeof line, "%010lld %05d n\r\n", static_cast<long long>(at->second), 0);
+        std::snprintf(line, sizeof line, "%010lld %05d n\r\n", static_cast<long long>(at->second.first),
+                      at->second.second);
       out += line;
     }
     out += "trailer\n<< /Size " + std::to_string(highest + 1) + " /Root " + std::to_string(catalog) + " 0 R";

@@ -51,8 +51,10 @@ std::string Document(const std::string& extra, const std::vector<std::pair<int, 
 // An object stream holding `members` (number, text), and a cross-reference
 // stream that places them in it; the catalog (1), page tree (2) and page (3)
 // are plain objects. `dictExtra` overrides the object stream's entries.
+// `zeros` zero bytes after the members make it a decompression bomb behind
+// two Flate layers.
 std::string WithObjectStream(const std::vector<std::pair<int, std::string>>& members, const std::string& dictExtra,
-                             const std::string& catalogExtra = "") {
+                             const std::string& catalogExtra = "", std::size_t zeros = 0) {
   PdfBuilder pdf("%PDF-1.5\n");
   testpdf::MinimalDocument(pdf, catalogExtra);
   std::string header, body;
@@ -62,8 +64,8 @@ std::string WithObjectStream(const std::vector<std::pair<int, std::string>>& mem
   }
   pdf.Stream(4,
              "/Type /ObjStm /N " + std::to_string(members.size()) + " /First " + std::to_string(header.size()) +
-                 " /Filter /FlateDecode " + dictExtra,
-             Deflate(header + body));
+                 (zeros ? " /Filter [/FlateDecode /FlateDecode] " : " /Filter /FlateDecode ") + dictExtra,
+             zeros ? qf::testutil::ZerosDeflatedTwice(zeros, header + body) : Deflate(header + body));
   std::string rows = Field(0, 1) + Field(0, 4) + Field(255, 1);
   for (int n = 1; n <= 4; ++n) rows += Field(1, 1) + Field(pdf.Offset(n), 4) + Field(0, 1);
   int index = 0;
@@ -222,19 +224,23 @@ std::vector<Case> HostileCases() {
     pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Deep " + std::string(100000, '[') + " >>");
     pdf.Object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
     pdf.XRefTable("/Size 3 /Root 1 0 R");
-    cases.push_back({"deep nesting", pdf.str(), "error: Error reading PDF array (nested too deeply)"});
+    cases.push_back({"deep nesting", pdf.str(),
+                     "error: Error reading PDF array (nested too deeply) (object 1 at offset " +
+                         std::to_string(pdf.Offset(1)) + ")"});
   }
   {
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<< /A ";
+    // Errors name the object and where the file holds it.
     cases.push_back({"deeply nested dictionaries", Document("/Deep " + deep),
-                     "error: Error reading PDF dictionary (nested too deeply)"});
+                     "error: Error reading PDF dictionary (nested too deeply) (object 1 at offset 15)"});
   }
   {
     PdfBuilder pdf;
     pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Title (never ends ");
     pdf.XRefTable("/Size 2000000000 /Root 1 0 R");
-    cases.push_back({"endless string, huge size", pdf.str(), "error: Error reading PDF string (unterminated)"});
+    cases.push_back({"endless string, huge size", pdf.str(),
+                     "error: Error reading PDF string (unterminated) (object 1 at offset 15)"});
   }
   {
     PdfBuilder pdf;
@@ -243,14 +249,15 @@ std::vector<Case> HostileCases() {
     cases.push_back({"huge size", pdf.str(), loadedOne});
   }
   // Objects that the end of the data cuts off.
+  const std::string atTheEnd = " (object 1 at offset " + std::to_string(ObjectAtTheEnd("").size()) + ")";
   cases.push_back({"endless literal string at the end of the data", ObjectAtTheEnd("1 0 obj (abc"),
-                   "error: Error reading PDF string (unterminated)"});
+                   "error: Error reading PDF string (unterminated)" + atTheEnd});
   cases.push_back({"endless hex string at the end of the data", ObjectAtTheEnd("1 0 obj <4142"),
-                   "error: Error reading PDF string (unterminated)"});
+                   "error: Error reading PDF string (unterminated)" + atTheEnd});
   cases.push_back({"unterminated dictionary at the end of the data", ObjectAtTheEnd("1 0 obj << /Type /Catalog /Pages"),
-                   "error: '' is not a valid integer value"});
+                   "error: '' is not a valid integer value" + atTheEnd});
   cases.push_back({"unterminated array at the end of the data", ObjectAtTheEnd("1 0 obj [1 2"),
-                   "error: '' is not a valid integer value"});
+                   "error: '' is not a valid integer value" + atTheEnd});
   cases.push_back({"name at the end of the data", ObjectAtTheEnd("1 0 obj /Name"), "error: File is corrupted"});
   cases.push_back({"stream at the end of the data", ObjectAtTheEnd("1 0 obj << /Length 5 >> stream\nab"),
                    "error: File is corrupted"});
@@ -271,6 +278,16 @@ std::vector<Case> HostileCases() {
     testpdf::MinimalDocument(wide);
     wide.XRefStream(4, "/Size 5 /Root 1 0 R /W [1 2 1] /Index [2000000000 5 -3 2]", std::string(28, '\x01'));
     cases.push_back({"absurd index", wide.str(), "error: File is corrupted"});
+    // The entries are decoded as far as they go, no further: the damaged
+    // Flate data a megabyte past them is never reached.
+    PdfBuilder unread("%PDF-1.5\n");
+    testpdf::MinimalDocument(unread);
+    std::string rows = Field(0, 1) + Field(0, 2) + Field(255, 1);
+    for (int n = 1; n <= 3; ++n) rows += Field(1, 1) + Field(unread.Offset(n), 2) + Field(0, 1);
+    unread.XRefStream(
+        4, "/Size 4 /Root 1 0 R /W [1 2 1] /Filter /FlateDecode",
+        qf::testutil::DeflateUnfinished(rows + std::string(std::size_t{1} << 20, '\0')) + std::string(64, '\xFF'));
+    cases.push_back({"data after the entries", unread.str(), loadedOne});
     for (const char* columns : {"0", "100000000", "-4"}) {
       PdfBuilder predicted("%PDF-1.5\n");
       testpdf::MinimalDocument(predicted);
@@ -322,9 +339,20 @@ std::vector<Case> HostileCases() {
                    WithObjectStream({{4, "(four)"}, {5, "4 0 R"}}, "", "/Extra 5 0 R"), loadedOne});
   cases.push_back({"object stream whose length is one of its members",
                    WithObjectStream({{5, "(five)"}}, "/Length 5 0 R", "/Extra 5 0 R"), loadedOne});
-  cases.push_back({"deep nesting inside an object stream",
-                   WithObjectStream({{5, std::string(100000, '[')}}, "", "/Extra 5 0 R"),
-                   "error: Error reading PDF array (nested too deeply)"});
+  {
+    // Errors inside an object stream name the stream.
+    const std::string deep = WithObjectStream({{5, std::string(100000, '[')}}, "", "/Extra 5 0 R");
+    cases.push_back({"deep nesting inside an object stream", deep,
+                     "error: Error reading PDF array (nested too deeply) (object stream 4 at offset " +
+                         std::to_string(deep.find("4 0 obj")) + ")"});
+    // A few kilobytes that would inflate to 100 MiB are refused as soon as
+    // they pass the object stream's limit.
+    const std::string bomb = WithObjectStream({{5, "(five)"}}, "", "/Extra 5 0 R", std::size_t{100} << 20);
+    EXPECT_LT(bomb.size(), 2000u);
+    cases.push_back({"object stream that inflates beyond its limit", bomb,
+                     "error: Decoded stream data exceeds 64 MiB (object stream 4 at offset " +
+                         std::to_string(bomb.find("4 0 obj")) + ")"});
+  }
   // Encryption dictionaries.
   cases.push_back({"encryption dictionary that refers to itself",
                    Document("", {{5, "<< /Filter /Standard /V 1 /R 2 /O 5 0 R /U (u) /P -4 >>"}},

@@ -172,6 +172,23 @@ TEST(PageGeometry, BoxesRotationAndUnits) {
   EXPECT_EQ(MessageOf([&] { doc.GetPageRect(0, muPoints); }), "List index out of bounds (-1)");
 }
 
+TEST(PageTree, ObjectsOfOtherGenerationsAreReadAtTheGenerationOfTheirReferences) {
+  // An editor that rewrites objects in place raises their generations: the
+  // catalog, the tree's nodes and its pages are found at the generation each
+  // reference names, and a reference naming another generation finds nothing.
+  PdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 1 R >>", 2);
+  pdf.Object(2, "<< /Type /Pages /Kids [3 4 R 10 1 R 11 0 R] /Count 3 >>", 1);
+  pdf.Object(3, "<< /Type /Pages /Parent 2 1 R /Kids [12 7 R] /Count 1 >>", 4);
+  pdf.Object(10, "<< /Type /Page /Parent 2 1 R " + NumberedPage(10) + " >>", 1);
+  pdf.Object(11, "<< /Type /Page /Parent 2 1 R " + NumberedPage(11) + " >>", 3);  // the reference says 0
+  pdf.Object(12, "<< /Type /Page /Parent 3 4 R " + NumberedPage(12) + " >>", 7);
+  pdf.XRefTable("/Size 13 /Root 1 2 R");
+  LoadedDocument loaded;
+  ASSERT_TRUE(loaded.Load(pdf));
+  EXPECT_EQ(Widths(*loaded.doc), (std::vector<int>{12, 10}));
+}
+
 TEST(PageGeometry, MissingAndMalformedBoxes) {
   PdfBuilder pdf;
   testpdf::PagesDocument(pdf, 4, [](int i) {

@@ -1,5 +1,5 @@
 // Formatted-text stamping: each run between tags is stamped with the font,
-// style and colour its tags give, one after the other.
+// style and colour its tags give, one after the other, over the page.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,26 +40,41 @@ class FormattedText : public ::testing::Test {
     return text.substr(start + 1, at - start - 1);
   }
 
-  // One line per stamp on the page, in the order stamped: its text
-  // operand, the /BaseFont of its font resource, the size and the fill
-  // colour.
+  // The texts of the page's content streams, in the order drawn.
+  std::vector<std::string> Contents(int pageNo) {
+    auto* page = static_cast<TkqPDFDictObject*>(doc.Pages[pageNo - 1]->Obj());
+    TkqPDFObject* contents = page->GetValueByName("/Contents");
+    std::vector<TkqPDFObject*> refs;
+    if (auto* array = dynamic_cast<TkqPDFArrayObject*>(contents))
+      for (int i = 0; i < array->GetCount(); ++i) refs.push_back(array->GetItem(i));
+    else if (contents)
+      refs.push_back(contents);
+    std::vector<std::string> texts;
+    for (TkqPDFObject* ref : refs) {
+      const auto* stream = dynamic_cast<TkqPDFStreamObject*>(doc.ObjectStore->Dereference(ref));
+      texts.emplace_back(reinterpret_cast<const char*>(stream->Data()->Memory()),
+                         static_cast<std::size_t>(stream->Data()->Size()));
+    }
+    return texts;
+  }
+
+  // The page's stamps in the order drawn.
+  std::vector<std::string> Stamps(int pageNo) {
+    std::vector<std::string> stamps;
+    for (std::string& text : Contents(pageNo))
+      if (text.starts_with("q\rBT")) stamps.push_back(std::move(text));
+    return stamps;
+  }
+
+  // One line per stamp on the page, in the order drawn: its text operand,
+  // the /BaseFont of its font resource, the size and the fill colour.
   std::string Runs(int pageNo) {
     auto* page = static_cast<TkqPDFDictObject*>(doc.Pages[pageNo - 1]->Obj());
     const auto* resources = static_cast<TkqPDFDictObject*>(page->GetValueByName("/Resources"));
     const auto* fonts =
         static_cast<TkqPDFDictObject*>(doc.ObjectStore->Dereference(resources->GetValueByName("/Font")));
-    TkqPDFObject* contents = page->GetValueByName("/Contents");
-    std::vector<TkqPDFObject*> refs;
-    if (auto* array = dynamic_cast<TkqPDFArrayObject*>(contents))
-      for (int i = 0; i < array->GetCount(); ++i)
-        refs.insert(refs.begin(), array->GetItem(i));  // beneath: newest first
-    else if (contents)
-      refs.push_back(contents);
     std::string runs;
-    for (TkqPDFObject* ref : refs) {
-      const auto* stream = dynamic_cast<TkqPDFStreamObject*>(doc.ObjectStore->Dereference(ref));
-      const std::string text(reinterpret_cast<const char*>(stream->Data()->Memory()),
-                             static_cast<std::size_t>(stream->Data()->Size()));
+    for (const std::string& text : Stamps(pageNo)) {
       const std::string font = Before(text, "Tf", 2);
       const std::string name = font.substr(0, font.find(' ')), size = font.substr(font.find(' ') + 1);
       const std::size_t shownEnd = text.find("Tj");
@@ -126,24 +141,37 @@ TEST_F(FormattedText, RunsFollowEachOther) {
   }
   // The first run starts at the point given, Y from the top; the second
   // where the first ends, measured on the screen.
-  auto* page = static_cast<TkqPDFDictObject*>(doc.Pages[0]->Obj());
-  const auto* contents = static_cast<TkqPDFArrayObject*>(page->GetValueByName("/Contents"));
-  ASSERT_EQ(contents->GetCount(), 2);
-  const auto text = [&](int i) {
-    const auto* stream = static_cast<TkqPDFStreamObject*>(doc.ObjectStore->Dereference(contents->GetItem(i)));
-    return std::string(reinterpret_cast<const char*>(stream->Data()->Memory()),
-                       static_cast<std::size_t>(stream->Data()->Size()));
-  };
-  // Beneath the page: the later run is first.
-  EXPECT_NE(text(1).find("1 0 0 1 72 756 Tm"), std::string::npos) << text(1);
+  const std::vector<std::string> stamps = Stamps(1);
+  ASSERT_EQ(stamps.size(), 2u);
+  EXPECT_NE(stamps[0].find("1 0 0 1 72 756 Tm"), std::string::npos) << stamps[0];
   qf::TFont font;
   font.SetName("Arial");
   font.SetSize(12);
   qf::SIZE extent;
   kqGetTextExtent(std::u16string(u"ab"), font, extent);
   const std::string second = "1 0 0 1 " + kqFloatToStr(72 + extent.cx * 0.75) + " 756 Tm";
-  EXPECT_NE(text(0).find(second), std::string::npos) << text(0) << second;
+  EXPECT_NE(stamps[1].find(second), std::string::npos) << stamps[1] << second;
   EXPECT_EQ(doc.MeasurementUnit, muPoints);
+}
+
+TEST_F(FormattedText, RunsAreDrawnOverThePage) {
+  PdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [10 0 R] /Count 1 >>");
+  pdf.Object(10, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> /Contents 20 0 R >>");
+  pdf.Stream(20, "", "0 0 612 792 re f");
+  pdf.XRefTable("/Size 21 /Root 1 0 R");
+  ASSERT_TRUE(doc.LoadFromFile(folder.Write("covered.pdf", pdf.str())));
+  doc.InsertFormattedText(u"one<B>two", "1", 10, 20);
+  // The page in a saved state of its own, then the runs in their order:
+  // nothing the page draws covers them or changes how they are drawn.
+  const std::vector<std::string> contents = Contents(1);
+  ASSERT_EQ(contents.size(), 5u);
+  EXPECT_EQ(contents[0], "q");
+  EXPECT_EQ(contents[1], "0 0 612 792 re f");
+  EXPECT_EQ(contents[2], "Q");
+  EXPECT_NE(contents[3].find("(one)Tj"), std::string::npos) << contents[3];
+  EXPECT_NE(contents[4].find("(two)Tj"), std::string::npos) << contents[4];
 }
 
 TEST_F(FormattedText, TheUnitComesBackAfterAnError) {

@@ -11,6 +11,7 @@
 
 #include "pdf/kqPDFTypes.h"
 #include "pdf/kqPDFUtils.h"
+#include "tests/pdf/FilterFixtures.h"
 #include "tests/pdf/ObjectText.h"
 #include "tests/support/Deflate.h"
 #include "tests/support/MemoryStream.h"
@@ -21,15 +22,8 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string ReadFixture(const std::string& name) {
-  return qf::testutil::ReadFile(std::string(QF_FIXTURES_DIR) + "/filters/" + name);
-}
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += static_cast<char>(b);
-  return s;
-}
+using filtertest::Bytes;
+using filtertest::ReadFixture;
 
 std::string ToString(qf::TMemoryStream& m) {
   return std::string(reinterpret_cast<const char*>(m.Memory()), static_cast<std::size_t>(m.Size()));

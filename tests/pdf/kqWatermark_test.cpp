@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "pdf/kqUtils.h"
 #include "tests/pdf/LoadedDocument.h"
@@ -110,6 +113,84 @@ TEST(TkqWatermarkProcessor, Positions) {
   EXPECT_DOUBLE_EQ(y, 792 - 144);
 }
 
+TEST(TkqWatermarkProcessor, BlocksLieInsideAtTheirSides) {
+  TkqCustomPDFDocument doc(nullptr);
+  doc.MeasurementUnit = muPoints;
+  // A line 100 wide from a descent of 4 to an ascent of 16.
+  const std::vector<TkqStampBox> line = {{0, -4, 100, 16}};
+  // Two lines 20 apart, the second the wider: turned an eighth, only the
+  // boxes of the lines count, not the corner above the second line's end.
+  const std::vector<TkqStampBox> lines = {{0, -4, 40, 16}, {0, -24, 100, -4}};
+  const double half = std::sqrt(0.5);
+  struct Case {
+    const std::vector<TkqStampBox>& lines;
+    TkqPageRect box;
+    std::uint8_t horizontal, vertical;
+    int angle;
+    double expectedX, expectedY;  // the first baseline's start
+  };
+  const Case cases[] = {
+      {line, {0, 0, 612, 792}, 0, 0, 0, 0, 776},
+      {line, {0, 0, 612, 792}, 2, 2, 0, 512, 4},
+      // The block's centre at the box's centre.
+      {line, {0, 0, 612, 792}, 1, 1, 0, 256, 390},
+      // Turned a quarter: the line stands on its start, its ascent to the
+      // left of it.
+      {line, {0, 0, 612, 792}, 0, 0, 90, 16, 692},
+      {line, {0, 0, 612, 792}, 2, 2, 90, 608, 0},
+      {line, {0, 0, 612, 792}, 1, 1, 90, 312, 346},
+      // An eighth: the turned line reaches from its ascent's start at the
+      // left and its ascent's end at the top to its descent's end at the
+      // right and its descent's start at the bottom.
+      {line, {0, 0, 612, 792}, 0, 0, 45, 16 * half, 792 - 116 * half},
+      {line, {0, 0, 612, 792}, 2, 2, 45, 612 - 104 * half, 4 * half},
+      {lines, {0, 0, 612, 792}, 0, 0, 45, 16 * half, 792 - 96 * half},
+      {lines, {0, 0, 612, 792}, 2, 2, 45, 612 - 124 * half, 24 * half},
+      {line, {50, 60, 450, 860}, 2, 0, 0, 350, 844},
+      // A custom position is the first baseline's start, beside a side.
+      {line, {0, 0, 612, 792}, 3, 0, 0, 70, 776},
+      {line, {0, 0, 612, 792}, 2, 3, 45, 612 - 104 * half, 692},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lines.size()) + " lines at " + std::to_string(c.horizontal) + "/" +
+                 std::to_string(c.vertical) + ", turned " + std::to_string(c.angle));
+    TkqTextWatermarkTemplate stamp;
+    stamp.HorizontalPosition = c.horizontal;
+    stamp.VerticalPosition = c.vertical;
+    stamp.Angle = c.angle;
+    stamp.X = 70;
+    stamp.Y = 100;
+    TkqWatermarkProcessor processor(&doc, false, &stamp);
+    double x = -1, y = -1;
+    processor.PlaceBlock(c.box, c.lines, x, y);
+    EXPECT_NEAR(x, c.expectedX, 1e-9);
+    EXPECT_NEAR(y, c.expectedY, 1e-9);
+  }
+}
+
+TEST(TkqTextWatermarkTemplate, BoxesOfItsLines) {
+  TkqTextWatermarkTemplate stamp = Template(u"");
+  TkqPDFFont font;
+  font.Create(stamp.Font(), 0, false, false);
+  TkqWatermarkPlacement placement;
+  placement.Font = &font;
+  const TkqPDFFontInfo& info = font.FontInfo();
+  // Each line as wide as its text, from its descent to its ascent, one
+  // leading (the font size, 20) below the line before; an empty last line
+  // too.
+  const std::vector<TkqStampBox> boxes = stamp.LineBoxes(u"ab\nwider line\n", placement);
+  ASSERT_EQ(boxes.size(), 3u);
+  const char16_t* texts[] = {u"ab", u"wider line", u""};
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    SCOPED_TRACE(i);
+    const double baseline = -20.0 * static_cast<double>(i);
+    EXPECT_DOUBLE_EQ(boxes[i].Left, 0);
+    EXPECT_DOUBLE_EQ(boxes[i].Right, kqWatermarkTextWidth(font, false, texts[i], 20));
+    EXPECT_DOUBLE_EQ(boxes[i].Top, baseline + info.Ascent * 20 / 1000);
+    EXPECT_DOUBLE_EQ(boxes[i].Bottom, baseline + info.Descent * 20 / 1000);
+  }
+}
+
 TEST(TkqTextWatermarkTemplate, ContentStreamText) {
   TkqTextWatermarkTemplate stamp = Template(u"");
   stamp.Font().SetColor(qf::clRed);
@@ -203,9 +284,28 @@ TEST(ApplyWatermark, PagesAlikeShareOneStream) {
   EXPECT_NE(StampObject(doc, 3), StampObject(doc, 1));
   EXPECT_NE(StampObject(doc, 4), StampObject(doc, 1));
   EXPECT_EQ(StampObject(doc, 5), StampObject(doc, 3));
-  // Centred on the page as shown: a quarter turn turns the text with it.
-  EXPECT_NE(Stamps(doc, 1)[0].find("1 0 0 1 306 396 Tm"), std::string::npos);
-  EXPECT_NE(Stamps(doc, 3)[0].find("0 1 -1 0 306 396 Tm"), std::string::npos);
+  // Centred on the page as shown, the block's middle at the page's: a
+  // quarter turn turns the text with it.
+  TkqPDFFont font;
+  font.Create(stamp.Font(), 0, false, true);
+  TkqWatermarkPlacement placement;
+  placement.Font = &font;
+  const TkqStampBox block = kqTurnedBox(stamp.LineBoxes(u"Draft", placement), 0);
+  const double along = (block.Left + block.Right) / 2, across = (block.Bottom + block.Top) / 2;
+  const auto matrix = [](const std::string& stream) {
+    const std::size_t end = stream.find(" Tm");
+    return stream.substr(stream.rfind('\r', end) + 1, end - stream.rfind('\r', end) - 1);
+  };
+  double a, b, c, d, x, y;
+  ASSERT_EQ(std::sscanf(matrix(Stamps(doc, 1)[0]).c_str(), "%lf %lf %lf %lf %lf %lf", &a, &b, &c, &d, &x, &y), 6);
+  EXPECT_EQ(std::vector<double>({a, b, c, d}), std::vector<double>({1, 0, 0, 1}));
+  EXPECT_NEAR(x + along, 306, 1e-3);
+  EXPECT_NEAR(y + across, 396, 1e-3);
+  ASSERT_EQ(std::sscanf(matrix(Stamps(doc, 3)[0]).c_str(), "%lf %lf %lf %lf %lf %lf", &a, &b, &c, &d, &x, &y), 6);
+  EXPECT_EQ(std::vector<double>({a, b, c, d}), std::vector<double>({0, 1, -1, 0}));
+  // The text runs up the user space: along it is y, across it -x.
+  EXPECT_NEAR(y + along, 396, 1e-3);
+  EXPECT_NEAR(x - across, 306, 1e-3);
 }
 
 TEST(ApplyWatermark, OverlayKeepsThePageInsideItsOwnState) {

@@ -18,108 +18,20 @@
 #include "pdf/kqWatermark.h"
 #include "platform/rtl/CodePages.h"
 #include "tests/pdf/PdfBuilder.h"
-#include "tests/pdf/StoreWriter.h"
 #include "tests/pdf_oracle/QpdfTools.h"
-#include "tests/support/Oracles.h"
-#include "tests/support/TempFolder.h"
+#include "tests/pdf_oracle/StampOracle.h"
+#include "tests/support/PdfText.h"
 
 namespace {
 
+using qf::testutil::PdfPageWords;
+using qf::testutil::PdfWord;
 using qf::testutil::Quote;
-
-struct Word {
-  std::string text;
-  double xMin, yMin, xMax, yMax;
-};
-
-struct PageWords {
-  double width = 0, height = 0;
-  std::vector<Word> words;
-};
-
-double Attribute(const std::string& line, const std::string& name) {
-  const std::size_t at = line.find(name + "=\"");
-  return at == std::string::npos ? NAN : std::strtod(line.c_str() + at + name.size() + 2, nullptr);
-}
-
-// What pdftotext -bbox reads: per page its crop box's size as written and
-// the words, in the page's shown orientation with y from the top of the
-// crop box.
-std::vector<PageWords> ReadWords(const std::string& path) {
-  int status = 0;
-  const std::string html = qf::testutil::Output("pdftotext -cropbox -bbox " + Quote(path) + " - 2>/dev/null", status);
-  std::vector<PageWords> pages;
-  std::size_t at = 0;
-  while ((at = html.find('<', at)) != std::string::npos) {
-    const std::size_t end = html.find('>', at);
-    const std::string tag = html.substr(at, end - at);
-    if (tag.starts_with("<page ")) {
-      pages.push_back({Attribute(tag, "width"), Attribute(tag, "height"), {}});
-    } else if (tag.starts_with("<word ") && !pages.empty()) {
-      const std::size_t close = html.find("</word>", end);
-      pages.back().words.push_back({html.substr(end + 1, close - end - 1), Attribute(tag, "xMin"),
-                                    Attribute(tag, "yMin"), Attribute(tag, "xMax"), Attribute(tag, "yMax")});
-    }
-    at = end;
-  }
-  return pages;
-}
-
-const Word* FindWord(const PageWords& page, const std::string& text) {
-  for (const Word& word : page.words)
-    if (word.text == text) return &word;
-  return nullptr;
-}
+using namespace stamporacle;
 
 std::string StreamText(const TkqPDFStreamObject& stream) {
   const auto data = DecodeStream(stream);
   return std::string(reinterpret_cast<const char*>(data->Memory()), static_cast<std::size_t>(data->Size()));
-}
-
-class StampOracle : public ::testing::Test {
- protected:
-  void SetUp() override { QF_REQUIRE_COMMANDS("qpdf", "pdftotext"); }
-
-  // Writes the document's store and has qpdf check it.
-  std::string WriteChecked(TkqCustomPDFDocument& doc, const std::string& name, bool encrypt = false,
-                           const std::string& password = "") {
-    testpdf::StoreWriter writer(doc, encrypt);
-    const std::string path = folder_.Write(name, writer.Write());
-    bool succeeded = false;
-    const std::string said = testqpdf::Qpdf(
-        "--check " + (password.empty() ? "" : "--password=" + Quote(password) + " ") + Quote(path) + " 2>&1",
-        succeeded);
-    EXPECT_TRUE(succeeded) << said;
-    EXPECT_NE(said.find("No syntax or stream encoding errors found"), std::string::npos) << said;
-    return path;
-  }
-
-  std::string Load(TkqExPDFDocument& doc, const std::string& name, const testpdf::PdfBuilder& pdf) {
-    const std::string path = folder_.Write(name, pdf.str());
-    EXPECT_TRUE(doc.LoadFromFile(path));
-    return path;
-  }
-
-  qf::testutil::TempFolder folder_{"qf-stamp-oracle"};
-};
-
-// Whether the platform lists the face: a face that is not installed is
-// stood in for by another, which may lack the characters shown.
-bool FaceInstalled(const std::string& name) {
-  qf::TList<std::uint8_t> charsets;
-  kqGetFontCharsets(name, charsets);
-  return charsets.Count() > 0;
-}
-
-// The Chinese face comes from fonts-wqy-microhei (tools/install-deps).
-constexpr const char* kChineseFace = "WenQuanYi Micro Hei";
-
-qf::TFont Face(const std::string& name, int size, qf::BYTE charset = qf::ANSI_CHARSET) {
-  qf::TFont font;
-  font.SetName(name);
-  font.SetSize(size);
-  font.SetCharset(charset);
-  return font;
 }
 
 // Pages of every shape a stamp must follow, each with content of its own.
@@ -165,7 +77,7 @@ TEST_F(StampOracle, StampsStandWhereTheyWerePut) {
   doc.ApplyWatermark(centred, "");
   const std::string path = WriteChecked(doc, "stamped.pdf");
 
-  const std::vector<PageWords> pages = ReadWords(path);
+  const std::vector<PdfPageWords> pages = qf::testutil::ReadPdfWords(path, "-cropbox");
   ASSERT_EQ(pages.size(), 6u);
   // The crop box as written and as shown, and where the custom stamp's
   // baseline starts on the page as shown (from the left and from the top of
@@ -185,7 +97,7 @@ TEST_F(StampOracle, StampsStandWhereTheyWerePut) {
       {400, 500, 500, 400, 50, 310},
   };
   // pdftotext's words reach from the descent to the ascent of the font.
-  const auto baselineTop = [](const Word& word, double size, double descent) {
+  const auto baselineTop = [](const PdfWord& word, double size, double descent) {
     return word.yMax + descent / 1000 * size;  // descent is negative
   };
   for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -193,14 +105,39 @@ TEST_F(StampOracle, StampsStandWhereTheyWerePut) {
     const Expected& e = expected[i];
     EXPECT_NEAR(pages[i].width, e.width, 0.01);
     EXPECT_NEAR(pages[i].height, e.height, 0.01);
-    const Word* alpha = FindWord(pages[i], "Alpha");
-    const Word* omega = FindWord(pages[i], "Omega");
+    const PdfWord* alpha = pages[i].Find("Alpha");
+    const PdfWord* omega = pages[i].Find("Omega");
     ASSERT_TRUE(alpha && omega);
     EXPECT_NEAR(alpha->xMin, e.customX, 1.0);
     EXPECT_NEAR(baselineTop(*alpha, 20, -211.9), e.customTop, 1.0);
-    EXPECT_NEAR(omega->xMin, e.shownWidth / 2, 1.0);
-    EXPECT_NEAR(baselineTop(*omega, 14, -216.3), e.shownHeight / 2, 1.0);
+    // The centred stamp's middle at the middle of the page as shown.
+    EXPECT_NEAR((omega->xMin + omega->xMax) / 2, e.shownWidth / 2, 1.0);
+    EXPECT_NEAR((omega->yMin + omega->yMax) / 2, e.shownHeight / 2, 1.0);
   }
+}
+
+TEST_F(StampOracle, ObjectsKeepTheirGenerations) {
+  // Objects of a file that was updated in place carry other generations
+  // (here the page's resources and content); the stamped file refers to
+  // them, and lists them, by theirs.
+  testpdf::PdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [10 0 R] /Count 1 >>");
+  pdf.Object(10, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 11 3 R /Contents 12 1 R >>");
+  pdf.Object(11, "<< >>", 3);
+  const std::string content = "0 0 m 10 10 l S";
+  pdf.Object(12, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream", 1);
+  pdf.XRefTable("/Size 13 /Root 1 0 R");
+  TkqExPDFDocument doc(nullptr);
+  Load(doc, "generations.pdf", pdf);
+  TkqTextWatermarkTemplate stamp;
+  stamp.SetFont(Face("Liberation Sans", 20));
+  stamp.Text = u"Generations";
+  doc.ApplyWatermark(stamp, "");
+  const std::string path = WriteChecked(doc, "generations-stamped.pdf");
+  const std::vector<PdfPageWords> pages = qf::testutil::ReadPdfWords(path);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].Find("Generations"), nullptr);
 }
 
 TEST_F(StampOracle, FormattedRunsFollowEachOther) {
@@ -210,7 +147,7 @@ TEST_F(StampOracle, FormattedRunsFollowEachOther) {
   doc.InsertFormattedText(u"Plain <B>Bold</B> <FONT FACE=\"Liberation Serif\" SIZE=\"24\">Serif</FONT>", "1-2", 72,
                           100);
   const std::string path = WriteChecked(doc, "formatted.pdf");
-  const std::vector<PageWords> pages = ReadWords(path);
+  const std::vector<PdfPageWords> pages = qf::testutil::ReadPdfWords(path, "-cropbox");
   ASSERT_GE(pages.size(), 2u);
   // Each run starts where the run before ends as the screen measures it.
   qf::TFont plain = Face("Arial", 12), bold = Face("Arial", 12);
@@ -223,7 +160,7 @@ TEST_F(StampOracle, FormattedRunsFollowEachOther) {
   kqGetTextExtent(std::u16string(u" "), bold, space);
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE("page " + std::to_string(i + 1));
-    const Word* words[] = {FindWord(pages[i], "Plain"), FindWord(pages[i], "Bold"), FindWord(pages[i], "Serif")};
+    const PdfWord* words[] = {pages[i].Find("Plain"), pages[i].Find("Bold"), pages[i].Find("Serif")};
     ASSERT_TRUE(words[0] && words[1] && words[2]);
     EXPECT_NEAR(words[0]->xMin, 72, 1.0);
     EXPECT_NEAR(words[1]->xMin, 72 + first.cx * 0.75, 1.0);

@@ -230,7 +230,8 @@ TEST(HostileContentTest, DataThatInflatesFarBeyondItsFileIsBounded) {
     ASSERT_TRUE(d.Load(flatePage(content, "")));
     std::string error;
     d.Render(1, &error);
-    EXPECT_EQ(error, "Decoded stream data exceeds " + std::to_string(kqMaxPageContentSize >> 20) + " MiB");
+    EXPECT_EQ(error, "Page content object 4: Decoded stream data exceeds " +
+                         std::to_string(kqMaxPageContentSize >> 20) + " MiB");
   }
 }
 

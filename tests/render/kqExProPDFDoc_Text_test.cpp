@@ -98,7 +98,7 @@ TEST(ToUnicodeCMap, SectionsAreTokenStreams) {
       {0x32, u"\u00E2"},
       {0x40, u"\u03B2"},
   };
-  for (const auto& [code, text] : expected) EXPECT_EQ(font.ToUnicode[code], text) << code;
+  for (const auto& [code, text] : expected) EXPECT_EQ(font.ToUnicode.at(code), text) << code;
   EXPECT_EQ(font.ToUnicode.count(0x99), 0u);
 }
 
@@ -113,7 +113,7 @@ TEST(ToUnicodeCMap, HugeAndHostileRangesAreBounded) {
   kqParseToUnicodeCMap(cmap, font);
   EXPECT_EQ(font.ToUnicode.size(), 65536u);
   EXPECT_EQ(font.ToUnicode.count(0x10000), 0u);
-  EXPECT_EQ(font.ToUnicode[0x0001], u"B");  // the first range: the last unit counts up
+  EXPECT_EQ(font.ToUnicode.at(0x0001), u"B");  // the first range: the last unit counts up
 }
 
 // --- Glyph names and WinAnsi

@@ -12,6 +12,7 @@
 #include "platform/vcl/Clipboard.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/ui/ZKTControlsFixture.h"
 #include "ui/ZKTClass.h"
 #include "ui/ZKTCustomEdit.h"
@@ -349,6 +350,63 @@ TEST_F(ZKTEditTest, MouseSetsTheCursorAlsoPastTheText) {
   session->ButtonUp(h, 195, y);
   Pump();
   EXPECT_EQ(Selection(), "cdef");
+}
+
+// An emoji is two UTF-16 units: typed, selected, deleted and hit by the
+// mouse, it stays one character.
+TEST_F(ZKTEditTest, AnEmojiIsEditedAndHitWhole) {
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  edit->SetText("");
+  session->KeyDown('A', 'a');
+  session->KeyUp('A');
+  session->KeyDown('A', 0x1F600);
+  session->KeyUp('A');
+  Pump();
+  EXPECT_EQ(edit->GetText(), "a" + emoji);
+  Keys("+<Left>");
+  EXPECT_EQ(Selection(), emoji);
+  Keys("<End><Back>");
+  EXPECT_EQ(edit->GetText(), "a");
+
+  edit->SetText("a" + emoji + "b");
+  const int left = edit->CursorX(2), right = edit->CursorX(4);
+  ASSERT_GT(right - left, 3) << "the emoji has a width";
+  struct Case {
+    const char* name;
+    int x;
+    int cursor;
+  } cases[] = {{"on its right half", right, 4}, {"on its left half", left + 2, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(edit->PositionAt(c.x), c.cursor);
+    session->Advance(1000);  // not a double click
+    session->Click(edit->Handle(), c.x, 11);
+    Pump();
+    EXPECT_EQ(edit->CursorPos(), c.cursor);
+  }
+}
+
+// The text starts as far from the frame as in the platform's own edit.
+TEST_F(ZKTEditTest, TextKeepsThePlatformEditsMarginFromTheFrame) {
+  TEdit plain(form.get());
+  plain.SetParent(form.get());
+  plain.SetBounds(220, 10, 150, 22);
+  plain.Font().Assign(&edit->Font());
+  plain.SetText("Hello");
+  edit->SetText("Hello");
+  other->SetFocus();
+  Pump();
+  // The first column with ink in the client area's middle row.
+  auto firstInk = [&](TWinControl& control) {
+    RECT client{};
+    GetClientRect(control.Handle(), &client);
+    const COLORREF ground = Pixel(control, client.right / 2, 1);
+    for (int x = 0; x < client.right; ++x)
+      if (Pixel(control, x, client.bottom / 2) != ground) return x;
+    return -1;
+  };
+  EXPECT_GE(firstInk(*edit), kEditTextMargin);
+  EXPECT_EQ(firstInk(*edit), firstInk(plain));
 }
 
 TEST_F(ZKTEditTest, DraggingTheSelectionMovesTheText) {

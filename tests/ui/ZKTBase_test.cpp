@@ -1,14 +1,14 @@
 // Change notification of settings objects, components and controllers, the
-// update lock, change links (registered twice, outliving or outlived by
-// their controller), and the parent-background routines.
+// update lock, and change links (registered twice, outliving or outlived by
+// their controller). The parent-background routines: ZKTBackground_test.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/Exceptions.h"
 #include "ui/ZKTBaseController.h"
 #include "ui/ZKTObject.h"
-#include "ui/intfZKTBackGround.h"
 
 namespace {
 
@@ -171,101 +171,6 @@ TEST(ZKTBaseController, HandlerThatDestroysALinkDuringNotification) {
   controller.Change();
   EXPECT_EQ(counter.calls, 0);
   EXPECT_EQ(controller.Links().size(), 1u);
-}
-
-// ---- parent background
-
-class TTestPlace : public qf::TComponent, public IZKTControlPlace {
- public:
-  TTestPlace(qf::TComponent* owner, qf::TComponent* parent, bool form, int left, int top)
-      : qf::TComponent(owner), parent_(parent), form_(form), left_(left), top_(top) {}
-  qf::TComponent* ParentControl() const override { return parent_; }
-  bool IsForm() const override { return form_; }
-  int Left() const override { return left_; }
-  int Top() const override { return top_; }
-
- private:
-  qf::TComponent* parent_;
-  bool form_;
-  int left_, top_;
-};
-
-class TTestBackground : public IZKTBackground {
- public:
-  qf::TBitmap* GetBackBitmap() override { return &bitmap; }
-  bool HasBackground() override { return has; }
-  bool DrawBackground(qf::TCanvas&, const qf::TRect&, const qf::TPoint&) override { return true; }
-  bool IsTransparent() override { return transparent; }
-  void GetBackOffset(const qf::TPoint& p, qf::TPoint& o) override { o = {p.x + 100, p.y + 200}; }
-  qf::HPALETTE GetBackPalette() override { return nullptr; }
-  void BackgroundChanged() override { ++changed; }
-  qf::TObject* GetChildControl(int index) override { return children.at(static_cast<std::size_t>(index)); }
-  int GetChildCount() override { return static_cast<int>(children.size()); }
-
-  qf::TBitmap bitmap;
-  bool has = true;
-  bool transparent = true;
-  int changed = 0;
-  std::vector<qf::TObject*> children;
-};
-
-class TTestControl : public TTestPlace, public TTestBackground {
- public:
-  using TTestPlace::TTestPlace;
-};
-
-class TTestBackgroundComponent : public qf::TComponent, public TTestBackground {
- public:
-  using qf::TComponent::TComponent;
-};
-
-TEST(ZKTBackground, ParentControlGivesItsBackground) {
-  TTestControl panel(nullptr, nullptr, false, 0, 0);
-  TTestControl label(nullptr, &panel, false, 5, 7);
-  EXPECT_EQ(ZKTGetParentBackBitmap(&label), &panel.bitmap);
-  EXPECT_TRUE(ZKTHasParentBackground(&label));
-  qf::TPoint offset;
-  ZKTGetParentBackOffset(&label, {1, 2}, offset);
-  EXPECT_EQ(offset, (qf::TPoint{1 + 105, 2 + 207}));
-  label.transparent = false;
-  EXPECT_FALSE(ZKTHasParentBackground(&label));
-  label.transparent = true;
-  panel.has = false;
-  EXPECT_FALSE(ZKTHasParentBackground(&label));
-  TTestPlace plain(nullptr, &panel, false, 0, 0);
-  EXPECT_FALSE(ZKTHasParentBackground(&plain)) << "a control without the interface";
-}
-
-TEST(ZKTBackground, FormTakesItFromANonVisualComponent) {
-  TTestPlace form(nullptr, nullptr, true, 0, 0);
-  TTestControl label(&form, &form, false, 5, 7);
-  label.transparent = false;  // not asked on a form
-  EXPECT_FALSE(ZKTHasParentBackground(&label)) << "owned controls do not count";
-  EXPECT_EQ(ZKTGetParentBackBitmap(&label), nullptr);
-  qf::TPoint offset;
-  ZKTGetParentBackOffset(&label, {1, 2}, offset);
-  EXPECT_EQ(offset, (qf::TPoint{1, 2}));
-
-  auto* provider = new TTestBackgroundComponent(&form);
-  EXPECT_TRUE(ZKTHasParentBackground(&label));
-  EXPECT_EQ(ZKTGetParentBackBitmap(&label), &provider->bitmap);
-  ZKTGetParentBackOffset(&label, {1, 2}, offset);
-  EXPECT_EQ(offset, (qf::TPoint{6, 9}));
-  EXPECT_EQ(ZKTGetParentBackPalette(&label), nullptr);
-}
-
-TEST(ZKTBackground, ChildrenButTheSenderHearOfTheChange) {
-  TTestControl parent(nullptr, nullptr, false, 0, 0);
-  TTestControl a(nullptr, &parent, false, 0, 0), b(nullptr, &parent, false, 0, 0);
-  TTestPlace plain(nullptr, &parent, false, 0, 0);
-  parent.children = {&a, &plain, &b};
-  ZKTNotifyBackgroundChanged(&a, &parent);
-  EXPECT_EQ(a.changed, 0);
-  EXPECT_EQ(b.changed, 1);
-  ZKTBackgroundChanged(&parent);
-  EXPECT_EQ(a.changed, 1);
-  EXPECT_EQ(b.changed, 2);
-  ZKTNotifyBackgroundChanged(&plain, &plain);  // neither has the interface
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "tests/ui/PixelPicture.h"
+#include "ui/ZKTImageList.h"
 
 namespace qf {
 namespace {
@@ -140,6 +141,32 @@ TEST(TZKTBitmapEffectObject, EffectsInTheirOrder) {
     EXPECT_EQ(At(picture, 0, 0), c.left) << c.name;
     EXPECT_EQ(At(picture, 1, 0), c.right) << c.name;
   }
+}
+
+// An alpha blend whose fill draws a picture of an image list (sfBitmapList,
+// tiled) blends the image with that picture: F + round((I - F) x Strength)
+// per byte. Red at 0.5 over a picture of a blue and a green pixel gives
+// (128, 0, 127) over blue and (128, 127, 0) over green, column by column.
+TEST(TZKTBitmapEffectObject, AnAlphaBlendWithAListsPictureBlendsWithIt) {
+  TZKTImageList list(nullptr);
+  auto item = TZKTImageListItem::CreateSize(2, 1);
+  TBitmap picture;
+  Blank(picture, 2, 1, clBlue);
+  picture.Canvas().SetPixels(1, 0, clLime);
+  item->Add(&picture, nullptr);
+  list.AddItem(item.release());
+  TZKTBitmapEffectObject effect;
+  TZKTAlphaObject& alpha = effect.AlphaBlend();
+  alpha.SetImageList(&list);
+  alpha.SetImageIndex(0);
+  alpha.SetStrength(0.5);
+  alpha.FillObject().SetStyle(sfBitmapList);
+  TBitmap image;
+  Blank(image, 5, 3, clRed);
+  effect.Apply(image);
+  const testing_ui::Legend legend{{static_cast<TColor>(RGB(128, 0, 127)), 'B'},
+                                  {static_cast<TColor>(RGB(128, 127, 0)), 'G'}};
+  EXPECT_TRUE(testing_ui::PictureIs(image, legend, {"BGBGB", "BGBGB", "BGBGB"}, "alpha_over_list_picture"));
 }
 
 TEST(TZKTBitmapEffectObject, ABufferedResultIsOnlyCopiedUntilSomethingChanges) {

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/rtl/FormResource.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ControlMessages.h"
 #include "platform/vcl/Menus.h"
 #include "tests/ui/BlueSquareGlyph.h"
+#include "tests/ui/PixelPicture.h"
 #include "tests/ui/ZKTControlsFixture.h"
 #include "ui/ZKTBaseController.h"
+#include "ui/ZKTImageList.h"
 #include "ui/ZKTPanelFill.h"
 #include "ui/ZKTSpeedButton.h"
 
@@ -201,9 +205,10 @@ class FakeFaces : public TZKTBaseController, public IZKTPictureList {
   int PictureCount(int listIndex) override { return listIndex == 0 ? 3 : 0; }
   SIZE PictureSize(int) override { return {60, 20}; }
   bool PictureTransparent(int) override { return true; }
-  void DrawPicture(TCanvas& canvas, const TRect& rect, int, int imageIndex, unsigned) override {
+  TRect DrawPicture(TCanvas& canvas, const TRect& rect, int, int imageIndex, unsigned) override {
     canvas.Brush().SetColor(repainted != clNone ? repainted : ColorOf(imageIndex));
     canvas.FillRect(TRect{rect.left + 5, rect.top, rect.right, rect.bottom});
+    return rect;
   }
   TColor PicturePixel(int, int, int x, int y) override {
     if (x < 0 || y < 0 || x >= 60 || y >= 20) return clNone;
@@ -550,6 +555,74 @@ TEST_F(ZKTButtonTest, APictureOfTheImageListBecomesTheGlyph) {
   EXPECT_EQ(button->Glyph().Height(), 20);
   button->SetImageIndex(7);  // not a picture: the glyph stays
   EXPECT_EQ(button->Glyph().Width(), 60);
+}
+
+// A button counts a point as its own only where its face was drawn and the
+// face's pixel there is not the transparent colour: wherever the face style
+// puts the face, the points the hit test takes are the points that show the
+// face's opaque part. The face: 20 x 10, blue in its top-left 10 x 8, the
+// rest white (the key colour).
+TEST_F(ZKTControlsTest, TheHitTestFollowsWhereTheFaceIsDrawn) {
+  TZKTImageList list(nullptr);
+  auto item = TZKTImageListItem::CreateSize(20, 10);
+  TBitmap picture;
+  picture.SetPixelFormat(pf24bit);
+  picture.SetSize(20, 10);
+  picture.Canvas().Brush().SetColor(clWhite);
+  picture.Canvas().FillRect(Rect(0, 0, 20, 10));
+  picture.Canvas().Brush().SetColor(clBlue);
+  picture.Canvas().FillRect(Rect(0, 0, 10, 8));
+  item->Add(&picture, nullptr);
+  list.AddItem(item.release());
+  const struct {
+    TZKTBitmapStyle style;
+    const char* name;
+    TRect face;  // where the face lies on the 60 x 30 button
+    TPoint beside, onFace;
+  } cases[] = {
+      {sbNone, "top_left", {0, 0, 20, 10}, {25, 15}, {5, 5}},
+      {sbCenter, "centred", {20, 10, 40, 20}, {5, 5}, {25, 15}},
+      {sbStretch, "stretched", {0, 0, 60, 30}, {45, 25}, {25, 15}},
+      {sbTile, "tiled", {0, 0, 60, 30}, {35, 15}, {45, 25}},
+  };
+  form->Show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TZKTMMButton button(form.get());
+    button.SetParent(form.get());
+    button.SetBounds(30, 40, 60, 30);
+    button.SetTransparent(false);
+    button.SetColor(clYellow);
+    button.SetButtonFaceImageList(&list);
+    button.SetButtonFaceStyle(c.style);
+    int clicks = 0;
+    button.OnClick = [&](TObject*) { ++clicks; };
+    Pump();
+    EXPECT_EQ(button.FaceRect(), c.face);
+    std::vector<std::string> shown, hits;
+    for (int y = 0; y < 30; ++y) {
+      std::string shownRow, hitRow;
+      for (int x = 0; x < 60; ++x) {
+        const COLORREF pixel = Pixel(*form, 30 + x, 40 + y);
+        shownRow += pixel == RGB(0, 0, 255) ? 'B' : pixel == ColorToRGB(clYellow) ? '.' : '?';
+        hitRow += button.IsInsideButton(x, y) ? 'B' : '.';
+      }
+      shown.push_back(shownRow);
+      hits.push_back(hitRow);
+    }
+    const std::string png = testing_ui::PictureFolder() + "/button_face_" + c.name + ".png";
+    std::filesystem::create_directories(testing_ui::PictureFolder());
+    session->SavePng(form->Handle(), png);
+    EXPECT_EQ(testing_ui::Joined(hits), testing_ui::Joined(shown))
+        << "hit test against what shows (picture: " << png << ")";
+    // A click beside the face does nothing; one on its opaque part clicks.
+    session->Click(form->Handle(), 30 + c.beside.x, 40 + c.beside.y);
+    Pump();
+    EXPECT_EQ(clicks, 0);
+    session->Click(form->Handle(), 30 + c.onFace.x, 40 + c.onFace.y);
+    Pump();
+    EXPECT_EQ(clicks, 1);
+  }
 }
 
 }  // namespace

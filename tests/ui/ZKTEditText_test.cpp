@@ -228,3 +228,88 @@ TEST(ZKTEditText, TextBeyondOneCodePageArrivesUnchanged) {
   e.MoveLeft(false, true);
   EXPECT_EQ(e.SelText(), u"f");
 }
+
+// "a", an emoji (two UTF-16 units, positions 2 and 3) and "b": every edit
+// moves over the emoji whole, so none leaves half of it behind.
+TEST(ZKTEditText, CharactersOutsideTheBmpAreNeverSplit) {
+  const std::u16string text = u"a\U0001F600b", emoji = u"\U0001F600";
+  struct Case {
+    const char* name;
+    std::function<void(TZKTEditText&)> act;
+    Expect after;
+  };
+  const Case cases[] = {
+      {"Backspace behind it deletes it whole",
+       [](TZKTEditText& e) {
+         e.SetCursor(4);
+         e.Backspace();
+       },
+       {u"ab", 2, 0, 2}},
+      {"Delete in front of it deletes it whole",
+       [](TZKTEditText& e) {
+         e.SetCursor(2);
+         e.DeleteForward();
+       },
+       {u"ab", 2, 0, 2}},
+      {"Left steps over it",
+       [](TZKTEditText& e) { e.MoveEnd(false), e.MoveLeft(false, false), e.MoveLeft(false, false); },
+       {text, 2, 0, 2}},
+      {"Right steps over it",
+       [](TZKTEditText& e) {
+         e.SetCursor(2);
+         e.MoveRight(false, false);
+       },
+       {text, 4, 0, 4}},
+      {"Shift+Left selects it whole",
+       [](TZKTEditText& e) {
+         e.SetCursor(4);
+         e.MoveLeft(false, true);
+       },
+       {text, 2, 2, 2}},
+      {"typing over it in overwrite mode replaces it whole",
+       [](TZKTEditText& e) {
+         e.SetCursor(2);
+         e.SetInsertMode(false);
+         e.ReplaceSelection(u"X");
+       },
+       {u"aXb", 3, 0, 3}},
+      {"a cursor put inside it goes in front of it", [](TZKTEditText& e) { e.SetCursor(3); }, {text, 2, 0, 2}},
+      {"a selection ending inside it takes it whole", [](TZKTEditText& e) { e.Select(1, 2); }, {text, 1, 3, 4}},
+      {"a selection starting inside it takes it whole", [](TZKTEditText& e) { e.Select(3, 2); }, {text, 2, 3, 5}},
+      {"a drag from the left into it goes over it", [](TZKTEditText& e) { e.MoveTo(3, true); }, {text, 1, 3, 4}},
+      {"a drag from the right into it stops in front of it",
+       [](TZKTEditText& e) {
+         e.MoveEnd(false);
+         e.MoveTo(3, true);
+       },
+       {text, 2, 3, 2}},
+      {"a limit that would cut it leaves it out",
+       [&](TZKTEditText& e) {
+         e.SetText(u"");
+         e.SetMaxLength(2);
+         e.SetText(text);
+       },
+       {u"a", 1, 0, 1}},
+      {"a limit it fits keeps it",
+       [&](TZKTEditText& e) {
+         e.SetText(u"");
+         e.SetMaxLength(3);
+         e.SetText(text);
+       },
+       {u"a" + emoji, 1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TZKTEditText e;
+    e.SetText(text);
+    c.act(e);
+    Check(e, c.after);
+  }
+  // Undo brings a deleted emoji back whole, and selects it.
+  TZKTEditText e;
+  e.SetText(text);
+  e.SetCursor(4);
+  e.Backspace();
+  e.Undo();
+  Check(e, {text, 2, 2, 4});
+}

@@ -16,7 +16,11 @@
 #include "platform/vcl/Clipboard.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/FileDialogScript.h"
+#include "tests/support/InstalledFonts.h"
+#include "tests/support/Oracles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/zkt/TextPictures.h"
+#include "tests/ui/PixelPicture.h"
 #include "tests/ui/ZKTControlsFixture.h"
 
 using namespace qf;
@@ -58,6 +62,7 @@ TEST_F(ZKTFileEditTest, WizardSettingsReadFromAFormResource) {
       "    Caret.BlinkRate = 530\n"
       "    ImageIndex = 1\n"
       "    CustomButtonsStyle = ubsFlat\n"
+      "    OEMConvert = True\n"
       "    CustomButtonWidth = 0\n"
       "    Options = [ofReadOnly, ofHideReadOnly, ofPathMustExist, ofFileMustExist, ofEnableSizing, "
       "ofForceShowHidden]\n"
@@ -92,6 +97,8 @@ TEST_F(ZKTFileEditTest, WizardSettingsReadFromAFormResource) {
   EXPECT_EQ(pdf->Filter, "PDF files (*.pdf)|*.pdf");
   EXPECT_EQ(pdf->DefaultExt, "pdf");
   EXPECT_EQ(pdf->CustomButtonCount(), 1);
+  // OEMConvert is read and dropped: there is no OEM code page to convert with.
+  EXPECT_EQ(WriteComponentToText(*pdf).find("OEMConvert"), std::string::npos);
   EXPECT_EQ(doc->CustomButtonsStyle(), ubsWin40);  // read under its old name
   EXPECT_TRUE(doc->Options.Contains(ofOverwritePrompt));
   EXPECT_EQ(doc->DefaultExt, ".doc");
@@ -170,6 +177,29 @@ TEST_F(ZKTFileEditTest, BrowseChoosesANameBeyondCodePage1252) {
   EXPECT_EQ(edit.Filename(), chosen);
   EXPECT_EQ(dlgChanges, 1);
   EXPECT_EQ(browses, 2);
+}
+
+// A file name in any script shows its characters: those the edit's font
+// lacks (Chinese ones here) are drawn from the installed face that has them,
+// as that face draws them at the font's size, not as boxes.
+TEST_F(ZKTFileEditTest, CharactersTheFontLacksShowAsTheirFaceDrawsThem) {
+  QF_REQUIRE_ORACLE(testutil::InstalledFaceHas(U'\u6587'), "no installed face has CJK characters");
+  auto& edit = Add<TZKTFileOpenEdit>();
+  edit.SetFilenameOnly(false);
+  edit.SetText("/tmp/\u6587\u4EF6\u5939/\u62A5\u544A.pdf");  // /tmp/文件夹/报告.pdf
+  Pump();
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> shown = testkit::SurfacePixels(form->Handle(), &width, &height);
+  const std::string png = testing_ui::PictureFolder() + "/file_edit_cjk_name.png";
+  std::filesystem::create_directories(testing_ui::PictureFolder());
+  session->SavePng(form->Handle(), png);
+  LOGFONTW own;
+  ASSERT_TRUE(StandInRequest(edit.Font().LogFont(), U'\u6587', own)) << "the edit's font has Chinese characters";
+  for (const char16_t* word : {u"\u6587\u4EF6\u5939", u"\u62A5\u544A"}) {
+    const PixelBlock expected = DrawnText(own, word);
+    ASSERT_GT(expected.width, 0);
+    EXPECT_TRUE(ShowsBlock(shown, width, height, expected)) << WideToUtf8(word) << " (picture: " << png << ")";
+  }
 }
 
 TEST_F(ZKTFileEditTest, ButtonIndexesOutsideTheCollectionDoNothing) {

@@ -19,9 +19,10 @@ class FakeFrames : public TZKTBaseController, public IZKTPictureList {
   SIZE PictureSize(int) override { return {40, 10}; }
   bool PictureTransparent(int) override { return false; }
   TColor PicturePixel(int, int, int, int) override { return clNone; }
-  void DrawPicture(TCanvas& canvas, const TRect& rect, int, int imageIndex, unsigned) override {
+  TRect DrawPicture(TCanvas& canvas, const TRect& rect, int, int imageIndex, unsigned) override {
     canvas.Brush().SetColor(ColorOf(imageIndex));
     canvas.FillRect(rect);
+    return rect;
   }
 
  private:

@@ -306,7 +306,7 @@ TEST_F(ZKTListPictureTest, FillsTakeTheChosenPictureOfTheList) {
     const char* name;
     std::function<void(int, int)> choose;
     TBitmap& fill;
-    TBitmap* listFill;  // what the fill's sfBitmapList style draws, where there is one
+    TBitmap& listFill;  // what the fill's sfBitmapList style draws
   } targets[] = {
       {"panel",
        [&](int l, int i) {
@@ -314,21 +314,21 @@ TEST_F(ZKTListPictureTest, FillsTakeTheChosenPictureOfTheList) {
          panel.SetListIndex(l);
          panel.SetImageIndex(i);
        },
-       panel.FillObject().Bitmap(), &panel.FillObject().ListBitmap()},
+       panel.FillObject().Bitmap(), panel.FillObject().ListBitmap()},
       {"label",
        [&](int l, int i) {
          label.SetImageList(&list);
          label.SetListIndex(l);
          label.SetImageIndex(i);
        },
-       label.FillObject().Bitmap(), &label.FillObject().ListBitmap()},
+       label.FillObject().Bitmap(), label.FillObject().ListBitmap()},
       {"alpha",
        [&](int l, int i) {
          alpha.SetImageList(&list);
          alpha.SetListIndex(l);
          alpha.SetImageIndex(i);
        },
-       alpha.FillObject().Bitmap(), nullptr},
+       alpha.FillObject().Bitmap(), alpha.FillObject().ListBitmap()},
   };
   const struct {
     int listIndex, imageIndex, width;
@@ -343,11 +343,9 @@ TEST_F(ZKTListPictureTest, FillsTakeTheChosenPictureOfTheList) {
       if (c.width > 0) {
         EXPECT_EQ(t.fill.Canvas().Pixels(1, 1), c.color);
       }
-      if (t.listFill != nullptr) {
-        EXPECT_EQ(t.listFill->Width(), c.width);
-        if (c.width > 0) {
-          EXPECT_EQ(t.listFill->Canvas().Pixels(1, 1), c.color);
-        }
+      EXPECT_EQ(t.listFill.Width(), c.width);
+      if (c.width > 0) {
+        EXPECT_EQ(t.listFill.Canvas().Pixels(1, 1), c.color);
       }
     }
   // A change of the list reaches every copy through the list's links.

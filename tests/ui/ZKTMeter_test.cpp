@@ -38,6 +38,24 @@ TEST(ZKTMeterValues, RangesPositionsAndUserValuesStayInStep) {
          m.SetPosition(50);
        },
        0, 7, 4, 50},
+      {"a half percent rounds to even, down",
+       [](TZKTProgressFill& m) {
+         m.SetMaxValue(8);
+         m.SetUserValue(1);  // 12.5 %
+       },
+       0, 8, 1, 12},
+      {"a half percent rounds to even, up",
+       [](TZKTProgressFill& m) {
+         m.SetMaxValue(8);
+         m.SetUserValue(3);  // 37.5 %
+       },
+       0, 8, 3, 38},
+      {"a half user value rounds to even",
+       [](TZKTProgressFill& m) {
+         m.SetMaxValue(2);
+         m.SetPosition(25);  // 0.5 of a unit
+       },
+       0, 2, 0, 25},
       {"user value outside a narrowed range becomes the new max",
        [](TZKTProgressFill& m) {
          m.SetUserValue(80);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "tests/ui/PixelPicture.h"
 #include "tests/ui/ZKTControlsFixture.h"
+#include "ui/ZKTFaceController.h"
 
 using namespace qf;
 
@@ -61,6 +65,79 @@ TEST_F(ZKTPanelFillTest, PaintsBackgroundThenBevelThenCaption) {
   panel.Repaint();
   Pump();
   EXPECT_EQ(trace, (Trace{"background", "bevel", "caption"}));
+}
+
+// The caption effect a face controller gives for the panel's state replaces
+// the panel's own FontFX. With tdShadow of depth 2 the caption is drawn in
+// ShadowColor 2 pixels right and down, then in the font colour where the
+// plain caption lies; without such a state the panel's own (plain) look stays.
+TEST_F(ZKTPanelFillTest, TheFaceControllersCaptionEffectDrawsTheCaption) {
+  const int width = 40, height = 30;
+  auto drawCaption = [&](TZKTFaceController* controller, const std::string& name) {
+    TZKTPanelFill panel(form.get());
+    panel.SetParent(form.get());
+    panel.SetBounds(0, 0, width, height);
+    panel.FillObject().SetStyle(sfBrush);
+    panel.SetAlignment(agTopLeft);
+    panel.SetCaption("H");
+    LOGFONTW lf = panel.Font().LogFont();
+    lf.lfQuality = NONANTIALIASED_QUALITY;  // whole pixels, so that copies compare
+    panel.Font().SetLogFont(lf);
+    panel.Font().SetName("Arial");
+    panel.Font().SetHeight(-20);
+    panel.Font().SetColor(clBlack);
+    panel.SetFaceController(controller);
+    form->Show();
+    Pump();
+    std::vector<std::string> rows;
+    for (int y = 0; y < height; ++y) {
+      std::string row;
+      for (int x = 0; x < width; ++x) {
+        const COLORREF c = Pixel(panel, x, y);
+        row += c == RGB(255, 255, 255) ? '.' : c == RGB(0, 0, 0) ? 'F' : c == RGB(255, 0, 0) ? 'S' : '?';
+      }
+      rows.push_back(row);
+    }
+    session->SavePng(form->Handle(), testing_ui::PictureFolder() + "/" + name + ".png");
+    return rows;
+  };
+  std::filesystem::create_directories(testing_ui::PictureFolder());
+  const std::vector<std::string> plain = drawCaption(nullptr, "panel_caption_plain");
+  std::vector<std::string> shadowed(plain.size(), std::string(width, '.'));
+  for (int y = 0; y + 2 < height; ++y)
+    for (int x = 0; x + 2 < width; ++x)
+      if (plain[y][x] == 'F') shadowed[y + 2][x + 2] = 'S';
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (plain[y][x] == 'F') shadowed[y][x] = 'F';
+  ASSERT_NE(testing_ui::Joined(plain).find('F'), std::string::npos);
+
+  const struct {
+    const char* name;
+    int stateKind;   // of the controller's one state: 4 "Hot", 7 "Normal"
+    bool rotatable;  // the effect a TZKTFxCaption rather than a plain TZKT3DCaption
+    const std::vector<std::string>& expected;
+  } cases[] = {
+      {"panel_caption_normal_3d", 7, false, shadowed},
+      {"panel_caption_normal_fx", 7, true, shadowed},
+      {"panel_caption_hot_only", 4, false, plain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TZKTFaceController controller(form.get());
+    TZKT3DCaption* effect = c.rotatable ? new TZKTFxCaption : new TZKT3DCaption;
+    effect->SetStyle(tdShadow);
+    effect->SetShadowDepth(2);
+    effect->SetLightDepth(0);
+    effect->SetShadowColor(clRed);
+    ASSERT_TRUE(controller.SettingObjects().Add("Caption", effect));
+    controller.AddState(ZKTPredefinedStateKinds()[static_cast<std::size_t>(c.stateKind)].Kind)
+        ->Settings()
+        .Add("Caption");
+    const std::vector<std::string> drawn = drawCaption(&controller, c.name);
+    EXPECT_EQ(drawn, c.expected) << testing_ui::Joined(drawn) << "(picture: " << testing_ui::PictureFolder() << "/"
+                                 << c.name << ".png)";
+  }
 }
 
 TEST_F(ZKTPanelFillTest, TransparentChildCopiesItsPartOfTheCache) {

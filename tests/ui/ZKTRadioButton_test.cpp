@@ -5,6 +5,7 @@
 #include "platform/rtl/FormResource.h"
 #include "platform/rtl/PropertyTable.h"
 #include "platform/vcl/ControlMessages.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/ui/ZKTControlsFixture.h"
 #include "ui/ZKTBaseController.h"
 #include "ui/ZKTImage.h"
@@ -74,26 +75,157 @@ TEST_F(ZKTRadioTest, CheckingOneUnchecksItsSiblingsOnly) {
   EXPECT_EQ(clicks, std::vector<TZKTRadioButton*>{&a2});
 }
 
-TEST_F(ZKTRadioTest, TabbingOntoARadioChecksItUnlessReadOnly) {
-  TZKTRadioButton& first = Add(*form, 5);
-  TZKTRadioButton& second = Add(*form, 25);
-  TZKTRadioButton& third = Add(*form, 45);
-  third.ReadOnly = true;
+// Keys as a user presses them: "T" Tab, "t" Shift+Tab, arrows "<>^v", " " Space.
+class ZKTRadioKeysTest : public ZKTRadioTest {
+ protected:
+  // An edit, a group of three radios on a panel, another edit: the tab order.
+  void SetUp() override {
+    ZKTRadioTest::SetUp();
+    before = MakeEdit(110);
+    TZKTCustomPanel& group = Panel(0);
+    for (int i = 0; i < 3; ++i) Add(group, 5 + 20 * i);
+    after = MakeEdit(140);
+  }
+  void TearDown() override {
+    edits.clear();
+    ZKTRadioTest::TearDown();
+  }
+  TEdit* MakeEdit(int top) {
+    edits.push_back(std::make_unique<TEdit>(form.get()));
+    edits.back()->SetParent(form.get());
+    edits.back()->SetBounds(150, top, 100, 21);
+    return edits.back().get();
+  }
+  void Keys(const std::string& keys) {
+    for (char k : keys) {
+      const bool shift = k == 't';
+      const UINT vk = k == 'T' || k == 't' ? VK_TAB
+                      : k == '<'           ? VK_LEFT
+                      : k == '>'           ? VK_RIGHT
+                      : k == '^'           ? VK_UP
+                      : k == 'v'           ? VK_DOWN
+                                           : VK_SPACE;
+      if (shift) session->KeyDown(VK_SHIFT);
+      session->Press(vk);
+      if (shift) session->KeyUp(VK_SHIFT);
+      Pump();
+    }
+  }
+  // Which radio has the focus ("B" the edit before, "A" the one after) and
+  // which is checked ("-" none).
+  std::string Focus() {
+    if (before->Focused()) return "B";
+    if (after->Focused()) return "A";
+    for (std::size_t i = 0; i < radios.size(); ++i)
+      if (radios[i]->Focused()) return std::to_string(i);
+    return "?";
+  }
+  std::string Choice() {
+    for (std::size_t i = 0; i < radios.size(); ++i)
+      if (radios[i]->Checked()) return std::to_string(i);
+    return "-";
+  }
+  std::string Clicks() {
+    std::string out;
+    for (TZKTRadioButton* r : clicks)
+      for (std::size_t i = 0; i < radios.size(); ++i)
+        if (radios[i].get() == r) out += std::to_string(i);
+    return out;
+  }
+  std::vector<std::unique_ptr<TEdit>> edits;
+  TEdit *before = nullptr, *after = nullptr;
+};
+
+TEST_F(ZKTRadioKeysTest, TabReachesOnlyTheChoiceAndArrowsAndSpaceMakeIt) {
+  struct Case {
+    const char* name;
+    int checked;  // at the start, -1 none
+    const char* keys;
+    const char* focus;
+    const char* choice;
+    const char* clicks;
+  } cases[] = {
+      {"Tab enters the group at its choice", 1, "T", "1", "1", ""},
+      {"Tab leaves the group without passing the others", 1, "TT", "A", "1", ""},
+      {"Shift+Tab comes back to the choice", 1, "TTt", "1", "1", ""},
+      {"five Tabs change nothing", 0, "TTTTT", "A", "0", ""},
+      {"with no choice Tab stops at the first and leaves it unchecked", -1, "T", "0", "-", ""},
+      {"Space then chooses it", -1, "T ", "0", "0", "0"},
+      {"Down moves the choice and clicks", 0, "Tv", "1", "1", "1"},
+      {"Right does as Down, round to the first", 1, "T>>", "0", "0", "20"},
+      {"Up from the first goes round to the last", 0, "T^", "2", "2", "2"},
+      {"Left goes back", 2, "T<<", "0", "0", "10"},
+      {"after arrows Tab enters at the new choice", 0, "TvTt", "1", "1", "1"},
+      {"Space on the choice changes nothing", 1, "T ", "1", "1", ""},
+  };
   form->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.checked >= 0)
+      radios[static_cast<std::size_t>(c.checked)]->SetChecked(true);
+    else
+      for (auto& r : radios) r->SetChecked(false);
+    before->SetFocus();
+    Pump();
+    clicks.clear();
+    Keys(c.keys);
+    EXPECT_EQ(Focus(), c.focus);
+    EXPECT_EQ(Choice(), c.choice);
+    EXPECT_EQ(Clicks(), c.clicks);
+  }
+}
+
+TEST_F(ZKTRadioKeysTest, ArrowsPassOverWhatCannotTakeTheFocusAndKeepReadOnlyRadiosAsTheyAre) {
+  radios[0]->SetChecked(true);
+  radios[1]->SetEnabled(false);
+  form->Show();
+  radios[0]->SetFocus();
   Pump();
-  first.SetFocus();
+  clicks.clear();
+  Keys("v");
+  EXPECT_EQ(Focus(), "2");
+  EXPECT_EQ(Choice(), "2");
+  radios[0]->ReadOnly = true;
+  Keys("v");
+  EXPECT_EQ(Focus(), "0");
+  EXPECT_EQ(Choice(), "2") << "a read-only radio takes the focus, not the choice";
+  EXPECT_EQ(Clicks(), "2");
+}
+
+TEST_F(ZKTRadioKeysTest, TheFocusRectangleComesAndGoesWithTheFocus) {
+  TZKTRadioButton& r = *radios[0];
+  r.SetChecked(true);
+  r.SetColor(clWhite);
+  r.SetUseFocusColor(true);
+  r.SetFocusColor(clRed);
+  form->Show();
+  before->SetFocus();
   Pump();
-  EXPECT_TRUE(first.Checked());
-  session->Press(VK_TAB);
-  Pump();
-  EXPECT_TRUE(second.Focused());
-  EXPECT_TRUE(second.Checked());
-  EXPECT_FALSE(first.Checked());
-  session->Press(VK_TAB);
-  Pump();
-  EXPECT_TRUE(third.Focused());
-  EXPECT_FALSE(third.Checked());
-  EXPECT_TRUE(clicks.empty());  // checks by focus run no handler
+  auto framed = [&] { return Pixel(r, r.TextRect().left, r.TextRect().top) == static_cast<COLORREF>(clRed); };
+  EXPECT_FALSE(framed());
+  Keys("T");
+  EXPECT_TRUE(framed()) << "Tab onto the radio shows where the focus is";
+  Keys("T");
+  EXPECT_FALSE(framed()) << "Tab away takes the rectangle away";
+}
+
+TEST_F(ZKTRadioTest, OnlyTheChoiceOfAGroupIsATabStop) {
+  TZKTCustomPanel& a = Panel(0);
+  TZKTCustomPanel& b = Panel(150);
+  TZKTRadioButton& a0 = Add(a, 5);
+  TZKTRadioButton& a1 = Add(a, 25);
+  TZKTRadioButton& b0 = Add(b, 5);
+  auto stops = [&] {
+    return std::string(a0.TabStop() ? "1" : "0") + (a1.TabStop() ? "1" : "0") + (b0.TabStop() ? "1" : "0");
+  };
+  EXPECT_EQ(stops(), "101");  // no choice yet: the first of each group
+  a1.SetChecked(true);
+  EXPECT_EQ(stops(), "011");
+  a1.SetChecked(false);
+  EXPECT_EQ(stops(), "101");
+  a1.SetChecked(true);
+  a1.SetParent(&b);  // the checked radio moves to the other group
+  EXPECT_EQ(stops(), "110");
 }
 
 TEST_F(ZKTRadioTest, AClickChecksAndClicksOnce) {
@@ -181,6 +313,7 @@ TEST_F(ZKTRadioTest, TheAcceleratorFocusesAndChecks) {
   EXPECT_TRUE(high.Focused());
   EXPECT_TRUE(high.Checked());
   EXPECT_FALSE(normal.Checked());
+  EXPECT_EQ(clicks, std::vector<TZKTRadioButton*>{&high}) << "a check by keyboard runs the handler";
   high.ReadOnly = true;
   normal.ReadOnly = true;
   EXPECT_EQ(form->Perform(CM_DIALOGCHAR, 'n', 0), 1);
@@ -258,11 +391,12 @@ class StripList : public TZKTBaseController, public IZKTPictureList {
   int PictureCount(int listIndex) override { return listIndex == 0 ? 1 : 0; }
   SIZE PictureSize(int) override { return {48, 12}; }
   bool PictureTransparent(int) override { return false; }
-  void DrawPicture(TCanvas& canvas, const TRect& rect, int, int, unsigned) override {
+  TRect DrawPicture(TCanvas& canvas, const TRect& rect, int, int, unsigned) override {
     for (int i = 0; i < 4; ++i) {
       canvas.Brush().SetColor(ColorOf(i));
       canvas.FillRect(TRect{rect.left + 12 * i, rect.top, rect.left + 12 * (i + 1), rect.bottom});
     }
+    return rect;
   }
   TColor PicturePixel(int, int, int, int) override { return clNone; }
 };

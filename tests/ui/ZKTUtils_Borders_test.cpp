@@ -34,12 +34,14 @@ TEST(ZKTDrawBorder, EachStyleIsItsSequenceOfEdges) {
       {lsRaised, {2, 2, 4, 3}, {"HHHHHD", "HLLLSD", "HL..SD", "HSSSSD", "DDDDDD"}},
       {lsRaisedspb, {1, 1, 4, 3}, {"HHHHHD", "H...SD", "H...SD", "HSSSSD", "DDDDDD"}},
       {lsLoweredspb, {2, 2, 5, 4}, {"SSSSSH", "SDDDDH", "SD...H", "SD...H", "HHHHHH"}},
-      {lsRaisedExt, {0, 0, 4, 3}, {"HHHHHD", "H...SD", "H...SD", "HSSSSD", "DDDDDD"}},
+      // The edges of lsRaisedspb, and the inside one pixel in from the top and left.
+      {lsRaisedExt, {2, 2, 4, 3}, {"HHHHHD", "H...SD", "H...SD", "HSSSSD", "DDDDDD"}},
       {lsLoweredExt, {2, 2, 4, 3}, {"SSSSSH", "SDDDDH", "SD...H", "SD...H", "HHHHHH"}},
       {lsFrameInset, {2, 2, 4, 3}, {"SSSSSH", "SHHHSH", "SH..SH", "SSSSSH", "HHHHHH"}},
       {lsFrameOffset, {2, 2, 4, 3}, {"HHHHHS", "HSSSHS", "HS..HS", "HHHHHS", "SSSSSS"}},
-      // The inner edge starts one pixel up and left, outside the canvas.
-      {lsWindowBorder, {0, 0, 4, 3}, {"....SD", "....SD", "....SD", "SSSSSD", "DDDDDD"}},
+      // The outer edge on the right and bottom only, then the inner edge all
+      // round, one pixel in from the top and left: two pixels a side.
+      {lsWindowBorder, {2, 2, 4, 3}, {".....D", ".HHHSD", ".H..SD", ".SSSSD", "DDDDDD"}},
       {lsSingleRaised, {1, 1, 5, 4}, {"HHHHHS", "H....S", "H....S", "H....S", "SSSSSS"}},
       {lsSingleLowered, {1, 1, 5, 4}, {"SSSSSH", "S....H", "S....H", "S....H", "HHHHHH"}},
       {lsDoubleRaised, {2, 2, 4, 3}, {"HHHHHS", "HHHHSS", "HH..SS", "HSSSSS", "SSSSSS"}},

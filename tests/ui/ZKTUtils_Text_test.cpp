@@ -178,21 +178,33 @@ TEST(ZKTDraw3DText, ClipFlagKeepsTheTextInsideTheClipRectangle) {
   EXPECT_EQ(outside, 0);
 }
 
-TEST(ZKTDraw3DText, OutlineStrokesTheGlyphEdges) {
+// The outline is the text's path stroked: a ring for an O, the same pixels
+// wherever the caption lies (far from the origin too).
+TEST(ZKTDraw3DText, OutlineStrokesTheGlyphEdgesWhereverTheCaptionLies) {
   TZKT3DCaption fx;
   fx.SetStyle(tdOutline);
   fx.SetShadowDepth(2);
-  TBitmap drawn;
-  Blank(drawn, 64, 32, clWhite);
-  SetSharpFont(drawn.Canvas());
-  drawn.Canvas().Font().SetHeight(-28);
-  ZKTDraw3DText(drawn.Canvas(), u"O", &fx, nullptr, kZKTTextEnabled, kFormat, Rect(2, 0, 60, 32));
-  // A ring: ink on the left and right strokes of the O, none in its middle.
-  const std::vector<std::string> rows = PictureOf(drawn, {{clWhite, '.'}});
-  const std::string& middle = rows[16];
-  const std::size_t first = middle.find('?'), last = middle.rfind('?');
-  ASSERT_NE(first, std::string::npos) << SavePicture(drawn, "text3d_outline");
-  EXPECT_NE(middle.substr(first, last - first).find(".."), std::string::npos) << SavePicture(drawn, "text3d_outline");
+  std::vector<std::string> nearRows;
+  for (int left : {2, 402, 1202}) {
+    SCOPED_TRACE(left);
+    TBitmap drawn;
+    Blank(drawn, left + 62, 32, clWhite);
+    SetSharpFont(drawn.Canvas());
+    drawn.Canvas().Font().SetHeight(-28);
+    ZKTDraw3DText(drawn.Canvas(), u"O", &fx, nullptr, kZKTTextEnabled, kFormat, Rect(left, 0, left + 58, 32));
+    const std::string name = "text3d_outline_at_" + std::to_string(left);
+    std::vector<std::string> rows = PictureOf(drawn, {{clWhite, '.'}});
+    for (std::string& row : rows) row = row.substr(static_cast<std::size_t>(left - 2));
+    // A ring: ink on the left and right strokes of the O, none in its middle.
+    const std::string& middle = rows[16];
+    const std::size_t first = middle.find('?'), last = middle.rfind('?');
+    ASSERT_NE(first, std::string::npos) << SavePicture(drawn, name);
+    EXPECT_NE(middle.substr(first, last - first).find(".."), std::string::npos) << SavePicture(drawn, name);
+    if (nearRows.empty())
+      nearRows = rows;
+    else
+      EXPECT_EQ(rows, nearRows) << SavePicture(drawn, name);
+  }
 }
 
 TEST(ZKTDraw3DText, NothingForEmptyTextOrRectangle) {

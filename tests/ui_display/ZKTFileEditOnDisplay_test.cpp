@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,11 +16,13 @@
 
 #include "platform/gtk/GtkBackend.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/InstalledFonts.h"
 #include "tests/support/Oracles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/user/Headless.h"
 #include "tests/support/user/Settle.h"
 #include "tests/support/user/VirtualDisplay.h"
+#include "tests/support/zkt/TextPictures.h"
 #include "ui/ZKTFileEdit.h"
 
 namespace zkttest {
@@ -55,27 +58,30 @@ EditForm MakeForm() {
   return f;
 }
 
-std::vector<std::uint32_t> ShowWithSelection(EditForm& f, int& width, int& height) {
+// The edit's pixels once `prepare` has given it what a picture needs.
+using Picture = std::vector<std::uint32_t>;
+using Prepare = std::function<void(EditForm&)>;
+Picture Shown(EditForm& f, const Prepare& prepare, int& width, int& height) {
   f.form->Show();
   testkit::Settle(300);
-  f.edit->SetFocus();
-  f.edit->SetText("/tmp/Папка/文件夹/отчёт.pdf");
-  f.edit->SetSelStart(6);
-  f.edit->SetSelLength(5);
-  f.edit->SetCursorPos(f.edit->CursorPos());  // the caret at the end of the selection
+  prepare(f);
   testkit::Settle(800);
   return testkit::SurfacePixels(f.form->Handle(), &width, &height);
 }
 
-TEST(ZKTFileEditOnDisplay, CaretAndSelectionLookAsOnTheHeadlessSurface) {
-  QF_REQUIRE_COMMANDS("Xvfb", "import");
+// Shows the edit prepared by `prepare` headless (kept as `pngName`), then on
+// the virtual display: the same pixels on both surfaces and on the screen.
+// `check` looks at each surface's picture.
+void ExpectSameOnDisplay(const Prepare& prepare, const std::string& pngName,
+                         const std::function<void(EditForm&, const Picture&, int, int)>& check) {
   int width = 0, height = 0;
-  std::vector<std::uint32_t> headless;
+  Picture headless;
   {
     testkit::HeadlessSession session;
     EditForm f = MakeForm();
-    headless = ShowWithSelection(f, width, height);
-    ASSERT_TRUE(session.SavePng(f.form->Handle(), ::testing::TempDir() + "/file-edit-headless.png"));
+    headless = Shown(f, prepare, width, height);
+    ASSERT_TRUE(session.SavePng(f.form->Handle(), ::testing::TempDir() + "/" + pngName));
+    check(f, headless, width, height);
   }
   std::string why;
   ASSERT_TRUE(testkit::StartVirtualDisplay(&why)) << why;
@@ -84,14 +90,44 @@ TEST(ZKTFileEditOnDisplay, CaretAndSelectionLookAsOnTheHeadlessSurface) {
   {
     EditForm f = MakeForm();
     int shownWidth = 0, shownHeight = 0;
-    std::vector<std::uint32_t> shown = ShowWithSelection(f, shownWidth, shownHeight);
+    const Picture shown = Shown(f, prepare, shownWidth, shownHeight);
     ASSERT_EQ(shownWidth, width);
     ASSERT_EQ(shownHeight, height);
+    check(f, shown, shownWidth, shownHeight);
     EXPECT_EQ(shown, headless) << "the surfaces differ";
     EXPECT_EQ(testkit::ScreenDifferences(GtkNativeWindowId(f.form->Handle()), headless, width, height), 0)
         << "pixels on the screen differ from the headless surface";
   }
   ShutdownWindowing();
+}
+
+TEST(ZKTFileEditOnDisplay, CaretAndSelectionLookAsOnTheHeadlessSurface) {
+  QF_REQUIRE_COMMANDS("Xvfb", "import");
+  ExpectSameOnDisplay(
+      [](EditForm& f) {
+        f.edit->SetFocus();
+        f.edit->SetText("/tmp/Папка/文件夹/отчёт.pdf");
+        f.edit->SetSelStart(6);
+        f.edit->SetSelLength(5);
+        f.edit->SetCursorPos(f.edit->CursorPos());  // the caret at the end of the selection
+      },
+      "file-edit-headless.png", [](EditForm&, const Picture&, int, int) {});
+}
+
+// A file name in Chinese, which the edit's font lacks, on the headless surface
+// and then on the display: both show its words as the face that has them draws
+// them (not as boxes), and the screen shows what the surface holds.
+TEST(ZKTFileEditOnDisplay, CharactersTheFontLacksShowOnTheScreen) {
+  QF_REQUIRE_COMMANDS("Xvfb", "import");
+  QF_REQUIRE_ORACLE(testutil::InstalledFaceHas(U'\u6587'), "no installed face has CJK characters");
+  ExpectSameOnDisplay([](EditForm& f) { f.edit->SetText("/tmp/\u6587\u4EF6\u5939/\u62A5\u544A.pdf"); },
+                      "file-edit-chinese-headless.png",
+                      [](EditForm& f, const Picture& picture, int width, int height) {
+                        LOGFONTW standIn;
+                        ASSERT_TRUE(StandInRequest(f.edit->Font().LogFont(), U'\u6587', standIn));
+                        for (const char16_t* word : {u"\u6587\u4EF6\u5939", u"\u62A5\u544A"})  // 文件夹, 报告
+                          EXPECT_TRUE(ShowsBlock(picture, width, height, DrawnText(standIn, word)));
+                      });
 }
 
 struct ListPicture {

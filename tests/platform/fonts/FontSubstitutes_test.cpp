@@ -1,37 +1,21 @@
 #include "platform/fonts/FontSubstitutes.h"
 
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include "TestFonts.h"
 #include "platform/fonts/FontService.h"
 #include "platform/rtl/StrUtils.h"
+#include "tests/support/InstalledFonts.h"
 
 namespace qf {
 namespace {
-
-// Whether fontconfig, asked by the test itself, lists the family. (A config
-// of its own: fontconfig's default one is never released.)
-bool FontconfigHasFamily(const char* family) {
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
-  FcFontSet* fonts = FcFontList(config, pattern, objects);
-  const bool found = fonts != nullptr && fonts->nfont > 0;
-  if (fonts != nullptr) FcFontSetDestroy(fonts);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
-  return found;
-}
 
 TEST(FontSubstitutes, EveryFamilyResolvesToItsFirstInstalledStandIn) {
   for (const FontSubstitute& entry : FontSubstitutes()) {
     SCOPED_TRACE(entry.name);
     const char* installed = nullptr;
     for (const char* target : entry.targets) {
-      if (target != nullptr && installed == nullptr && FontconfigHasFamily(target)) installed = target;
+      if (target != nullptr && installed == nullptr && testutil::InstalledFamily(target)) installed = target;
     }
     // tools/install-deps installs every first choice; a typo shows up here.
     ASSERT_NE(installed, nullptr);

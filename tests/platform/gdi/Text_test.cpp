@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/fonts/FontService.h"
@@ -11,6 +12,8 @@
 #include "tests/platform/fonts/FontRequest.h"
 #include "tests/platform/gdi/EmfTestSupport.h"
 #include "tests/platform/gdi/RasterCanvas.h"
+#include "tests/support/InstalledFonts.h"
+#include "tests/support/Oracles.h"
 
 namespace qf {
 namespace {
@@ -248,6 +251,125 @@ TEST(RasterText, TextInAPathBecomesOutlines) {
   EXPECT_EQ(ink.outside, 0);
   // Outlines only: the inside of each stroke stays white.
   EXPECT_LT(ink.inside, ink.boxPixels / 3);
+}
+
+// Text put into a path keeps every glyph wherever it lies on the surface,
+// drawn on the DC or played back from a metafile: filled far to the right it
+// gives the pixels it gives near the left edge, moved.
+TEST(RasterText, TextInAPathFarFromTheOriginKeepsItsGlyphs) {
+  const std::u16string text = u"Hxo";
+  const int width = 1200, height = 48;  // whole pixels in the metafile's frame
+  const int nearX = 10, top = 8, span = 80;
+  auto fill = [&](HDC dc, int x) {
+    FontOnDC selected(dc, Request(u"Arial", -30));
+    SetTextAlign(dc, TA_LEFT | TA_TOP);
+    BeginPath(dc);
+    TextOutW(dc, x, top, text.data(), static_cast<int>(text.size()));
+    EndPath(dc);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    FillPath(dc);
+    SelectObject(dc, old);
+  };
+  const RECT frame{0, 0, width * 2540 / 96, height * 2540 / 96};
+  const struct {
+    const char* how;
+    std::function<void(HDC, int)> draw;
+  } ways[] = {
+      {"on the DC", fill},
+      {"played back",
+       [&](HDC dc, int x) {
+         HENHMETAFILE emf = test::RecordEmf([&](HDC recorder) { fill(recorder, x); }, &frame);
+         const RECT all{0, 0, width, height};
+         PlayEnhMetaFile(dc, emf, &all);
+         DeleteEnhMetaFile(emf);
+       }},
+  };
+  for (const auto& way : ways) {
+    Bitmap nearCanvas(width, height);
+    way.draw(nearCanvas.dc(), nearX);
+    const int ink = nearCanvas.InkAround({0, 0, width, height}).inside;
+    EXPECT_GT(ink, 300) << way.how;
+    for (int x : {300, 700, 1100}) {
+      SCOPED_TRACE(std::string(way.how) + " at x " + std::to_string(x));
+      Bitmap farCanvas(width, height);
+      way.draw(farCanvas.dc(), x);
+      EXPECT_EQ(farCanvas.InkAround({0, 0, width, height}).inside, ink);
+      int differing = 0;
+      for (int y = 0; y < height; ++y)
+        for (int dx = 0; dx < span; ++dx)
+          differing += GetPixel(farCanvas.dc(), x + dx, y) != GetPixel(nearCanvas.dc(), nearX + dx, y);
+      EXPECT_EQ(differing, 0);
+    }
+  }
+}
+
+// Characters the font's face lacks are drawn from the stand-in that has them,
+// character by character: text in Arial shows the pixels the same text gives
+// in the stand-in's own family at the same size, drawn on the DC, filled as a
+// path, or played back from a metafile onto the DC.
+TEST(RasterText, CharactersTheFaceLacksAreDrawnFromTheirStandIn) {
+  QF_REQUIRE_ORACLE(testutil::InstalledFaceHas(U'\u6587'), "no installed face has CJK characters");
+  const std::u16string text = u"\u6587\u4EF6\u5939";  // 文件夹
+  const LOGFONTW arial = Request(u"Arial", -24);
+  const FontInstancePtr font = CreateFontInstance(arial);
+  const FontInstance& standIn = font->ForCharacter(text[0]);
+  ASSERT_TRUE(standIn.IsStandIn());
+  const LOGFONTW own = Request(standIn.Face().FamilyName(), -24);
+  ASSERT_EQ(&CreateFontInstance(own)->Face(), &standIn.Face());
+  const int width = 120, height = 48;  // whole pixels in the metafile's frame
+  auto write = [&](HDC dc, const LOGFONTW& lf, bool inPath) {
+    FontOnDC selected(dc, lf);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextAlign(dc, TA_LEFT | TA_BASELINE);
+    if (inPath) BeginPath(dc);
+    TextOutW(dc, 10, 36, text.data(), static_cast<int>(text.size()));
+    if (!inPath) return;
+    EndPath(dc);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    FillPath(dc);
+    SelectObject(dc, old);
+  };
+  const RECT frame{0, 0, width * 2540 / 96, height * 2540 / 96};
+  auto playBack = [&](HDC dc, const LOGFONTW& lf, bool inPath) {
+    HENHMETAFILE emf = test::RecordEmf([&](HDC recorder) { write(recorder, lf, inPath); }, &frame);
+    const RECT all{0, 0, width, height};
+    PlayEnhMetaFile(dc, emf, &all);
+    DeleteEnhMetaFile(emf);
+  };
+  const struct {
+    const char* how;
+    std::function<void(HDC, const LOGFONTW&, bool)> draw;
+    bool inPath;
+  } ways[] = {
+      {"on the DC", write, false},
+      {"in a path", write, true},
+      {"played back", playBack, false},
+      {"played back in a path", playBack, true},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    Bitmap drawn(width, height), expected(width, height);
+    way.draw(drawn.dc(), arial, way.inPath);
+    way.draw(expected.dc(), own, way.inPath);
+    EXPECT_GT(expected.InkAround({0, 0, width, height}).inside, 100);
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) differing += GetPixel(drawn.dc(), x, y) != GetPixel(expected.dc(), x, y);
+    EXPECT_EQ(differing, 0);
+  }
+  // Measured as drawn: the extent is the stand-in's.
+  HDC screen = GetDC(nullptr);
+  SIZE inArial{}, inOwn{};
+  {
+    FontOnDC selected(screen, arial);
+    GetTextExtentPoint32W(screen, text.data(), static_cast<int>(text.size()), &inArial);
+  }
+  {
+    FontOnDC selected(screen, own);
+    GetTextExtentPoint32W(screen, text.data(), static_cast<int>(text.size()), &inOwn);
+  }
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(inArial.cx, inOwn.cx);
 }
 
 TEST(RasterText, EscapementDecorationsAndBackground) {

@@ -16,6 +16,8 @@
 #include "tests/support/Oracles.h"
 #include "tests/support/user/Headless.h"
 #include "tests/support/user/VirtualDisplay.h"
+// Last: GLib's TRUE and FALSE macros would clash with the platform's names.
+#include <gtk/gtk.h>
 
 namespace qf {
 namespace {
@@ -178,6 +180,35 @@ TEST_F(GtkOnDisplay, RealInputGivesTheMessagesInjectedInputGives) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   PumpUntil([&] { return InputTrace(trace) == injected; }, 5000);
   EXPECT_EQ(InputTrace(trace), injected);
+}
+
+// Alt goes down in the program, the focus goes to another program's window,
+// Alt comes up there (as when the window manager takes Alt+Tab), and the
+// focus comes back: a letter typed then is a letter, not Alt with it.
+TEST_F(GtkOnDisplay, AltReleasedInAnotherProgramDoesNotStayHeld) {
+  Scene s = MakeScene();
+  Settle();
+  GtkWidget* other = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // no window of ours: its keys never reach us
+  gtk_window_set_title(GTK_WINDOW(other), "Another program");
+  gtk_window_move(GTK_WINDOW(other), 500, 400);
+  gtk_widget_set_size_request(other, 120, 80);
+  gtk_widget_show_all(other);
+  Settle();
+  const std::string ours = std::to_string(GtkNativeWindowId(s.form));
+  const std::string theirs = "$(xdotool search --name '^Another program$' | head -1)";
+  testkit::MessageTrace trace;
+  trace.Watch(s.target, "Target");
+  const std::string command = "xdotool windowfocus --sync " + ours + " keydown alt windowfocus --sync " + theirs +
+                              " keyup alt windowfocus --sync " + ours + " key a";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  auto typed = [&] { return InputTrace(trace).find("CHAR") != std::string::npos; };
+  PumpUntil(typed, 5000);
+  Settle();
+  const std::string seen = InputTrace(trace);
+  EXPECT_NE(seen.find("Target WM_KEYDOWN, Target WM_CHAR, Target WM_KEYUP"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("WM_SYSCHAR"), std::string::npos) << seen;
+  EXPECT_FALSE(GetKeyState(VK_MENU) & 0x8000);
+  gtk_widget_destroy(other);
 }
 
 TEST_F(GtkOnDisplay, CaptureTakesClicksOutsideTheProgramsWindows) {

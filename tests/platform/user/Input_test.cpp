@@ -160,6 +160,80 @@ TEST_F(InputTest, KeysGoToTheFocusAndKeyStateFollowsTheMessages) {
             "Inner WM_MOUSEWHEEL, Left WM_MOUSEWHEEL, Form WM_MOUSEWHEEL");
 }
 
+// A release the window manager takes (its Alt+Tab, a refused Alt+F4) never
+// reaches the program. Losing the focus lets every key go, and the
+// modifiers an event carries stand over the presses seen so far, so typing
+// afterwards is typing, not Alt with a letter.
+TEST_F(InputTest, AKeyReleasedInAnotherProgramDoesNotStayHeld) {
+  auto key = [](UINT vk, DWORD ch, std::optional<unsigned> modifiers) {
+    InputEvent e;
+    e.kind = InputKind::KeyDown;
+    e.vk = vk;
+    e.ch = ch;
+    e.modifiers = modifiers;
+    QueueInput(e);
+    e.kind = InputKind::KeyUp;
+    e.ch = 0;
+    QueueInput(e);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> after;  // Alt went down, its release went elsewhere
+    const char* trace;
+  } cases[] = {
+      {"the focus went to another program and came back",
+       [&] {
+         session->FocusFromManager(form, false);
+         session->FocusFromManager(form, true);
+         key('A', 'a', std::nullopt);
+       },
+       "Inner WM_KEYDOWN, Inner WM_CHAR, Inner WM_KEYUP"},
+      {"the next key says no modifier is held", [&] { key('A', 'a', 0u); },
+       "Inner WM_KEYDOWN, Inner WM_CHAR, Inner WM_KEYUP"},
+      {"the next key says Alt is still held", [&] { key('A', 'a', unsigned{kModAlt}); },
+       "Inner WM_SYSKEYDOWN, Inner WM_SYSCHAR, Inner WM_SYSKEYUP"},
+      {"nothing says otherwise", [&] { key('A', 'a', std::nullopt); },
+       "Inner WM_SYSKEYDOWN, Inner WM_SYSCHAR, Inner WM_SYSKEYUP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetFocus(inner);
+    session->KeyDown(VK_MENU);
+    session->PumpUntilIdle();
+    trace->Clear();
+    c.after();
+    session->PumpUntilIdle();
+    EXPECT_EQ(trace->Text(), c.trace);
+    session->KeyUp(VK_MENU);
+    session->PumpUntilIdle();
+    EXPECT_FALSE(GetKeyState(VK_MENU) & 0x8000);
+  }
+  // A click says which modifiers are held too.
+  session->KeyDown(VK_SHIFT);
+  session->PumpUntilIdle();
+  WPARAM keys = MK_SHIFT;
+  CurrentHook() = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT*) {
+    if (msg == WM_LBUTTONDOWN) keys = wParam;
+    return false;
+  };
+  InputEvent click;
+  click.kind = InputKind::ButtonDown;
+  click.window = form;
+  POINT at{5, 5};
+  ClientToScreen(right, &at);
+  RECT frame{};
+  GetWindowRect(form, &frame);
+  click.pt = {at.x - frame.left, at.y - frame.top};
+  click.button = 1;
+  click.modifiers = 0u;
+  QueueInput(click);
+  click.kind = InputKind::ButtonUp;
+  QueueInput(click);
+  session->PumpUntilIdle();
+  EXPECT_EQ(keys & MK_SHIFT, 0u);
+  EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
+}
+
 TEST_F(InputTest, WithoutAFocusKeysReachTheActiveFormAsSystemKeys) {
   SetFocus(nullptr);
   session->PumpUntilIdle();

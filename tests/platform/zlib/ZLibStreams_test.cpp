@@ -150,13 +150,20 @@ TEST(ZLibStreams, TruncatedDataGivesWhatWasInflatedDamagedDataRaises) {
   EXPECT_EQ(ReadAll(a), data);
   EXPECT_FALSE(a.Finished());
 
-  // Cut in the middle: a prefix of the data.
+  // Cut in the middle: a prefix of the data, the same however small the
+  // reads (zlib holds back some of what it inflated when the reader's room
+  // is full; it is given out once the source has ended).
   qf::TMemoryStream half = StreamOf(z.substr(0, z.size() / 2));
   qf::TDecompressionStream b(half);
   std::string prefix = ReadAll(b);
   EXPECT_GT(prefix.size(), 0u);
   EXPECT_LT(prefix.size(), data.size());
   EXPECT_EQ(prefix, data.substr(0, prefix.size()));
+  for (std::int64_t piece : {1, 3, 64}) {
+    half.SetPosition(0);
+    qf::TDecompressionStream small(half);
+    EXPECT_EQ(ReadAll(small, piece), prefix) << piece;
+  }
 
   std::string damaged = z;
   damaged[1] = 0;  // the header check fails

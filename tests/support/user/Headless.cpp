@@ -91,10 +91,15 @@ void HeadlessSession::Type(const std::string& text) {
   }
 }
 
-void HeadlessSession::CloseFromManager(HWND top) {
+void HeadlessSession::CloseFromManager(HWND top) { FromManager(InputKind::Close, top, false); }
+
+void HeadlessSession::FocusFromManager(HWND top, bool gained) { FromManager(InputKind::Focus, top, gained); }
+
+void HeadlessSession::FromManager(InputKind kind, HWND top, bool active) {
   InputEvent e;
-  e.kind = InputKind::Close;
+  e.kind = kind;
   e.window = top;
+  e.active = active;
   QueueInput(e);
 }
 

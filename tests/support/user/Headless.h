@@ -36,6 +36,9 @@ class HeadlessSession {
   void Type(const std::string& text);
   void Press(UINT vk);  // down and up, with the character of Enter, Tab, Escape, Backspace
   void CloseFromManager(HWND top);
+  // The window manager gives the keyboard focus to another program (false)
+  // or back to `top` (true).
+  void FocusFromManager(HWND top, bool gained);
 
   // Takes and dispatches everything waiting (TranslateMessage too); the
   // number of messages dispatched.
@@ -49,6 +52,7 @@ class HeadlessSession {
 
  private:
   void Mouse(InputKind kind, HWND hwnd, int x, int y, int button, int wheel = 0);
+  void FromManager(InputKind kind, HWND top, bool active);
   HeadlessBackend* backend_;
 };
 

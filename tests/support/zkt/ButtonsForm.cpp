@@ -37,10 +37,11 @@ TButtonFaces::TButtonFaces() : TZKTBaseController(nullptr) {
   }
 }
 
-void TButtonFaces::DrawPicture(TCanvas& canvas, const TRect& rect, int, int imageIndex, unsigned flags) {
-  if (imageIndex < 0 || imageIndex > 2) return;
-  TRect drawn;
+TRect TButtonFaces::DrawPicture(TCanvas& canvas, const TRect& rect, int, int imageIndex, unsigned flags) {
+  TRect drawn = Rect(rect.left, rect.top, rect.left, rect.top);
+  if (imageIndex < 0 || imageIndex > 2) return drawn;
   ZKTDrawBitmap(canvas, rect, faces_[imageIndex], drawn, clWhite, (flags & 64) ? kZKTBitmapTransparentColor : 0u);
+  return drawn;
 }
 
 TColor TButtonFaces::PicturePixel(int, int imageIndex, int x, int y) {

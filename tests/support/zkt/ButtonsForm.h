@@ -24,7 +24,8 @@ class TButtonFaces : public TZKTBaseController, public IZKTPictureList {
   int PictureCount(int listIndex) override { return listIndex == 0 ? 3 : 0; }
   qf::SIZE PictureSize(int) override { return {60, 22}; }
   bool PictureTransparent(int) override { return true; }
-  void DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex, unsigned flags) override;
+  qf::TRect DrawPicture(qf::TCanvas& canvas, const qf::TRect& rect, int listIndex, int imageIndex,
+                        unsigned flags) override;
   qf::TColor PicturePixel(int listIndex, int imageIndex, int x, int y) override;
 
  private:
