@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct Course {
   bool unreadable = false;  // the PDF file cannot be read
   bool unwritable = false;  // the output cannot be written (the new-name dialog is cancelled)
 };
+
+void PrintTo(const Course& course, std::ostream* out) { *out << course.what; }
 
 // Where a click lands: a control's middle, or the window manager's close.
 struct Target {
