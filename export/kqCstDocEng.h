@@ -417,6 +417,8 @@ class TkqItemList {
   void Exchange(int a, int b);
   // Stable sort by a "less than" of two items.
   void StableSort(const std::function<bool(const TkqDocumentItem*, const TkqDocumentItem*)>& less);
+  // The same for the items from index `from` up to `to`.
+  void StableSort(int from, int to, const std::function<bool(const TkqDocumentItem*, const TkqDocumentItem*)>& less);
 
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }

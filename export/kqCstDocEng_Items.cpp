@@ -50,6 +50,13 @@ void TkqItemList::StableSort(const std::function<bool(const TkqDocumentItem*, co
   std::stable_sort(items_.begin(), items_.end(), less);
 }
 
+void TkqItemList::StableSort(int from, int to,
+                             const std::function<bool(const TkqDocumentItem*, const TkqDocumentItem*)>& less) {
+  from = std::clamp(from, 0, Count());
+  to = std::clamp(to, from, Count());
+  std::stable_sort(items_.begin() + from, items_.begin() + to, less);
+}
+
 // --- Items
 
 void TkqTextItem::SetClipped(bool clipped) {

@@ -7,6 +7,7 @@
 #include "export/kqCstDocEng.h"
 #include "pdf/kqFilters.h"
 #include "pdf/kqPDFConsts.h"
+#include "platform/gdi/MetafileDC.h"
 #include "platform/vcl/Jpeg.h"
 
 namespace {
@@ -314,6 +315,8 @@ std::unique_ptr<qf::TMetafile> TkqCustomDocumentEngine::ImageItemToMetafile(TkqI
     auto recording = Sink ? std::make_unique<qf::TMetafileCanvas>(*metafile, nullptr, Sink)
                           : std::make_unique<qf::TMetafileCanvas>(*metafile, nullptr);
     qf::TMetafileCanvas& canvas = *recording;
+    // The picture is written into documents, for other programs to read.
+    if (auto* dc = dynamic_cast<qf::MetafileDC*>(qf::LiveDC(canvas.Handle()))) dc->WriteClipsAsIntersections();
     canvas.Brush().Assign(&Item.Brush);
     canvas.FillRect(qf::Rect(0, 0, width, height));
     if (settings.Stretch || settings.NaturalSize) {

@@ -7,7 +7,9 @@
 
 #include "pdf/kqConsts.h"
 #include "pdf/kqPDFConsts.h"
+#include "platform/fonts/FontService.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/CodePages.h"
 
 double UnitFactor(TkqUnitType Unit) {
   const double g = kqPixelsPerPoint;
@@ -49,6 +51,37 @@ std::vector<int> kqMeasureCharWidths(qf::TFont& Font, std::u16string_view Text) 
   if (old) qf::SelectObject(dc, old);
   qf::ReleaseDC(nullptr, dc);
   return widths;
+}
+
+int kqFontAscent(qf::TFont& Font) {
+  qf::HDC dc = qf::GetDC(nullptr);
+  qf::HGDIOBJ old = qf::SelectObject(dc, Font.Handle());
+  qf::TEXTMETRICW tm{};
+  const bool measured = qf::GetTextMetricsW(dc, &tm);
+  if (old) qf::SelectObject(dc, old);
+  qf::ReleaseDC(nullptr, dc);
+  return measured ? static_cast<int>(tm.tmAscent) : static_cast<int>(std::abs(Font.Height()) * 4 / 5);
+}
+
+std::vector<double> kqMeasureCharPoints(const qf::TFont& Font, std::u16string_view Text) {
+  // About 64 pixels to a point, an em of at most 16,384 pixels.
+  const int size = std::max(Font.Size(), 1);
+  const int height = std::min(size * 64, 16384);
+  qf::TFont large;
+  large.Assign(&Font);
+  large.SetHeight(-height);
+  // A family this machine lacks (one that was installed only while its page
+  // was drawn, say) is drawn by readers here in the family fontconfig gives
+  // for it: measured in another stand-in, the text would not fit.
+  const std::u16string name = qf::AnsiToWide(Font.Name());
+  if (!qf::IsFontFamilyInstalled(name)) {
+    if (const std::u16string family = qf::GetFontconfigFamily(name); !family.empty())
+      large.SetName(qf::WideToAnsi(family));
+  }
+  const std::vector<int> widths = kqMeasureCharWidths(large, Text);
+  std::vector<double> points(widths.size());
+  for (std::size_t i = 0; i < widths.size(); ++i) points[i] = static_cast<double>(widths[i]) * size / height;
+  return points;
 }
 
 std::string ReverseString(std::string_view S) { return std::string(S.rbegin(), S.rend()); }

@@ -38,6 +38,17 @@ qf::SIZE kqMeasureText(qf::TFont& Font, std::u16string_view Text);
 // The advance of each character of Text in Font on the screen.
 std::vector<int> kqMeasureCharWidths(qf::TFont& Font, std::u16string_view Text);
 
+// The ascent of Font on the screen in pixels: how far its baseline lies
+// below the top of its text cell.
+int kqFontAscent(qf::TFont& Font);
+
+// The advance of each character of Text in points, in Font at its size in
+// whole points (the size a document gives it: Font.Size(), at least 1),
+// measured at a large size so that rounding each advance to a whole pixel
+// does not add up along a line the way a reader lays it out. A family the
+// machine lacks is measured in the family fontconfig gives for it.
+std::vector<double> kqMeasureCharPoints(const qf::TFont& Font, std::u16string_view Text);
+
 // The characters of S in reverse order.
 std::string ReverseString(std::string_view S);
 

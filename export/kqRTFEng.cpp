@@ -201,16 +201,26 @@ const TkqPageSettings& TkqRTFEngine::WrittenPage() const {
 
 void TkqRTFEngine::WriteText(std::string_view S) {
   if (S.empty()) return;
-  switch (CurrentBand()) {
-    case bkHeader:
-    case bkUnderlay: headerText_.append(S); break;
-    case bkFooter: footerText_.append(S); break;
-    default: WriteBody(S); break;
-  }
+  // What is written after a line comes after it in the document.
+  CloseLine();
+  AppendToBand(CurrentBand(), S);
 }
 
 void TkqRTFEngine::WriteBody(std::string_view S) {
-  if (output_ && !S.empty()) output_->Body(S);
+  CloseLine();
+  AppendToBand(bkPage, S);
+}
+
+void TkqRTFEngine::AppendToBand(TkqBandKind Band, std::string_view S) {
+  if (S.empty()) return;
+  switch (Band) {
+    case bkHeader:
+    case bkUnderlay: headerText_.append(S); break;
+    case bkFooter: footerText_.append(S); break;
+    default:
+      if (output_) output_->Body(S);
+      break;
+  }
 }
 
 int TkqRTFEngine::FontIndex(const qf::TFont& Font) {
@@ -389,6 +399,8 @@ void TkqRTFEngine::FreeDocumentState() {
   colorIndex_.clear();
   writtenItems_.clear();
   hasLast_ = false;
+  measures_.clear();
+  line_ = OpenLine();
 }
 
 // --- Sections

@@ -169,6 +169,26 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   // A text item's text as RTF: the engine's variables replaced (not in
   // text that came from a page recording), escaped, links as fields.
   std::string EncodeItemText(const TkqTextItem& Item, std::u16string Text);
+  // Where fitted text stands against the page as it is written: how many
+  // twips it ends behind where the page ends it (ahead when negative), and
+  // the character spacing, scaling and kerning in force.
+  struct TextFit {
+    double Lag = 0;
+    int Spacing = 0;
+    int Scale = 100;
+    bool KerningOff = false;
+  };
+  // Text in Font, escaped and with its links as EncodeText writes it,
+  // fitted to the `Advances` (engine pixels, one per character) the page
+  // gave it: each word and each run of blanks gets the character spacing
+  // (\expndtw) that makes it end where it ends on the page, measured in the
+  // font at its written size with pair kerning off. The reader draws a
+  // stand-in family wider or narrower than the page's own, and a line must
+  // neither run into the next text nor fall short. A word is spaced out a
+  // little at most; the blanks after it make up the rest. Text the stand-in
+  // makes wider than the page has its characters scaled (\charscalex).
+  std::string FittedText(const qf::TFont& Font, bool MayHoldVariables, std::u16string_view Text, const double* Advances,
+                         TextFit& Fit);
   // The page being written (its own settings, in pixels).
   const TkqPageSettings& WrittenPage() const;
 
@@ -214,6 +234,7 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
     const std::uint8_t* Bytes = nullptr;
     std::size_t Count = 0;
     std::unique_ptr<qf::TMemoryStream> Stream;
+    std::vector<std::uint8_t> Data;  // JPEG data made to state the picture's density
     std::unique_ptr<qf::TMetafile> Metafile;
     // Data made as it is written, after `Bytes`: `FollowingCount` bytes
     // handed to the sink given.
@@ -237,6 +258,16 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   // The picture's data, all of it, to `Write` in pieces: raw when binary,
   // else as hexadecimal text.
   static void EmitPictData(const TkqPictParts& Parts, const std::function<void(std::string_view)>& Write);
+  // Whether pictures float in front of the text rather than stand in
+  // frames: among the lines of the page body that flow (ease-of-editing
+  // without MetafileAsImage), where readers wrap lines around frames and
+  // pages run over.
+  bool Floats() const;
+  // The start of a floating picture: an empty paragraph of no height
+  // anchoring a picture shape at its place on the page, in front of the
+  // text and with no wrapping, up to "{\pict" (the picture's words and data
+  // follow, then kFloatingPictureEnd).
+  std::string FloatingPictureStart(double X, double Y, double Width, double Height);
   // Border and shading words of a picture frame.
   std::string FrameBorder(qf::TPen& Pen, const TkqFrame* Frame);
   std::string ParaShading(const qf::TBrush& Brush);
@@ -250,9 +281,42 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   void PlaceBackgroundImage();
   // Whether the text at this place was written already (and remembers it).
   bool AlreadyWritten(const std::u16string& Text, double X, double Y);
-  // The empty paragraph of exact height that stands for the room between
-  // two lines; nothing when there is no room to speak of.
-  std::string Spacer(double Gap, double LineHeight) const;
+  // What the writer measured of a font (name, charset, style, size): the
+  // advances in points of the characters met so far and the ascent in
+  // pixels, each measured once a document.
+  struct FontMeasures {
+    int Ascent = -1;
+    std::unordered_map<char16_t, double> Points;
+  };
+  FontMeasures& Measures(const qf::TFont& Font);
+  // kqMeasureCharPoints of Text in Font, through Measures.
+  std::vector<double> CharPoints(const qf::TFont& Font, std::u16string_view Text);
+  // The positioned line being written (etPositionalAccuracy): text items
+  // drawn one after another on one baseline in fonts of one size share one
+  // frame, so that frames follow lines and not words or changes of font.
+  // Its parts are fitted to the page when it is written out.
+  struct LinePart {
+    std::unique_ptr<qf::TFont> Font;
+    std::string Format;  // character format and shading
+    bool MayHoldVariables = false;
+    std::u16string Text;
+    std::vector<double> Dx;
+  };
+  struct OpenLine {
+    bool Open = false;
+    TkqBandKind Band = bkPage;
+    double Top = 0, X = 0;         // the frame's place, engine pixels
+    double Baseline = 0, End = 0;  // where the next part must stand
+    int Size = 0;                  // points of its first part
+    std::vector<LinePart> Parts;
+  };
+  // Adds a text item with the page's advances to the open line, or closes
+  // the line and opens one with it.
+  void AddToLine(TkqTextItem& Item, const std::u16string& Text);
+  // Writes the open line out, if there is one, into the band it was opened in.
+  void CloseLine();
+  // Appends to the text of a band.
+  void AppendToBand(TkqBandKind Band, std::string_view S);
   void FreeDocumentState();
 
   std::unique_ptr<Output> output_;
@@ -272,4 +336,7 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   Position last_;
   bool hasLast_ = false;
   std::unordered_set<Position, PositionHash> writtenItems_;
+  // By font name, charset, style and size.
+  std::unordered_map<std::string, FontMeasures> measures_;
+  OpenLine line_;
 };

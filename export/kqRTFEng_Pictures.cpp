@@ -9,10 +9,14 @@
 #include "export/kqRTFEng.h"
 #include "pdf/kqConsts.h"
 #include "pdf/kqPDFConsts.h"
+#include "platform/gdi/JpegDensity.h"
 #include "platform/rtl/Format.h"
 #include "platform/vcl/Jpeg.h"
 
 namespace {
+
+// What closes a floating picture (FloatingPictureStart).
+constexpr const char* kFloatingPictureEnd = "}}}}}\\par}";
 
 std::string Num(long long value) { return qf::IntToStr(value); }
 
@@ -241,36 +245,55 @@ std::optional<TkqRTFEngine::TkqPictParts> TkqRTFEngine::PictParts(TkqImageItem& 
     parts.Count = emf->bytes.size();
     parts.FollowingCount = following;
     parts.Following = [this, &Item](const TkqMetafileSink& sink) { ImageItemToMetafile(Item, sink); };
-  } else if (const qf::TJPEGImage* jpeg =
-                 format == ifJPEG ? JpegAsItIs(ImageItemSource(Item).Graphic, Item.ImageSettings) : nullptr) {
-    // Its own bytes: nothing is lost to decoding and encoding again.
-    blip = "\\jpegblip";
-    atSourceResolution(jpeg->Width(), jpeg->Height());
-    parts.Bytes = jpeg->Data().data();
-    parts.Count = jpeg->Data().size();
   } else {
-    std::unique_ptr<qf::TBitmap> bitmap = ImageItemToBitmap(Item);
-    if (!bitmap) return std::nullopt;
-    atSourceResolution(bitmap->Width(), bitmap->Height());
-    if (format == ifJPEG) {
+    // The density JPEG data states: that of the picture's size in the
+    // words, which readers that size a picture from its data must agree with.
+    const int sourceDpi = Item.ImageSettings.SourceDPI();
+    const int density = sourceDpi > 0 ? sourceDpi : static_cast<int>(kqScreenResolution);
+    // A JPEG picture shown as it is goes out with its own bytes: nothing is
+    // lost to decoding and encoding again.
+    const qf::TJPEGImage* jpeg =
+        format == ifJPEG ? JpegAsItIs(ImageItemSource(Item).Graphic, Item.ImageSettings) : nullptr;
+    if (jpeg) parts.Data = qf::JpegWithDensity(jpeg->Data().data(), jpeg->Data().size(), density);
+    if (!parts.Data.empty()) {
       blip = "\\jpegblip";
-      parts.Stream = GraphicToJPEGStream(*bitmap, Item.ImageSettings.JPEGQuality());
-      parts.Stream->SetPosition(0);
-    } else if (format == ifPNG) {
-      blip = "\\pngblip";
-      parts.Stream = BitmapToPNG(*bitmap, 0xFFFFFF);
-      parts.Stream->SetPosition(0);
+      atSourceResolution(jpeg->Width(), jpeg->Height());
+      parts.Bytes = parts.Data.data();
+      parts.Count = parts.Data.size();
     } else {
-      blip = "\\wmetafile8";
-      std::unique_ptr<qf::TBitmap> fitted = FitForMetafile(*bitmap);
-      parts.Stream = std::make_unique<qf::TMemoryStream>();
-      const qf::TPixelFormat asked = Item.ImageSettings.ImagePixelFormat;
-      parts.Header = WrapBitmapInMetafile(fitted ? *fitted : *bitmap, *parts.Stream,
-                                          asked == qf::pf24bit || asked == qf::pfDevice);
+      std::unique_ptr<qf::TBitmap> bitmap = ImageItemToBitmap(Item);
+      if (!bitmap) return std::nullopt;
+      atSourceResolution(bitmap->Width(), bitmap->Height());
+      if (format == ifJPEG) {
+        blip = "\\jpegblip";
+        parts.Stream = GraphicToJPEGStream(*bitmap, Item.ImageSettings.JPEGQuality());
+        parts.Data =
+            qf::JpegWithDensity(parts.Stream->Memory(), static_cast<std::size_t>(parts.Stream->Size()), density);
+        if (parts.Data.empty())
+          parts.Stream->SetPosition(0);
+        else
+          parts.Stream.reset();
+      } else if (format == ifPNG) {
+        blip = "\\pngblip";
+        parts.Stream = BitmapToPNG(*bitmap, 0xFFFFFF);
+        parts.Stream->SetPosition(0);
+      } else {
+        blip = "\\wmetafile8";
+        std::unique_ptr<qf::TBitmap> fitted = FitForMetafile(*bitmap);
+        parts.Stream = std::make_unique<qf::TMemoryStream>();
+        const qf::TPixelFormat asked = Item.ImageSettings.ImagePixelFormat;
+        parts.Header = WrapBitmapInMetafile(fitted ? *fitted : *bitmap, *parts.Stream,
+                                            asked == qf::pf24bit || asked == qf::pfDevice);
+      }
+      if (parts.Stream) {
+        const std::int64_t from = std::clamp<std::int64_t>(parts.Stream->Position(), 0, parts.Stream->Size());
+        parts.Bytes = parts.Stream->Memory() + from;
+        parts.Count = static_cast<std::size_t>(parts.Stream->Size() - from);
+      } else {
+        parts.Bytes = parts.Data.data();
+        parts.Count = parts.Data.size();
+      }
     }
-    const std::int64_t from = std::clamp<std::int64_t>(parts.Stream->Position(), 0, parts.Stream->Size());
-    parts.Bytes = parts.Stream->Memory() + from;
-    parts.Count = static_cast<std::size_t>(parts.Stream->Size() - from);
   }
   // Nothing to scale from.
   if (width < 1 || height < 1) return std::nullopt;
@@ -387,6 +410,12 @@ void TkqRTFEngine::RenderImageItem(TkqImageItem& Item) {
     NoteDroppedPicture(Item, e.Message());
   }
   if (!picture) return;
+  if (Floats()) {
+    WriteText(FloatingPictureStart(Item.X, Item.Y, Item.Width, Item.Height));
+    WritePictParts(*picture);
+    WriteText(kFloatingPictureEnd);
+    return;
+  }
   // One after the other, so that the colour table is in the order of the
   // words.
   const std::string border = FrameBorder(Item.Pen, &Item.Frame);
@@ -396,6 +425,17 @@ void TkqRTFEngine::RenderImageItem(TkqImageItem& Item) {
             Num(ToTwips(Item.X)) + "\\posy" + Num(ToTwips(Item.Y)) + "\\overlay" + border + shading + "{\\pict");
   WritePictParts(*picture);
   WriteText("}\\par}");
+}
+
+bool TkqRTFEngine::Floats() const {
+  return easeOfEditing_ && !Preferences().MetafileAsImage && CurrentBand() == bkPage;
+}
+
+std::string TkqRTFEngine::FloatingPictureStart(double X, double Y, double Width, double Height) {
+  return "{\\pard\\plain\\sl-1{\\shp{\\*\\shpinst\\shpleft" + Num(ToTwips(X)) + "\\shptop" + Num(ToTwips(Y)) +
+         "\\shpright" + Num(ToTwips(X + Width)) + "\\shpbottom" + Num(ToTwips(Y + Height)) +
+         "\\shpfhdr0\\shpbxpage\\shpbypage\\shpwr3\\shpwrk0\\shpfblwtxt0{\\sp{\\sn shapeType}{\\sv 75}}"
+         "{\\sp{\\sn pib}{\\sv {\\pict";
 }
 
 void TkqRTFEngine::RenderGraphic(qf::TGraphic& Graphic, double X, double Y) {
@@ -411,9 +451,15 @@ void TkqRTFEngine::RenderGraphic(qf::TGraphic& Graphic, double X, double Y) {
     return;
   }
   png->SetPosition(0);
-  WriteText("{\\pard\\pvpg\\phpg\\posx" + Num(ToTwips(X)) + "\\posy" + Num(ToTwips(Y)) + "\\overlay{\\pict\\pngblip" +
-            "\\picw" + Num(ToTwips(bitmap->Width())) + "\\pich" + Num(ToTwips(bitmap->Height())) +
-            "\\picbmp\\picbpp4 " + PictBytes(*png, Preferences().GraphicDataInBinary, "") + "}\\par}");
+  const std::string words = "\\pngblip\\picw" + Num(ToTwips(bitmap->Width())) + "\\pich" +
+                            Num(ToTwips(bitmap->Height())) + "\\picbmp\\picbpp4 " +
+                            PictBytes(*png, Preferences().GraphicDataInBinary, "");
+  if (Floats()) {
+    WriteText(FloatingPictureStart(X, Y, bitmap->Width(), bitmap->Height()) + words + kFloatingPictureEnd);
+    return;
+  }
+  WriteText("{\\pard\\pvpg\\phpg\\posx" + Num(ToTwips(X)) + "\\posy" + Num(ToTwips(Y)) + "\\overlay{\\pict" + words +
+            "}\\par}");
 }
 
 // --- Drawing objects

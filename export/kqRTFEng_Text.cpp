@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/kqDocUtils.h"
 #include "export/kqRTFEng.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/NumberText.h"
@@ -12,6 +13,8 @@ namespace {
 std::string Num(long long value) { return qf::IntToStr(value); }
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
@@ -167,6 +170,108 @@ std::string TkqRTFEngine::EncodeText(std::u16string Text, bool MayHoldVariables)
   return result;
 }
 
+// --- Fitting text to the page's advances
+
+TkqRTFEngine::FontMeasures& TkqRTFEngine::Measures(const qf::TFont& Font) {
+  std::string key = Font.Name() + '\x1f' + Num(Font.Charset()) + '\x1f' + Num(Font.Size());
+  for (qf::TFontStyle style : {qf::fsBold, qf::fsItalic}) key += Font.Style().Contains(style) ? '1' : '0';
+  return measures_[key];
+}
+
+std::vector<double> TkqRTFEngine::CharPoints(const qf::TFont& Font, std::u16string_view Text) {
+  std::unordered_map<char16_t, double>& known = Measures(Font).Points;
+  std::u16string missing;
+  for (char16_t c : Text) {
+    if (!known.count(c) && missing.find(c) == std::u16string::npos) missing += c;
+  }
+  if (!missing.empty()) {
+    const std::vector<double> measured = kqMeasureCharPoints(Font, missing);
+    for (std::size_t i = 0; i < missing.size(); ++i) known[missing[i]] = measured[i];
+  }
+  std::vector<double> points;
+  points.reserve(Text.size());
+  for (char16_t c : Text) points.push_back(known[c]);
+  return points;
+}
+
+std::string TkqRTFEngine::FittedText(const qf::TFont& Font, bool MayHoldVariables, std::u16string_view Text,
+                                     const double* Advances, TextFit& Fit) {
+  std::vector<double> natural = CharPoints(Font, Text);
+  // The page's advances; one beyond any page counts as none.
+  std::vector<double> dx(Text.size());
+  for (std::size_t i = 0; i < Text.size(); ++i) dx[i] = std::isfinite(Advances[i]) ? Advances[i] : 0;
+  const double em = 20.0 * std::max(Font.Size(), 1);  // twips
+  std::string out;
+  bool afterWord = false;  // a control word needs its delimiting blank
+  auto word = [&](const std::string& control) {
+    out += control;
+    afterWord = true;
+  };
+  if (!Fit.KerningOff) {
+    // Pair kerning would move characters by amounts the measure leaves out.
+    word("\\kerning0");
+    Fit.KerningOff = true;
+  }
+  // Readers do not narrow characters by negative spacing reliably (not the
+  // last of a run, never past its ink): text that the stand-in family makes
+  // wider than the page is narrowed by scaling its characters instead, to
+  // no more than the room it has. Spacing then only widens.
+  double page = Fit.Lag, width = 0;
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    page += dx[i] * TwipsPerUnit;
+    width += natural[i] * 20;
+  }
+  int scale = 100;
+  if (width > page && page > 0) scale = std::max(50, static_cast<int>(std::floor(100 * page / width)));
+  if (scale != Fit.Scale) {
+    word("\\charscalex" + Num(scale));
+    Fit.Scale = scale;
+  }
+  for (double& points : natural) points *= scale / 100.0;
+  // How much a word may be spaced out: a little, unless the page itself
+  // spaces its letters out (a heading set with wide tracking).
+  double wordsPage = 0, wordsWidth = 0;
+  int wordsCharacters = 0;
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == u' ') continue;
+    wordsPage += dx[i] * TwipsPerUnit;
+    wordsWidth += natural[i] * 20;
+    if (!IsLowSurrogate(Text[i])) ++wordsCharacters;
+  }
+  const double tracking = wordsCharacters > 0 ? (wordsPage - wordsWidth) / wordsCharacters : 0;
+  const double mostInWords = tracking > 0.1 * em ? tracking + 0.05 * em : 0.05 * em;
+
+  // Word by word and blanks by blanks: each takes the spacing that ends it
+  // where the page ends it. A word is spaced out a little at most (letters
+  // further apart read as words of their own); the blanks after it take
+  // what is left, as justified text does. What one leaves over (rounding
+  // included) is made up by the next, so the error never adds up along the
+  // line.
+  for (std::size_t start = 0; start < Text.size();) {
+    const bool blank = Text[start] == u' ';
+    std::size_t end = start;
+    double advance = 0, naturalWidth = 0;
+    int characters = 0;
+    for (; end < Text.size() && (Text[end] == u' ') == blank; ++end) {
+      advance += dx[end] * TwipsPerUnit;
+      naturalWidth += natural[end] * 20;
+      if (!IsLowSurrogate(Text[end])) ++characters;
+    }
+    const double wanted = characters > 0 ? (Fit.Lag + advance - naturalWidth) / characters : 0.0;
+    const int spacing = static_cast<int>(std::lround(std::clamp(wanted, 0.0, blank ? 2 * em : mostInWords)));
+    if (spacing != Fit.Spacing) {
+      word("\\expndtw" + Num(spacing));
+      Fit.Spacing = spacing;
+    }
+    if (afterWord) out += ' ';
+    afterWord = false;
+    out += EncodeText(std::u16string(Text.substr(start, end - start)), MayHoldVariables);
+    Fit.Lag += advance - naturalWidth - static_cast<double>(characters) * spacing;
+    start = end;
+  }
+  return out;
+}
+
 // --- Positioned text
 
 std::size_t TkqRTFEngine::PositionHash::operator()(const Position& p) const noexcept {
@@ -178,6 +283,84 @@ std::size_t TkqRTFEngine::PositionHash::operator()(const Position& p) const noex
 
 bool TkqRTFEngine::AlreadyWritten(const std::u16string& Text, double X, double Y) {
   return !writtenItems_.insert(Position{Text, X, Y}).second;
+}
+
+void TkqRTFEngine::AddToLine(TkqTextItem& Item, const std::u16string& Text) {
+  FontMeasures& measures = Measures(Item.Font);
+  if (measures.Ascent < 0) measures.Ascent = kqFontAscent(Item.Font);
+  const double baseline = Item.Y + measures.Ascent;
+  const double em = std::max(Item.Font.Size(), 1) * 20 / TwipsPerUnit;  // engine pixels
+  // A part joins the line when it is drawn where the line ends, give or
+  // take a wide word space, on the same baseline in a font of about the
+  // same size: a raised or lowered smaller font (an index, a footnote
+  // mark) keeps its own frame and place.
+  const double gap = Item.X - line_.End;
+  const bool joins = line_.Open && line_.Band == CurrentBand() && std::abs(Item.Font.Size() - line_.Size) <= 1 &&
+                     std::abs(baseline - line_.Baseline) <= 0.25 * em && gap >= -0.1 * em && gap <= em;
+  LinePart part;
+  part.Font = std::make_unique<qf::TFont>();
+  part.Font->Assign(&Item.Font);
+  part.Format = Format(Item.Font) + Shading(Item.Brush);
+  part.MayHoldVariables = Item.Flags[kqTextFromMetafile] != 1;
+  part.Text = Text;
+  for (std::size_t i = 0; i < Text.size(); ++i) part.Dx.push_back(std::isfinite(Item.Dx[i]) ? Item.Dx[i] : 0);
+  line_.End = Item.X;
+  for (double dx : part.Dx) line_.End += dx;
+  if (joins) {
+    LinePart& previous = line_.Parts.back();
+    if (gap >= 0.1 * em) {
+      // The page leaves a word space between the parts: a blank stands for
+      // it, for whoever reads the text, spaced to end where it ends. Spacing
+      // widens a blank but does not narrow it, so it goes with the part
+      // whose font has the narrower blank.
+      if (CharPoints(*part.Font, u" ")[0] <= CharPoints(*previous.Font, u" ")[0]) {
+        part.Text.insert(part.Text.begin(), u' ');
+        part.Dx.insert(part.Dx.begin(), gap);
+      } else {
+        previous.Text += u' ';
+        previous.Dx.push_back(gap);
+      }
+    } else {
+      previous.Dx.back() += gap;
+    }
+    line_.Top = std::min(line_.Top, Item.Y);
+  } else {
+    CloseLine();
+    line_.Open = true;
+    line_.Band = CurrentBand();
+    line_.Top = Item.Y;
+    line_.X = Item.X;
+    line_.Baseline = baseline;
+    line_.Size = Item.Font.Size();
+  }
+  line_.Parts.push_back(std::move(part));
+}
+
+void TkqRTFEngine::CloseLine() {
+  if (!line_.Open) return;
+  line_.Open = false;
+  std::string frame = "{\\pard\\pvpg\\phpg\\posy" + Num(ToTwips(line_.Top)) + "\\posx" + Num(ToTwips(line_.X)) +
+                      "\\overlay" + line_.Parts.front().Format + " ";
+  TextFit lineFit;
+  for (std::size_t k = 0; k < line_.Parts.size(); ++k) {
+    const LinePart& part = line_.Parts[k];
+    if (k == 0) {
+      // The first part stands in the frame itself: the paragraph mark takes
+      // its format.
+      frame += FittedText(*part.Font, part.MayHoldVariables, part.Text, part.Dx.data(), lineFit);
+      continue;
+    }
+    // The others each in a group, its format set anew (\plain: nothing of
+    // the first part's, its weight say, carries over); how far the text
+    // lags carries on.
+    TextFit fit;
+    fit.Lag = lineFit.Lag;
+    frame += "{\\plain" + part.Format + " " +
+             FittedText(*part.Font, part.MayHoldVariables, part.Text, part.Dx.data(), fit) + "}";
+    lineFit.Lag = fit.Lag;
+  }
+  line_.Parts.clear();
+  AppendToBand(line_.Band, frame + "\\par}");
 }
 
 void TkqRTFEngine::RenderTextItem(TkqTextItem& Item) {
@@ -192,6 +375,11 @@ void TkqRTFEngine::RenderTextItem(TkqTextItem& Item) {
 
   if (Item.Angle != 0) {
     if (std::unique_ptr<qf::TBitmap> picture = MakeRotatedTextBitmap(Item)) RenderGraphic(*picture, Item.X, Item.Y);
+    return;
+  }
+  // Text with the page's advances, unclipped, goes into lines.
+  if (!Item.Clipped && !text.empty() && Item.Dx.size() >= text.size()) {
+    AddToLine(Item, text);
     return;
   }
 
@@ -214,6 +402,11 @@ void TkqRTFEngine::RenderTextItem(TkqTextItem& Item) {
     }
     shown = text.substr(0, taken);
   }
-  frame += EncodeItemText(Item, shown) + "\\par}";
-  WriteText(frame);
+  if (Item.Dx.size() >= shown.size()) {
+    TextFit fit;
+    frame += FittedText(Item.Font, Item.Flags[kqTextFromMetafile] != 1, shown, Item.Dx.data(), fit);
+  } else {
+    frame += EncodeItemText(Item, shown);
+  }
+  WriteText(frame + "\\par}");
 }

@@ -124,6 +124,25 @@ bool TkqExProPDFDocument::SpendPageWork(bool form) {
   return false;
 }
 
+bool TkqExProPDFDocument::SpendPagePictures(std::uint64_t bytes) {
+  if (!pagePicturesCut_ && (pagePictureBytes_ += bytes) <= kqMaxPagePictureBytes) return true;
+  if (!pagePicturesCut_)
+    Warning("Pictures drawn in part: more than " + std::to_string(kqMaxPagePictureBytes >> 20) +
+            " MiB of pictures on the page");
+  pagePicturesCut_ = true;
+  return false;
+}
+
+bool TkqExProPDFDocument::SpendPageText(std::size_t codes) {
+  if (!pageTextSpent_ && ++pageTextRuns_ <= kqMaxPageTextRuns && (pageTextCodes_ += codes) <= kqMaxPageTextCodes)
+    return true;
+  if (!pageTextSpent_)
+    Warning("Text drawn in part: more than " + std::to_string(kqMaxPageTextRuns) + " strings or " +
+            std::to_string(kqMaxPageTextCodes) + " characters on the page");
+  pageTextSpent_ = true;
+  return false;
+}
+
 void TkqExProPDFDocument::NoteTextCut() {
   if (pageTextCut_) return;
   pageTextCut_ = true;
@@ -154,6 +173,11 @@ void TkqExProPDFDocument::DrawPage(int pageNo, int rotation) {
   pageFormDraws_ = 0;
   pageCut_ = false;
   pageTextCut_ = false;
+  pagePictureBytes_ = 0;
+  pagePicturesCut_ = false;
+  pageTextRuns_ = 0;
+  pageTextCodes_ = 0;
+  pageTextSpent_ = false;
 
   auto parser = std::make_unique<TkqPDFContentStreamParser>(GetPageContent(pageNo));
   const TkqPageRect box = GetPageMediaBox(muPoints, pageNo);

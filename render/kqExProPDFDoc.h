@@ -26,6 +26,7 @@
 // that the world transform maps user space to GDI+ points (y down) on the
 // canvas.
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +42,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Graphics.h"
 #include "render/kqFontDataCache.h"
+#include "render/kqImageRows.h"
 #include "render/kqRenderConsts.h"
 
 class TkqExProPDFDocument;
@@ -133,6 +135,9 @@ class TkqPageFont : public TkqPDFFontObject {
   bool HasDifferences = false;
   // The characters of each one-byte code (simple fonts).
   std::array<std::u16string, 256> SingleByte;
+  // One-byte codes whose glyph is named for what it is yet stands for no
+  // character: they show nothing, never the letter of their code.
+  std::bitset<256> NoCharacter;
   // /ToUnicode: code to characters; the first mapping of a code wins.
   TkqToUnicodeMap ToUnicode;
   std::string Collection;     // /Registry + /Ordering of a /Type0 font, such as "AdobeJapan1"
@@ -179,6 +184,10 @@ void kqParseToUnicodeCMap(std::string_view cmap, TkqPageFont& font);
 // the uniXXXX and uXXXX forms; a suffix after "." is dropped and "_" joins
 // components. Empty when unknown.
 std::u16string kqGlyphNameToUnicode(std::string_view name);
+// Whether a glyph name is one a producer numbered rather than named ("a12",
+// "g3", "cid0123", "glyph12": a few letters, then digits): it tells nothing
+// of its character, and the code may stand for itself.
+bool kqNumberedGlyphName(std::string_view name);
 // The character of a WinAnsi code; empty for the codes it leaves undefined.
 std::u16string kqWinAnsiToUnicode(unsigned code);
 
@@ -370,8 +379,9 @@ class TkqPDFContentStreamParser {
   void SelectFont();
   void ShowText(std::string_view op);
   // Draws the codes of one shown string from the current text position and
-  // moves the position by their advances (a TJ number of kqTJRunBreak or
-  // less starts a new run).
+  // moves the position by their advances (a TJ number below kqTJRunBreak
+  // starts a new run; a smaller shift of a word space enters the run as a
+  // space).
   void ShowCodes(const TkqDecodedString& decoded);
   // The width of a code of the current font in thousandths of the size.
   double CodeWidth(const TkqShownCode& code) const;
@@ -438,7 +448,7 @@ class TkqPDFImageItem : public qf::TObject {
   std::unique_ptr<qf::GpImage> Kept;
 };
 
-// How image samples are laid out, for kqSamplesToBitmap.
+// How image samples are laid out, for kqSamplesToTrueColour.
 struct TkqSampleLayout {
   int Width = 0, Height = 0;
   // Components of each sample: 1 gray, 3 RGB, 4 CMYK (turned into RGB as the
@@ -458,18 +468,25 @@ struct TkqSampleLayout {
   int MaxWidth = 0, MaxHeight = 0;
 };
 
-// The samples as a 24-bit bitmap of Width x Height pixels (or of MaxWidth x
-// MaxHeight, each area of samples averaged). A 1-bit sample that is set is
-// white. Rows the data does not reach are white; nil when the data holds not
-// even one row, or the layout is not one of the above.
+// Bytes of one row of the layout's samples, as the stream filters give them.
+std::size_t kqSampleRowBytes(const TkqSampleLayout& layout);
+
+// The samples as a 24-bit DIB of Width x Height pixels (or of MaxWidth x
+// MaxHeight, each area of samples averaged), read a row at a time from
+// `rows` (of kqSampleRowBytes each). A 1-bit sample that is set is white.
+// Rows the data does not reach are white; false when the data holds not even
+// one row, or the layout is not one of the above.
+bool kqSamplesToTrueColour(TkqSampleRows& rows, const TkqSampleLayout& layout, qf::Dib& dib);
+// The same from samples in memory, as a bitmap; nil where the above is false.
 std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const TkqSampleLayout& layout);
 
 // The same picture kept at its depth in `dib`: one-component and palette
 // samples as an 8-bit DIB (1-bit for 1-bit samples and palettes of two
 // entries or fewer) with its colour table, rows past the data white. False,
-// leaving them to kqSamplesToBitmap, for colour samples, a picture that must
-// be averaged down, or a palette of 256 colours with no white for rows past
-// the data.
+// leaving them to 24 bits, for colour samples, a picture that must be
+// averaged down, or rows past the data when its colour table has no room for
+// white (rows have then been read: a 24-bit picture needs new ones).
+bool kqSamplesToDib(TkqSampleRows& rows, const TkqSampleLayout& layout, qf::Dib& dib);
 bool kqSamplesToDib(std::string_view samples, const TkqSampleLayout& layout, qf::Dib& dib);
 
 // Highlighted rectangles (published with the component; not drawn).
@@ -521,6 +538,14 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   bool PageCut() const { return pageCut_; }
   // A string shown only up to kqMaxShownCodes (told once a page).
   void NoteTextCut();
+  // Counts the bytes a picture takes in the page's metafile; false once the
+  // page's pictures would pass kqMaxPagePictureBytes, when no more pictures
+  // are drawn on it (told once through OnWarning).
+  bool SpendPagePictures(std::uint64_t bytes);
+  // Counts a run of `codes` characters against the page's text
+  // (kqMaxPageTextRuns, kqMaxPageTextCodes); false once either is spent,
+  // when no more text is drawn on the page (told once through OnWarning).
+  bool SpendPageText(std::size_t codes);
   // The page's content: its /Contents stream decoded, or the streams of a
   // /Contents array decoded and joined, each followed by CR LF.
   std::string GetPageContent(int pageNo);
@@ -654,6 +679,10 @@ class TkqExProPDFDocument : public TkqExPDFDocument {
   bool pageCut_ = false;
   bool pageTextCut_ = false;
   std::unordered_set<std::string> failuresTold_;  // NoteFailureOnce's, on the page being drawn
+  std::uint64_t pagePictureBytes_ = 0;
+  bool pagePicturesCut_ = false;
+  std::uint64_t pageTextRuns_ = 0, pageTextCodes_ = 0;
+  bool pageTextSpent_ = false;
 };
 
 // Keeps a resource dictionary on the document's stack for the life of the

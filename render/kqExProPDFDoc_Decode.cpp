@@ -203,12 +203,26 @@ TkqDecodedString kqDecodeString(std::string_view operand, const TkqPageFont* fon
   bool any = false;
   for (const TkqShownCode& code : out.Codes) any = any || !code.Text.empty();
   if (!any) {
-    for (TkqShownCode& code : out.Codes) AppendCodePoint(code.Text, code.Code);
+    for (TkqShownCode& code : out.Codes) {
+      if (font == nullptr || !font->NoCharacter[code.Code & 0xFF]) AppendCodePoint(code.Text, code.Code);
+    }
   }
   return out;
 }
 
 // --- Characters of names and codes
+
+bool kqNumberedGlyphName(std::string_view name) {
+  std::size_t letters = 0;
+  while (letters < name.size() &&
+         ((name[letters] >= 'a' && name[letters] <= 'z') || (name[letters] >= 'A' && name[letters] <= 'Z')))
+    ++letters;
+  if (letters == 0 || letters > 5 || letters == name.size()) return false;
+  for (std::size_t i = letters; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+  }
+  return true;
+}
 
 std::u16string kqWinAnsiToUnicode(unsigned code) {
   // 0x80..0x9F of WinAnsi; 0 where it leaves the code undefined.

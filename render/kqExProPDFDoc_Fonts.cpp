@@ -14,6 +14,7 @@
 #include "platform/fonts/FontService.h"
 #include "render/kqExProPDFDoc.h"
 #include "render/kqFontProgramEncoding.h"
+#include "render/kqFontWeight.h"
 #include "render/kqPDFTextMaps.h"
 #include "render/kqRenderConsts.h"
 
@@ -280,8 +281,20 @@ TkqPageFont* TkqExProPDFDocument::FontOfDict(const TkqPDFDictObject* dict, std::
     }
   }
 
-  font->DesignFamily =
-      DesignFamily(font->FamilyName, descriptor ? IntegerOf(Deref(descriptor->GetValueByName("/Flags")), 0) : 0);
+  const int flags = descriptor ? IntegerOf(Deref(descriptor->GetValueByName("/Flags")), 0) : 0;
+  font->DesignFamily = DesignFamily(font->FamilyName, flags);
+  // Bold faces named otherwise (TeX's CMBX12, "-Heavy", "-Black") or told
+  // only by their descriptor.
+  if (!font->Bold && font->FamilyName != "Monotype Corsiva") {
+    const double weight = descriptor ? NumberOf(Deref(descriptor->GetValueByName("/FontWeight")), 0) : 0;
+    // The name without its slash and subset tag.
+    std::string_view name = baseFont;
+    if (const std::size_t plus = name.find('+'); plus != std::string_view::npos)
+      name.remove_prefix(plus + 1);
+    else if (!name.empty() && name[0] == '/')
+      name.remove_prefix(1);
+    font->Bold = kqNameSaysBold(name) || kqDescriptorSaysBold(weight, flags);
+  }
   if (descriptor != nullptr) {
     if (!font->IsType0) font->MissingWidth = IntegerOf(Deref(descriptor->GetValueByName("/MissingWidth")), 0);
     const bool program = descriptor->GetValueByName("/FontFile") || descriptor->GetValueByName("/FontFile2") ||
@@ -453,13 +466,21 @@ void TkqExProPDFDocument::LoadFontEncoding(TkqPageFont& font) {
       text = found->second;
       continue;
     }
-    if (!differences[code].empty()) {
-      text = kqGlyphNameToUnicode(differences[code]);
-      if (!text.empty()) continue;
+    // The glyph name /Differences gives the code, else the program's. A
+    // glyph named for what it is (a symbol the glyph lists lack) is no
+    // character, never the letter at its code: "h" is no angle bracket.
+    bool named = false;
+    for (const std::string* name : {&differences[code], &programNames[code]}) {
+      if (name->empty()) continue;
+      text = kqGlyphNameToUnicode(*name);
+      if (name == &programNames[code]) text = LigatureLetters(std::move(text));
+      // A numbered name says nothing: the next source has its say.
+      named = !text.empty() || !kqNumberedGlyphName(*name);
+      if (named) break;
     }
-    if (!programNames[code].empty()) {
-      text = LigatureLetters(kqGlyphNameToUnicode(programNames[code]));
-      if (!text.empty()) continue;
+    if (named) {
+      font.NoCharacter[code] = text.empty();
+      continue;
     }
     const int winAnsi = kqPDFTextMaps::LatinToWinAnsi(font.EncodingKind, static_cast<unsigned char>(code));
     if (winAnsi >= 0) text = kqWinAnsiToUnicode(static_cast<unsigned>(winAnsi));

@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <unordered_set>
+#include <utility>
 
 #include "pdf/kqFilters.h"
 #include "pdf/kqPDFConsts.h"
@@ -198,25 +199,17 @@ class TkqImageSpaceReader {
 
 // --- Samples to a bitmap
 
-// Row `y` of the samples as one byte per component value: 1-bit samples as
-// 0 and 1, 8-bit as they are, 16-bit by their high byte.
-void UnpackRow(const std::uint8_t* data, std::uint64_t firstBit, std::size_t values, int bits, std::uint8_t* out) {
+// A row of samples (starting on a byte) as one byte per component value:
+// 1-bit samples as 0 and 1, 8-bit as they are, 16-bit by their high byte.
+void UnpackRow(const std::uint8_t* row, std::size_t values, int bits, std::uint8_t* out) {
   if (bits == 8) {
-    std::memcpy(out, data + firstBit / 8, values);
+    std::memcpy(out, row, values);
   } else if (bits == 16) {
-    const std::uint8_t* row = data + firstBit / 8;
     for (std::size_t i = 0; i < values; ++i) out[i] = row[2 * i];
   } else {
-    for (std::size_t i = 0; i < values; ++i) {
-      const std::uint64_t bit = firstBit + i;
-      out[i] = (data[bit >> 3] >> (7 - (bit & 7))) & 1;
-    }
+    for (std::size_t i = 0; i < values; ++i) out[i] = (row[i >> 3] >> (7 - (i & 7))) & 1;
   }
 }
-
-}  // namespace
-
-namespace {
 
 // Turns unpacked sample values of one row into BGR pixels.
 class TkqRowConverter {
@@ -254,44 +247,71 @@ class TkqRowConverter {
   bool scaleBits_;
 };
 
+// The components of a layout's samples (1 for palette indices), 0 when the
+// layout is none the pictures take.
+int LayoutComponents(const TkqSampleLayout& layout) {
+  const int components = layout.Palette ? 1 : layout.Components;
+  if (layout.Width <= 0 || layout.Height <= 0 || layout.Width > kqMaxImageSide || layout.Height > kqMaxImageSide ||
+      std::int64_t{layout.Width} * layout.Height > kqMaxImagePixels)
+    return 0;
+  if (components != 1 && components != 3 && components != 4) return 0;
+  if (layout.Bits != 1 && layout.Bits != 8 && layout.Bits != 16) return 0;
+  if (layout.Palette && (layout.Palette->empty() || layout.Bits == 16)) return 0;
+  if (!layout.PaddedRows && layout.Bits != 1) return 0;
+  return components;
+}
+
+// Rows of samples held in memory, as the layout lays them out.
+std::unique_ptr<TkqSampleRows> RowsOf(std::string_view samples, const TkqSampleLayout& layout) {
+  const int components = std::max(LayoutComponents(layout), 1);
+  const std::uint64_t bits = std::uint64_t(layout.Width) * std::uint64_t(components) * std::uint64_t(layout.Bits);
+  return kqMemoryRows(samples, static_cast<std::size_t>((bits + 7) / 8), layout.PaddedRows ? 0 : bits);
+}
+
 }  // namespace
 
-std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const TkqSampleLayout& layout) {
-  const int width = layout.Width, height = layout.Height;
+std::size_t kqSampleRowBytes(const TkqSampleLayout& layout) {
   const int components = layout.Palette ? 1 : layout.Components;
-  if (width <= 0 || height <= 0 || width > kqMaxImageSide || height > kqMaxImageSide ||
-      std::int64_t{width} * height > kqMaxImagePixels)
-    return nullptr;
-  if (components != 1 && components != 3 && components != 4) return nullptr;
-  if (layout.Bits != 1 && layout.Bits != 8 && layout.Bits != 16) return nullptr;
-  if (layout.Palette && (layout.Palette->empty() || layout.Bits == 16)) return nullptr;
-  if (!layout.PaddedRows && layout.Bits != 1) return nullptr;
+  return static_cast<std::size_t>(
+      (std::uint64_t(std::max(layout.Width, 0)) * std::uint64_t(std::max(components, 0)) * std::uint64_t(layout.Bits) +
+       7) /
+      8);
+}
 
-  const std::uint64_t values = std::uint64_t(width) * std::uint64_t(components);
-  const std::uint64_t rowBits =
-      layout.PaddedRows ? (values * std::uint64_t(layout.Bits) + 7) / 8 * 8 : values * std::uint64_t(layout.Bits);
-  const std::uint64_t rows =
-      std::min<std::uint64_t>(std::uint64_t{samples.size()} * 8 / rowBits, std::uint64_t(height));
-  if (rows == 0) return nullptr;
+bool kqSamplesToTrueColour(TkqSampleRows& rows, const TkqSampleLayout& layout, qf::Dib& dib) {
+  const int width = layout.Width, height = layout.Height;
+  const int components = LayoutComponents(layout);
+  if (components == 0 || rows.RowBytes() != kqSampleRowBytes(layout)) return false;
+  const std::uint8_t* samples = rows.Next();
+  if (!samples) return false;  // not even one row
+  // The row after the one just used, asked for only when it is needed: data
+  // past the picture's rows is never read.
+  auto advance = [&](std::int64_t y) {
+    if (samples && y + 1 < height) samples = rows.Next();
+  };
   const int outWidth = layout.MaxWidth > 0 ? std::min(width, layout.MaxWidth) : width;
   const int outHeight = layout.MaxHeight > 0 ? std::min(height, layout.MaxHeight) : height;
+  if (!dib.Create(outWidth, outHeight, 24)) return false;
+  // Rows past the data are white, as they would show.
+  auto fillWhite = [](std::uint8_t* line, std::size_t bytes) { std::memset(line, 0xFF, bytes); };
 
-  auto bitmap = std::make_unique<qf::TBitmap>();
-  bitmap->SetPixelFormat(qf::pf24bit);
-  bitmap->SetSize(outWidth, outHeight);  // white, which the rows past the data keep
-  const auto* data = reinterpret_cast<const std::uint8_t*>(samples.data());
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(values));
+  const auto values = static_cast<std::size_t>(width) * static_cast<std::size_t>(components);
+  std::vector<std::uint8_t> unpacked(values);
   const TkqRowConverter converter(layout, components);
+  const std::size_t lineBytes = static_cast<std::size_t>(width) * 3;
   if (outWidth == width && outHeight == height) {
-    for (std::uint64_t y = 0; y < rows; ++y) {
-      UnpackRow(data, y * rowBits, row.size(), layout.Bits, row.data());
-      converter.Convert(row.data(), width, bitmap->ScanLine(static_cast<int>(y)));
+    for (int y = 0; y < height; advance(y), ++y) {
+      if (!samples) {
+        fillWhite(dib.Row(y), lineBytes);
+        continue;
+      }
+      UnpackRow(samples, values, layout.Bits, unpacked.data());
+      converter.Convert(unpacked.data(), width, dib.Row(y));
     }
-    return bitmap;
+    return true;
   }
-  // Each pixel of the bitmap is the mean of the samples of its area; rows
-  // past the data count as white, as they would show.
-  std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 3);
+  // Each pixel is the mean of the samples of its area, read a row at a time.
+  std::vector<std::uint8_t> line(lineBytes);
   std::vector<int> columnOf(static_cast<std::size_t>(width));
   std::vector<std::uint32_t> columnCount(static_cast<std::size_t>(outWidth), 0);
   for (int x = 0; x < width; ++x) {
@@ -300,15 +320,15 @@ std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const T
   }
   std::vector<std::uint64_t> sums(static_cast<std::size_t>(outWidth) * 3);
   for (int oy = 0; oy < outHeight; ++oy) {
-    const auto first = static_cast<std::uint64_t>(std::int64_t{oy} * height / outHeight);
-    const auto last = static_cast<std::uint64_t>(std::int64_t{oy + 1} * height / outHeight);
+    const auto first = std::int64_t{oy} * height / outHeight;
+    const auto last = std::int64_t{oy + 1} * height / outHeight;
     std::fill(sums.begin(), sums.end(), std::uint64_t{0});
-    for (std::uint64_t y = first; y < last; ++y) {
-      if (y < rows) {
-        UnpackRow(data, y * rowBits, row.size(), layout.Bits, row.data());
-        converter.Convert(row.data(), width, line.data());
+    for (std::int64_t y = first; y < last; advance(y), ++y) {
+      if (samples) {
+        UnpackRow(samples, values, layout.Bits, unpacked.data());
+        converter.Convert(unpacked.data(), width, line.data());
       } else {
-        std::fill(line.begin(), line.end(), std::uint8_t{255});
+        fillWhite(line.data(), lineBytes);
       }
       for (int x = 0; x < width; ++x) {
         std::uint64_t* sum = &sums[static_cast<std::size_t>(columnOf[x]) * 3];
@@ -316,12 +336,20 @@ std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const T
       }
     }
     const auto down = static_cast<std::uint32_t>(last - first);
-    std::uint8_t* out = bitmap->ScanLine(oy);
+    std::uint8_t* out = dib.Row(oy);
     for (int ox = 0; ox < outWidth; ++ox) {
       const std::uint64_t area = std::uint64_t{down} * columnCount[ox];
       for (int c = 0; c < 3; ++c) out[3 * ox + c] = static_cast<std::uint8_t>((sums[3 * ox + c] + area / 2) / area);
     }
   }
+  return true;
+}
+
+std::unique_ptr<qf::TBitmap> kqSamplesToBitmap(std::string_view samples, const TkqSampleLayout& layout) {
+  qf::Dib dib;
+  if (!kqSamplesToTrueColour(*RowsOf(samples, layout), layout, dib)) return nullptr;
+  auto bitmap = std::make_unique<qf::TBitmap>();
+  bitmap->AdoptPixels(std::move(dib));
   return bitmap;
 }
 
@@ -375,69 +403,80 @@ void PackBits(const std::uint8_t* indices, int width, std::uint8_t last, std::ui
 
 }  // namespace
 
-bool kqSamplesToDib(std::string_view samples, const TkqSampleLayout& layout, qf::Dib& dib) {
+bool kqSamplesToDib(TkqSampleRows& rows, const TkqSampleLayout& layout, qf::Dib& dib) {
   const int width = layout.Width, height = layout.Height;
   if (!layout.Palette && layout.Components != 1) return false;
   if ((layout.MaxWidth > 0 && width > layout.MaxWidth) || (layout.MaxHeight > 0 && height > layout.MaxHeight))
     return false;
-  if (width <= 0 || height <= 0 || width > kqMaxImageSide || height > kqMaxImageSide ||
-      std::int64_t{width} * height > kqMaxImagePixels)
-    return false;
-  if (layout.Bits != 1 && layout.Bits != 8 && layout.Bits != 16) return false;
-  if (layout.Palette && (layout.Palette->empty() || layout.Bits == 16)) return false;
-  if (!layout.PaddedRows && layout.Bits != 1) return false;
+  if (LayoutComponents(layout) != 1 || rows.RowBytes() != kqSampleRowBytes(layout)) return false;
 
-  const auto values = static_cast<std::uint64_t>(width);
-  const std::uint64_t rowBits =
-      layout.PaddedRows ? (values * std::uint64_t(layout.Bits) + 7) / 8 * 8 : values * std::uint64_t(layout.Bits);
-  const std::uint64_t rows =
-      std::min<std::uint64_t>(std::uint64_t{samples.size()} * 8 / rowBits, std::uint64_t(height));
-  if (rows == 0) return false;
   std::vector<qf::RGBQUAD> table = KeptTable(layout);
   // Palette indices past the palette take its last entry.
   const auto last = static_cast<std::uint8_t>(table.size() - 1);
-  int white = 0;
-  if (rows < std::uint64_t(height) && (white = WhiteIndex(table)) < 0) return false;
-  const int depth = table.size() <= 2 ? 1 : 8;
+  int depth = table.size() <= 2 ? 1 : 8;
+  // White for rows past the data, known to be needed only once the data ends.
+  std::vector<qf::RGBQUAD> withWhite = table;
+  const int white = WhiteIndex(withWhite);
+  const std::uint8_t* samples = rows.Next();
+  if (!samples) return false;  // not even one row
   if (!dib.Create(width, height, depth)) return false;
-  dib.Palette() = std::move(table);
 
-  const auto* data = reinterpret_cast<const std::uint8_t*>(samples.data());
   const std::size_t packedBytes = (static_cast<std::size_t>(width) + 7) / 8;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
-  for (std::uint64_t y = 0; y < rows; ++y) {
-    const std::uint64_t firstBit = y * rowBits;
-    std::uint8_t* out = dib.Row(static_cast<qf::LONG>(y));
-    if (depth == 1 && layout.Bits == 1 && firstBit % 8 == 0) {
+  std::vector<std::uint8_t> unpacked(static_cast<std::size_t>(width));
+  qf::LONG y = 0;
+  for (; y < height && samples; ++y, samples = y < height ? rows.Next() : nullptr) {
+    std::uint8_t* out = dib.Row(y);
+    if (depth == 1 && layout.Bits == 1) {
       // Set bits are index 1 in both tables: the row as it is.
-      std::memcpy(out, data + firstBit / 8, packedBytes);
+      std::memcpy(out, samples, packedBytes);
       if (width % 8) out[packedBytes - 1] &= static_cast<std::uint8_t>(0xFF00 >> (width % 8));
       continue;
     }
-    const std::uint8_t* indices = data + firstBit / 8;
+    const std::uint8_t* indices = samples;
     if (layout.Bits != 8) {
-      UnpackRow(data, firstBit, row.size(), layout.Bits, row.data());
-      indices = row.data();
+      UnpackRow(samples, unpacked.size(), layout.Bits, unpacked.data());
+      indices = unpacked.data();
     }
     if (depth == 1) {
       PackBits(indices, width, last, out);
     } else if (last == 255) {
-      std::memcpy(out, indices, row.size());
+      std::memcpy(out, indices, unpacked.size());
     } else {
       for (int x = 0; x < width; ++x) out[x] = std::min(indices[x], last);
     }
   }
-  // Rows past the data: white (a fresh DIB holds index 0).
-  for (auto y = static_cast<qf::LONG>(rows); y < height && white; ++y) {
-    std::uint8_t* out = dib.Row(y);
-    if (depth == 8) {
-      std::memset(out, white, static_cast<std::size_t>(width));
-    } else {
-      std::memset(out, 0xFF, packedBytes);
-      if (width % 8) out[packedBytes - 1] &= static_cast<std::uint8_t>(0xFF00 >> (width % 8));
+  if (y < height) {
+    // Rows past the data: white (a fresh DIB holds index 0).
+    if (white < 0) {
+      dib.Clear();
+      return false;
+    }
+    if (depth == 1 && white >= 2) {
+      // Two colours and white: 8 bits.
+      qf::Dib wider;
+      if (!wider.Create(width, height, 8)) return false;
+      for (qf::LONG row = 0; row < y; ++row)
+        for (int x = 0; x < width; ++x) wider.Row(row)[x] = (dib.Row(row)[x >> 3] >> (7 - (x & 7))) & 1;
+      dib = std::move(wider);
+      depth = 8;
+    }
+    table = std::move(withWhite);
+    for (; y < height && white; ++y) {
+      std::uint8_t* out = dib.Row(y);
+      if (depth == 8) {
+        std::memset(out, white, static_cast<std::size_t>(width));
+      } else {
+        std::memset(out, 0xFF, packedBytes);
+        if (width % 8) out[packedBytes - 1] &= static_cast<std::uint8_t>(0xFF00 >> (width % 8));
+      }
     }
   }
+  dib.Palette() = std::move(table);
   return true;
+}
+
+bool kqSamplesToDib(std::string_view samples, const TkqSampleLayout& layout, qf::Dib& dib) {
+  return kqSamplesToDib(*RowsOf(samples, layout), layout, dib);
 }
 
 // --- Finding an XObject
@@ -569,22 +608,21 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::DrawFormXObject(TkqPDFStre
 
 namespace {
 
-std::unique_ptr<TkqPDFImageItem> ItemOf(std::unique_ptr<qf::TBitmap> bitmap) {
-  return bitmap ? std::make_unique<TkqPDFImageItem>(std::move(bitmap)) : nullptr;
-}
-
-// The picture of samples: kept at their depth when `keep` and they can be,
-// else a 24-bit bitmap.
-std::unique_ptr<TkqPDFImageItem> PictureOf(std::string_view samples, const TkqSampleLayout& layout, bool keep) {
-  if (keep) {
-    auto image = std::make_unique<qf::GpImage>();
-    if (kqSamplesToDib(samples, layout, image->indexed)) {
-      image->width = static_cast<qf::UINT>(layout.Width);
-      image->height = static_cast<qf::UINT>(layout.Height);
-      return std::make_unique<TkqPDFImageItem>(std::move(image));
-    }
+// The picture of samples read from the rows `makeRows` gives: kept at
+// their depth when `keep` and they can be, else 24 bits; either way made as
+// the drawing layer records it, a row at a time, the samples never held.
+std::unique_ptr<TkqPDFImageItem> PictureOf(const std::function<std::unique_ptr<TkqSampleRows>()>& makeRows,
+                                           const TkqSampleLayout& layout, bool keep) {
+  auto image = std::make_unique<qf::GpImage>();
+  std::unique_ptr<TkqSampleRows> rows = makeRows();
+  if (!rows) return nullptr;
+  if (!keep || !kqSamplesToDib(*rows, layout, image->indexed)) {
+    if (rows->Started()) rows = makeRows();
+    if (!rows || !kqSamplesToTrueColour(*rows, layout, image->indexed)) return nullptr;
   }
-  return ItemOf(kqSamplesToBitmap(samples, layout));
+  image->width = static_cast<qf::UINT>(image->indexed.Width());
+  image->height = static_cast<qf::UINT>(image->indexed.Height());
+  return std::make_unique<TkqPDFImageItem>(std::move(image));
 }
 
 // Whether an image may be kept as it is: nothing of it is transparent (we
@@ -606,6 +644,27 @@ std::unique_ptr<TkqPDFImageItem> KeptJpeg(qf::TMemoryStream& data) {
   image->height = static_cast<qf::UINT>(info.height);
   image->jpeg.assign(bytes, bytes + size);
   return std::make_unique<TkqPDFImageItem>(std::move(image));
+}
+
+// A JPEG picture decoded into 24 bits a row at a time: when it is larger
+// than the page needs, at the smallest of libjpeg's scales that keeps the
+// pixels needed, averaged down to them (a photograph of a hundred megapixels
+// drawn small is never held whole).
+std::unique_ptr<TkqPDFImageItem> DecodedJpeg(qf::TMemoryStream& data, TkqSampleLayout layout) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data.Memory()), static_cast<std::size_t>(data.Size()));
+  int width = 0, height = 0, components = 0;
+  const int minWidth = layout.MaxWidth > 0 ? std::min(layout.Width, layout.MaxWidth) : layout.Width;
+  const int minHeight = layout.MaxHeight > 0 ? std::min(layout.Height, layout.MaxHeight) : layout.Height;
+  std::unique_ptr<TkqSampleRows> rows = kqJpegRows(bytes, minWidth, minHeight, width, height, components);
+  if (!rows) throw qf::Exception("JPEG data does not decode");
+  layout.Width = width, layout.Height = height, layout.Components = components, layout.Bits = 8;
+  bool first = true;
+  return PictureOf(
+      [&]() {
+        if (!std::exchange(first, false)) rows = kqJpegRows(bytes, minWidth, minHeight, width, height, components);
+        return std::move(rows);
+      },
+      layout, false);
 }
 
 // Group 3 data decodes to a byte a pixel, 0 or 255: as bits it is the same
@@ -670,7 +729,10 @@ std::unique_ptr<TkqPDFImageItem> LoadFaxImage(const TkqExProPDFDocument& documen
   }
   // Data that completes no row shows nothing of the picture.
   if (rows == 0) return nullptr;
-  return PictureOf(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()), layout, keep);
+  const std::string_view samples(reinterpret_cast<const char*>(pixels.data()), pixels.size());
+  const std::size_t rowBytes = kqSampleRowBytes(layout);
+  const std::uint64_t rowBits = layout.PaddedRows ? 0 : std::uint64_t(width);
+  return PictureOf([&] { return kqMemoryRows(samples, rowBytes, rowBits); }, layout, keep);
 }
 
 }  // namespace
@@ -711,6 +773,12 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
     }
   }
 
+  // What the picture may take in the page's metafile: 24 bits a pixel of the
+  // size the page needs.
+  const std::int64_t shownWidth = maxWidth > 0 ? std::min<std::int64_t>(width, maxWidth) : width;
+  const std::int64_t shownHeight = maxHeight > 0 ? std::min<std::int64_t>(height, maxHeight) : height;
+  if (!SpendPagePictures(static_cast<std::uint64_t>(shownWidth * shownHeight * 3))) return nullptr;
+
   const bool keep = KeepPictures && Keepable(*dict);
   if (encodedStage < filters.size()) {
     // JPEG and fax data are never larger than a few bytes a pixel; data that
@@ -720,14 +788,12 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
         std::max(image.Data()->Size(), std::min(width * height * 4 + (std::int64_t{1} << 20), kqMaxEncodedPictureSize));
     std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get(), limit);
     if (filters[encodedStage] == ftDCTDecode) {
-      // A /Decode changes the colours the data gives: such pictures are decoded.
-      if (keep && dict->GetValueByName("/Decode") == nullptr) {
+      // A /Decode changes the colours the data gives, and a picture larger
+      // than the page needs is averaged down: such pictures are decoded.
+      if (keep && dict->GetValueByName("/Decode") == nullptr && shownWidth == width && shownHeight == height) {
         if (auto kept = KeptJpeg(*decoded)) return kept;
       }
-      auto jpeg = std::make_unique<qf::TJPEGImage>();
-      decoded->SetPosition(0);
-      jpeg->LoadFromStream(*decoded);
-      return std::make_unique<TkqPDFImageItem>(std::move(jpeg));
+      return DecodedJpeg(*decoded, layout);
     }
     const std::string_view data(reinterpret_cast<const char*>(decoded->Memory()),
                                 static_cast<std::size_t>(decoded->Size()));
@@ -755,15 +821,12 @@ std::unique_ptr<TkqPDFImageItem> TkqExProPDFDocument::LoadImageXObject(const Tkq
   if (bits == 1 && !space.Indexed && DecodeReversed(*this, *dict)) layout.Inverted = !layout.Inverted;
   if (space.Indexed) layout.Palette = &space.Palette;
   // Room for the PNG predictors' tag byte of each row and for data that runs
-  // on a little. No more: the decoder's memory grows by doubling up to the
-  // limit, and a limit of twice the samples would let a large image take
-  // three times its size while it decodes.
+  // on a little: no stage may give more (the rows read are never more than
+  // the samples, but a stage before the last could inflate without bound).
   const std::int64_t expected = (width * space.Components * bits + 7) / 8 * height;
   const std::int64_t limit = std::min(kqMaxDecodedStreamSize, expected + height + (std::int64_t{1} << 20));
-  std::unique_ptr<qf::TMemoryStream> decoded = DecodeStream(image, ObjectStore.get(), limit);
-  return PictureOf(
-      std::string_view(reinterpret_cast<const char*>(decoded->Memory()), static_cast<std::size_t>(decoded->Size())),
-      layout, keep);
+  const std::size_t rowBytes = kqSampleRowBytes(layout);
+  return PictureOf([&] { return kqStreamRows(image, ObjectStore.get(), rowBytes, limit); }, layout, keep);
 }
 
 // --- Do

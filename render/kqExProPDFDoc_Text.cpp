@@ -231,8 +231,8 @@ void TkqPDFContentStreamParser::ShowCodes(const TkqDecodedString& decoded) {
   double wordGap = -1;  // worked out at the first TJ number
   for (const TkqShownCode& code : decoded.Codes) {
     if (code.Adjustment != 0) {
-      // A large TJ gap separates words: what follows is a run of its own.
-      if (code.Adjustment <= kqTJRunBreak && !text.empty()) {
+      // A jump wider than a word space: what follows is a run of its own.
+      if (code.Adjustment < kqTJRunBreak && !text.empty()) {
         positions.push_back({static_cast<qf::REAL>(x), baseline});
         DrawRun(text, positions);
         text.clear();
@@ -281,6 +281,7 @@ void TkqPDFContentStreamParser::ShowCodes(const TkqDecodedString& decoded) {
 
 void TkqPDFContentStreamParser::DrawRun(const std::u16string& text, const std::vector<qf::GpPointF>& positions) {
   if (text.empty() || Text.RenderMode == 3 || !Font || !Brush) return;
+  if (Document && !Document->SpendPageText(text.size())) return;
   for (const qf::GpPointF& p : positions) {
     if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return;  // sizes and spacing beyond any page
   }

@@ -97,10 +97,12 @@ struct GlyphEntry {
 };
 
 // Lines "name;HHHH", or "name;HHHH HHHH ..." for a glyph that stands for
-// several characters. A line that does not read is left out.
+// several characters: the Adobe list, then the names of TeX's fonts that it
+// lacks. A line that does not read is left out.
 std::vector<GlyphEntry> LoadGlyphList() {
   std::vector<GlyphEntry> entries;
-  ForEachLine(LoadResourceText("kqPDFGLYPH"), [&](std::string_view line) {
+  const std::string text = LoadResourceText("kqPDFGLYPH") + "\n" + LoadResourceText("kqTEXGLYPH");
+  ForEachLine(text, [&](std::string_view line) {
     const std::size_t semicolon = line.find(';');
     if (semicolon == 0 || semicolon == std::string_view::npos) return;
     GlyphEntry entry{std::string(line.substr(0, semicolon)), {}};

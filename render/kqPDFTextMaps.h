@@ -9,8 +9,9 @@
 namespace kqPDFTextMaps {
 
 // The characters of a glyph name, given without its slash ("A" gives u"A");
-// a name that stands for several characters gives them all. Empty when the
-// glyph list does not have the name.
+// a name that stands for several characters gives them all. The Adobe glyph
+// list first, then TeX's names it lacks ("angbracketleft"). Empty when
+// neither has the name.
 std::u16string GlyphToUnicode(std::string_view glyphName);
 
 // True for the collections that have a map: "AdobeIdentity", "AdobeJapan1",

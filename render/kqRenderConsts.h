@@ -38,9 +38,13 @@ inline constexpr std::size_t kqMaxEmbeddedFontBytes = std::size_t{64} * 1024 * 1
 // compresses to a fraction of it. Data stored without such filters counts
 // at its own size, whatever it is.
 inline constexpr std::int64_t kqMaxEncodedPictureSize = std::int64_t{64} * 1024 * 1024;
-// A TJ number this low or lower (thousandths of the font size, moving the
-// text right) is a word gap: the strings after it are drawn as a new run.
-inline constexpr double kqTJRunBreak = -250;
+// A TJ number below this (thousandths of the font size, moving the text
+// right by more than one em) is a jump to another place on the line (a
+// column, a tab-like gap): the strings after it are drawn as a new run.
+// Shifts up to it are word spaces, however widely justified: TeX's widest
+// (a stretched space after a full stop, about 0.95 em) stay in the run, so
+// that a line of text is one run and not one per word.
+inline constexpr double kqTJRunBreak = -1000;
 
 // Codes one text operator shows. A line of text holds a few hundred and a
 // whole page set in one string a few thousand; a string far longer (a few
@@ -48,11 +52,29 @@ inline constexpr double kqTJRunBreak = -250;
 // on every step of the road, so what lies past the limit is not shown.
 inline constexpr std::size_t kqMaxShownCodes = 65'536;
 
+// Text one page draws: its runs, and their characters. A densely set page
+// shows a few thousand runs and tens of thousands of characters, a map a
+// few tens of thousands of labels. Every run costs some hundreds of bytes on
+// its way to the document and every character some dozens, so that a small
+// file showing strings over and over (a million operators, each string up
+// to kqMaxShownCodes long) would fill memory; past either limit no more text
+// is drawn on the page, with a warning.
+inline constexpr std::uint64_t kqMaxPageTextRuns = 250'000;
+inline constexpr std::uint64_t kqMaxPageTextCodes = 1'000'000;
+
 // Resolution an image keeps of the size it is drawn at. Samples beyond it
 // show nothing more on paper, and a small file can hold an image of a
 // hundred million pixels; such an image is averaged down to this many
 // pixels per inch of the page before it becomes a bitmap.
 inline constexpr double kqMaxImageDpi = 300;
+
+// Bytes of pictures one page's metafile may hold. An image is averaged down
+// to kqMaxImageDpi of its size on the page, so a page of pictures side by
+// side holds about one page at that resolution (26 MB for A4 in 24 bits),
+// and a few layers of them stay within this; a small file that draws a large
+// image over and over would fill memory. Past it no more pictures are drawn
+// on the page, with a warning.
+inline constexpr std::uint64_t kqMaxPagePictureBytes = std::uint64_t{96} << 20;
 
 // The work one page may cost, nested forms and widget appearances included.
 // Hand-built pages can multiply their work (one small stream named thousands

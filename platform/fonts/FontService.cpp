@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -549,6 +550,36 @@ LOGFONTW LogFontAToW(const LOGFONTA& request) {
 std::vector<BYTE> GetFontCharsets(std::u16string_view family) { return FontService::Get().Charsets(family); }
 bool IsFontFamilyInstalled(std::u16string_view family) { return FontService::Get().Installed(family); }
 std::vector<std::u16string> GetInstalledFontFamilies() { return FontService::Get().Families(); }
+
+std::u16string GetFontconfigFamily(std::u16string_view family) {
+  // Each name is asked once a process: loading fontconfig's configuration
+  // takes milliseconds. It is destroyed after the question, since one kept
+  // loaded holds memory the library never frees.
+  static std::mutex mutex;
+  static std::map<std::u16string, std::u16string, std::less<>> known;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (auto found = known.find(family); found != known.end()) return found->second;
+  std::u16string found;
+  if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+    if (FcPattern* pattern = FcPatternCreate()) {
+      const std::string name = WideToUtf8(family);
+      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+      FcConfigSubstitute(config, pattern, FcMatchPattern);
+      FcDefaultSubstitute(pattern);
+      FcResult result = FcResultNoMatch;
+      if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+        FcChar8* matched = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch)
+          found = Utf8ToWide(reinterpret_cast<const char*>(matched));
+        FcPatternDestroy(match);
+      }
+      FcPatternDestroy(pattern);
+    }
+    FcConfigDestroy(config);
+  }
+  known.emplace(family, found);
+  return found;
+}
 int AddFontResourceA(const std::string& fileName) { return FontService::Get().AddFile(fileName); }
 BOOL RemoveFontResourceA(const std::string& fileName) { return FontService::Get().RemoveFile(fileName); }
 HANDLE AddFontMemResourceEx(const void* data, DWORD size, DWORD* fontsAdded) {

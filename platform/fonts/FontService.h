@@ -74,6 +74,12 @@ std::vector<BYTE> GetFontCharsets(std::u16string_view family);
 bool IsFontFamilyInstalled(std::u16string_view family);
 // Every installed family once, sorted without regard to case.
 std::vector<std::u16string> GetInstalledFontFamilies();
+// The family fontconfig draws `family` with on this machine: the family
+// itself when installed, else its configured alias or the default family.
+// Programs built on fontconfig (word processors reading a document that
+// names a family the machine lacks) draw it so; empty when fontconfig
+// gives nothing.
+std::u16string GetFontconfigFamily(std::u16string_view family);
 
 // Installs the fonts of a font file for this process and returns how many
 // faces were added (0: not a font file this service can use). Installing the

@@ -105,6 +105,24 @@ bool ReadDib(const ENHMETARECORD* record, DWORD offBmi, DWORD cbBmi, DWORD offBi
   return dib.LoadPacked(base + offBmi, cbBmi, base + offBits, cbBits);
 }
 
+// Whether a record's DIB is in the form a device takes as it is: a 40-byte
+// header, bottom-up BI_RGB rows of 1, 8 or 24 bits (a colour table of at
+// most 2^bits entries inside the header's part), all its rows there.
+bool PlainDib(const ENHMETARECORD* record, DWORD offBmi, DWORD cbBmi, DWORD offBits, DWORD cbBits) {
+  BITMAPINFOHEADER h;
+  if (cbBmi < sizeof h || !cbBits) return false;
+  const auto* base = reinterpret_cast<const std::uint8_t*>(record);
+  std::memcpy(&h, base + offBmi, sizeof h);
+  if (h.biSize != sizeof h || h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight <= 0 ||
+      h.biWidth > kMaxDibSide || h.biHeight > kMaxDibSide ||
+      static_cast<std::int64_t>(h.biWidth) * h.biHeight > kMaxDibPixels)
+    return false;
+  if (h.biBitCount != 1 && h.biBitCount != 8 && h.biBitCount != 24) return false;
+  if (h.biBitCount == 24 ? h.biClrUsed != 0 : h.biClrUsed > (DWORD{1} << h.biBitCount)) return false;
+  if (sizeof h + DibTableBytes(h) > cbBmi) return false;
+  return Dib::StrideFor(h.biWidth, h.biBitCount) * static_cast<std::size_t>(h.biHeight) <= cbBits;
+}
+
 std::vector<POINT> ReadPoints(const ENHMETARECORD* record, std::size_t at, DWORD count, bool small) {
   std::vector<POINT> points(count);
   for (DWORD i = 0; i < count; ++i) {
@@ -548,6 +566,14 @@ Played PlayBitmapRecord(const Playing& playing) {
     }
     case EMR_STRETCHDIBITS: {
       auto s = Fixed<EMRSTRETCHDIBITS>(playing.record);
+      if (PlainDib(playing.record, s.offBmiSrc, s.cbBmiSrc, s.offBitsSrc, s.cbBitsSrc)) {
+        // Handed on from the record itself: a page's picture is not copied twice more.
+        const auto* base = reinterpret_cast<const std::uint8_t*>(playing.record);
+        playing.dc->StretchDIBits(s.xDest, s.yDest, s.cxDest, s.cyDest, s.xSrc, s.ySrc, s.cxSrc, s.cySrc,
+                                  base + s.offBitsSrc, reinterpret_cast<const BITMAPINFO*>(base + s.offBmiSrc),
+                                  DIB_RGB_COLORS, s.dwRop);
+        return TRUE;
+      }
       Dib dib;
       if (!ReadDib(playing.record, s.offBmiSrc, s.cbBmiSrc, s.offBitsSrc, s.cbBitsSrc, dib)) {
         if (!s.cbBmiSrc || !s.cbBitsSrc) return playing.dc->PatBlt(s.xDest, s.yDest, s.cxDest, s.cyDest, s.dwRop);

@@ -7,6 +7,7 @@
 
 #include "platform/gdi/EmfRecords.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/rtl/ByteBuffer.h"
 
 namespace qf {
 
@@ -24,8 +25,9 @@ class EnhMetaFile : public GdiObject {
   const ENHMETAHEADER& Header() const { return *reinterpret_cast<const ENHMETAHEADER*>(bytes.data()); }
   // The header as far as the file has it; fields past nSize read as 0.
   ENHMETAHEADER HeaderCopy() const;
-  // Little-endian words: the storage is 4-byte aligned for in-place record access.
-  std::vector<std::uint8_t> bytes;
+  // Little-endian words: the storage is 4-byte aligned for in-place record
+  // access, and a recording grows into it in place.
+  ByteBuffer bytes;
 };
 
 // Structural and per-record checks of EMF bytes: a header with the signature

@@ -42,6 +42,14 @@ bool WithinLimits(const jpeg_decompress_struct& info) {
          static_cast<std::int64_t>(info.image_width) * info.image_height <= kMaxDibPixels;
 }
 
+// CMYK (as Adobe applications write it, inverted, when `inverted`) to RGB.
+void CmykToRgb(const std::uint8_t* p, bool inverted, std::uint8_t* rgb) {
+  for (int c = 0; c < 3; ++c) {
+    unsigned ink = inverted ? 255u - p[c] : p[c], black = inverted ? 255u - p[3] : p[3];
+    rgb[c] = static_cast<std::uint8_t>((255u - ink) * (255u - black) / 255u);
+  }
+}
+
 // Plain C-style bodies: no object with a destructor lives across the jump.
 bool ReadHeader(const std::uint8_t* data, std::size_t size, JpegInfo& out) {
   jpeg_decompress_struct info;
@@ -104,10 +112,9 @@ bool Decode(const std::uint8_t* data, std::size_t size, Dib& dib, char* error) {
       if (components == 1) {
         bgr[0] = bgr[1] = bgr[2] = p[0];
       } else if (components == 4) {
-        for (int c = 0; c < 3; ++c) {
-          unsigned ink = inverted ? 255u - p[c] : p[c], black = inverted ? 255u - p[3] : p[3];
-          bgr[2 - c] = static_cast<std::uint8_t>((255u - ink) * (255u - black) / 255u);
-        }
+        std::uint8_t rgb[3];
+        CmykToRgb(p, inverted, rgb);
+        bgr[0] = rgb[2], bgr[1] = rgb[1], bgr[2] = rgb[0];
       } else {
         bgr[0] = p[2], bgr[1] = p[1], bgr[2] = p[0];
       }
@@ -162,6 +169,93 @@ bool Encode(const Dib& pixels, LONG rows, int quality, bool grayscale, std::vect
 }
 
 }  // namespace
+
+struct JpegRowReader::State {
+  jpeg_decompress_struct info;
+  ErrorManager errors;
+  bool created = false, started = false, inverted = false;
+  JSAMPARRAY row = nullptr;
+  ~State() {
+    if (created) jpeg_destroy_decompress(&info);
+  }
+};
+
+JpegRowReader::JpegRowReader() : state_(std::make_unique<State>()) {}
+JpegRowReader::~JpegRowReader() = default;
+
+LONG JpegRowReader::Width() const { return state_->started ? static_cast<LONG>(state_->info.output_width) : 0; }
+LONG JpegRowReader::Height() const { return state_->started ? static_cast<LONG>(state_->info.output_height) : 0; }
+int JpegRowReader::Components() const { return state_->started && state_->info.output_components == 1 ? 1 : 3; }
+
+namespace {
+
+// Plain C-style bodies, as above: the jump lands in the frame that set it.
+bool OpenRows(jpeg_decompress_struct& info, ErrorManager& errors, bool& created, JSAMPARRAY& row, bool& inverted,
+              const std::uint8_t* data, std::size_t size, LONG minWidth, LONG minHeight) {
+  SetErrorManager(*reinterpret_cast<jpeg_common_struct*>(&info), errors);
+  if (setjmp(errors.jump)) return false;
+  jpeg_create_decompress(&info);
+  created = true;
+  jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  if (!WithinLimits(info)) {
+    std::snprintf(errors.message, JMSG_LENGTH_MAX, "JPEG image too large");
+    return false;
+  }
+  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  inverted = cmyk && info.saw_Adobe_marker;
+  info.out_color_space = cmyk ? JCS_CMYK : info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+  info.scale_num = 1;
+  info.scale_denom = 1;
+  for (unsigned denom = 8; denom > 1; denom /= 2) {
+    if ((info.image_width + denom - 1) / denom >= static_cast<unsigned>(std::max<LONG>(minWidth, 1)) &&
+        (info.image_height + denom - 1) / denom >= static_cast<unsigned>(std::max<LONG>(minHeight, 1))) {
+      info.scale_denom = denom;
+      break;
+    }
+  }
+  jpeg_start_decompress(&info);
+  row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                  info.output_width * static_cast<JDIMENSION>(info.output_components), 1);
+  return true;
+}
+
+bool ReadOneRow(jpeg_decompress_struct& info, ErrorManager& errors, JSAMPARRAY row) {
+  if (setjmp(errors.jump)) return false;
+  return jpeg_read_scanlines(&info, row, 1) == 1;
+}
+
+}  // namespace
+
+bool JpegRowReader::Open(const std::uint8_t* data, std::size_t size, LONG minWidth, LONG minHeight,
+                         std::string* error) {
+  State& s = *state_;
+  if (s.created || !data || size < 3 || data[0] != 0xFF || data[1] != 0xD8) {
+    if (error) *error = "not a JPEG picture";
+    return false;
+  }
+  s.started = OpenRows(s.info, s.errors, s.created, s.row, s.inverted, data, size, minWidth, minHeight);
+  if (!s.started && error) *error = s.errors.message;
+  return s.started;
+}
+
+bool JpegRowReader::ReadRow(std::uint8_t* out, std::string* error) {
+  State& s = *state_;
+  if (!s.started || s.info.output_scanline >= s.info.output_height) return false;
+  if (!ReadOneRow(s.info, s.errors, s.row)) {
+    s.started = false;
+    if (error) *error = s.errors.message;
+    return false;
+  }
+  const JDIMENSION width = s.info.output_width;
+  const std::uint8_t* in = s.row[0];
+  if (s.info.output_components == 4) {
+    for (JDIMENSION x = 0; x < width; ++x) CmykToRgb(in + 4 * x, s.inverted, out + 3 * x);
+  } else {
+    std::memcpy(out, in, static_cast<std::size_t>(width) * static_cast<std::size_t>(s.info.output_components));
+  }
+  return true;
+}
 
 bool ReadJpegInfo(const std::uint8_t* data, std::size_t size, JpegInfo& info) {
   info = JpegInfo();

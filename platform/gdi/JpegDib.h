@@ -6,6 +6,7 @@
 // here, so a picture shows the same wherever it is decoded.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,34 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Dib& dib, std::strin
 // rows are written, the last one repeated.
 bool EncodeJpeg(const Dib& pixels, int quality, bool grayscale, std::vector<std::uint8_t>& out, std::string* error,
                 LONG minimumRows = 0);
+
+// A JPEG picture decoded a row at a time, scaled by libjpeg to 1/1, 1/2,
+// 1/4 or 1/8 of its size: a large photograph read for a small place is
+// never held whole. Rows are RGB (gray pictures gray), CMYK turned as
+// DecodeJpeg turns it.
+class JpegRowReader {
+ public:
+  JpegRowReader();
+  ~JpegRowReader();
+  JpegRowReader(const JpegRowReader&) = delete;
+  JpegRowReader& operator=(const JpegRowReader&) = delete;
+
+  // Reads the header and starts decoding at the smallest of the scales that
+  // still gives at least `minWidth` x `minHeight` pixels (the picture's own
+  // size if it is smaller). False, with libjpeg's message, when the data is
+  // no JPEG picture within the picture limits.
+  bool Open(const std::uint8_t* data, std::size_t size, LONG minWidth, LONG minHeight, std::string* error);
+  // The scaled picture.
+  LONG Width() const;
+  LONG Height() const;
+  int Components() const;  // of each row's pixels: 1 or 3
+  // The next row (Width() x Components() bytes) into `out`; false at the
+  // end, or with libjpeg's message when the data fails to decode.
+  bool ReadRow(std::uint8_t* out, std::string* error);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace qf

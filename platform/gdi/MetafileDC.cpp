@@ -338,7 +338,8 @@ BOOL MetafileDC::MoveToEx(int x, int y, POINT* old) {
 
 void MetafileDC::RecordRegion(DWORD type, const Region& region, DWORD ihBrush, const SIZE* stroke) {
   const auto& rects = region.Rects();
-  std::size_t cbRgnData = rects.empty() && type == EMR_EXTSELECTCLIPRGN ? 0 : sizeof(RGNDATAHEADER) + rects.size() * 16;
+  // An empty region has its header: selected, it clips everything away.
+  const std::size_t cbRgnData = sizeof(RGNDATAHEADER) + rects.size() * 16;
   RGNDATAHEADER rh{sizeof(RGNDATAHEADER), 1, static_cast<DWORD>(rects.size()), static_cast<DWORD>(rects.size() * 16),
                    region.Bounds()};
   std::uint8_t* data = nullptr;
@@ -377,10 +378,8 @@ void MetafileDC::RecordRegion(DWORD type, const Region& region, DWORD ihBrush, c
       break;
     }
   }
-  if (cbRgnData) {
-    std::memcpy(data, &rh, sizeof rh);
-    for (std::size_t i = 0; i < rects.size(); ++i) std::memcpy(data + sizeof rh + i * 16, &rects[i], 16);
-  }
+  std::memcpy(data, &rh, sizeof rh);
+  for (std::size_t i = 0; i < rects.size(); ++i) std::memcpy(data + sizeof rh + i * 16, &rects[i], 16);
   if (type != EMR_EXTSELECTCLIPRGN && !rects.empty()) AddBounds(inclusive);
 }
 
@@ -388,7 +387,14 @@ int MetafileDC::ExtSelectClipRgn(HRGN handle, int mode) {
   int result = DeviceContext::ExtSelectClipRgn(handle, mode);
   if (result == RGN_ERROR) return result;
   RegionObject* region = GdiCast<RegionObject>(handle);
-  RecordRegion(EMR_EXTSELECTCLIPRGN, region ? region->region : Region(), static_cast<DWORD>(mode), nullptr);
+  const bool intersect = region && mode == RGN_COPY && clipsAsIntersections_;
+  if (!region || intersect) {
+    // No region data: a reset to no clip at all.
+    auto* r = AppendFixed<EMREXTSELECTCLIPRGN>(EMR_EXTSELECTCLIPRGN);
+    r->cbRgnData = 0;
+    r->iMode = RGN_COPY;
+  }
+  if (region) RecordRegion(EMR_EXTSELECTCLIPRGN, region->region, intersect ? RGN_AND : mode, nullptr);
   return result;
 }
 

@@ -32,6 +32,11 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
   // large recording is never held whole. Close then gives the header alone,
   // which counts all the records; it goes before what the sink took.
   void StreamRecords(MetafileRecordSink sink);
+  // From now on a region selected with RGN_COPY is written as a reset and an
+  // intersection with the region: the same clip, in the form every reader
+  // takes, for metafiles that leave the program (LibreOffice reads any
+  // RGN_COPY record as a reset and leaves its region unused).
+  void WriteClipsAsIntersections() { clipsAsIntersections_ = true; }
 
   int SaveDC() override;
   BOOL RestoreDC(int saved) override;
@@ -169,7 +174,7 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
   // Hands the finished records after the header to the sink.
   void FlushFinished();
 
-  std::vector<std::uint8_t> data_;
+  ByteBuffer data_;
   MetafileRecordSink sink_;
   std::size_t headerBytes_ = 0;
   std::uint64_t streamedBytes_ = 0;
@@ -184,6 +189,7 @@ class MetafileDC : public DeviceContext, private GdiObjectListener {
   std::unordered_map<const GdiObject*, DWORD> handles_;
   std::vector<const GdiObject*> slots_{nullptr};  // slot 0 is the metafile itself
   bool closed_ = false;
+  bool clipsAsIntersections_ = false;
 };
 
 }  // namespace qf

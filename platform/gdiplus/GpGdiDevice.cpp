@@ -382,9 +382,10 @@ bool GdiDevice::RecordKept(MetafileDC& metafile, const GpImage& image, const REC
   const Dib& dib = image.indexed;
   // The header is the image's size: a DIB of another size would not fill
   // the bits the record makes room for, or would run past them.
+  const bool indexed = dib.BitsPerPixel() == 1 || dib.BitsPerPixel() == 8;
   if (!jpeg && (dib.Width() != static_cast<LONG>(image.width) || dib.Height() != static_cast<LONG>(image.height) ||
-                dib.Palette().empty() || dib.Palette().size() > (std::size_t{1} << dib.BitsPerPixel()) ||
-                (dib.BitsPerPixel() != 1 && dib.BitsPerPixel() != 8)))
+                (indexed ? dib.Palette().empty() || dib.Palette().size() > (std::size_t{1} << dib.BitsPerPixel())
+                         : dib.BitsPerPixel() != 24 || !dib.Palette().empty())))
     return false;
   const std::size_t colours = jpeg ? 0 : dib.Palette().size();
   std::vector<std::uint8_t> info(sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD));

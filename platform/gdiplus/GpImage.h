@@ -24,10 +24,11 @@ class GpImage {
 
   // An opaque picture kept in the form a metafile record carries it, with
   // no `pixels` at all: a 1- or 8-bit DIB of width x height with its colour
-  // table (`indexed`), or the JPEG data of a picture of width x height
-  // (`jpeg`). A large scan or photograph drawn upright onto a metafile goes
-  // into its record as it is; any other drawing makes its pixels when it
-  // needs them (MakeKeptPixels).
+  // table, or a 24-bit one (`indexed`), or the JPEG data of a picture of
+  // width x height (`jpeg`). A large scan or photograph drawn upright onto a
+  // metafile goes into its record as it is, at a third of its size in
+  // `pixels` or less; any other drawing makes its pixels when it needs them
+  // (MakeKeptPixels).
   Dib indexed;
   std::vector<std::uint8_t> jpeg;
   bool Kept() const { return pixels.empty() && (!indexed.Empty() || !jpeg.empty()); }

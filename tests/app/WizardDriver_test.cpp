@@ -66,15 +66,15 @@ void AtPage(WizardTest& test, qf::testkit::HeadlessSession& session, TfmMain*& f
   });
 }
 
-// How often "Page N" is written, for N = 1 ... pages.
-std::vector<int> PageWrites(const std::string& rtf, int pages) {
+// How often "Page N" is written, for N = 1 ... pages, in the text of the
+// document.
+std::vector<int> PageWrites(const std::string& text, int pages) {
   std::vector<int> counts;
   for (int n = 1; n <= pages; ++n) {
-    const std::string text = "Page " + std::to_string(n) + (n < 10 ? "}" : "");
+    const std::string page = "Page " + std::to_string(n);
     int count = 0;
-    for (std::size_t at = rtf.find("Page " + std::to_string(n)); at != std::string::npos;
-         at = rtf.find("Page " + std::to_string(n), at + 1)) {
-      const char next = at + 5 + std::to_string(n).size() < rtf.size() ? rtf[at + 5 + std::to_string(n).size()] : ' ';
+    for (std::size_t at = text.find(page); at != std::string::npos; at = text.find(page, at + 1)) {
+      const char next = at + page.size() < text.size() ? text[at + page.size()] : ' ';
       if (next < '0' || next > '9') ++count;
     }
     counts.push_back(count);
@@ -125,7 +125,7 @@ TEST_F(WizardTest, ConvertsInTheOrderOfTheRoad) {
   EXPECT_EQ(counters, shown);
   EXPECT_EQ(form->ZKTProgressFill->MaxValue(), 3);
   EXPECT_EQ(form->ZKTProgressFill->UserValue(), 3);
-  EXPECT_EQ(PageWrites(ReadFile(output), 3), std::vector<int>({1, 1, 1}));
+  EXPECT_EQ(PageWrites(DocumentText(output), 3), std::vector<int>({1, 1, 1}));
 }
 
 // The progress bar draws itself outside any paint, through its canvas; the
@@ -482,7 +482,7 @@ TEST_F(WizardTest, ButtonsDuringAConversion) {
       EXPECT_EQ(qf::FileExists(output), c.finished) << c.what;
       if (c.finished) {
         EXPECT_TRUE(form->pnlDone->Visible()) << c.what;
-        EXPECT_EQ(PageWrites(ReadFile(output), 12), std::vector<int>(12, 1)) << c.what;
+        EXPECT_EQ(PageWrites(DocumentText(output), 12), std::vector<int>(12, 1)) << c.what;
       } else {
         EXPECT_TRUE(form->pnlStart->Visible()) << c.what;
         EXPECT_EQ(form->btnNext->Caption(), "Start") << c.what;
@@ -494,7 +494,7 @@ TEST_F(WizardTest, ButtonsDuringAConversion) {
         engine.OnBeforeEndPage = closingPage;
         form->btnNext->Click();
         EXPECT_TRUE(form->pnlDone->Visible()) << c.what;
-        EXPECT_EQ(PageWrites(ReadFile(output), 12), std::vector<int>(12, 1)) << c.what;
+        EXPECT_EQ(PageWrites(DocumentText(output), 12), std::vector<int>(12, 1)) << c.what;
       }
       session->Backend().SetPumpHook(nullptr);
       engine.OnBeforeEndPage = closingPage;

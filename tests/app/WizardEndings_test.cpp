@@ -29,9 +29,9 @@ TEST_F(WizardTest, AConversionThatLostPagesSaysHowManyOnTheResultPage) {
   EXPECT_EQ(form->lblDoneCapt->Font().Color(), static_cast<qf::TColor>(0x8000)) << "the caption stays green";
   EXPECT_EQ(form->lblDoneInfo->Caption(),
             "The PDF file was converted and saved, but 2 of 4 pages could not be converted completely.");
-  const std::string rtf = ReadFile(folder->File("four.doc"));
-  EXPECT_NE(rtf.find("Page 1"), std::string::npos);
-  EXPECT_NE(rtf.find("Page 3"), std::string::npos);
+  const std::string text = DocumentText(folder->File("four.doc"));
+  EXPECT_NE(text.find("Page 1"), std::string::npos);
+  EXPECT_NE(text.find("Page 3"), std::string::npos);
 
   // The count belongs to one conversion: the next whole one is a success.
   form->btnNewConv->Click();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/qfdMain.h"
+#include "tests/export/RtfReader.h"
 #include "tests/support/FileDialogScript.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/user/Headless.h"
@@ -26,6 +27,12 @@ std::string PagesPdf(int pages, const std::vector<int>& rotations = {}, const st
 // benchmark makes it, with its creation time masked (see MaskCreationTime).
 std::string RoadDocument(const std::string& pdf, int mode, const std::string& output, const std::string& paper = "A4",
                          int quality = 100);
+
+// The text a reader shows of the document written to `path`: the RTF
+// splits a line's words where their spacing changes.
+inline std::string DocumentText(const std::string& path) {
+  return rtfreader::VisibleText(qf::testutil::ReadFile(path));
+}
 
 class WizardTest : public ::testing::Test {
  protected:

@@ -60,7 +60,7 @@ TEST_P(WizardPasswords, PromptUpToThreeTimes) {
   EXPECT_EQ(form->pnlDone->Visible(), c.opens);
   if (c.opens) {
     EXPECT_EQ(form->lblDoneCapt->Caption(), "CONGRATULATIONS!");
-    EXPECT_NE(qf::testutil::ReadFile(folder->File("out.doc")).find("Hello, encrypted world"), std::string::npos);
+    EXPECT_NE(DocumentText(folder->File("out.doc")).find("Hello, encrypted world"), std::string::npos);
   } else {
     ASSERT_EQ(boxes->Asked().size(), 1u);
     EXPECT_EQ(boxes->Asked()[0].Text, "Impossible to read selected PDF file.");

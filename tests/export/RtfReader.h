@@ -35,7 +35,7 @@ inline const std::set<std::string>& WriterWords() {
       // text
       "pard", "pvpg", "phpg", "posx", "posy", "overlay", "absh", "absw", "par", "cf", "fs", "b", "i", "strike", "ul",
       "chshdng", "chbgdkhoriz", "chbgdkvert", "chbgdkfdiag", "chbgdkbdiag", "chbgdkcross", "chbgdkdcross", "chcfpat",
-      "u", "tab", "field", "fldinst", "fldrslt", "sl", "tx",
+      "u", "tab", "field", "fldinst", "fldrslt", "sl", "tx", "kerning", "expndtw", "charscalex",
       // pictures and their frames
       "pict", "jpegblip", "pngblip", "emfblip", "wmetafile", "picw", "pich", "picscalex", "picscaley", "picbmp",
       "picbpp", "bin", "brdrt", "brdrr", "brdrb", "brdrl", "shading", "cfpat", "bghoriz", "bgvert", "bgfdiag",
@@ -47,11 +47,12 @@ inline const std::set<std::string>& WriterWords() {
       "dpfillfgcg", "dpfillfgcb", "dpfillbgcr", "dpfillbgcg", "dpfillbgcb", "dpfillpat",
       // paragraphs, text boxes, tables, bookmarks and tab lines
       "ql", "qr", "qc", "qj", "fi", "li", "ri", "sb", "slmult", "brsp", "brdrnone", "shp", "shpinst", "shpleft",
-      "shptop", "shpright", "shpbottom", "shpfhdr", "shpbxpage", "shpbxignore", "shpbypage", "shpbyignore", "shpwr",
-      "shpwrk", "shpfblwtxt", "sp", "sn", "sv", "shptxt", "ltrpar", "plain", "dptxbx", "dptxbxmar", "dptxbxtext",
-      "trowd", "trgaph", "trleft", "trqc", "trql", "trkeep", "trrh", "clbrdrl", "clbrdrt", "clbrdrr", "clbrdrb",
-      "clshdng", "clbghoriz", "clbgvert", "clbgfdiag", "clbgbdiag", "clbgcross", "clbgdcross", "clcfpat", "clcbpat",
-      "clvertalc", "cellx", "intbl", "cell", "row", "bkmkstart", "bkmkend", "keep", "keepn", "tqr"};
+      "shptop", "shpright", "shpbottom", "shpfhdr", "shpbxpage", "shpbxcolumn", "shpbxignore", "shpbypage", "shpbypara",
+      "shpbyignore", "shpwr", "shpwrk", "shpfblwtxt", "sp", "sn", "sv", "shptxt", "ltrpar", "plain", "dptxbx",
+      "dptxbxmar", "dptxbxtext", "trowd", "trgaph", "trleft", "trqc", "trql", "trkeep", "trrh", "clbrdrl", "clbrdrt",
+      "clbrdrr", "clbrdrb", "clshdng", "clbghoriz", "clbgvert", "clbgfdiag", "clbgbdiag", "clbgcross", "clbgdcross",
+      "clcfpat", "clcbpat", "clvertalc", "cellx", "intbl", "cell", "row", "bkmkstart", "bkmkend", "keep", "keepn",
+      "tqr"};
   return words;
 }
 

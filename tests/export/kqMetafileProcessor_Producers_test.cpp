@@ -293,8 +293,12 @@ TEST(MetafileEngine, RecordedTextReachesTheRtf) {
     if (mode == etPositionalAccuracy) {
       EXPECT_NE(rtf.find("\\posy900\\posx600"), std::string::npos);
     }
-    EXPECT_NE(rtf.find("Caf\\u233\\'e9 \\u937?mega"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("second line"), std::string::npos);
+    // The words may be apart, each with the spacing that fits it.
+    EXPECT_NE(rtf.find("\\u233\\'e9"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\u937?mega"), std::string::npos) << rtf;
+    const std::string text = rtfreader::VisibleText(rtf);
+    EXPECT_NE(text.find("Caf\u00E9 \u03A9mega"), std::string::npos) << text;
+    EXPECT_NE(text.find("second line"), std::string::npos) << text;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/JpegDensity.h"
 #include "platform/vcl/Jpeg.h"
 #include "tests/export/MetafileSupport.h"
 #include "tests/export/RtfTestEngine.h"
@@ -108,7 +109,36 @@ TEST(JpegPictures, ShownWholeAsJpegTheyKeepTheirOwnBytes) {
     // The JPEG's own size in twips, scaled to the item's 80 x 48.
     EXPECT_NE(rtf.find("{\\pict\\jpegblip\\picw600\\pich360\\picscalex200\\picscaley200\\picbmp\\picbpp4 "),
               std::string::npos);
-    EXPECT_TRUE(PictureBytes(rtf) == data);
+    // The density it states agrees with that size: 96 dpi.
+    EXPECT_TRUE(PictureBytes(rtf) == qf::JpegWithDensity(data.data(), data.size(), 96));
+  }
+}
+
+// Readers size a JPEG picture from the density its data states, then scale
+// it: the data states the density of the size the picture words give, also
+// for a picture encoded again and at another source resolution.
+TEST(JpegPictures, TheirDataStatesTheDensityOfTheirSize) {
+  const std::vector<std::uint8_t> data = JpegData();
+  struct Case {
+    const char* name;
+    int quality, sourceDpi, density;
+  };
+  for (const Case& c : {Case{"as it is", 100, -1, 96}, Case{"encoded again", 50, -1, 96},
+                        Case{"at 192 dpi", 100, 192, 192}, Case{"encoded again at 150 dpi", 50, 150, 150}}) {
+    SCOPED_TRACE(c.name);
+    MemoryDocument doc;
+    doc.engine.ImageSettings().SetOutputImageFormat(ifJPEG);
+    doc.engine.ImageSettings().SetJPEGQuality(c.quality);
+    doc.engine.ImageSettings().SetSourceDPI(c.sourceDpi);
+    doc.engine.BeginDoc();
+    doc.engine.PlayMetafile(*mftest::ToMetafile(Page(JpegDib(data), Clip::None).Bytes()));
+    const std::vector<std::uint8_t> bytes = PictureBytes(doc.End());
+    ASSERT_GT(bytes.size(), 20u);
+    // JFIF first, in dots per inch.
+    EXPECT_EQ(std::string(bytes.begin() + 6, bytes.begin() + 11), std::string("JFIF\0", 5));
+    EXPECT_EQ(bytes[13], 1);
+    EXPECT_EQ((bytes[14] << 8) | bytes[15], c.density);
+    EXPECT_EQ((bytes[16] << 8) | bytes[17], c.density);
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "tests/export/RtfTestEngine.h"
 #include "tests/support/Oracles.h"
+#include "tests/support/Raster.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempFolder.h"
 
@@ -21,30 +22,9 @@ namespace {
 
 using qf::testutil::HaveCommand;
 using qf::testutil::Quote;
+using qf::testutil::Raster;
+using qf::testutil::ReadPpm;
 using rtftest::TestRTFEngine;
-
-struct Raster {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::uint32_t At(int x, int y) const {
-    const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-    return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-  }
-};
-
-// A binary PPM (P6, maxval 255) as pdftoppm writes it.
-Raster ReadPpm(const std::string& file) {
-  Raster raster;
-  std::ifstream in(file, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  in >> magic >> raster.width >> raster.height >> maxval;
-  in.get();
-  if (magic != "P6" || maxval != 255 || raster.width <= 0 || raster.height <= 0) return {};
-  raster.rgb.resize(static_cast<std::size_t>(raster.width) * raster.height * 3);
-  in.read(reinterpret_cast<char*>(raster.rgb.data()), static_cast<std::streamsize>(raster.rgb.size()));
-  return raster;
-}
 
 Raster FromBitmap(qf::TBitmap& bitmap) {
   Raster raster{bitmap.Width(), bitmap.Height(), {}};

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -121,6 +122,129 @@ TEST_P(RTFInLibreOffice, PagesSizesAndWordsSurvive) {
     for (const std::string& word : pages[p].words) ++expected[word];
     EXPECT_EQ(got, expected);
   }
+}
+
+// The document `rtf` as LibreOffice lays it out: the PDF file it writes in
+// `folder` (under `name`), or "" when it writes none.
+std::string AsPdf(qf::testutil::TempFolder& folder, const std::string& name, const std::string& rtf) {
+  {
+    std::ofstream out(folder.File(name + ".rtf"), std::ios::binary);
+    out << rtf;
+  }
+  qf::testutil::Run("cd " + Quote(folder.Path()) + " && timeout 180 soffice " +
+                    Quote("-env:UserInstallation=file://" + folder.File("profile")) +
+                    " --headless --convert-to pdf --outdir " + Quote(folder.Path()) + " " + Quote(name + ".rtf") +
+                    " >/dev/null 2>&1");
+  const std::string pdf = folder.File(name + ".pdf");
+  return std::filesystem::exists(pdf) ? pdf : "";
+}
+
+// Text of the page fitted to its advances lands where the page puts it in
+// LibreOffice, in a stand-in family wider (Courier New for TeX's typewriter
+// face) or narrower (Times New Roman for Computer Modern) than the page's
+// own, in a family the machine lacks, and in a line that joins two fonts.
+TEST(FittedTextInLibreOffice, WordsStandWhereThePagePutsThem) {
+  QF_REQUIRE_COMMANDS("soffice", "pdftotext");
+  qf::testutil::TempFolder folder("qf-rtf-fit");
+  rtftest::MemoryDocument doc;
+  TestRTFEngine& engine = doc.engine;
+  engine.BeginDoc();
+  // Each word's expected left edge in points, by word.
+  std::map<std::string, double> expected;
+  // The page's advances: a fixed pitch of 0.525 em (TeX's typewriter face)
+  // for Courier New, a tenth wider than the stand-in's own (Computer
+  // Modern's roman) for Times New Roman.
+  auto add = [&](double x, double y, const std::string& words, const char* face) {
+    auto item = std::make_unique<TkqTextItem>();
+    item->X = x;
+    item->Y = y;
+    item->Flags[kqTextFromMetafile] = 1;
+    item->Font.SetName(face);
+    item->Font.SetSize(10);
+    const std::u16string text(words.begin(), words.end());
+    item->Lines.Add(text);
+    for (double points : kqMeasureCharPoints(item->Font, text)) {
+      item->Dx.push_back((std::string(face) == "Courier New" ? 5.25 : points * 1.1) * 96 / 72);
+    }
+    double at = x;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != u' ' && (i == 0 || text[i - 1] == u' ')) {
+        const std::size_t end = words.find(' ', i);
+        expected[words.substr(i, end == std::string::npos ? std::string::npos : end - i)] = at * 72 / 96;
+      }
+      at += item->Dx[i];
+    }
+    engine.CurrentItems()->Add(std::move(item));
+    return at;
+  };
+  add(60, 60, "typewriter words keep their places", "Courier New");
+  add(60, 100, "roman words also keep their places here", "Times New Roman");
+  // A family the machine lacks (a font the PDF carried): the reader draws it
+  // in the family fontconfig gives for it.
+  add(60, 180, "missing family words stay put", "Qf Missing Family");
+  qf::TFont times, courier;
+  times.SetName("Times New Roman");
+  times.SetSize(10);
+  courier.SetName("Courier New");
+  courier.SetSize(10);
+  const double end = add(60, 140 - kqFontAscent(times), "joined with", "Times New Roman");
+  add(end + 4, 140 - kqFontAscent(courier), "codewords", "Courier New");
+  const std::string pdf = AsPdf(folder, "fit", doc.End());
+  ASSERT_FALSE(pdf.empty()) << "LibreOffice did not convert the document";
+  const std::string boxes = Shell("pdftotext -bbox " + Quote(pdf) + " -");
+  std::map<std::string, double> found;
+  for (std::size_t at = boxes.find("<word xMin=\""); at != std::string::npos;
+       at = boxes.find("<word xMin=\"", at + 1)) {
+    const double x = std::atof(boxes.c_str() + at + 12);
+    const std::size_t open = boxes.find('>', at) + 1;
+    found[boxes.substr(open, boxes.find('<', open) - open)] = x;
+  }
+  for (const auto& [word, x] : expected) {
+    SCOPED_TRACE(word);
+    ASSERT_TRUE(found.count(word)) << boxes;
+    // Within a point and a half: a glyph's ink starts a little right of
+    // its origin.
+    EXPECT_NEAR(found[word], x + 0.5, 1.5);
+  }
+}
+
+// An A4 page of two columns set a little apart, with a picture in one of
+// them, written as lines that flow (ease-of-editing), stays one page in
+// LibreOffice: the lines keep the page's height, the picture does not push
+// them aside, and no line is wider than on the page.
+TEST(FlowingLinesInLibreOffice, ATwoColumnPageStaysOnePage) {
+  QF_REQUIRE_COMMANDS("soffice", "pdfinfo");
+  qf::testutil::TempFolder folder("qf-rtf-page");
+  rtftest::MemoryDocument doc(etEaseOfEditing);
+  TestRTFEngine& engine = doc.engine;
+  engine.Page().SetPaperSize(TkqPaperSize::A4);
+  engine.Page().SetLeftMargin(0);
+  engine.Page().SetTopMargin(0);
+  engine.BeginDoc();
+  // 64 lines 16 pixels apart fill the page's 1,122 pixels to 1,100.
+  for (int k = 0; k < 64; ++k) {
+    for (const auto& [x, dy] : {std::pair{40.0, 0.0}, std::pair{410.0, 11.0}}) {
+      auto item = std::make_unique<TkqTextItem>();
+      item->X = x;
+      item->Y = 80 + 16.0 * k + dy;
+      item->Flags[kqTextFromMetafile] = 1;
+      item->Font.SetName(k % 7 == 0 ? "Courier New" : "Times New Roman");
+      item->Font.SetSize(10);
+      const std::u16string text = u"words of a column set in ten point type" + std::u16string(k % 3, u'!');
+      item->Lines.Add(text);
+      item->Dx.assign(text.size(), 330.0 / static_cast<double>(text.size()));
+      engine.CurrentTextItems()->Add(std::move(item));
+    }
+  }
+  qf::TBitmap picture;
+  picture.SetSize(40, 30);
+  engine.StretchDraw({40, 300, 370, 550}, picture);
+  const std::string pdf = AsPdf(folder, "page", doc.End());
+  ASSERT_FALSE(pdf.empty()) << "LibreOffice did not convert the document";
+  const std::string info = Shell("pdfinfo " + Quote(pdf));
+  int pages = 0;
+  std::sscanf(info.c_str() + info.find("Pages:"), "Pages: %d", &pages);
+  EXPECT_EQ(pages, 1) << info;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RTFInLibreOffice, ::testing::Values(etPositionalAccuracy, etEaseOfEditing),

@@ -370,6 +370,28 @@ TEST(RTFPictures, WholePageIsOneMetafilePicture) {
   EXPECT_TRUE(text);
 }
 
+// Among lines that flow (ease-of-editing), a picture floats in front of
+// them at its place: in a frame, readers wrap the lines around it and the
+// page runs over onto the next.
+TEST(RTFPictures, AmongFlowingLinesAPictureFloatsInFrontOfThem) {
+  PictureDocument doc;
+  doc.engine.DocumentEncodingType = etEaseOfEditing;
+  doc.engine.BeginDoc();
+  std::unique_ptr<qf::TBitmap> bitmap = TwoColours();
+  doc.engine.StretchDraw({30, 45, 110, 105}, *bitmap);
+  doc.engine.TextOut(10, 60, u"Text beside the picture");
+  const std::string rtf = doc.End();
+  ExpectWellFormed(rtf);
+  EXPECT_EQ(rtf.find("\\pvpg"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\pard\\plain\\sl-1{\\shp{\\*\\shpinst\\shpleft450\\shptop675\\shpright1650\\shpbottom1575"
+                     "\\shpfhdr0\\shpbxpage\\shpbypage\\shpwr3"),
+            std::string::npos)
+      << rtf;
+  EXPECT_NE(rtf.find("{\\sv {\\pict"), std::string::npos);
+  EXPECT_EQ(FirstPicture(rtf).bytes.empty(), false);
+  EXPECT_NE(rtfreader::VisibleText(rtf).find("Text beside the picture"), std::string::npos);
+}
+
 // --- Drawing objects
 
 TEST(RTFDrawingObjects, ShapesAsWord6DrawingObjects) {

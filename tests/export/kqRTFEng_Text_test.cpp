@@ -2,6 +2,9 @@
 // fields, and the positioned text frames of etPositionalAccuracy.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "tests/export/RtfTestEngine.h"
 
 namespace {
@@ -233,6 +236,172 @@ TEST(RTFText, UnicodeTextInAFrame) {
   ExpectWellFormed(rtf);
   EXPECT_NE(rtf.find("{\\f0\\fcharset204 Arial;}"), std::string::npos);
   EXPECT_EQ(rtfreader::VisibleText(rtf), "\xD0\x96\xC3\xA9 www.a.ru\n\n");
+}
+
+// --- Text fitted to the page's advances, lines in one frame
+
+// A recorded item in `face` at `points`, each character advancing `dx`
+// pixels (the page's advances), or `advances` one by one.
+std::unique_ptr<TkqTextItem> PageText(double x, double y, const std::u16string& text, const char* face, int points,
+                                      double dx, std::vector<double> advances = {}) {
+  auto item = RecordedText(x, y, text);
+  item->Font.SetName(face);
+  item->Font.SetSize(points);
+  item->Dx = advances.empty() ? std::vector<double>(text.size(), dx) : std::move(advances);
+  return item;
+}
+
+// Where a reader sets the characters of one frame: each takes its advance
+// in its font at the written size, scaled by \charscalex, plus \expndtw;
+// groups keep what they change. The start of each word, in twips from the
+// frame's \posx.
+std::vector<double> WordStarts(const std::string& frame, const std::vector<std::string>& faces) {
+  struct State {
+    std::string face;
+    int size = 24, scale = 100, spacing = 0;
+    bool bold = false;
+  };
+  std::vector<State> stack(1);
+  std::vector<double> starts;
+  double x = 0;
+  bool inWord = false;
+  for (const rtfreader::Token& t : rtfreader::Tokenize(frame).tokens) {
+    State& s = stack.back();
+    if (t.kind == rtfreader::Token::Open) stack.push_back(s);
+    if (t.kind == rtfreader::Token::Close && stack.size() > 1) stack.pop_back();
+    if (t.kind == rtfreader::Token::Word) {
+      if (t.word == "plain") s = State();
+      if (t.word == "f") s.face = faces.at(static_cast<std::size_t>(t.param));
+      if (t.word == "fs") s.size = static_cast<int>(t.param);
+      if (t.word == "b") s.bold = true;
+      if (t.word == "charscalex") s.scale = static_cast<int>(t.param);
+      if (t.word == "expndtw") s.spacing = static_cast<int>(t.param);
+    }
+    if (t.kind != rtfreader::Token::Text) continue;
+    qf::TFont font;
+    font.SetName(s.face);
+    font.SetSize(s.size / 2);
+    if (s.bold) font.SetStyle({qf::fsBold});
+    const std::u16string text(t.word.begin(), t.word.end());
+    const std::vector<double> points = kqMeasureCharPoints(font, text);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != u' ' && !inWord) starts.push_back(x);
+      inWord = text[i] != u' ';
+      x += points[i] * 20 * s.scale / 100 + s.spacing;
+    }
+  }
+  return starts;
+}
+
+// Each frame of the page's body.
+std::vector<std::string> Frames(const std::string& rtf) {
+  std::vector<std::string> frames;
+  for (std::size_t at = rtf.find("{\\pard\\pvpg"); at != std::string::npos; at = rtf.find("{\\pard\\pvpg", at + 1)) {
+    frames.push_back(rtf.substr(at, rtf.find("\\par}", at) + 5 - at));
+  }
+  return frames;
+}
+
+// The stand-in family may be wider than the page's face (Courier New for
+// TeX's typewriter face) or narrower (Times New Roman for Computer Modern):
+// every word still starts where the page starts it, and the line ends where
+// it ends, so that nothing runs into the next text.
+TEST(RTFText, RecordedTextIsFittedToThePagesAdvances) {
+  const struct {
+    const char* name;
+    const char* face;
+    double em;  // the page's advance of a character, in ems
+  } cases[] = {
+      {"wider stand-in", "Courier New", 0.525},
+      {"narrower stand-in", "Times New Roman", 0.56},
+      {"much narrower stand-in", "Times New Roman", 0.9},
+  };
+  const std::u16string text = u"fitted words stand where the page put them";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryDocument doc;
+    doc.engine.BeginDoc();
+    const double dx = c.em * 10 * 96 / 72;  // pixels, at 10 points
+    doc.engine.CurrentItems()->Add(PageText(40, 40, text, c.face, 10, dx));
+    const std::string rtf = doc.End();
+    ExpectWellFormed(rtf);
+    const std::vector<std::string> frames = Frames(rtf);
+    ASSERT_EQ(frames.size(), 1u) << rtf;
+    EXPECT_EQ(rtfreader::VisibleText(rtf), "fitted words stand where the page put them\n\n");
+    const std::vector<double> starts = WordStarts(frames[0], {c.face});
+    std::vector<double> expected;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != u' ' && (i == 0 || text[i - 1] == u' ')) expected.push_back(i * dx * 15);
+    }
+    ASSERT_EQ(starts.size(), expected.size()) << frames[0];
+    // A word starts within a point (20 twips) of its place on the page.
+    for (std::size_t w = 0; w < starts.size(); ++w) EXPECT_NEAR(starts[w], expected[w], 20) << "word " << w;
+  }
+}
+
+// Advances beyond any page (from a hostile recording) give well-formed
+// text with spacing RTF can hold, in both layouts.
+TEST(RTFText, AdvancesBeyondAnyPageAreHarmless) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (TkqRTFEncodingType mode : {etPositionalAccuracy, etEaseOfEditing}) {
+    SCOPED_TRACE(mode);
+    MemoryDocument doc(mode);
+    doc.engine.BeginDoc();
+    TkqItemList& items = mode == etEaseOfEditing ? *doc.engine.CurrentTextItems() : *doc.engine.CurrentItems();
+    items.Add(PageText(10, 10, u"a b c d", "Times New Roman", 10, 0, {inf, -inf, std::nan(""), 1e300, -1e300, 5, 5}));
+    items.Add(PageText(1e300, 10, u"far", "Courier New", 10, -1e300));
+    const std::string rtf = doc.End();
+    ExpectWellFormed(rtf);
+    for (const rtfreader::Token& t : rtfreader::Tokenize(rtf).tokens) {
+      if (t.kind == rtfreader::Token::Word && (t.word == "expndtw" || t.word == "charscalex")) {
+        EXPECT_LE(std::abs(t.param), 32767) << t.word;
+      }
+    }
+  }
+}
+
+// Text items one after another on one baseline share one frame, with a
+// blank where the page leaves a word space between them; a smaller lowered
+// item (an index), one a long way on, one on the next line and one after a
+// drawing keep frames of their own.
+TEST(RTFText, ItemsOfOneLineShareOneFrame) {
+  MemoryDocument doc;
+  TestRTFEngine& engine = doc.engine;
+  engine.BeginDoc();
+  const double dx = 0.5 * 10 * 96 / 72;
+  qf::TFont times, courier;
+  times.SetName("Times New Roman");
+  times.SetSize(10);
+  courier.SetName("Courier New");
+  courier.SetSize(10);
+  // One baseline at 100 pixels: each item's top is its font's ascent above.
+  const double timesTop = 100 - kqFontAscent(times), courierTop = 100 - kqFontAscent(courier);
+  TkqItemList& items = *engine.CurrentItems();
+  auto bold = PageText(40, timesTop, u"Bold", "Times New Roman", 10, dx);
+  bold->Font.SetStyle({qf::fsBold});
+  items.Add(std::move(bold));
+  items.Add(PageText(40 + 4 * dx + 3, courierTop, u"code", "Courier New", 10, dx));     // a word space on
+  items.Add(PageText(40 + 8 * dx + 3, timesTop, u"here", "Times New Roman", 10, dx));   // straight on
+  items.Add(PageText(40 + 12 * dx + 3, timesTop + 4, u"2", "Times New Roman", 7, dx));  // an index
+  items.Add(PageText(300, timesTop, u"far", "Times New Roman", 10, dx));                // a jump
+  items.Add(PageText(40, timesTop + 20, u"next", "Times New Roman", 10, dx));           // the next line
+  engine.Rectangle(false, 0, 0, 5, 5);
+  items.Add(PageText(40 + 4 * dx, timesTop + 20, u"line", "Times New Roman", 10, dx));
+  const std::string rtf = doc.End();
+  ExpectWellFormed(rtf);
+  const std::vector<std::string> frames = Frames(rtf);
+  ASSERT_EQ(frames.size(), 5u) << rtf;
+  EXPECT_EQ(rtfreader::VisibleText(frames[0]), "Bold codehere\n");
+  // The second part sets its format anew: the first part's weight ends.
+  EXPECT_NE(frames[0].find("{\\plain\\f1\\cf1\\fs20 "), std::string::npos) << frames[0];
+  EXPECT_NE(frames[0].find("\\posx600"), std::string::npos);
+  EXPECT_EQ(rtfreader::VisibleText(frames[1]), "2\n");
+  EXPECT_EQ(rtfreader::VisibleText(frames[2]), "far\n");
+  EXPECT_EQ(rtfreader::VisibleText(frames[3]), "next\n");
+  EXPECT_EQ(rtfreader::VisibleText(frames[4]), "line\n");
+  // The drawing between the last two stays between them.
+  EXPECT_LT(rtf.find(frames[3]), rtf.find("\\dprect"));
+  EXPECT_GT(rtf.find(frames[4]), rtf.find("\\dprect"));
 }
 
 }  // namespace

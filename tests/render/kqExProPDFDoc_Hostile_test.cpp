@@ -154,6 +154,29 @@ TEST(HostileContentTest, PagesThatMultiplyTheirWorkEndAtTheBudget) {
   }
 }
 
+// A large image drawn again and again: pictures stop at the page's share of
+// them, everything else is drawn.
+TEST(HostileContentTest, PicturesEndAtThePagesShareOfThem) {
+  // 3000 x 2000 samples drawn at their 300 dpi: 18 MB each in 24 bits.
+  const std::string samples(std::size_t{3000} * 2000, '\x80');
+  rendertest::PageSpec spec =
+      Page(Repeat("q 720 0 0 480 0 0 cm /Im0 Do Q ", 8) + "0 0 5 5 re f", "/XObject << /Im0 10 0 R >>");
+  spec.objects.push_back({10, imagetest::StreamBody("/Type /XObject /Subtype /Image /Width 3000 /Height 2000 "
+                                                    "/BitsPerComponent 8 /ColorSpace /DeviceGray /Filter /FlateDecode",
+                                                    qf::testutil::Deflate(samples, 9))});
+  Document d;
+  std::vector<std::string> warnings;
+  d.doc->OnWarning = [&](TkqCustomPDFDocument*, const std::string& text) { warnings.push_back(text); };
+  ASSERT_TRUE(d.Load(MakePdf(spec)));
+  auto metafile = d.Render(1);
+  ASSERT_NE(metafile, nullptr);
+  EXPECT_EQ(imagetest::PicturesOf(metafile->Handle()).size(), kqMaxPagePictureBytes / (3000 * 2000 * 3));
+  EXPECT_EQ(rendertest::SceneOf(metafile->Handle()).Of(rendertest::DrawOp::Fill).size(), 1u);
+  EXPECT_EQ(warnings,
+            std::vector<std::string>{"Pictures drawn in part: more than " +
+                                     std::to_string(kqMaxPagePictureBytes >> 20) + " MiB of pictures on the page"});
+}
+
 // The characters the page's metafile shows, all text records together.
 std::size_t TextCharacters(qf::HENHMETAFILE emf) {
   std::size_t characters = 0;
@@ -169,6 +192,24 @@ std::size_t TextCharacters(qf::HENHMETAFILE emf) {
       },
       0, nullptr);
   return characters;
+}
+
+// Strings shown over and over: text stops at the page's share of it, the
+// rest of the page is drawn.
+TEST(HostileContentTest, TextEndsAtThePagesShareOfIt) {
+  const std::string font = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>";
+  const std::string show = "(" + std::string(10000, 'A') + ") Tj 0 -1 Td ";
+  Document d;
+  std::vector<std::string> warnings;
+  d.doc->OnWarning = [&](TkqCustomPDFDocument*, const std::string& text) { warnings.push_back(text); };
+  ASSERT_TRUE(d.Load(MakePdf(Page("BT /F1 1 Tf 0 190 Td " + Repeat(show, 120) + "ET 0 0 5 5 re f", font))));
+  auto metafile = d.Render(1);
+  ASSERT_NE(metafile, nullptr);
+  EXPECT_EQ(TextCharacters(metafile->Handle()), kqMaxPageTextCodes);
+  EXPECT_EQ(rendertest::SceneOf(metafile->Handle()).Of(rendertest::DrawOp::Fill).size(), 1u);
+  EXPECT_EQ(warnings,
+            std::vector<std::string>{"Text drawn in part: more than " + std::to_string(kqMaxPageTextRuns) +
+                                     " strings or " + std::to_string(kqMaxPageTextCodes) + " characters on the page"});
 }
 
 // Small files whose data inflates far beyond their size: a string of more

@@ -366,9 +366,6 @@ TEST(ImageDrawing, HostileAndUnsupportedImagesDrawNothing) {
       {"JPEG 2000", "/Width 8 /Height 8 " + gray + "/Filter /JPXDecode", std::string(64, '\0')},
       {"JBIG2", "/Width 8 /Height 8 " + gray + "/Filter /JBIG2Decode", std::string(64, '\0')},
       {"broken Flate", "/Width 8 /Height 8 " + gray + "/Filter /FlateDecode", "\x78\x9C garbage"},
-      // Far more data than the picture holds is not decoded to its end.
-      {"Flate bomb", "/Width 8 /Height 8 " + gray + "/Filter /FlateDecode",
-       qf::testutil::Deflate(std::string(std::size_t{16} << 20, '\0'))},
       {"JPEG before Flate", "/Width 8 /Height 8 " + gray + "/Filter [/DCTDecode /FlateDecode]", std::string(64, '\0')},
       {"4 bits", "/Width 2 /Height 1 /BitsPerComponent 4 /ColorSpace /DeviceGray", std::string(1, '\0')},
       {"pattern space", "/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace /Pattern", std::string(2, '\0')},

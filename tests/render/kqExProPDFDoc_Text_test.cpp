@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -161,7 +162,19 @@ TEST(PageText, EachFontKindDecodesToItsCharacters) {
       {"standard", "/Subtype /Type1 /BaseFont /Times-Roman /Encoding /StandardEncoding", "(It')", u"It\u2019"},
       {"differences",
        "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /uni0416 /B.sc /f_i /nonsense] >>", "(ABCD)",
-       u"\u0416BfiD"},
+       u"\u0416Bfi"},
+      // TeX's names the Adobe list lacks; one above U+FFFF.
+      {"tex names",
+       "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /angbracketleft /angbracketright /Digamma"
+       " /FFsmall] >>",
+       "(ABCD)", u"\u27E8\u27E9\U0001D7CBff"},
+      // A glyph named for what it is but known to neither list is no
+      // character, never the code's letter, even when nothing else is shown.
+      {"unknown names", "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /nonsense /.notdef] >>",
+       "(AB)", u""},
+      // Numbered names tell nothing: the code stands for itself.
+      {"numbered names", "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /g65 /cid0066 /a67] >>",
+       "(ABC)", u"ABC"},
       {"tounicode first", "/Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /Z] >> /ToUnicode 10 0 R",
        "(AB)", u"\u03A9B"},
       {"hex like literal", "/Subtype /TrueType /BaseFont /Arial /Encoding << /Differences [65 /Z] >>", "<41 42>",
@@ -189,6 +202,21 @@ TEST(PageText, EachFontKindDecodesToItsCharacters) {
                  " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >> >>"}});
     EXPECT_EQ(TextOf(runs), c.text) << c.name;
   }
+}
+
+// TeX's symbol fonts name their glyphs with TeX's names ("⟨*code⟩" is
+// cmsy's codes h and i around the text): the names give the symbols, and a
+// name no list knows gives nothing rather than the letter of its code.
+TEST(PageText, TeXSymbolNamesGiveTheirSymbolsNotTheCodesLetters) {
+  const std::string type1 = fonttest::Type1Program(
+      {{104, "angbracketleft"}, {105, "angbracketright"}, {120, "qfunnamedsymbol"}, {106, "bar"}});
+  const auto runs = RunsOf("BT /F1 12 Tf 10 100 Td (hxji) Tj ET",
+                           "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+CMSY10 /FirstChar 104"
+                           " /LastChar 120 /FontDescriptor 11 0 R >> >>",
+                           {{10, "<< /Length1 " + std::to_string(type1.size()) + " /Length " +
+                                     std::to_string(type1.size()) + " >>\nstream\n" + type1 + "\nendstream"},
+                            {11, "<< /Type /FontDescriptor /FontName /ABCDEF+CMSY10 /Flags 4 /FontFile 10 0 R >>"}});
+  EXPECT_EQ(TextOf(runs), u"\u27E8|\u27E9");
 }
 
 // Embedded Type 1 and CFF programs that carry their own encoding, as TeX's
@@ -289,15 +317,35 @@ TEST(ShownText, HorizontalScalingScalesRunsNotLineMoves) {
   EXPECT_NEAR(s.PointsX(2), 120, 0.75);
 }
 
-TEST(ShownText, TJNumbersMoveTextAndLargeOnesSplitRuns) {
-  Shown s = Show("20 100 Td [(A) 200 (A) -250 (B)] TJ (A) Tj");
+// Only a jump wider than an em (a column, a tab-like gap) starts a new run;
+// word spaces of justified text, however wide, keep a line one run.
+TEST(ShownText, TJNumbersMoveTextAndOnlyJumpsPastAnEmSplitRuns) {
+  Shown s = Show("20 100 Td [(A) 200 (A) -1001 (B)] TJ (A) Tj");
   ASSERT_EQ(s.runs.size(), 3u);
   EXPECT_EQ(s.runs[0].text, u"AA");
   EXPECT_EQ(s.runs[1].text, u"B");
-  EXPECT_NEAR(s.PointsX(1) - s.PointsX(0), (700 - 200 + 700 + 250) / 1000.0 * 10, 0.75);
+  EXPECT_NEAR(s.PointsX(1) - s.PointsX(0), (700 - 200 + 700 + 1001) / 1000.0 * 10, 0.75);
   EXPECT_NEAR(s.PointsX(2) - s.PointsX(1), 3, 0.75);
   // The kerned pair keeps its advances in the run.
   EXPECT_NEAR(s.DxSum(0) * 72.0 / 96, (700 - 200 + 700) / 1000.0 * 10, 1);
+
+  const struct {
+    double shift;
+    std::size_t runs;
+  } cases[] = {{-300, 1}, {-500, 1}, {-950, 1}, {-1000, 1}, {-1001, 3}, {-3000, 3}, {2000, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shift);
+    // TeX's word spaces: shifts between the words of one TJ.
+    const std::string shift = std::to_string(static_cast<int>(c.shift));
+    Shown t = Show("20 100 Td /F3 10 Tf [(AB) " + shift + " (BA) " + shift + " (A)] TJ");
+    ASSERT_EQ(t.runs.size(), c.runs);
+    if (c.runs == 1 && c.shift < 0) {
+      EXPECT_EQ(t.runs[0].text, u"AB BA A");
+    }
+    // The last run ends where the widths and shifts put it.
+    const double end = t.PointsX(c.runs - 1) + t.DxSum(c.runs - 1) * 72.0 / 96;
+    EXPECT_NEAR(end, 20 + (2 * 1000 + 700 - 2 * c.shift) / 1000.0 * 10, 1);
+  }
 }
 
 // TJ shifts of at least half a space (125 thousandths without one) are
@@ -450,14 +498,34 @@ TEST(ContentFonts, AFormShowsTextInItsOwnFonts) {
   EXPECT_EQ(runs[3].Face(), u"Arial");        // the page's font again after the form
 }
 
+// The family installed on this machine whose name without blanks is the
+// base-font name reduced (no subset tag, nothing after "-"); empty when
+// there is none. Machines differ: a TeX desktop has Latin Modern, another
+// the CMU or the old Nimbus families.
+std::u16string InstalledNamesake(std::string baseFont) {
+  baseFont.erase(0, baseFont.find_first_not_of('/'));
+  if (const std::size_t plus = baseFont.find('+'); plus != std::string::npos) baseFont.erase(0, plus + 1);
+  baseFont = baseFont.substr(0, baseFont.find('-'));
+  for (const std::u16string& family : qf::GetInstalledFontFamilies()) {
+    std::u16string bare;
+    for (char16_t c : family) {
+      if (c != u' ') bare += c;
+    }
+    if (bare == std::u16string(baseFont.begin(), baseFont.end())) return family;
+  }
+  return {};
+}
+
 // Fonts with no installed namesake and no table entry are drawn in the
 // family of their design: fixed-pitch and serif by the descriptor's flags,
 // else by the stems of TeX's and Ghostscript's families; the rest in Arial.
+// An installed namesake, where the machine has one, comes first.
 TEST(ContentFonts, UninstalledFontsAreDrawnInTheFamilyOfTheirDesign) {
   const struct {
     const char* baseFont;
     int flags;  // -1: no descriptor
     const char16_t* face;
+    bool byTable = false;  // the fixed table names the family whatever is installed
   } cases[] = {
       {"/QFUnknownFace", 1, u"Courier New"},
       {"/QFUnknownFace", 2, u"Times New Roman"},
@@ -475,7 +543,7 @@ TEST(ContentFonts, UninstalledFontsAreDrawnInTheFamilyOfTheirDesign) {
       {"/NimbusMonL-Regu", -1, u"Courier New"},
       {"/CMUSansSerif", -1, u"Arial"},
       {"/Garamond-Regular", -1, u"Times New Roman"},
-      {"/Helvetica", 2, u"Arial"},  // the table comes first
+      {"/Helvetica", 2, u"Arial", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.baseFont);
@@ -487,8 +555,25 @@ TEST(ContentFonts, UninstalledFontsAreDrawnInTheFamilyOfTheirDesign) {
         RunsOf("BT /F1 12 Tf 10 100 Td (Text) Tj ET", "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont " +
                                                           std::string(c.baseFont) + descriptor + " >> >>");
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].Face(), c.face);
+    const std::u16string namesake = c.byTable ? u"" : InstalledNamesake(c.baseFont);
+    EXPECT_EQ(runs[0].Face(), namesake.empty() ? std::u16string(c.face) : namesake);
   }
+}
+
+// Calls `check` with the record of /F1 of a page whose only font is `font`
+// (the inside of its dictionary), `objects` beside it.
+void CheckFont(const std::string& font, const std::vector<std::pair<int, std::string>>& objects,
+               const std::function<void(const TkqPageFont&)>& check) {
+  rendertest::PageSpec spec = rendertest::Page("", "/Font << /F1 << " + font + " >> >>");
+  spec.objects = objects;
+  Document document;
+  ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
+  TkqPDFDocument& doc = *document.doc;
+  const TkqResourceScope page(doc, doc.DerefDict(doc.PageDict(1)->GetValueByName("/Resources")));
+  const TkqPageFont* record = doc.FindFont("/F1");
+  ASSERT_NE(record, nullptr);
+  check(*record);
+  doc.ClearPageFonts();
 }
 
 TEST(ContentFonts, BaseFontNamesGiveNameStyleAndProgramKind) {
@@ -505,22 +590,69 @@ TEST(ContentFonts, BaseFontNamesGiveNameStyleAndProgramKind) {
       {"/Monotype#20Corsiva", "Monotype Corsiva", false, true},
   };
   for (const auto& c : cases) {
-    rendertest::PageSpec spec =
-        rendertest::Page("", std::string("/Font << /F1 << /Type /Font /Subtype /TrueType /BaseFont ") + c.baseFont +
-                                 " /FontDescriptor << /FontFile3 10 0 R >> >> >>");
-    spec.objects = {{10, "<< /Length 0 >>\nstream\n\nendstream"}};
-    Document document;
-    ASSERT_TRUE(document.Load(rendertest::MakePdf(spec)));
-    TkqPDFDocument& doc = *document.doc;
-    const TkqResourceScope page(doc, doc.DerefDict(doc.PageDict(1)->GetValueByName("/Resources")));
-    const TkqPageFont* font = doc.FindFont("/F1");
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->FamilyName, c.name) << c.baseFont;
-    EXPECT_EQ(font->Bold, c.bold) << c.baseFont;
-    EXPECT_EQ(font->Italic, c.italic) << c.baseFont;
-    EXPECT_EQ(font->FontProgramKind, std::string(c.baseFont).find('+') != std::string::npos ? 2 : 1) << c.baseFont;
-    doc.ClearPageFonts();
+    SCOPED_TRACE(c.baseFont);
+    CheckFont(std::string("/Type /Font /Subtype /TrueType /BaseFont ") + c.baseFont +
+                  " /FontDescriptor << /FontFile3 10 0 R >>",
+              {{10, "<< /Length 0 >>\nstream\n\nendstream"}}, [&](const TkqPageFont& font) {
+                EXPECT_EQ(font.FamilyName, c.name);
+                EXPECT_EQ(font.Bold, c.bold);
+                EXPECT_EQ(font.Italic, c.italic);
+                EXPECT_EQ(font.FontProgramKind, std::string(c.baseFont).find('+') != std::string::npos ? 2 : 1);
+              });
   }
+}
+
+// The weight also comes from names without "Bold" and from the descriptor:
+// in the reader's stand-in family a heading keeps only the weight it is
+// written with.
+TEST(ContentFonts, BoldFacesAreFoundByWeightWordsStemsAndDescriptor) {
+  const struct {
+    const char* baseFont;
+    const char* descriptor;
+    bool bold;
+  } cases[] = {
+      {"/ABCDEF+CMBX12", "/Flags 4", true},
+      {"/ABCDEF+CMB10", "/Flags 4", true},
+      {"/ABCDEF+CMSSBX10", "/Flags 4", true},
+      {"/ABCDEF+SFBX1000", "/Flags 4", true},
+      {"/cmbx10", "/Flags 4", true},
+      {"/ABCDEF+CMR10", "/Flags 4", false},
+      {"/ABCDEF+CMBR10", "/Flags 4", false},  // CM Bright, a regular face
+      {"/ABCDEF+MSBM10", "/Flags 4", false},  // blackboard, not bold
+      {"/ABCDEF+LMRoman10-Bold", "/Flags 4", true},
+      {"/ABCDEF+LMRomanDemi10-Regular", "/Flags 4", true},
+      {"/ABCDEF+LMSansDemiCond10-Regular", "/Flags 4", true},
+      {"/FranklinGothic-Heavy", "/Flags 32", true},
+      {"/FranklinGothic-Demi", "/Flags 32", true},
+      {"/FranklinGothic-DemiItalic", "/Flags 32", true},
+      {"/Arial-Black", "/Flags 32", true},
+      {"/MyriadPro-Semibold", "/Flags 32", true},
+      {"/Garamond-Extrabold", "/Flags 32", true},
+      {"/Bodoni-Ultra", "/Flags 32", true},
+      {"/NotoSansCJKjp-DemiLight", "/Flags 32", false},
+      {"/Helvetica-UltraLight", "/Flags 32", false},
+      {"/Blackadder", "/Flags 32", false},
+      {"/QFPlain", "/Flags 32 /FontWeight 700", true},
+      {"/QFPlain", "/Flags 32 /FontWeight 600", true},
+      {"/QFPlain", "/Flags 32 /FontWeight 500", false},
+      {"/QFPlain", "/Flags 262176", true},  // ForceBold
+      {"/QFPlain", "/Flags 32", false},
+      {"/Monotype#20Corsiva", "/Flags 32 /FontWeight 700", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.baseFont + std::string(" ") + c.descriptor);
+    CheckFont(std::string("/Type /Font /Subtype /Type1 /BaseFont ") + c.baseFont +
+                  " /FontDescriptor << /Type /FontDescriptor " + c.descriptor + " >>",
+              {}, [&](const TkqPageFont& font) { EXPECT_EQ(font.Bold, c.bold); });
+  }
+  // A /Type0 font's weight is in its descendant's descriptor; the run is
+  // drawn bold.
+  const auto runs = RunsOf("BT /F1 12 Tf 10 100 Td <0041> Tj ET",
+                           "/Font << /F1 << /Type /Font /Subtype /Type0 /BaseFont /QFPlain /Encoding /Identity-H"
+                           " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /QFPlain"
+                           " /FontDescriptor << /Flags 32 /FontWeight 700 >> >>] >> >>");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].font.lfWeight, qf::FW_BOLD);
 }
 
 }  // namespace

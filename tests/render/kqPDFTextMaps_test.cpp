@@ -58,15 +58,16 @@ bool SkipHex(const std::string& text, std::size_t& pos, std::size_t count, std::
   return digits >= count;
 }
 
-// "name;HHHH" or "name;HHHH HHHH ...", the name of letters, digits, "_" and ".".
-bool IsGlyphLine(const std::string& line) {
+// "name;HHHH" or "name;HHHH HHHH ...", the name of letters, digits, "_" and
+// "."; a value has four digits, or up to `maxDigits`.
+bool IsGlyphLine(const std::string& line, std::size_t maxDigits = 4) {
   const std::size_t semicolon = line.find(';');
   if (semicolon == 0 || semicolon == std::string::npos) return false;
   for (std::size_t i = 0; i < semicolon; ++i)
     if (!std::isalnum(static_cast<unsigned char>(line[i])) && line[i] != '_' && line[i] != '.') return false;
   std::size_t pos = semicolon + 1;
   do {
-    if (!SkipHex(line, pos, 4) || (pos < line.size() && IsUpperHex(line[pos]))) return false;
+    if (!SkipHex(line, pos, 4, maxDigits) || (pos < line.size() && IsUpperHex(line[pos]))) return false;
   } while (pos < line.size() && line[pos] == ' ' && ++pos);
   return pos == line.size();
 }
@@ -137,6 +138,48 @@ TEST(GlyphToUnicode, FindsEveryLineOfTheList) {
     EXPECT_EQ(GlyphToUnicode(name), expected) << line;
   }
   EXPECT_EQ(severalCharacters, 81);
+}
+
+// TeX's glyph names that the Adobe list lacks come after it: each line of
+// their own list has the form of the Adobe list's (a value above U+FFFF with
+// more digits), no name of the Adobe list is there again, and each gives its
+// values.
+TEST(GlyphToUnicode, TeXsNamesFillWhatTheAdobeListLacks) {
+  const std::vector<std::string> adobe = ResourceLines("kqPDFGLYPH");
+  std::vector<std::string> adobeNames;
+  for (const std::string& line : adobe) adobeNames.push_back(line.substr(0, line.find(';')));
+  const std::vector<std::string> lines = ResourceLines("kqTEXGLYPH");
+  ASSERT_FALSE(lines.empty());
+  std::string previous;
+  for (const std::string& line : lines) {
+    ASSERT_TRUE(IsGlyphLine(line, 6)) << line;
+    const std::string name = line.substr(0, line.find(';'));
+    EXPECT_LT(previous, name);
+    previous = name;
+    EXPECT_FALSE(std::binary_search(adobeNames.begin(), adobeNames.end(), name)) << line;
+    std::u16string expected;
+    std::istringstream values(line.substr(line.find(';') + 1));
+    std::string value;
+    while (values >> value) {
+      const auto point = static_cast<char32_t>(std::stoul(value, nullptr, 16));
+      EXPECT_FALSE((point >= 0xD800 && point <= 0xDFFF) || (point >= 0xE000 && point <= 0xF8FF)) << line;
+      expected += Utf16(point);
+    }
+    EXPECT_EQ(GlyphToUnicode(name), expected) << line;
+  }
+  const struct {
+    const char* name;
+    std::u16string characters;
+  } cases[] = {
+      {"angbracketleft", u"\u27E8"},
+      {"angbracketright", u"\u27E9"},
+      {"visualspace", u"\u2423"},
+      {"Digamma", u"\U0001D7CB"},
+      {"FFsmall", u"ff"},  // the first choice without private-use values
+      {"phi", u"\u03C6"},  // the Adobe list's reading wins
+      {"emptyslot", u""},  // TeX's list gives it no character
+  };
+  for (const auto& c : cases) EXPECT_EQ(GlyphToUnicode(c.name), c.characters) << c.name;
 }
 
 // ---- Character-collection maps -------------------------------------------

@@ -100,6 +100,17 @@ TEST(FontFamilies, CharsetsComeFromTheFaceOrTheSymbolFamily) {
   EXPECT_TRUE(GetFontCharsets(u"").empty());
 }
 
+// The family fontconfig draws a name with: an installed family is itself,
+// a missing one some installed family (whatever the machine's default).
+TEST(FontFamilies, FontconfigFamilyOfInstalledAndMissingNames) {
+  EXPECT_EQ(GetFontconfigFamily(u"Liberation Serif"), u"Liberation Serif");
+  EXPECT_EQ(GetFontconfigFamily(u"DejaVu Sans"), u"DejaVu Sans");
+  const std::u16string missing = GetFontconfigFamily(u"Qf No Such Family");
+  EXPECT_FALSE(missing.empty());
+  EXPECT_TRUE(IsFontFamilyInstalled(missing)) << WideToUtf8(missing);
+  EXPECT_EQ(GetFontconfigFamily(u"Qf No Such Family"), missing);
+}
+
 TEST(FontFamilies, InstalledFamiliesListWhatResolves) {
   const std::vector<std::u16string> families = GetInstalledFontFamilies();
   for (const char16_t* name : {u"Arial", u"Times New Roman", u"Courier New", u"Symbol", u"Wingdings 2", u"Tahoma",

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/gdi/MetafileDC.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "tests/platform/fonts/FontRequest.h"
 #include "tests/platform/gdi/EmfTestSupport.h"
@@ -241,6 +242,40 @@ const std::vector<RecordCase>& Cases() {
          EXPECT_EQ(r[2].Dword(16 + 8), 1u);  // one rectangle
          EXPECT_EQ(r[2].Dword(16 + 32), 10u);
          EXPECT_EQ(r[3].As<EMREXTSELECTCLIPRGN>().cbRgnData, 0u);
+       }},
+      // An empty region clips everything away: its header, no rectangle
+      // (no data at all would reset the clip).
+      {"empty clip region",
+       [](HDC dc) {
+         HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+         SelectClipRgn(dc, rgn);
+         DeleteObject(rgn);
+       },
+       {EMR_EXTSELECTCLIPRGN},
+       [](const std::vector<Record>& r) {
+         EXPECT_EQ(r[0].As<EMREXTSELECTCLIPRGN>().cbRgnData, 32u);
+         EXPECT_EQ(r[0].Dword(16 + 8), 0u);
+       }},
+      // For other readers a region copied in is a reset, then an
+      // intersection; resets and other modes are written as they are.
+      {"clips written as intersections",
+       [](HDC dc) {
+         dynamic_cast<MetafileDC*>(LiveDC(dc))->WriteClipsAsIntersections();
+         HRGN rgn = CreateRectRgn(10, 20, 30, 40);
+         SelectClipRgn(dc, rgn);
+         ExtSelectClipRgn(dc, rgn, RGN_OR);
+         SelectClipRgn(dc, nullptr);
+         DeleteObject(rgn);
+       },
+       {EMR_EXTSELECTCLIPRGN, EMR_EXTSELECTCLIPRGN, EMR_EXTSELECTCLIPRGN, EMR_EXTSELECTCLIPRGN},
+       [](const std::vector<Record>& r) {
+         const DWORD modes[] = {RGN_COPY, RGN_AND, RGN_OR, RGN_COPY};
+         const DWORD sizes[] = {0, 48, 48, 0};
+         for (int i = 0; i < 4; ++i) {
+           EXPECT_EQ(r[i].As<EMREXTSELECTCLIPRGN>().iMode, modes[i]);
+           EXPECT_EQ(r[i].As<EMREXTSELECTCLIPRGN>().cbRgnData, sizes[i]);
+         }
+         EXPECT_EQ(r[1].Dword(16 + 32), 10u);
        }},
       {"text with Dx",
        [](HDC dc) {

@@ -43,8 +43,8 @@ TEST(TMetafileCanvas, RecordsHandedOutMakeTheSameMetafile) {
   }
   std::vector<std::uint8_t> whole(GetEnhMetaFileBits(held.Handle(), 0, nullptr));
   GetEnhMetaFileBits(held.Handle(), static_cast<UINT>(whole.size()), whole.data());
-  const std::vector<std::uint8_t>& first = GdiCast<EnhMetaFile>(header.Handle())->bytes;
-  std::vector<std::uint8_t> joined = first;
+  const ByteBuffer& first = GdiCast<EnhMetaFile>(header.Handle())->bytes;
+  std::vector<std::uint8_t> joined(first.begin(), first.end());
   joined.insert(joined.end(), handedOut.begin(), handedOut.end());
   EXPECT_TRUE(joined == whole);
   EXPECT_EQ(header.Width(), 200);
