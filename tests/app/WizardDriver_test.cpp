@@ -268,7 +268,7 @@ TEST_F(WizardTest, ATypedPdfNameProposesItsOwnOutputName) {
   StartConversion(1);
   EXPECT_EQ(form->lblDoneCapt->Caption(), "CONGRATULATIONS!");
   EXPECT_FALSE(qf::FileExists(first + ".doc"));
-  EXPECT_EQ(PageWrites(ReadFile(typed + ".doc"), 2), std::vector<int>({1, 1}));
+  EXPECT_EQ(PageWrites(DocumentText(typed + ".doc"), 2), std::vector<int>({1, 1}));
 }
 
 // "Save as..." on a file that exists asks the user in a box on the screen
