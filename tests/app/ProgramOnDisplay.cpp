@@ -64,6 +64,10 @@ int RunningProgram::WaitForExit(int ms) {
 
 bool RunningProgram::Running() { return WaitForExit(0) == -1; }
 
+void RunningProgram::Hold() { ::kill(pid_, SIGSTOP); }
+
+void RunningProgram::Release() { ::kill(pid_, SIGCONT); }
+
 std::string WaitForWindow(const std::string& name, int ms) {
   for (int waited = 0;; waited += 200) {
     int status = 0;

@@ -32,6 +32,11 @@ class RunningProgram {
   // signal's number when a signal ended it; -1 when it has not ended.
   int WaitForExit(int ms);
   bool Running();
+  // Holds the program (SIGSTOP) and lets it go on (SIGCONT): what the user
+  // does meanwhile waits for it as for a busy program, and comes to it at
+  // once.
+  void Hold();
+  void Release();
 
  private:
   pid_t pid_ = -1;

@@ -128,11 +128,14 @@ TEST_F(WizardOnDisplay, AFailingCopyAsksForANewName) {
   EXPECT_EQ(program.WaitForExit(10000), 0);
 }
 
-// Ending a paused conversion (Back and Yes, or closing the window) takes a
-// while on a long document; Continue, pressed at once, must find nothing to
-// press rather than start the page loop again on the document being ended.
+// Ending a paused conversion (Back and Yes, or closing the window) pumps
+// messages; a click on Continue, still shown a moment ago, must then find
+// nothing to press rather than start the page loop again on the document
+// being ended. The program is held while the user answers and clicks, so
+// that both reach it together, as they reach a busy program.
 TEST_F(WizardOnDisplay, ContinuePressedWhileAPausedConversionIsEndedChangesNothing) {
   const std::string pdf = LongPdf();
+  const std::string output = pdf + ".doc";
   for (const bool closing : {false, true}) {
     SCOPED_TRACE(closing ? "closed" : "Back and Yes");
     RunningProgram program(PrivateFolders());
@@ -143,19 +146,25 @@ TEST_F(WizardOnDisplay, ContinuePressedWhileAPausedConversionIsEndedChangesNothi
     ASSERT_TRUE(WaitForPages(window, 60000));
     ClickAt(window, kNextX, kNextY, 0);  // Pause
     ASSERT_TRUE(WaitForStill(window, 10000));
-    if (closing) {
-      ASSERT_TRUE(AskToClose(window));
-    } else {
+    if (!closing) {
       ClickAt(window, kBackX, kBackY, 0);
       ASSERT_FALSE(WaitForWindow("Confirmation...").empty());
-      qf::testutil::Run("xdotool key Return");  // Yes
     }
-    ClickAt(window, kNextX, kNextY, 0);  // Continue, still shown a moment ago
+    program.Hold();
+    if (closing)
+      ASSERT_TRUE(AskToClose(window));
+    else
+      qf::testutil::Run("xdotool key Return");  // Yes
+    ClickAt(window, kNextX, kNextY, 0);         // Continue
+    program.Release();
     if (closing) {
       EXPECT_EQ(program.WaitForExit(30000), 0);
+      EXPECT_FALSE(fs::exists(output)) << "the abandoned conversion was written";
     } else {
       Sleep(3000);
       ASSERT_TRUE(program.Running()) << "ended with " << program.WaitForExit(0);
+      EXPECT_EQ(BarFill(window), 0) << "the abandoned conversion went on";
+      EXPECT_FALSE(fs::exists(output)) << "the abandoned conversion was written";
       ClickAt(window, kNextX, kNextY, 0);  // Start again
       EXPECT_TRUE(WaitForPages(window, 60000));
       ::kill(program.Pid(), SIGTERM);
