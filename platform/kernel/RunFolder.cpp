@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -47,6 +48,25 @@ pid_t RunOfName(std::string_view name) {
   for (char c : name.substr(dash + 1))
     if (!std::isalnum(static_cast<unsigned char>(c))) return 0;
   return id > 0 && id <= INT_MAX ? static_cast<pid_t>(id) : 0;
+}
+
+// Whether the process `run` has ended: gone, or ended and not yet reaped by
+// its parent (a zombie keeps its id, but holds nothing any more: a program
+// killed under a parent that does not wait for it stays so for long).
+bool RunEnded(pid_t run) {
+  if (::kill(run, 0) != 0) return errno == ESRCH;
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(run));
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char stat[512];
+  const ssize_t got = ::read(fd, stat, sizeof stat - 1);
+  ::close(fd);
+  if (got <= 0) return false;
+  stat[got] = '\0';
+  // "id (name) state ...": the name may hold anything, ')' too.
+  const char* end = std::strrchr(stat, ')');
+  return end != nullptr && end[1] == ' ' && (end[2] == 'Z' || end[2] == 'X');
 }
 
 // Removes what the folder open as `folder` holds, through descriptors only,
@@ -141,7 +161,7 @@ int RemoveAbandonedRunFolders() {
         ::fstat(folder, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
     // Its process is gone, and no run holds it (one in another process
     // namespace would, with an id that means nothing here).
-    const bool gone = ours && ::kill(run, 0) != 0 && errno == ESRCH;
+    const bool gone = ours && RunEnded(run);
     if (gone && ::flock(folder, LOCK_EX | LOCK_NB) == 0) {
       RemoveContent(folder, 0);
       if (::unlinkat(base, name.c_str(), AT_REMOVEDIR) == 0) ++removed;

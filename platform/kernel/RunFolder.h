@@ -19,8 +19,8 @@ void RemoveRunTemporaryFolder();
 // Removes, with their content, the folders that runs which ended without
 // removing them (a crash, a kill) left below the same base: only folders
 // named as RunTemporaryFolder names them, owned by this user and private to
-// them, whose process is gone and which no running program holds. Anything
-// else there is left as it is. Returns how many were removed.
+// them, whose process has ended (reaped or not) and which no running program
+// holds. Anything else there is left as it is. Returns how many were removed.
 int RemoveAbandonedRunFolders();
 
 }  // namespace qf

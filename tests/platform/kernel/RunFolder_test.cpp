@@ -104,6 +104,10 @@ TEST(RunTemporaryFolder, AnUnusableBaseIsReported) {
 TEST(RemoveAbandonedRunFolders, TakesOnlyPrivateFoldersOfEndedRuns) {
   testutil::TempFolder base, elsewhere;
   const std::string dead = std::to_string(EndedProcess());
+  // A run that was killed and that nobody has reaped yet still has its id,
+  // but it has ended all the same.
+  const pid_t zombie = ::fork();
+  if (zombie == 0) ::_exit(0);
   const std::string alive = std::to_string(::getppid());
   const std::string outside = elsewhere.Write("keep.txt", "not ours to remove");
   auto folder = [&](const std::string& name, mode_t mode) {
@@ -118,6 +122,9 @@ TEST(RemoveAbandonedRunFolders, TakesOnlyPrivateFoldersOfEndedRuns) {
   fs::create_directory(abandoned + "/fonts");
   base.Write("quirefold-" + dead + "-aB3dE9/fonts/face.ttf", "x");
   fs::create_symlink(elsewhere.Path(), abandoned + "/link");
+  const std::string unreaped = "quirefold-" + std::to_string(zombie) + "-Zz0zZ0";
+  folder(unreaped, 0700);
+  base.Write(unreaped + "/Quirefold.tmp", "half a document");
 
   const std::vector<std::string> kept = {
       "quirefold-" + alive + "-aB3dE9",  // its run still lives
@@ -146,10 +153,13 @@ TEST(RemoveAbandonedRunFolders, TakesOnlyPrivateFoldersOfEndedRuns) {
   if (::geteuid() != 0) fs::remove(others);
 
   ScopedEnv tmp("TMPDIR", base.Path());
-  EXPECT_EQ(RemoveAbandonedRunFolders(), 1);
+  siginfo_t ended{};
+  ASSERT_EQ(::waitid(P_PID, zombie, &ended, WEXITED | WNOWAIT), 0);  // ended, not reaped
+  EXPECT_EQ(RemoveAbandonedRunFolders(), 2);
   EXPECT_EQ(Entries(base.Path()), expected);
   EXPECT_TRUE(fs::exists(outside)) << "a link inside was followed";
   ::close(held);
+  ::waitpid(zombie, nullptr, 0);
 }
 
 // A termination signal takes down the run's folder and the lock file, then
