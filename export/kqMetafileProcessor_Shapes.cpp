@@ -541,6 +541,8 @@ void TkqMetafileProcessor::AddImage(const RecordView& Record, const qf::RECTL& B
   item->RecordIndex = recordIndex_ - 1;
   item->SetImageSettings(engine_.ImageSettings());
   item->ImageSettings.Stretch = true;
+  // A picture on the page has no frame round it.
+  item->Pen.SetStyle(qf::psClear);
   // Shown whole when nothing clips it; clipped when the clip in force cuts
   // into it.
   const TkqFloatRect shown{item->X, item->Y, item->X + item->Width, item->Y + item->Height};

@@ -211,13 +211,19 @@ void TkqRTFEngine::WriteBody(std::string_view S) {
   AppendToBand(bkPage, S);
 }
 
-void TkqRTFEngine::AppendToBand(TkqBandKind Band, std::string_view S) {
+void TkqRTFEngine::WriteDrawingObject(std::string_view Object, TkqBandKind Band) {
+  CloseLine();
+  AppendToBand(Band, Object, true);
+}
+
+void TkqRTFEngine::AppendToBand(TkqBandKind Band, std::string_view S, bool Object) {
   if (S.empty()) return;
   switch (Band) {
     case bkHeader:
     case bkUnderlay: headerText_.append(S); break;
     case bkFooter: footerText_.append(S); break;
     default:
+      objectEndsBody_ = Object;
       if (output_) output_->Body(S);
       break;
   }
@@ -267,8 +273,13 @@ std::string TkqRTFEngine::ColorTable() const {
 }
 
 std::string TkqRTFEngine::Head() {
+  // The style sheet names the normal style every paragraph has. LibreOffice
+  // paints the frame of a positioned paragraph white unless the paragraph's
+  // style is one the document names; a white frame hides what lies under
+  // the line (a picture, a filled shape, the descenders of the line above).
+  // With the style named the frames are clear, as other readers draw them.
   return "{\\rtf1\\ansi\\ansicpg" + Num(qf::GetACP()) + "\\deff0\\deftab" + Num(ToTwips(DefTab)) + "{\\fonttbl" +
-         FontTable() + "}{\\colortbl;" + ColorTable() + "}";
+         FontTable() + "}{\\colortbl;" + ColorTable() + "}{\\stylesheet{\\s0 Normal;}}";
 }
 
 // --- Document
@@ -401,6 +412,7 @@ void TkqRTFEngine::FreeDocumentState() {
   hasLast_ = false;
   measures_.clear();
   line_ = OpenLine();
+  objectEndsBody_ = false;
 }
 
 // --- Sections
@@ -454,6 +466,7 @@ void TkqRTFEngine::RenderBeginPage() {
 
 void TkqRTFEngine::RenderEndPage() {
   writtenItems_.clear();
+  HoldPageObjects();
   WriteBody("}");
   if (!headerText_.empty()) {
     WriteBody("{\\header " + headerText_ + "}");

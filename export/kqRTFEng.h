@@ -268,8 +268,11 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   // text and with no wrapping, up to "{\pict" (the picture's words and data
   // follow, then kFloatingPictureEnd).
   std::string FloatingPictureStart(double X, double Y, double Width, double Height);
-  // Border and shading words of a picture frame.
+  // Border words of a picture frame in Pen: each side Frame draws, named
+  // and described; without a frame, the description alone (style, width,
+  // colour). Nothing for a clear pen.
   std::string FrameBorder(qf::TPen& Pen, const TkqFrame* Frame);
+  // Shading words of a picture frame.
   std::string ParaShading(const qf::TBrush& Brush);
   // A Word 6 drawing object: Shape (its kind and geometry), Pen's line and,
   // when Filled, Brush's fill (hollow for a nil brush).
@@ -315,8 +318,14 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   void AddToLine(TkqTextItem& Item, const std::u16string& Text);
   // Writes the open line out, if there is one, into the band it was opened in.
   void CloseLine();
-  // Appends to the text of a band.
-  void AppendToBand(TkqBandKind Band, std::string_view S);
+  // Appends to the text of a band; `Object` tells that S is a drawing
+  // object, which the page's body may not end with.
+  void AppendToBand(TkqBandKind Band, std::string_view S, bool Object = false);
+  // Writes a drawing object into Band. Readers show an object on the page
+  // of the paragraph that follows it, so one that ends the page's body gets
+  // a paragraph of its own when the page ends (HoldPageObjects).
+  void WriteDrawingObject(std::string_view Object, TkqBandKind Band);
+  void HoldPageObjects();
   void FreeDocumentState();
 
   std::unique_ptr<Output> output_;
@@ -339,4 +348,6 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   // By font name, charset, style and size.
   std::unordered_map<std::string, FontMeasures> measures_;
   OpenLine line_;
+  // Whether the last thing written to the page's body is a drawing object.
+  bool objectEndsBody_ = false;
 };

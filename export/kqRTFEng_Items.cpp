@@ -88,12 +88,46 @@ std::string PageShape(const TkqFloatRect& Box, const std::string& Properties, co
          HoldingParagraph();
 }
 
+// The outline and fill of a shape as Pen and Brush draw them. Readers
+// outline a shape in black and fill it white unless it says otherwise,
+// which would hide what lies beneath a box drawn without them.
+std::string ShapeLook(const qf::TPen& Pen, const qf::TBrush& Brush) {
+  // Colours as RGB in the shape's byte order, red lowest.
+  const auto rgb = [](qf::TColor color) { return static_cast<long long>(qf::ColorToRGB(color) & 0xFFFFFF); };
+  std::string look;
+  if (Brush.Style() == qf::bsClear) {
+    look += Property("fFilled", 0);
+  } else {
+    look += Property("fillColor", rgb(Brush.Color()));
+  }
+  if (Pen.Style() == qf::psClear) return look + Property("fLine", 0);
+  int dashing = 0;
+  switch (Pen.Style()) {
+    case qf::psDash: dashing = 1; break;
+    case qf::psDot: dashing = 2; break;
+    case qf::psDashDot: dashing = 3; break;
+    case qf::psDashDotDot: dashing = 4; break;
+    default: break;
+  }
+  // Widths in EMU, 635 a twip.
+  return look + Property("lineColor", rgb(Pen.Color())) +
+         Property("lineWidth", 635LL * TkqRTFEngine::ToTwips(std::max(0, Pen.Width()))) +
+         Property("lineDashing", dashing);
+}
+
 // A text box without line or fill whose text starts at its corner.
 std::string InvisibleBox() {
   return Property("shapeType", 202) + Property("fFilled", 0) + Property("fLine", 0) + TextInsets({});
 }
 
 }  // namespace
+
+// --- Drawing objects that end a page
+
+void TkqRTFEngine::HoldPageObjects() {
+  CloseLine();
+  if (objectEndsBody_) WriteBody(HoldingParagraph());
+}
 
 // --- Paragraphs
 
@@ -137,20 +171,21 @@ void TkqRTFEngine::RenderTextBoxItem(TkqTextBoxItem& Item) {
     text += EncodeItemText(Item, Item.Lines.Get(i));
   }
   const std::string format = Alignment(Item.HAlignment) + Format(Item.Font) + " ";
-
-  if (NeedsUnicode(Item.Lines)) {
-    // The old text-box object cannot hold Unicode text; a shape can. Its
-    // text keeps the distances from the frame that the old object has.
-    WriteText(PageShape({Item.X, Item.Y, Item.X + Item.BoxWidth, Item.Y + Item.BoxHeight},
-                        Property("shapeType", 1) + Property("fLayoutInCell", 1) + TextInsets(insets),
-                        "\\ltrpar \\pard\\plain{\\pard" + format + text + "\\par}"));
-    return;
-  }
   // A frame without any side drawn has no outline.
   qf::TPen pen;
   pen.Assign(&Item.Pen);
   const TkqFrame& frame = Item.Frame;
   if (!frame.DrawLeft && !frame.DrawRight && !frame.DrawTop && !frame.DrawBottom) pen.SetStyle(qf::psClear);
+
+  if (NeedsUnicode(Item.Lines)) {
+    // The old text-box object cannot hold Unicode text; a shape can. Its
+    // text keeps the distances from the frame that the old object has.
+    WriteText(PageShape(
+        {Item.X, Item.Y, Item.X + Item.BoxWidth, Item.Y + Item.BoxHeight},
+        Property("shapeType", 1) + Property("fLayoutInCell", 1) + ShapeLook(pen, Item.Brush) + TextInsets(insets),
+        "\\ltrpar \\pard\\plain{\\pard" + format + text + "\\par}"));
+    return;
+  }
   const std::string shape = "\\dptxbx\\dptxbxmar" + Num(ToTwips(std::max(0.0, insets.Left))) + "\\dpx" +
                             Num(ToTwips(Item.X)) + "\\dpy" + Num(ToTwips(Item.Y)) + "\\dpxsize" +
                             Num(ToTwips(Item.BoxWidth)) + "\\dpysize" + Num(ToTwips(Item.BoxHeight)) +

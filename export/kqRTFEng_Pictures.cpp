@@ -366,23 +366,28 @@ void TkqRTFEngine::WritePictParts(const TkqPictParts& Parts) {
 
 std::string TkqRTFEngine::FrameBorder(qf::TPen& Pen, const TkqFrame* Frame) {
   if (Pen.Style() == qf::psClear) return "";
-  std::string result;
+  // The frame's flags say which sides are drawn; none drawn is no border,
+  // and its colour is not put in the table.
+  if (Frame && !Frame->DrawTop && !Frame->DrawRight && !Frame->DrawBottom && !Frame->DrawLeft) return "";
+  std::string line;
   switch (Pen.Style()) {
-    case qf::psDash: result = "\\brdrdash"; break;
-    case qf::psDot: result = "\\brdrdot"; break;
-    case qf::psDashDot: result = "\\brdrdashd"; break;
-    case qf::psDashDotDot: result = "\\brdrdashdd"; break;
-    default: result = "\\brdrs"; break;
+    case qf::psDash: line = "\\brdrdash"; break;
+    case qf::psDot: line = "\\brdrdot"; break;
+    case qf::psDashDot: line = "\\brdrdashd"; break;
+    case qf::psDashDotDot: line = "\\brdrdashdd"; break;
+    default: line = "\\brdrs"; break;
   }
-  // Width and colour are the engine's pen's.
-  result += "\\brdrw" + Num(ToTwips(TkqCustomDocumentEngine::Pen().Width())) + "\\brdrcf" +
-            Num(ColorIndex(TkqCustomDocumentEngine::Pen().Color()));
-  if (Frame) {
-    if (!Frame->DrawTop) result += "\\brdrt";
-    if (!Frame->DrawRight) result += "\\brdrr";
-    if (!Frame->DrawBottom) result += "\\brdrb";
-    if (!Frame->DrawLeft) result += "\\brdrl";
-  }
+  // Width and colour are the pen's the item was drawn with: the engine's
+  // pen may have changed since, and a cell's is what OnCellDraw made it.
+  line += "\\brdrw" + Num(ToTwips(Pen.Width())) + "\\brdrcf" + Num(ColorIndex(Pen.Color()));
+  if (!Frame) return line;
+  // Readers give a border's style, width and colour to the side named
+  // before them: each side drawn is named, then described.
+  std::string result;
+  if (Frame->DrawTop) result += "\\brdrt" + line;
+  if (Frame->DrawRight) result += "\\brdrr" + line;
+  if (Frame->DrawBottom) result += "\\brdrb" + line;
+  if (Frame->DrawLeft) result += "\\brdrl" + line;
   return result;
 }
 
@@ -480,20 +485,20 @@ std::string TkqRTFEngine::DrawingObject(const std::string& Shape, qf::TPen& Pen,
 }
 
 void TkqRTFEngine::RenderLine(qf::TPen& Pen, double X1, double Y1, double X2, double Y2) {
-  WriteBody(DrawingObject("\\dpline" + Geometry(X1, Y1, X2 - X1, Y2 - Y1), Pen, nullptr, false));
+  WriteDrawingObject(DrawingObject("\\dpline" + Geometry(X1, Y1, X2 - X1, Y2 - Y1), Pen, nullptr, false), bkPage);
 }
 
 void TkqRTFEngine::RenderRectangle(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2) {
-  WriteText(DrawingObject("\\dprect" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true));
+  WriteDrawingObject(DrawingObject("\\dprect" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true), CurrentBand());
 }
 
 void TkqRTFEngine::RenderRoundRect(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2, double,
                                    double) {
-  WriteBody(DrawingObject("\\dprect\\dproundr" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true));
+  WriteDrawingObject(DrawingObject("\\dprect\\dproundr" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true), bkPage);
 }
 
 void TkqRTFEngine::RenderEllipse(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2) {
-  WriteBody(DrawingObject("\\dpellipse" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true));
+  WriteDrawingObject(DrawingObject("\\dpellipse" + BoxGeometry(X1, Y1, X2, Y2), Pen, Brush, true), bkPage);
 }
 
 void TkqRTFEngine::RenderPolygon(const std::vector<TkqFloatPoint>& Points, qf::TBrush* Brush, qf::TPen& Pen,
@@ -512,5 +517,5 @@ void TkqRTFEngine::RenderPolygon(const std::vector<TkqFloatPoint>& Points, qf::T
   for (const TkqFloatPoint& p : Points) {
     shape += "\\dpptx" + Num(ToTwips(p.X - left)) + "\\dppty" + Num(ToTwips(p.Y - top));
   }
-  WriteBody(DrawingObject(shape + Geometry(left, top, right - left, bottom - top), Pen, Brush, true));
+  WriteDrawingObject(DrawingObject(shape + Geometry(left, top, right - left, bottom - top), Pen, Brush, true), bkPage);
 }

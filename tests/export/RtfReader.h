@@ -26,8 +26,8 @@ inline const std::set<std::string>& WriterWords() {
   static const std::set<std::string> words = {
       // head, tables and information
       "rtf", "ansi", "ansicpg", "deff", "deftab", "fonttbl", "f", "fcharset", "colortbl", "red", "green", "blue",
-      "info", "title", "subject", "author", "keywords", "doccomm", "creatim", "yr", "mo", "dy", "hr", "min", "viewkind",
-      "paperw", "paperh", "margl", "margr", "margt", "margb", "headery", "footery",
+      "stylesheet", "s", "info", "title", "subject", "author", "keywords", "doccomm", "creatim", "yr", "mo", "dy", "hr",
+      "min", "viewkind", "paperw", "paperh", "margl", "margr", "margt", "margb", "headery", "footery",
       // sections and page borders
       "sectd", "lndscpsxn", "pgwsxn", "pghsxn", "marglsxn", "margrsxn", "margtsxn", "margbsxn", "binfsxn", "binsxn",
       "sectdefaultcl", "pgbrdrhead", "pgbrdrfoot", "pgbrdrl", "pgbrdrr", "pgbrdrt", "pgbrdrb", "brdrs", "brdrdash",
@@ -183,7 +183,8 @@ inline std::string VisibleText(std::string_view rtf, bool withHeaders = false) {
         }
         break;
       case Token::Word: {
-        static const std::set<std::string> kDestinations = {"fonttbl", "colortbl", "info", "fldinst", "pict", "sp"};
+        static const std::set<std::string> kDestinations = {"fonttbl", "colortbl", "stylesheet", "info",
+                                                            "fldinst", "pict",     "sp"};
         if (kDestinations.count(t.word) || (!withHeaders && (t.word == "header" || t.word == "footer"))) {
           hidden.back() = true;
         } else if (t.word == "shpinst") {

@@ -614,6 +614,8 @@ TEST_F(MetafileImages, StretchDIBitsMakesAnImageItem) {
   EXPECT_TRUE(item->ImageSettings.Whole);
   EXPECT_EQ(item->ImageSettings.Clipped, 0);
   EXPECT_EQ(item->ImageSettings.OutputImageFormat(), engine_.ImageSettings().OutputImageFormat());
+  // The page draws no frame round its pictures.
+  EXPECT_EQ(item->Pen.Style(), qf::psClear);
   qf::TBitmap* picture = Picture(*item);
   ASSERT_NE(picture, nullptr);
   ASSERT_EQ(picture->Width(), 4);

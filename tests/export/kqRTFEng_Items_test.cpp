@@ -134,6 +134,8 @@ TEST(RTFItems, TextBoxWithUnicodeIsAShapeOnThePage) {
             std::string::npos)
       << rtf;
   EXPECT_NE(rtf.find("{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fLayoutInCell}{\\sv 1}}"
+                     "{\\sp{\\sn fillColor}{\\sv 16777215}}{\\sp{\\sn lineColor}{\\sv 0}}"
+                     "{\\sp{\\sn lineWidth}{\\sv 9525}}{\\sp{\\sn lineDashing}{\\sv 0}}"
                      "{\\sp{\\sn dxTextLeft}{\\sv 19050}}{\\sp{\\sn dyTextTop}{\\sv 38100}}"
                      "{\\sp{\\sn dxTextRight}{\\sv 57150}}{\\sp{\\sn dyTextBottom}{\\sv 76200}}"),
             std::string::npos)
@@ -144,6 +146,43 @@ TEST(RTFItems, TextBoxWithUnicodeIsAShapeOnThePage) {
       << rtf;
   EXPECT_EQ(Count(rtf, "\\dptxbx"), 0);
   EXPECT_EQ(rtfreader::VisibleText(rtf), "\xD0\x96uk\n\n\n");
+}
+
+// The shape of a Unicode text box is outlined and filled as the item's pen,
+// brush and frame say; readers would outline it in black and fill it white.
+TEST(RTFItems, TextBoxShapeTakesTheItemsLineAndFill) {
+  const struct {
+    qf::TPenStyle pen;
+    qf::TBrushStyle brush;
+    bool sides;
+    const char* look;
+  } cases[] = {
+      {qf::psDash, qf::bsSolid, true,
+       "{\\sp{\\sn fillColor}{\\sv 16711680}}{\\sp{\\sn lineColor}{\\sv 255}}{\\sp{\\sn lineWidth}{\\sv 28575}}"
+       "{\\sp{\\sn lineDashing}{\\sv 1}}{\\sp{\\sn dxTextLeft}"},
+      {qf::psSolid, qf::bsClear, true,
+       "{\\sp{\\sn fFilled}{\\sv 0}}{\\sp{\\sn lineColor}{\\sv 255}}{\\sp{\\sn lineWidth}{\\sv 28575}}"
+       "{\\sp{\\sn lineDashing}{\\sv 0}}{\\sp{\\sn dxTextLeft}"},
+      {qf::psClear, qf::bsClear, true, "{\\sp{\\sn fFilled}{\\sv 0}}{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn dxTextLeft}"},
+      {qf::psSolid, qf::bsSolid, false,
+       "{\\sp{\\sn fillColor}{\\sv 16711680}}{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn dxTextLeft}"},
+  };
+  for (const auto& c : cases) {
+    ItemDocument doc;
+    doc.engine.Pen().SetStyle(c.pen);
+    doc.engine.Pen().SetColor(qf::clRed);
+    doc.engine.Pen().SetWidth(3);
+    // A colour makes a clear brush solid: the style comes after it.
+    doc.engine.Brush().SetColor(qf::clBlue);
+    doc.engine.Brush().SetStyle(c.brush);
+    doc.engine.Frame().DrawLeft = doc.engine.Frame().DrawRight = c.sides;
+    doc.engine.Frame().DrawTop = doc.engine.Frame().DrawBottom = c.sides;
+    doc.engine.TextBox({10, 20, 110, 220}, u"\u0416uk", haLeft, vaTop);
+    const std::string rtf = doc.End();
+    ExpectWellFormed(rtf);
+    EXPECT_NE(rtf.find(std::string("{\\sp{\\sn fLayoutInCell}{\\sv 1}}") + c.look), std::string::npos) << c.look << "\n"
+                                                                                                       << rtf;
+  }
 }
 
 // A table of three columns, 40 pixels a row, whose rows do not fit on one
@@ -222,10 +261,12 @@ TEST(RTFItems, TableSplitOverPagesKeepsItsCellsInOrder) {
 
 TEST(RTFItems, TableOnOnePageTakesWhatOnCellDrawSays) {
   ItemDocument doc;
-  doc.engine.OnCellDraw = [](TkqCustomDocumentEngine*, int row, int column, qf::TPen&, qf::TBrush& brush,
+  doc.engine.OnCellDraw = [](TkqCustomDocumentEngine*, int row, int column, qf::TPen& pen, qf::TBrush& brush,
                              qf::TFont& font, TkqFrame& frame, TkqHAlignment& align) {
     if (row == 1 && column == 0) {
       align = haRight;
+      pen.SetColor(qf::clRed);
+      pen.SetWidth(2);
       frame.DrawTop = false;
       brush.SetColor(qf::clYellow);
       font.SetStyle(qf::TFontStyles{qf::fsBold});
@@ -244,9 +285,12 @@ TEST(RTFItems, TableOnOnePageTakesWhatOnCellDrawSays) {
   EXPECT_EQ(Count(rtf, "\\pard\\trowd\\trgaph50\\trleft0\\trql\\trrh450"), 2);
   EXPECT_EQ(Count(rtf, "\\trkeep"), 0);
   const std::string second = rtf.substr(rtf.find("{\\row}") + 6);
-  EXPECT_NE(second.find("\\clbrdrl\\brdrs\\brdrw15\\brdrcf1\\clbrdrt\\brdrnone"), std::string::npos) << second;
-  EXPECT_NE(second.find("\\clcbpat3\\clvertalc\\cellx1200 "), std::string::npos) << second;
-  EXPECT_NE(second.find("{\\qr\\chshdng10000\\chcfpat3\\f0\\cf1\\fs20 \\b b}\\cell"), std::string::npos) << second;
+  // The cell's pen gives its border's width and colour (red is colour 3).
+  EXPECT_NE(second.find("\\clbrdrl\\brdrs\\brdrw30\\brdrcf3\\clbrdrt\\brdrnone"), std::string::npos) << second;
+  EXPECT_NE(second.find("\\clcbpat4\\clvertalc\\cellx1200 "), std::string::npos) << second;
+  EXPECT_NE(second.find("{\\qr\\chshdng10000\\chcfpat4\\f0\\cf1\\fs20 \\b b}\\cell"), std::string::npos) << second;
+  // The next cell keeps the table's pen.
+  EXPECT_NE(second.find("\\clbrdrl\\brdrs\\brdrw15\\brdrcf1\\clbrdrt\\brdrs"), std::string::npos) << second;
   // The empty cell of each row.
   EXPECT_EQ(Count(rtf, " \\cell} \\pard\\intbl{\\row}"), 2);
 }

@@ -262,6 +262,8 @@ TEST(RTFPictures, ItemsWithoutAPictureOrSizeAreLeftOut) {
   EXPECT_EQ(rtf.find("\\absw"), std::string::npos);
 }
 
+// Each side the frame draws is named, then described in the pen the picture
+// was drawn with; readers give a description to the side named before it.
 TEST(RTFPictures, FrameBorderAndShading) {
   PictureDocument doc;
   doc.engine.ImageSettings().SetOutputImageFormat(ifPNG);
@@ -275,14 +277,30 @@ TEST(RTFPictures, FrameBorderAndShading) {
   doc.engine.BeginDoc();
   std::unique_ptr<qf::TBitmap> bitmap = TwoColours();
   doc.engine.StretchDraw({0, 0, 40, 20}, *bitmap);
-  doc.engine.Pen().SetStyle(qf::psClear);
+  // A later pen changes no earlier frame.
+  doc.engine.Pen().SetStyle(qf::psSolid);
+  doc.engine.Pen().SetWidth(1);
+  doc.engine.Pen().SetColor(qf::clLime);
   doc.engine.Brush().SetStyle(qf::bsClear);
+  doc.engine.Frame().DrawTop = doc.engine.Frame().DrawLeft = true;
+  doc.engine.StretchDraw({0, 100, 40, 120}, *bitmap);
+  // No side drawn, or a clear pen: no border.
+  doc.engine.Frame().DrawTop = doc.engine.Frame().DrawLeft = false;
+  doc.engine.Frame().DrawBottom = doc.engine.Frame().DrawRight = false;
   doc.engine.StretchDraw({100, 0, 140, 20}, *bitmap);
+  doc.engine.Frame().DrawTop = true;
+  doc.engine.Pen().SetStyle(qf::psClear);
+  doc.engine.StretchDraw({200, 0, 240, 20}, *bitmap);
   const std::string rtf = doc.End();
   ExpectWellFormed(rtf);
-  // Red is colour 1, blue 2.
-  EXPECT_NE(rtf.find("\\overlay\\brdrdash\\brdrw30\\brdrcf1\\brdrt\\brdrl\\bgcross\\cfpat2{\\pict"), std::string::npos);
+  // Red is colour 1, blue 2, lime 3.
+  const std::string red = "\\brdrdash\\brdrw30\\brdrcf1", lime = "\\brdrs\\brdrw15\\brdrcf3";
+  EXPECT_NE(rtf.find("\\overlay\\brdrr" + red + "\\brdrb" + red + "\\bgcross\\cfpat2{\\pict"), std::string::npos)
+      << rtf;
+  EXPECT_NE(rtf.find("\\overlay\\brdrt" + lime + "\\brdrr" + lime + "\\brdrb" + lime + "\\brdrl" + lime + "{\\pict"),
+            std::string::npos);
   EXPECT_NE(rtf.find("\\posx1500\\posy0\\overlay{\\pict"), std::string::npos);
+  EXPECT_NE(rtf.find("\\posx3000\\posy0\\overlay{\\pict"), std::string::npos);
 }
 
 // Shapes the writer has no drawing object for arrive as PNG pictures, with
@@ -433,6 +451,23 @@ TEST(RTFDrawingObjects, ShapesAsWord6DrawingObjects) {
             std::string::npos);
   EXPECT_NE(rtf.find("\\dppolyline\\dppolycount3\\dpptx0"), std::string::npos);
   EXPECT_EQ(Count(rtf, "{\\lang1024 {\\*\\do"), 6);
+}
+
+// Readers put a drawing object on the page of the paragraph after it: one
+// that ends a page gets a paragraph of its own there, one that text follows
+// needs none.
+TEST(RTFDrawingObjects, AnObjectThatEndsAPageHasAParagraphThere) {
+  PictureDocument doc;
+  doc.engine.BeginDoc();
+  doc.engine.Line(10, 20, 110, 20);
+  doc.engine.NewPage();
+  doc.engine.Line(10, 20, 110, 20);
+  doc.engine.TextOut(10, 40, u"after the line");
+  const std::string rtf = doc.End();
+  ExpectWellFormed(rtf);
+  const std::string holding = "{\\pard\\plain\\fs2\\sl-20\\slmult0\\par}";
+  EXPECT_NE(rtf.find("\\dplinew15 }}" + holding + "}\\sect"), std::string::npos) << rtf;
+  EXPECT_EQ(Count(rtf, holding), 1) << rtf;
 }
 
 }  // namespace

@@ -116,7 +116,11 @@ TEST(RTFEngine, EmptyDocumentHasEmptyTablesAndOneSection) {
   doc.engine.BeginDoc();
   const std::string rtf = doc.End();
   ExpectWellFormed(rtf);
-  EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720{\\fonttbl}{\\colortbl;}{\\info", 0), 0u) << rtf;
+  EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720{\\fonttbl}{\\colortbl;}"
+                      "{\\stylesheet{\\s0 Normal;}}{\\info",
+                      0),
+            0u)
+      << rtf;
   // Title and subject only when set; author and keywords always.
   EXPECT_EQ(rtf.find("{\\title"), std::string::npos);
   EXPECT_EQ(rtf.find("{\\subject"), std::string::npos);
@@ -387,7 +391,7 @@ TEST_F(RTFEngineFile, BodyIsOnDiskWhileTheDocumentIsOpenAndTheHeadLandsInFront) 
   const std::string rtf = qf::testutil::ReadFile(Output());
   ExpectWellFormed(rtf);
   EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720{\\fonttbl{\\f0 MS Sans Serif;}}{\\colortbl;"
-                      "\\red0\\green0\\blue0;}{\\info",
+                      "\\red0\\green0\\blue0;}{\\stylesheet{\\s0 Normal;}}{\\info",
                       0),
             0u);
   EXPECT_EQ(Count(rtf, " \\sectd"), 5);
