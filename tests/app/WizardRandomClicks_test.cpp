@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -26,6 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using qf::testutil::ReadFile;
 
+// At least this many actions, and more (up to three times as many) until a
+// document has been finished among them, so that every seed compares one.
 constexpr int kActions = 120;
 constexpr int kNormalX = 150;
 
@@ -60,8 +64,25 @@ class Session {
 
 class WizardRandomClicksOnDisplay : public ProgramOnDisplayTest, public ::testing::WithParamInterface<unsigned> {};
 
+// A page count whose conversion by the road alone lasts about `seconds` in
+// this build (the sanitizer build converts several times slower than the
+// optimised one, and the program in its window slower again, as it looks for
+// messages after every page).
+int PagesLasting(const qf::testutil::TempFolder& folder, double seconds) {
+  constexpr int kSample = 1000;
+  const std::string sample = folder.Write("sample.pdf", PagesPdf(kSample));
+  const auto start = std::chrono::steady_clock::now();
+  RoadDocument(sample, 1, folder.File("sample.rtf"));
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return std::clamp(static_cast<int>(kSample * seconds / std::max(took, 1e-3)), 1000, 20000);
+}
+
 TEST_P(WizardRandomClicksOnDisplay, RandomClicksOnALongFileLeaveTheRoadsDocumentsAndNoFolder) {
-  const std::string pdf = folder->Write("long.pdf", PagesPdf(20000));
+  // Long enough that most clicks land while pages are converted, short
+  // enough that some conversions run to their end between them: a few
+  // seconds in the window.
+  const int pages = PagesLasting(*folder, 0.75);
+  const std::string pdf = folder->Write("long.pdf", PagesPdf(pages));
   const std::string output = pdf + ".doc";
   // The wizard's options stay as they are: mode 1.
   const std::string road = RoadDocument(pdf, 1, folder->File("road.rtf"));
@@ -74,7 +95,7 @@ TEST_P(WizardRandomClicksOnDisplay, RandomClicksOnALongFileLeaveTheRoadsDocument
   std::vector<std::string> done;
   // What happened, for the message of a failure.
   auto log = [&](const std::string& what) { done.push_back(what); };
-  for (int action = 0; action < kActions && !HasFailure(); ++action) {
+  for (int action = 0; (action < kActions || finished == 0) && action < 3 * kActions && !HasFailure(); ++action) {
     const std::string& window = session.Window();
     const std::string box = WaitForWindow("Confirmation...", 0);
     const int pick = static_cast<int>(random() % 100);
@@ -133,8 +154,9 @@ TEST_P(WizardRandomClicksOnDisplay, RandomClicksOnALongFileLeaveTheRoadsDocument
   ::kill(session.Program().Pid(), SIGTERM);
   EXPECT_EQ(session.Program().WaitForExit(30000), 128 + SIGTERM) << session.Errors();
   EXPECT_EQ(LeftBehind(), std::vector<std::string>());
-  std::printf("seed %u: %zu actions, %d documents finished, %d ends of the program\n", GetParam(), done.size(),
-              finished, ends);
+  EXPECT_GT(finished, 0) << "no conversion ran to its end among the clicks";
+  std::printf("seed %u: %d pages, %zu actions, %d documents finished, %d ends of the program\n", GetParam(), pages,
+              done.size(), finished, ends);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, WizardRandomClicksOnDisplay, ::testing::Values(1u, 2u, 3u));
