@@ -7,6 +7,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Process.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace {
 
@@ -119,28 +120,23 @@ bool ConvertNextPage(TkqRTFEngine& engine, TkqPDFDocument& document, int pageInd
 
 TqfdConversionResult ConvertDocument(TkqRTFEngine& engine, TkqPDFDocument& document, const std::string& outputName) {
   TqfdConversionResult result;
-  try {
-    const int total = document.PageCount();
-    BeginConversion(engine, document, outputName);
-    for (int done = 0; done < total; ++done) {
-      if (!ConvertNextPage(engine, document, done)) ++result.FailedPages;
-      result.Failures += document.PageFailures;
-      ++result.Pages;
-    }
+  // A failure ends the document it leaves open, as an aborted one; the
+  // first failure is the one to report (ScopeFail drops a second).
+  qf::ScopeFail abort([&engine] {
+    if (!engine.DocumentOpen()) return;
+    engine.SetAbortPending(true);
     engine.EndDoc();
-    // The engine processes each page's recording as the next page opens,
-    // and the last one at EndDoc.
-    result.Failures += engine.Failures;
-  } catch (...) {
-    if (engine.DocumentOpen()) {
-      engine.SetAbortPending(true);
-      try {
-        engine.EndDoc();
-      } catch (...) {
-        // The first failure is the one to report.
-      }
-    }
-    throw;
+  });
+  const int total = document.PageCount();
+  BeginConversion(engine, document, outputName);
+  for (int done = 0; done < total; ++done) {
+    if (!ConvertNextPage(engine, document, done)) ++result.FailedPages;
+    result.Failures += document.PageFailures;
+    ++result.Pages;
   }
+  engine.EndDoc();
+  // The engine processes each page's recording as the next page opens,
+  // and the last one at EndDoc.
+  result.Failures += engine.Failures;
   return result;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/fonts/FontService.h"
-#include "tests/platform/fonts/FontRequest.h"
+#include "tests/support/FontRequest.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "render/kqCCITTFax.h"
 #include "render/kqPDFDoc.h"
-#include "tests/pdf/PdfBuilder.h"
-#include "tests/render/ImageFixtures.h"
 #include "tests/support/Deflate.h"
+#include "tests/support/ImageFixtures.h"
+#include "tests/support/PdfBuilder.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

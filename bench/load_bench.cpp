@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "pdf/kqCstPDFDoc.h"
-#include "tests/pdf_oracle/QpdfTools.h"
+#include "tests/support/QpdfTools.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

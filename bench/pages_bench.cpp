@@ -10,8 +10,8 @@
 #include <string>
 
 #include "pdf/kqCstPDFDoc.h"
-#include "tests/pdf/PdfBuilder.h"
 #include "tests/support/Deflate.h"
+#include "tests/support/PdfBuilder.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

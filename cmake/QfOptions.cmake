@@ -1,6 +1,18 @@
 # Compiler settings shared by every target of the project.
 add_library(qf_options INTERFACE)
-target_compile_options(qf_options INTERFACE -Wall -Wextra)
+# The warnings every build shows; CI turns them into errors (QF_WERROR=ON).
+target_compile_options(qf_options INTERFACE -Wall -Wextra -Wshadow)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 at -O3 takes libstdc++'s own string concatenation for overlapping
+  # copies (GCC bug 105651); the warning says nothing of this code there.
+  target_compile_options(qf_options INTERFACE -Wno-restrict)
+  # Its optimiser also takes a byte vector's insert of a few elements for a
+  # copy past their end; the warning stays shown but does not fail the build.
+  target_compile_options(qf_options INTERFACE -Wno-error=array-bounds)
+endif()
+if(QF_WERROR)
+  target_compile_options(qf_options INTERFACE -Werror)
+endif()
 target_include_directories(qf_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 if(QF_SANITIZE)
@@ -10,6 +22,12 @@ if(QF_SANITIZE)
       -fno-omit-frame-pointer)
   target_compile_options(qf_options INTERFACE ${QF_SANITIZER_FLAGS})
   target_link_options(qf_options INTERFACE ${QF_SANITIZER_FLAGS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # On code the sanitizers instrument, GCC's analysis of uninitialised
+    # reads finds some that are none (in libstdc++'s regex compiler), as its
+    # manual warns; the warning stays shown but does not fail the build.
+    target_compile_options(qf_options INTERFACE -Wno-error=maybe-uninitialized)
+  endif()
 endif()
 
 if(QF_FUZZ)
@@ -38,9 +56,16 @@ function(qf_add_folder_library name)
   target_link_libraries(${name} PUBLIC qf_options ${ARGN})
 endfunction()
 
-# One GoogleTest executable per test folder, registered with ctest.
+# One GoogleTest executable per test folder, registered with ctest. The
+# folder's own files only: a subfolder (display/, ...) is an executable of
+# its own. Its name is the folder's path, so a test's folder tells its
+# executable: tests/platform/gdi is test_platform_gdi.
 function(qf_add_test_area name dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  string(REPLACE "/" "_" expected "test_${dir}")
+  if(NOT name STREQUAL expected)
+    message(FATAL_ERROR "The tests of ${dir} build ${expected}, not ${name}")
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()

@@ -1,8 +1,12 @@
 # Files built into the program as named resources (what Windows programs keep
-# as RCDATA). qf_embed_resources(<target> NAME file NAME file ...) makes the
-# static library <target>: one generated translation unit with the bytes of
-# every file and the table that qf::FindRCDataResource searches. It is rebuilt
-# only when one of the files changes. A program holds one such library.
+# as RCDATA). qf_embed_resources(<target> NAME file NAME file ...) makes
+# <target>, for the library that reads these resources to link: a generated
+# translation unit with the bytes of every file and a table of them that adds
+# itself to those qf::FindRCDataResource searches (platform/rtl/Resources.h).
+# Nothing refers to the table by name, so it is linked whole wherever
+# <target> is linked; a program holds the resources of every library it
+# links. The unit is rebuilt only when one of the files changes. A name may
+# be given once in the whole build (ignoring case, as the look-up does).
 function(qf_embed_resources target)
   set(pairs "")
   set(files "")
@@ -13,14 +17,21 @@ function(qf_embed_resources target)
     message(FATAL_ERROR "qf_embed_resources: give pairs of resource name and file")
   endif()
   math(EXPR last "${count} - 1")
+  get_property(taken GLOBAL PROPERTY QF_RESOURCE_NAMES)
   foreach(index RANGE 0 ${last} 2)
     math(EXPR fileIndex "${index} + 1")
     list(GET args ${index} name)
     list(GET args ${fileIndex} file)
+    string(TOUPPER "${name}" key)
+    if(key IN_LIST taken)
+      message(FATAL_ERROR "qf_embed_resources: the resource ${name} is embedded twice")
+    endif()
+    list(APPEND taken ${key})
     get_filename_component(file "${file}" ABSOLUTE)
     list(APPEND files "${file}")
     string(APPEND pairs "${name}|${file}|")
   endforeach()
+  set_property(GLOBAL PROPERTY QF_RESOURCE_NAMES ${taken})
 
   set(script ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp)
@@ -29,8 +40,10 @@ function(qf_embed_resources target)
     DEPENDS ${files} ${script}
     COMMENT "Embedding resources in ${target}"
     VERBATIM)
-  add_library(${target} STATIC ${output})
-  target_link_libraries(${target} PRIVATE qf_options)
+  add_library(${target}_table STATIC ${output})
+  target_link_libraries(${target}_table PRIVATE qf_options qf_platform)
+  add_library(${target} INTERFACE)
+  target_link_libraries(${target} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}_table>")
 endfunction()
 
 # The files the form text `file` names in its directives, and theirs in turn.

@@ -74,8 +74,8 @@ void TkqColumn::SetPosition(double value) {
   if (OnChange) OnChange(this);
 }
 
-TkqTableItem::TkqTableItem(int Columns, TkqCustomDocumentEngine* Engine) : Engine(Engine) {
-  for (int i = 0; i < std::max(Columns, 0); ++i) this->Columns.push_back(std::make_unique<TkqColumn>());
+TkqTableItem::TkqTableItem(int columnCount, TkqCustomDocumentEngine* engine) : Engine(engine) {
+  for (int i = 0; i < std::max(columnCount, 0); ++i) Columns.push_back(std::make_unique<TkqColumn>());
 }
 
 TkqImageItem::TkqImageItem(const TkqFloatRect& rect)
@@ -85,7 +85,7 @@ TkqImageItem::TkqImageItem(const TkqFloatRect& rect)
       Height(std::fabs(rect.Bottom - rect.Top)),
       DisplayRect{X, Y, X + Width, Y + Height} {}
 
-TkqShapeItem::TkqShapeItem(bool HasBrush, std::uint8_t Kind) : Kind(Kind) {
+TkqShapeItem::TkqShapeItem(bool HasBrush, std::uint8_t kind) : Kind(kind) {
   if (HasBrush) Brush = std::make_unique<qf::TBrush>();
 }
 

@@ -11,6 +11,8 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Shell.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/user/Windows.h"
 
 // Marks a lifecycle call as running, so that the handlers it reaches cannot
 // start another one underneath it.
@@ -54,13 +56,13 @@ void TkqCustomDocumentEngine::BeginDoc() {
     return;
   }
   OpenDocument();
-  try {
+  {
+    // A file that could not be made has closed the document already.
+    qf::ScopeFail close([this] {
+      if (documentOpen_) CloseDocument();
+    });
     NewPage();
     RenderBeginDoc();
-  } catch (...) {
-    // A file that could not be made has closed the document already.
-    if (documentOpen_) CloseDocument();
-    throw;
   }
   documentState_ = dsBegun;
   Fire(OnAfterBeginDoc);
@@ -150,7 +152,10 @@ void TkqCustomDocumentEngine::EndDoc() {
   LifecycleScope running(*this);
   if (!documentOpen_) return;
 
-  try {
+  {
+    // The document ends whatever failed, and what it wrote goes with it.
+    qf::ScopeExit close([this] { CloseDocument(); });
+    qf::ScopeFail abort([this] { abortPending_ = true; });
     if (!Preferences().ProcessAfterEachPage()) {
       if (TkqPageItem* page = CurrentPageItem()) ProcessPageRecording(*page);
       FreeCanvas();
@@ -169,13 +174,7 @@ void TkqCustomDocumentEngine::EndDoc() {
     if (Preferences().OpenAfterCreate() && outputFiles_->Count() > 0) {
       qf::ShellExecuteA(nullptr, "Open", outputFiles_->Strings(0).c_str(), nullptr, nullptr, qf::SW_SHOWNORMAL);
     }
-  } catch (...) {
-    // The document ends whatever failed, and what it wrote goes with it.
-    abortPending_ = true;
-    CloseDocument();
-    throw;
   }
-  CloseDocument();
   documentState_ = dsEnded;
 }
 

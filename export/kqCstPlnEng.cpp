@@ -1,5 +1,7 @@
 #include "export/kqCstPlnEng.h"
 
+#include "platform/rtl/ScopeGuard.h"
+
 // --- Preferences
 
 void TkqPlainSheetPreferences::Assign(const qf::TPersistent* source) {
@@ -22,25 +24,19 @@ void TkqCustomPlainsheetEngine::BeginDoc() {
   // or one refused inside an event, leaves the open document's list alone.
   const bool makesList = !DocumentOpen() && !toc_;
   if (makesList) toc_ = std::make_unique<std::vector<std::unique_ptr<TkqTOCItem>>>();
-  try {
-    TkqCustomDocumentEngine::BeginDoc();
-  } catch (...) {
+  // Cancelled in the setup dialog, or failed: no document, no list.
+  qf::ScopeExit dropList([this, makesList] {
     if (makesList && !DocumentOpen()) toc_.reset();
-    throw;
-  }
-  // Cancelled in the setup dialog: no document, no list.
-  if (makesList && !DocumentOpen()) toc_.reset();
+  });
+  TkqCustomDocumentEngine::BeginDoc();
 }
 
 void TkqCustomPlainsheetEngine::EndDoc() {
   // The writer may still read the list while the document ends.
-  try {
-    TkqCustomDocumentEngine::EndDoc();
-  } catch (...) {
+  qf::ScopeExit dropList([this] {
     if (!DocumentOpen()) toc_.reset();
-    throw;
-  }
-  if (!DocumentOpen()) toc_.reset();
+  });
+  TkqCustomDocumentEngine::EndDoc();
 }
 
 bool TkqCustomPlainsheetEngine::MayAddTOCItem(int ParentIndex) const {

@@ -7,6 +7,7 @@
 #include "export/kqImgPrvwDlg.h"
 #include "platform/rtl/FormResource.h"
 #include "platform/rtl/PropertyTable.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtDlgs.h"
 
@@ -82,15 +83,8 @@ std::u16string Wide(const std::string& s) { return qf::Utf8ToWide(s); }
 
 qf::TModalResult TkqBaseDlg::Execute(TkqCustomDocumentEngine& engine) {
   Engine = &engine;
-  qf::TModalResult result = qf::mrCancel;
-  try {
-    result = ShowModal();
-  } catch (...) {
-    Engine = nullptr;
-    throw;
-  }
-  Engine = nullptr;
-  return result;
+  qf::ScopeExit forget([this] { Engine = nullptr; });
+  return ShowModal();
 }
 
 void TkqDocumentDlg::Connect() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pdf/kqConsts.h"
+#include "platform/gdi/EmfRecordKinds.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/Gdi.h"
 
@@ -226,16 +227,22 @@ bool TkqMetafileProcessor::StateRecord(const RecordView& r) {
 }
 
 void TkqMetafileProcessor::DrawingRecord(const RecordView& r) {
-  switch (r.Type()) {
-    case qf::EMR_POLYBEZIER: PolyShape(r, kqShapePolyBezier, false, false); break;
-    case qf::EMR_POLYGON: PolyShape(r, kqShapePolygon, false, false); break;
-    // The 32-bit points of the format's layout, like every record without
-    // 16 in its name.
-    case qf::EMR_POLYLINE: PolyShape(r, kqShapePolyline, false, false); break;
-    case qf::EMR_POLYBEZIERTO: PolyShape(r, kqShapePolyBezier, false, true); break;
-    case qf::EMR_POLYLINETO: PolyShape(r, kqShapePolyline, false, true); break;
-    case qf::EMR_POLYPOLYLINE: PolyPolyline(r, false); break;
-    case qf::EMR_POLYPOLYGON: PolyPolygon(r, false); break;
+  const qf::EmfRecordKind* kind = qf::EmfRecordKindOf(r.Type());
+  if (!kind) return;  // types the platform does not know
+  // The 16-bit forms are read as the kinds they are forms of; every record
+  // without 16 in its name has the 32-bit points of the format's layout.
+  const bool points16 = kind->SmallPoints();
+  switch (kind->plain) {
+    case qf::EMR_POLYBEZIER: PolyShape(r, kqShapePolyBezier, points16, false); break;
+    case qf::EMR_POLYGON: PolyShape(r, kqShapePolygon, points16, false); break;
+    case qf::EMR_POLYLINE: PolyShape(r, kqShapePolyline, points16, false); break;
+    case qf::EMR_POLYBEZIERTO: PolyShape(r, kqShapePolyBezier, points16, true); break;
+    case qf::EMR_POLYLINETO: PolyShape(r, kqShapePolyline, points16, true); break;
+    case qf::EMR_POLYPOLYLINE: PolyPolyline(r, points16); break;
+    case qf::EMR_POLYPOLYGON: PolyPolygon(r, points16); break;
+    case qf::EMR_POLYDRAW:
+      if (points16) PolyDraw16(r);
+      break;
     case qf::EMR_ELLIPSE: BoxShape(r, kqShapeEllipse); break;
     case qf::EMR_RECTANGLE: BoxShape(r, kqShapeRectangle); break;
     case qf::EMR_ROUNDRECT: RoundRect(r); break;
@@ -258,17 +265,8 @@ void TkqMetafileProcessor::DrawingRecord(const RecordView& r) {
     case qf::EMR_MASKBLT:
     case qf::EMR_SETDIBITSTODEVICE:
     case qf::EMR_STRETCHDIBITS: ImageRecord(r); break;
-    case qf::EMR_EXTTEXTOUTA:
-    case qf::EMR_EXTTEXTOUTW: TextOut(r); break;
-    case qf::EMR_POLYBEZIER16: PolyShape(r, kqShapePolyBezier, true, false); break;
-    case qf::EMR_POLYGON16: PolyShape(r, kqShapePolygon, true, false); break;
-    case qf::EMR_POLYLINE16: PolyShape(r, kqShapePolyline, true, false); break;
-    case qf::EMR_POLYBEZIERTO16: PolyShape(r, kqShapePolyBezier, true, true); break;
-    case qf::EMR_POLYLINETO16: PolyShape(r, kqShapePolyline, true, true); break;
-    case qf::EMR_POLYPOLYLINE16: PolyPolyline(r, true); break;
-    case qf::EMR_POLYPOLYGON16: PolyPolygon(r, true); break;
-    case qf::EMR_POLYDRAW16: PolyDraw16(r); break;
-    default: break;  // the header, state the items do not need, and types past 98
+    case qf::EMR_EXTTEXTOUTW: TextOut(r); break;  // and its ANSI form
+    default: break;                               // the header, and state the items do not need
   }
 }
 

@@ -7,6 +7,7 @@
 #include "export/kqMetafileProcessor.h"
 #include "pdf/kqPDFConsts.h"
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/EmfRecordKinds.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Jpeg.h"
 
@@ -489,8 +490,8 @@ void TkqMetafileProcessor::ImageRecord(const RecordView& Record) {
   }
   qf::EMRBITBLT b;
   if (!Record.Read(b)) return;
-  if (type == qf::EMR_STRETCHBLT && Record.Size() < sizeof(qf::EMRSTRETCHBLT)) return;
-  if (type == qf::EMR_MASKBLT && Record.Size() < sizeof(qf::EMRMASKBLT)) return;
+  // STRETCHBLT and MASKBLT have more than the fields read here.
+  if (Record.Size() < qf::EmfRecordKindOf(type)->fixedSize) return;
   if (!b.cbBmiSrc || !b.cbBitsSrc) {
     if (type != qf::EMR_BITBLT) return PendingFillRecord(b.rclBounds);
     if (shapeAllowed_ && NamedRop(b.dwRop)) BlitFill(b);

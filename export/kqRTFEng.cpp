@@ -8,19 +8,20 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <limits>
 
 #include "export/kqDocResStrs.h"
+#include "export/kqRTFSyntax.h"
 #include "pdf/kqConsts.h"
 #include "pdf/kqPDFConsts.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/NumberText.h"
+#include "platform/rtl/ScopeGuard.h"
+
+using kqRTF::Group;
+using kqRTF::Twips;
+using kqRTF::Word;
 
 namespace {
-
-std::string Num(long long value) { return qf::IntToStr(value); }
 
 // The \fcharset of the fonts when the system code page is not 1252.
 int CharsetOfCodePage(unsigned codePage) {
@@ -38,7 +39,7 @@ int CharsetOfCodePage(unsigned codePage) {
 std::string FontTableName(const std::string& name) {
   std::u16string wide = qf::AnsiToWide(name);
   std::erase(wide, u';');
-  return TkqRTFEngine::EscapeUnicode(wide);
+  return kqRTF::EscapeUnicode(wide);
 }
 
 }  // namespace
@@ -183,14 +184,7 @@ bool TkqRTFEngine::IsImageFormatSupported(TkqOutputImageFormat Format, std::stri
   return true;
 }
 
-int TkqRTFEngine::ToTwips(double Pixels) {
-  // 15 twips per pixel on the 96-dpi screen; products of extreme transforms
-  // must still give a number RTF can hold.
-  const double twips = Pixels * (1440.0 / kqScreenResolution);
-  if (std::isnan(twips)) return 0;
-  constexpr double kMin = std::numeric_limits<std::int32_t>::min(), kMax = std::numeric_limits<std::int32_t>::max();
-  return static_cast<int>(std::nearbyint(std::clamp(twips, kMin, kMax)));
-}
+int TkqRTFEngine::ToTwips(double Pixels) { return kqRTF::ToTwips(Pixels); }
 
 const TkqPageSettings& TkqRTFEngine::WrittenPage() const {
   if (TkqPageItem* page = CurrentPageItem()) return page->Page;
@@ -250,15 +244,13 @@ std::string TkqRTFEngine::FontTable() const {
   std::string table;
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
     const FontEntry& font = fonts_[i];
-    table += "{\\f" + Num(static_cast<long long>(i));
+    std::string entry = Word("f", static_cast<long long>(i));
     if (codePage != 1252) {
-      table += "\\fcharset" + Num(CharsetOfCodePage(codePage));
+      entry += Word("fcharset", CharsetOfCodePage(codePage));
     } else if (font.charset != qf::DEFAULT_CHARSET) {
-      table += "\\fcharset" + Num(font.charset);
+      entry += Word("fcharset", font.charset);
     }
-    table += ' ';
-    table += FontTableName(font.name);
-    table += ";}";
+    table += Group(entry + ' ' + FontTableName(font.name) + ';');
   }
   return table;
 }
@@ -266,37 +258,40 @@ std::string TkqRTFEngine::FontTable() const {
 std::string TkqRTFEngine::ColorTable() const {
   std::string table;
   for (qf::TColor color : colors_) {
-    table += "\\red" + Num(qf::GetRValue(color)) + "\\green" + Num(qf::GetGValue(color)) + "\\blue" +
-             Num(qf::GetBValue(color)) + ";";
+    table += Word("red", qf::GetRValue(color)) + Word("green", qf::GetGValue(color)) +
+             Word("blue", qf::GetBValue(color)) + ";";
   }
   return table;
 }
 
 std::string TkqRTFEngine::Head() {
-  // The style sheet names the normal style every paragraph has. LibreOffice
-  // paints the frame of a positioned paragraph white unless the paragraph's
-  // style is one the document names; a white frame hides what lies under
-  // the line (a picture, a filled shape, the descenders of the line above).
-  // With the style named the frames are clear, as other readers draw them.
-  return "{\\rtf1\\ansi\\ansicpg" + Num(qf::GetACP()) + "\\deff0\\deftab" + Num(ToTwips(DefTab)) + "{\\fonttbl" +
-         FontTable() + "}{\\colortbl;" + ColorTable() + "}{\\stylesheet{\\s0 Normal;}}";
+  // The document's group, closed after the body (RenderEndDoc). The style
+  // sheet names the normal style every paragraph has. LibreOffice paints the
+  // frame of a positioned paragraph white unless the paragraph's style is one
+  // the document names; a white frame hides what lies under the line (a
+  // picture, a filled shape, the descenders of the line above). With the
+  // style named the frames are clear, as other readers draw them.
+  return "{\\rtf1\\ansi" + Word("ansicpg", qf::GetACP()) + "\\deff0" + Twips("deftab", DefTab) +
+         Group("\\fonttbl" + FontTable()) + Group("\\colortbl;" + ColorTable()) +
+         Group("\\stylesheet" + Group("\\s0 Normal;"));
 }
 
 // --- Document
 
 std::string TkqRTFEngine::InfoGroup() {
   TkqDocInfo& info = DocInfo();
-  std::string group = "{\\info";
-  if (!info.Title().empty()) group += "{\\title " + EscapeUnicode(info.Title()) + "}";
-  if (!info.Subject().empty()) group += "{\\subject " + EscapeUnicode(info.Subject()) + "}";
-  group += "{\\author " + EscapeUnicode(info.Author()) + "}{\\keywords " + EscapeUnicode(info.Keywords()) + "}";
-  group += "{\\doccomm }{\\creatim";
+  std::string content = "\\info";
+  if (!info.Title().empty()) content += Group("\\title " + EscapeUnicode(info.Title()));
+  if (!info.Subject().empty()) content += Group("\\subject " + EscapeUnicode(info.Subject()));
+  content += Group("\\author " + EscapeUnicode(info.Author())) + Group("\\keywords " + EscapeUnicode(info.Keywords()));
+  content += Group("\\doccomm ");
   int year, month, day, hour, minute, second, millisecond;
   const qf::TDateTime now = qf::Now();
   qf::DecodeDate(now, year, month, day);
   qf::DecodeTime(now, hour, minute, second, millisecond);
-  group += "\\yr" + Num(year) + "\\mo" + Num(month) + "\\dy" + Num(day) + "\\hr" + Num(hour) + "\\min" + Num(minute);
-  return group + "}}\\viewkind1";
+  content += Group("\\creatim" + Word("yr", year) + Word("mo", month) + Word("dy", day) + Word("hr", hour) +
+                   Word("min", minute));
+  return Group(content) + "\\viewkind1";
 }
 
 void TkqRTFEngine::RenderBeginDoc() {
@@ -316,19 +311,15 @@ void TkqRTFEngine::RenderBeginDoc() {
     output_ = std::make_unique<Output>(CreateOutputFile(name));
     OutputFiles()->Add(name);
   }
-  try {
-    using Length = TkqPageSettings::Length;
-    const TkqPageSettings& first = PageItem(1) ? PageItem(1)->Page : Page();
-    auto twips = [&](Length which) { return Num(ToTwips(first.Pixels(which))); };
-    WriteBody(InfoGroup() + "\\paperw" + twips(Length::Width) + "\\paperh" + twips(Length::Height) + "\\margl" +
-              twips(Length::LeftMargin) + "\\margr" + twips(Length::RightMargin) + "\\margt" +
-              twips(Length::TopMargin) + "\\margb" + twips(Length::BottomMargin) + "\\headery" +
-              twips(Length::HeaderHeight) + "\\footery" + twips(Length::FooterHeight));
-    PlaceBackgroundImage();
-  } catch (...) {
-    FreeDocumentState();
-    throw;
-  }
+  qf::ScopeFail freeState([this] { FreeDocumentState(); });
+  using Length = TkqPageSettings::Length;
+  const TkqPageSettings& first = PageItem(1) ? PageItem(1)->Page : Page();
+  auto length = [&](std::string_view name, Length which) { return Twips(name, first.Pixels(which)); };
+  WriteBody(InfoGroup() + length("paperw", Length::Width) + length("paperh", Length::Height) +
+            length("margl", Length::LeftMargin) + length("margr", Length::RightMargin) +
+            length("margt", Length::TopMargin) + length("margb", Length::BottomMargin) +
+            length("headery", Length::HeaderHeight) + length("footery", Length::FooterHeight));
+  PlaceBackgroundImage();
   easeOfEditing_ = DocumentEncodingType == etEaseOfEditing;
   SeparateTextLists = easeOfEditing_;
 }
@@ -368,36 +359,24 @@ void TkqRTFEngine::PlaceBackgroundImage() {
   // Written into page 1's header, which the later sections take over.
   const TkqBandKind band = CurrentBand();
   SetCurrentBand(bkHeader);
-  try {
-    RenderGraphic(bitmap, x, y);
-  } catch (...) {
-    SetCurrentBand(band);
-    throw;
-  }
-  SetCurrentBand(band);
+  qf::ScopeExit restoreBand([this, band] { SetCurrentBand(band); });
+  RenderGraphic(bitmap, x, y);
 }
 
 void TkqRTFEngine::EndDoc() {
-  try {
-    TkqCustomPlainsheetEngine::EndDoc();
-  } catch (...) {
-    // A page that failed to render never reached RenderEndDoc; its file is
-    // deleted by now and must not stay open.
+  // A page that failed to render never reached RenderEndDoc; its file is
+  // deleted by now and must not stay open.
+  qf::ScopeFail freeState([this] {
     if (!DocumentOpen()) FreeDocumentState();
-    throw;
-  }
+  });
+  TkqCustomPlainsheetEngine::EndDoc();
 }
 
 void TkqRTFEngine::RenderEndDoc() {
   TkqCustomPlainsheetEngine::RenderEndDoc();
   if (!output_) return;
-  try {
-    output_->Finish(Head(), "}");
-  } catch (...) {
-    FreeDocumentState();
-    throw;
-  }
-  FreeDocumentState();
+  qf::ScopeExit freeState([this] { FreeDocumentState(); });
+  output_->Finish(Head(), "}");
 }
 
 void TkqRTFEngine::FreeDocumentState() {
@@ -428,7 +407,7 @@ std::string TkqRTFEngine::BorderText(const TkqBorder& Border) {
     case qf::psDashDotDot: style = "\\brdrdashdd"; break;
     default: break;
   }
-  return style + "\\brdrw" + Num(ToTwips(Border.Width)) + "\\brdrcf" + Num(ColorIndex(Border.Color));
+  return style + Twips("brdrw", Border.Width) + Word("brdrcf", ColorIndex(Border.Color));
 }
 
 std::string TkqRTFEngine::PageBorderKeywords() {
@@ -452,14 +431,14 @@ void TkqRTFEngine::RenderBeginPage() {
 
   using Length = TkqPageSettings::Length;
   const TkqPageSettings& page = WrittenPage();
-  auto twips = [&](Length which) { return Num(ToTwips(page.Pixels(which))); };
+  auto length = [&](std::string_view name, Length which) { return Twips(name, page.Pixels(which)); };
   std::string section = " \\sectd";
   if (page.Orientation() == qf::poLandscape) section += "\\lndscpsxn";
-  section += "\\pgwsxn" + twips(Length::Width) + "\\pghsxn" + twips(Length::Height) + "\\marglsxn" +
-             twips(Length::LeftMargin) + "\\margrsxn" + twips(Length::RightMargin) + "\\margtsxn" +
-             twips(Length::TopMargin) + "\\margbsxn" + twips(Length::BottomMargin);
-  if (const int bin = Page().BinNumber; bin != 0) section += "\\binfsxn" + Num(bin) + "\\binsxn" + Num(bin);
-  section += "\\headery" + twips(Length::HeaderHeight) + "\\footery" + twips(Length::FooterHeight) + "\\sectdefaultcl";
+  section += length("pgwsxn", Length::Width) + length("pghsxn", Length::Height) +
+             length("marglsxn", Length::LeftMargin) + length("margrsxn", Length::RightMargin) +
+             length("margtsxn", Length::TopMargin) + length("margbsxn", Length::BottomMargin);
+  if (const int bin = Page().BinNumber; bin != 0) section += Word("binfsxn", bin) + Word("binsxn", bin);
+  section += length("headery", Length::HeaderHeight) + length("footery", Length::FooterHeight) + "\\sectdefaultcl";
   section += PageBorderKeywords();
   WriteBody(section + "\r\n{");
 }
@@ -469,11 +448,11 @@ void TkqRTFEngine::RenderEndPage() {
   HoldPageObjects();
   WriteBody("}");
   if (!headerText_.empty()) {
-    WriteBody("{\\header " + headerText_ + "}");
+    WriteBody(Group("\\header " + headerText_));
     headerText_.clear();
   }
   if (!footerText_.empty()) {
-    WriteBody("{\\footer " + footerText_ + "}");
+    WriteBody(Group("\\footer " + footerText_));
     footerText_.clear();
   }
   WriteBody("\\sect");

@@ -13,7 +13,8 @@
 // positioned text frames), kqRTFEng_Lines.cpp (the ease-of-editing lines),
 // kqRTFEng_Pictures.cpp (pictures and drawing objects) and
 // kqRTFEng_Items.cpp (paragraphs, text boxes, tables, bookmarks and tab
-// lines).
+// lines). Every part composes its RTF from the words, groups and escapes of
+// kqRTFSyntax.h.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -102,15 +103,9 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   // Whether the open document is written as lines with tab stops.
   bool EaseOfEditing() const { return easeOfEditing_; }
 
-  // --- RTF text
-  // "\", "{" and "}" escaped with a backslash.
+  // --- RTF text: kqRTF's Escape, EscapeUnicode and ToTwips (kqRTFSyntax.h)
   static std::string Escape(std::string_view S);
-  // Every UTF-16 unit above 127 as \uN (N a signed 16-bit number) followed by
-  // its byte in the ANSI code page, "?" when it has none; a tab as \tab;
-  // everything else as Escape does.
   static std::string EscapeUnicode(std::u16string_view W);
-  // An integer number of twips for a length in engine pixels: rounded half
-  // to even, NaN as 0, clamped to 32 bits.
   static int ToTwips(double Pixels);
 
  protected:
@@ -157,7 +152,10 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   // new; the first font is 0).
   int FontIndex(const qf::TFont& Font);
   // Index in the colour table (added when new); 0 is the automatic colour,
-  // so the first colour used is 1.
+  // so the first colour used is 1. Colours enter the table in the order they
+  // are asked for: where one piece of RTF asks for two, each is asked in a
+  // statement of its own, so that the table does not hang on the order in
+  // which a compiler evaluates the parts of one expression.
   int ColorIndex(qf::TColor Color);
   // "\f", "\cf", "\fs" and the style words of a font.
   std::string Format(const qf::TFont& Font);

@@ -5,11 +5,15 @@
 #include <cmath>
 
 #include "export/kqRTFEng.h"
-#include "platform/rtl/NumberText.h"
+#include "export/kqRTFSyntax.h"
+
+using kqRTF::Exact;
+using kqRTF::Group;
+using kqRTF::Property;
+using kqRTF::Twips;
+using kqRTF::Word;
 
 namespace {
-
-std::string Num(long long value) { return qf::IntToStr(value); }
 
 std::string Alignment(TkqHAlignment A) {
   switch (A) {
@@ -53,11 +57,6 @@ std::string BookmarkName(const std::u16string& Name) {
   return result;
 }
 
-// A property of a shape.
-std::string Property(const char* Name, long long Value) {
-  return std::string("{\\sp{\\sn ") + Name + "}{\\sv " + Num(Value) + "}}";
-}
-
 // The distances between a shape's edges and its text, in EMU (635 a twip).
 std::string TextInsets(const TkqFloatRect& Insets) {
   const auto emu = [](double pixels) { return 635LL * TkqRTFEngine::ToTwips(std::max(0.0, pixels)); };
@@ -72,7 +71,7 @@ std::string TextInsets(const TkqFloatRect& Insets) {
 // next page. Being so low, it hardly moves the text that flows after it.
 constexpr const char* kTinyParagraph = "\\pard\\plain\\fs2\\sl-20\\slmult0\\par";
 
-std::string HoldingParagraph() { return std::string("{") + kTinyParagraph + "}"; }
+std::string HoldingParagraph() { return Group(kTinyParagraph); }
 
 // A shape holding Text, in front of the page's text at Box (pixels from
 // the page's top left), followed by the paragraph that holds it there.
@@ -80,12 +79,12 @@ std::string HoldingParagraph() { return std::string("{") + kTinyParagraph + "}";
 // many ignore the position of a positioned table; a shape anchored to the
 // page stands where it is put in all of them.
 std::string PageShape(const TkqFloatRect& Box, const std::string& Properties, const std::string& Text) {
-  return "{\\shp{\\*\\shpinst\\shpleft" + Num(TkqRTFEngine::ToTwips(Box.Left)) + "\\shptop" +
-         Num(TkqRTFEngine::ToTwips(Box.Top)) + "\\shpright" + Num(TkqRTFEngine::ToTwips(Box.Right)) + "\\shpbottom" +
-         Num(TkqRTFEngine::ToTwips(Box.Bottom)) +
-         "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0" +
-         Property("posrelh", 1) + Property("posrelv", 1) + Properties + "{\\shptxt " + Text + "}}}" +
-         HoldingParagraph();
+  const std::string instance =
+      "\\*\\shpinst" + Twips("shpleft", Box.Left) + Twips("shptop", Box.Top) + Twips("shpright", Box.Right) +
+      Twips("shpbottom", Box.Bottom) +
+      "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0" +
+      Property("posrelh", 1) + Property("posrelv", 1) + Properties + Group("\\shptxt " + Text);
+  return Group("\\shp" + Group(instance)) + HoldingParagraph();
 }
 
 // The outline and fill of a shape as Pen and Brush draw them. Readers
@@ -139,16 +138,15 @@ void TkqRTFEngine::RenderParagraphItem(TkqParagraphItem& Item) {
   if (b.DrawLeft || b.DrawRight || b.DrawTop || b.DrawBottom) {
     // Each line is a paragraph of its own, so no border is drawn between
     // them: the item keeps one frame around all its lines.
-    const std::string text = BorderText(b) + "\\brsp" + Num(ToTwips(b.Spacing));
+    const std::string text = BorderText(b) + Twips("brsp", b.Spacing);
     if (b.DrawLeft) border += "\\brdrl" + text;
     if (b.DrawRight) border += "\\brdrr" + text;
     if (b.DrawTop) border += "\\brdrt" + text;
     if (b.DrawBottom) border += "\\brdrb" + text;
   }
-  std::string out = "{\\pard" + Alignment(AlignmentOf(format.Alignment)) + "\\fi" +
-                    Num(ToTwips(format.FirstLineIndent())) + "\\li" + Num(ToTwips(format.LeftIndent())) + "\\ri" +
-                    Num(ToTwips(format.RightIndent())) + "\\sb" + Num(ToTwips(format.SpaceBefore())) + "\\sl-" +
-                    Num(std::abs(ToTwips(lineHeight))) + "\\slmult0" + border;
+  std::string out = "{\\pard" + Alignment(AlignmentOf(format.Alignment)) + Twips("fi", format.FirstLineIndent()) +
+                    Twips("li", format.LeftIndent()) + Twips("ri", format.RightIndent()) +
+                    Twips("sb", format.SpaceBefore()) + Exact("sl", ToTwips(lineHeight)) + "\\slmult0" + border;
   out += Shading(Item.Brush);
   out += Format(Item.Font) + " ";
   for (int i = 0; i < Item.Lines.Count(); ++i) {
@@ -183,13 +181,12 @@ void TkqRTFEngine::RenderTextBoxItem(TkqTextBoxItem& Item) {
     WriteText(PageShape(
         {Item.X, Item.Y, Item.X + Item.BoxWidth, Item.Y + Item.BoxHeight},
         Property("shapeType", 1) + Property("fLayoutInCell", 1) + ShapeLook(pen, Item.Brush) + TextInsets(insets),
-        "\\ltrpar \\pard\\plain{\\pard" + format + text + "\\par}"));
+        "\\ltrpar \\pard\\plain" + Group("\\pard" + format + text + "\\par")));
     return;
   }
-  const std::string shape = "\\dptxbx\\dptxbxmar" + Num(ToTwips(std::max(0.0, insets.Left))) + "\\dpx" +
-                            Num(ToTwips(Item.X)) + "\\dpy" + Num(ToTwips(Item.Y)) + "\\dpxsize" +
-                            Num(ToTwips(Item.BoxWidth)) + "\\dpysize" + Num(ToTwips(Item.BoxHeight)) +
-                            "{\\dptxbxtext\\pard" + format + text + "\\par}";
+  const std::string shape = "\\dptxbx" + Twips("dptxbxmar", std::max(0.0, insets.Left)) + Twips("dpx", Item.X) +
+                            Twips("dpy", Item.Y) + Twips("dpxsize", Item.BoxWidth) + Twips("dpysize", Item.BoxHeight) +
+                            Group("\\dptxbxtext\\pard" + format + text + "\\par");
   WriteBody(DrawingObject(shape, pen, &Item.Brush, true) + HoldingParagraph());
 }
 
@@ -221,7 +218,7 @@ std::string TkqRTFEngine::CellDefinition(const CellLook& Look, double RightEdge)
     case qf::bsSolid:
       // A solid cell is written as its background colour alone: readers
       // paint a cell black when a full shading names its pattern colour.
-      out += "\\clcbpat" + Num(ColorIndex(brush.Color()));
+      out += Word("clcbpat", ColorIndex(brush.Color()));
       break;
     case qf::bsHorizontal: hatch = "\\clbghoriz"; break;
     case qf::bsVertical: hatch = "\\clbgvert"; break;
@@ -235,10 +232,12 @@ std::string TkqRTFEngine::CellDefinition(const CellLook& Look, double RightEdge)
       break;
   }
   if (hatch) {
-    // The hatch is drawn in the brush's colour on white.
-    out += "\\clcfpat" + Num(ColorIndex(brush.Color())) + "\\clcbpat" + Num(ColorIndex(qf::clWhite)) + hatch;
+    // The hatch is drawn in the brush's colour on white (white's colour is
+    // asked first: see ColorIndex).
+    const int white = ColorIndex(qf::clWhite);
+    out += Word("clcfpat", ColorIndex(brush.Color())) + Word("clcbpat", white) + hatch;
   }
-  return out + "\\clvertalc\\cellx" + Num(ToTwips(RightEdge)) + " ";
+  return out + "\\clvertalc" + Twips("cellx", RightEdge) + " ";
 }
 
 std::string TkqRTFEngine::CellContent(const CellLook& Look, TkqItemList& Row, int Column) {
@@ -251,7 +250,9 @@ std::string TkqRTFEngine::CellContent(const CellLook& Look, TkqItemList& Row, in
         if (i > 0) lines += "\\par ";
         lines += EncodeText(text->Lines.Get(i), false);
       }
-      out += "{" + Alignment(Look.Align) + Shading(Look.Brush) + Format(Look.Font) + " " + lines + "}";
+      // The font's colour is asked before the shading's (see ColorIndex).
+      const std::string format = Format(Look.Font);
+      out += Group(Alignment(Look.Align) + Shading(Look.Brush) + format + " " + lines);
     } else if (auto* image = dynamic_cast<TkqImageItem*>(item)) {
       if (static_cast<int>(image->X) != Column) continue;
       std::optional<std::string> picture;
@@ -261,7 +262,7 @@ std::string TkqRTFEngine::CellContent(const CellLook& Look, TkqItemList& Row, in
         // A picture the encoders refuse leaves the cell without it, and is told.
         NoteDroppedPicture(*image, e.Message());
       }
-      if (picture) out += "{\\pict" + *picture + "}";
+      if (picture) out += Group("\\pict" + *picture);
     }
   }
   return out.empty() ? " \\cell" : out + "\\cell ";
@@ -297,7 +298,7 @@ void TkqRTFEngine::RenderTableItem(TkqTableItem& Item) {
         row < static_cast<int>(Item.RowHeights.size()) ? Item.RowHeights[static_cast<std::size_t>(row)] : 0;
     height += rowHeight;
     std::vector<CellLook> looks(static_cast<std::size_t>(Item.ColumnCount()));
-    rows += rowStart + "\\trrh" + Num(ToTwips(rowHeight));
+    rows += rowStart + Twips("trrh", rowHeight);
     for (int column = 0; column < Item.ColumnCount(); ++column) {
       CellLook& look = looks[static_cast<std::size_t>(column)];
       look.Pen.Assign(&Item.Pen);
@@ -341,7 +342,7 @@ void TkqRTFEngine::RenderBookmarkItem(const TkqBookmarkItem& Item) {
   // painted over what lies there. The box's text ends without a paragraph
   // mark, which some readers take with the bookmark before it.
   WriteText(PageShape({Item.X, Item.Y, Item.X + 1, Item.Y + 1}, InvisibleBox(),
-                      "{\\*\\bkmkstart " + name + "}{\\*\\bkmkend " + name + "}"));
+                      Group("\\*\\bkmkstart " + name) + Group("\\*\\bkmkend " + name)));
 }
 
 void TkqRTFEngine::RenderTabItem(TkqTabItem& Item) {
@@ -366,13 +367,16 @@ void TkqRTFEngine::RenderTabItem(TkqTabItem& Item) {
       leadingTab = true;
     }
     if (column.RightAligned) stops += "\\tqr";
-    stops += "\\tx" + Num(stop);
+    stops += Word("tx", stop);
     lastStop = stop;
   }
   const TkqTextFormatting& format = Item.TextFormatting;
   const double lineHeight = GetTextSize(u"W", Item.Font).cy * format.LineSpacing;
-  std::string out = "{\\pard\\keep\\keepn" + stops + "\\sb" + Num(ToTwips(format.SpaceBefore())) + "\\sl" +
-                    Num(std::abs(ToTwips(lineHeight))) + "\\slmult0" + Shading(Item.Brush) + Format(Item.Font) + " ";
+  // The font's colour is asked before the shading's (see ColorIndex).
+  const std::string font = Format(Item.Font);
+  std::string out = "{\\pard\\keep\\keepn" + stops + Twips("sb", format.SpaceBefore()) +
+                    Word("sl", std::abs(static_cast<long long>(ToTwips(lineHeight)))) + "\\slmult0" +
+                    Shading(Item.Brush) + font + " ";
   if (leadingTab) out += "\\tab ";
   for (int i = 0; i < Item.Cells.Count(); ++i) {
     if (i > 0) out += "\\tab ";

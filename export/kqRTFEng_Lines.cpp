@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "export/kqRTFEng.h"
-#include "platform/rtl/NumberText.h"
+#include "export/kqRTFSyntax.h"
+
+using kqRTF::Exact;
+using kqRTF::Group;
+using kqRTF::Twips;
 
 namespace {
-
-std::string Num(long long value) { return qf::IntToStr(value); }
 
 TkqTextItem* TextAt(TkqItemList& list, int index) { return dynamic_cast<TkqTextItem*>(list[index]); }
 
@@ -165,7 +167,7 @@ void TkqRTFEngine::RenderTextItems(TkqItemList& List) {
   auto writeLine = [&](const double* nextTop, const char* close) {
     const long long top = ToTwips(line.Top);
     if (top - written > kSmallestSpacer) {
-      out += "{\\pard \\sl-" + Num(top - written) + "\\par}";
+      out += Group("\\pard " + Exact("sl", top - written) + "\\par");
       written = top;
     }
     double height = line.Natural;
@@ -173,7 +175,7 @@ void TkqRTFEngine::RenderTextItems(TkqItemList& List) {
     const long long twips = std::max<long long>(1, ToTwips(height));
     // The paragraph mark takes the character format of the line's first
     // run: in the reader's default size it would make the line taller.
-    out += "{\\pard \\sl-" + Num(twips) + line.TabStops + line.Mark + line.Runs + close;
+    out += "{\\pard " + Exact("sl", twips) + line.TabStops + line.Mark + line.Runs + close;
     written += twips;
   };
 
@@ -221,10 +223,10 @@ void TkqRTFEngine::RenderTextItems(TkqItemList& List) {
 
     double tab = item->X - leftMargin + 1;
     if (tab <= prevTabX + prevWidth) tab = prevTabX + prevWidth + 1;
-    line.TabStops += "\\tx" + Num(ToTwips(tab));
-    line.Runs += "{";
-    if (item->X > leftMargin) line.Runs += "\\tab";
-    line.Runs += Shading(item->Brush) + Format(item->Font) + " " + encoded + "}";
+    line.TabStops += Twips("tx", tab);
+    // The font's colour is asked before the shading's (see ColorIndex).
+    const std::string format = Format(item->Font);
+    line.Runs += Group((item->X > leftMargin ? "\\tab" : "") + Shading(item->Brush) + format + " " + encoded);
 
     prevTabX = tab;
     prevWidth = fitted ? Width(*item) : size.cx;

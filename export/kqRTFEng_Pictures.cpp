@@ -7,35 +7,23 @@
 #include <limits>
 
 #include "export/kqRTFEng.h"
+#include "export/kqRTFSyntax.h"
 #include "pdf/kqConsts.h"
 #include "pdf/kqPDFConsts.h"
 #include "platform/gdi/JpegDensity.h"
 #include "platform/rtl/Format.h"
 #include "platform/vcl/Jpeg.h"
 
+using kqRTF::AppendHex;
+using kqRTF::Group;
+using kqRTF::Property;
+using kqRTF::Twips;
+using kqRTF::Word;
+
 namespace {
 
 // What closes a floating picture (FloatingPictureStart).
 constexpr const char* kFloatingPictureEnd = "}}}}}\\par}";
-
-std::string Num(long long value) { return qf::IntToStr(value); }
-
-// Rounded half to even; NaN as 0, kept inside an int.
-int RoundInt(double v) {
-  if (std::isnan(v)) return 0;
-  constexpr double kMin = std::numeric_limits<std::int32_t>::min(), kMax = std::numeric_limits<std::int32_t>::max();
-  return static_cast<int>(std::nearbyint(std::clamp(v, kMin, kMax)));
-}
-
-void AppendHex(std::string& out, const std::uint8_t* data, std::size_t count) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  const std::size_t at = out.size();
-  out.resize(at + 2 * count);
-  for (std::size_t i = 0; i < count; ++i) {
-    out[at + 2 * i] = kDigits[data[i] >> 4];
-    out[at + 2 * i + 1] = kDigits[data[i] & 0xF];
-  }
-}
 
 // A little-endian number of `bytes` bytes in lower-case hexadecimal, as the
 // metafile records around a bitmap are written.
@@ -59,8 +47,8 @@ std::unique_ptr<qf::TBitmap> FitForMetafile(qf::TBitmap& Bitmap) {
   const double scale = static_cast<double>(kMaxMetafileSide) / std::max(width, height);
   auto fitted = std::make_unique<qf::TBitmap>();
   fitted->SetPixelFormat(qf::pf24bit);
-  fitted->SetSize(std::clamp(RoundInt(width * scale), 1, kMaxMetafileSide),
-                  std::clamp(RoundInt(height * scale), 1, kMaxMetafileSide));
+  fitted->SetSize(std::clamp(kqRTF::Round(width * scale), 1, kMaxMetafileSide),
+                  std::clamp(kqRTF::Round(height * scale), 1, kMaxMetafileSide));
   fitted->Canvas().StretchDraw(qf::Rect(0, 0, fitted->Width(), fitted->Height()), &Bitmap);
   return fitted;
 }
@@ -162,22 +150,21 @@ std::string LineStyle(qf::TPenStyle Style) {
   }
 }
 
-const char* FillPattern(qf::TBrushStyle Style) {
+int FillPattern(qf::TBrushStyle Style) {
   switch (Style) {
-    case qf::bsSolid: return "1";
-    case qf::bsHorizontal: return "14";
-    case qf::bsVertical: return "15";
-    case qf::bsFDiagonal: return "16";
-    case qf::bsBDiagonal: return "17";
-    case qf::bsCross: return "18";
-    case qf::bsDiagCross: return "19";
-    default: return "0";
+    case qf::bsSolid: return 1;
+    case qf::bsHorizontal: return 14;
+    case qf::bsVertical: return 15;
+    case qf::bsFDiagonal: return 16;
+    case qf::bsBDiagonal: return 17;
+    case qf::bsCross: return 18;
+    case qf::bsDiagCross: return 19;
+    default: return 0;
   }
 }
 
 std::string Geometry(double Left, double Top, double Width, double Height) {
-  return "\\dpx" + Num(TkqRTFEngine::ToTwips(Left)) + "\\dpy" + Num(TkqRTFEngine::ToTwips(Top)) + "\\dpxsize" +
-         Num(TkqRTFEngine::ToTwips(Width)) + "\\dpysize" + Num(TkqRTFEngine::ToTwips(Height));
+  return Twips("dpx", Left) + Twips("dpy", Top) + Twips("dpxsize", Width) + Twips("dpysize", Height);
 }
 
 // The box of two corners given in any order.
@@ -205,7 +192,7 @@ void TkqRTFEngine::AppendPictBytes(std::string& Out, const std::uint8_t* Bytes, 
   // Appended where they go, in room made once: a large picture's text is
   // twice its data, and every copy of it would cost as much again.
   if (Binary) {
-    const std::string tag = "\\bin" + Num(static_cast<long long>(Count)) + " ";
+    const std::string tag = Word("bin", static_cast<long long>(Count)) + " ";
     Out.reserve(Out.size() + tag.size() + Count);
     Out += tag;
     Out.append(reinterpret_cast<const char*>(Bytes), Count);
@@ -302,11 +289,11 @@ std::optional<TkqRTFEngine::TkqPictParts> TkqRTFEngine::PictParts(TkqImageItem& 
   // twips.
   const bool metafileBlip = format != ifJPEG && format != ifPNG;
   const auto size = [&](double pixels) {
-    return metafileBlip ? RoundInt(pixels * 2540.0 / kqScreenResolution) : ToTwips(pixels);
+    return metafileBlip ? kqRTF::Round(pixels * 2540.0 / kqScreenResolution) : ToTwips(pixels);
   };
-  parts.Words = blip + "\\picw" + Num(size(width)) + "\\pich" + Num(size(height)) + "\\picscalex" +
-                Num(RoundInt(Item.Width / width * 100)) + "\\picscaley" + Num(RoundInt(Item.Height / height * 100)) +
-                "\\picbmp\\picbpp4 ";
+  parts.Words = blip + Word("picw", size(width)) + Word("pich", size(height)) +
+                Word("picscalex", kqRTF::Round(Item.Width / width * 100)) +
+                Word("picscaley", kqRTF::Round(Item.Height / height * 100)) + "\\picbmp\\picbpp4 ";
   parts.Binary = Preferences().GraphicDataInBinary && parts.Header.empty() && blip != "\\wmetafile8";
   return parts;
 }
@@ -340,7 +327,7 @@ void TkqRTFEngine::EmitPictData(const TkqPictParts& Parts, const std::function<v
     }
   };
   const std::uint64_t total = Parts.Count + Parts.FollowingCount;
-  Write(Parts.Binary ? "\\bin" + Num(static_cast<long long>(total)) + " " : Parts.Header);
+  Write(Parts.Binary ? Word("bin", static_cast<long long>(total)) + " " : Parts.Header);
   pieces(Parts.Bytes, Parts.Count);
   if (Parts.Following) {
     // Exactly the count announced, whatever the second recording gives.
@@ -379,7 +366,7 @@ std::string TkqRTFEngine::FrameBorder(qf::TPen& Pen, const TkqFrame* Frame) {
   }
   // Width and colour are the pen's the item was drawn with: the engine's
   // pen may have changed since, and a cell's is what OnCellDraw made it.
-  line += "\\brdrw" + Num(ToTwips(Pen.Width())) + "\\brdrcf" + Num(ColorIndex(Pen.Color()));
+  line += Twips("brdrw", Pen.Width()) + Word("brdrcf", ColorIndex(Pen.Color()));
   if (!Frame) return line;
   // Readers give a border's style, width and colour to the side named
   // before them: each side drawn is named, then described.
@@ -403,7 +390,7 @@ std::string TkqRTFEngine::ParaShading(const qf::TBrush& Brush) {
     case qf::bsDiagCross: result = "\\bgdcross"; break;
     default: return "";
   }
-  return result + "\\cfpat" + Num(ColorIndex(Brush.Color()));
+  return result + Word("cfpat", ColorIndex(Brush.Color()));
 }
 
 void TkqRTFEngine::RenderImageItem(TkqImageItem& Item) {
@@ -426,8 +413,8 @@ void TkqRTFEngine::RenderImageItem(TkqImageItem& Item) {
   const std::string border = FrameBorder(Item.Pen, &Item.Frame);
   const std::string shading = ParaShading(Item.Brush);
   // The picture's text goes out as it is, not joined into a copy.
-  WriteText("{\\pard\\pvpg\\phpg\\absw" + Num(ToTwips(Item.Width)) + "\\absh" + Num(ToTwips(Item.Height)) + "\\posx" +
-            Num(ToTwips(Item.X)) + "\\posy" + Num(ToTwips(Item.Y)) + "\\overlay" + border + shading + "{\\pict");
+  WriteText("{\\pard\\pvpg\\phpg" + Twips("absw", Item.Width) + Twips("absh", Item.Height) + Twips("posx", Item.X) +
+            Twips("posy", Item.Y) + "\\overlay" + border + shading + "{\\pict");
   WritePictParts(*picture);
   WriteText("}\\par}");
 }
@@ -437,9 +424,9 @@ bool TkqRTFEngine::Floats() const {
 }
 
 std::string TkqRTFEngine::FloatingPictureStart(double X, double Y, double Width, double Height) {
-  return "{\\pard\\plain\\sl-1{\\shp{\\*\\shpinst\\shpleft" + Num(ToTwips(X)) + "\\shptop" + Num(ToTwips(Y)) +
-         "\\shpright" + Num(ToTwips(X + Width)) + "\\shpbottom" + Num(ToTwips(Y + Height)) +
-         "\\shpfhdr0\\shpbxpage\\shpbypage\\shpwr3\\shpwrk0\\shpfblwtxt0{\\sp{\\sn shapeType}{\\sv 75}}"
+  return "{\\pard\\plain\\sl-1{\\shp{\\*\\shpinst" + Twips("shpleft", X) + Twips("shptop", Y) +
+         Twips("shpright", X + Width) + Twips("shpbottom", Y + Height) +
+         "\\shpfhdr0\\shpbxpage\\shpbypage\\shpwr3\\shpwrk0\\shpfblwtxt0" + Property("shapeType", 75) +
          "{\\sp{\\sn pib}{\\sv {\\pict";
 }
 
@@ -456,15 +443,14 @@ void TkqRTFEngine::RenderGraphic(qf::TGraphic& Graphic, double X, double Y) {
     return;
   }
   png->SetPosition(0);
-  const std::string words = "\\pngblip\\picw" + Num(ToTwips(bitmap->Width())) + "\\pich" +
-                            Num(ToTwips(bitmap->Height())) + "\\picbmp\\picbpp4 " +
-                            PictBytes(*png, Preferences().GraphicDataInBinary, "");
+  const std::string words = "\\pngblip" + Twips("picw", bitmap->Width()) + Twips("pich", bitmap->Height()) +
+                            "\\picbmp\\picbpp4 " + PictBytes(*png, Preferences().GraphicDataInBinary, "");
   if (Floats()) {
     WriteText(FloatingPictureStart(X, Y, bitmap->Width(), bitmap->Height()) + words + kFloatingPictureEnd);
     return;
   }
-  WriteText("{\\pard\\pvpg\\phpg\\posx" + Num(ToTwips(X)) + "\\posy" + Num(ToTwips(Y)) + "\\overlay{\\pict" + words +
-            "}\\par}");
+  WriteText(Group("\\pard\\pvpg\\phpg" + Twips("posx", X) + Twips("posy", Y) + "\\overlay" + Group("\\pict" + words) +
+                  "\\par"));
 }
 
 // --- Drawing objects
@@ -472,16 +458,15 @@ void TkqRTFEngine::RenderGraphic(qf::TGraphic& Graphic, double X, double Y) {
 std::string TkqRTFEngine::DrawingObject(const std::string& Shape, qf::TPen& Pen, const qf::TBrush* Brush, bool Filled) {
   std::uint8_t r, g, b;
   SplitColor(qf::ColorToRGB(Pen.Color()), r, g, b);
-  std::string object = "{\\lang1024 {\\*\\do\\dobxpage\\dobypage" + Shape + LineStyle(Pen.Style()) + "\\dplinecor" +
-                       Num(r) + "\\dplinecog" + Num(g) + "\\dplinecob" + Num(b) + "\\dplinew" +
-                       Num(ToTwips(Pen.Width())) + " ";
+  std::string object = "\\*\\do\\dobxpage\\dobypage" + Shape + LineStyle(Pen.Style()) + Word("dplinecor", r) +
+                       Word("dplinecog", g) + Word("dplinecob", b) + Twips("dplinew", Pen.Width()) + " ";
   if (Filled) {
     // Without a brush the shape is hollow.
     SplitColor(Brush ? qf::ColorToRGB(Brush->Color()) : qf::clWhite, r, g, b);
-    object += "\\dpfillfgcr255\\dpfillfgcg255\\dpfillfgcb255\\dpfillbgcr" + Num(r) + "\\dpfillbgcg" + Num(g) +
-              "\\dpfillbgcb" + Num(b) + "\\dpfillpat" + FillPattern(Brush ? Brush->Style() : qf::bsClear) + " ";
+    object += "\\dpfillfgcr255\\dpfillfgcg255\\dpfillfgcb255" + Word("dpfillbgcr", r) + Word("dpfillbgcg", g) +
+              Word("dpfillbgcb", b) + Word("dpfillpat", FillPattern(Brush ? Brush->Style() : qf::bsClear)) + " ";
   }
-  return object + "}}";
+  return Group("\\lang1024 " + Group(object));
 }
 
 void TkqRTFEngine::RenderLine(qf::TPen& Pen, double X1, double Y1, double X2, double Y2) {
@@ -513,9 +498,16 @@ void TkqRTFEngine::RenderPolygon(const std::vector<TkqFloatPoint>& Points, qf::T
     bottom = std::max(bottom, p.Y);
   }
   std::string shape = Closed ? "\\dppolygon" : "\\dppolyline";
-  shape += "\\dppolycount" + Num(static_cast<long long>(Points.size()));
+  const std::string count = Word("dppolycount", static_cast<long long>(Points.size()));
+  shape += count;
   for (const TkqFloatPoint& p : Points) {
-    shape += "\\dpptx" + Num(ToTwips(p.X - left)) + "\\dppty" + Num(ToTwips(p.Y - top));
+    shape += Twips("dpptx", p.X - left);
+    // LibreOffice takes the first point of an object as the start of a
+    // two-point line and forgets the count read before it, keeping only two
+    // points of every polygon; the count said again after the first x makes
+    // it keep them all, and costs a reader that kept the first count nothing.
+    if (&p == &Points.front() && Points.size() > 2) shape += count;
+    shape += Twips("dppty", p.Y - top);
   }
   WriteDrawingObject(DrawingObject(shape + Geometry(left, top, right - left, bottom - top), Pen, Brush, true), bkPage);
 }

@@ -5,12 +5,14 @@
 
 #include "export/kqDocUtils.h"
 #include "export/kqRTFEng.h"
-#include "platform/rtl/CodePages.h"
-#include "platform/rtl/NumberText.h"
+#include "export/kqRTFSyntax.h"
+
+using kqRTF::Exact;
+using kqRTF::Group;
+using kqRTF::Twips;
+using kqRTF::Word;
 
 namespace {
-
-std::string Num(long long value) { return qf::IntToStr(value); }
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
@@ -28,17 +30,6 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
   return text.size() >= prefix.size() && ContainsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-// The fallback of a \u escape: the character's byte in the ANSI code page.
-std::string FallbackByte(char16_t unit) {
-  if (unit >= 0xD800 && unit <= 0xDFFF) return "?";
-  bool usedDefault = false;
-  const std::string bytes = qf::WideCharToMultiByte(qf::CP_ACP, std::u16string_view(&unit, 1), '?', &usedDefault);
-  if (usedDefault || bytes.size() != 1) return "?";
-  static constexpr char kHex[] = "0123456789abcdef";
-  const auto byte = static_cast<unsigned char>(bytes[0]);
-  return std::string("\\'") + kHex[byte >> 4] + kHex[byte & 15];
-}
-
 // Only ASCII can come out of the escaping, so the page variables can be
 // replaced on the escaped text through the engine's wide-string hook.
 std::u16string WidenAscii(std::string_view s) { return std::u16string(s.begin(), s.end()); }
@@ -54,40 +45,15 @@ std::string NarrowAscii(std::u16string_view s) {
 
 // --- Escaping
 
-std::string TkqRTFEngine::Escape(std::string_view S) {
-  std::string result;
-  result.reserve(S.size());
-  for (char c : S) {
-    if (c == '\\' || c == '{' || c == '}') result += '\\';
-    result += c;
-  }
-  return result;
-}
+std::string TkqRTFEngine::Escape(std::string_view S) { return kqRTF::Escape(S); }
 
-std::string TkqRTFEngine::EscapeUnicode(std::u16string_view W) {
-  std::string result;
-  result.reserve(W.size());
-  for (char16_t unit : W) {
-    if (unit > 127) {
-      // RTF reads the number as a signed 16-bit value.
-      const int signedValue = unit > 32767 ? static_cast<int>(unit) - 65536 : static_cast<int>(unit);
-      result += "\\u" + Num(signedValue) + FallbackByte(unit);
-    } else if (unit == u'\t') {
-      result += "\\tab ";
-    } else {
-      const char c = static_cast<char>(unit);
-      if (c == '\\' || c == '{' || c == '}') result += '\\';
-      result += c;
-    }
-  }
-  return result;
-}
+std::string TkqRTFEngine::EscapeUnicode(std::u16string_view W) { return kqRTF::EscapeUnicode(W); }
 
 // --- Character formats
 
 std::string TkqRTFEngine::Format(const qf::TFont& Font) {
-  std::string result = "\\f" + Num(FontIndex(Font)) + "\\cf" + Num(ColorIndex(Font.Color())) + "\\fs" +
-                       Num(std::max(2, Font.Size() * 2));
+  std::string result =
+      Word("f", FontIndex(Font)) + Word("cf", ColorIndex(Font.Color())) + Word("fs", std::max(2, Font.Size() * 2));
   const qf::TFontStyles style = Font.Style();
   if (style.Contains(qf::fsBold)) result += " \\b";
   if (style.Contains(qf::fsItalic)) result += " \\i";
@@ -109,7 +75,7 @@ std::string TkqRTFEngine::Shading(const qf::TBrush& Brush) {
     case qf::bsDiagCross: word = "\\chbgdkdcross"; break;
     default: return "";
   }
-  return word + std::string("\\chcfpat") + Num(ColorIndex(Brush.Color()));
+  return word + Word("chcfpat", ColorIndex(Brush.Color()));
 }
 
 // --- Hyperlinks
@@ -140,8 +106,10 @@ std::string TkqRTFEngine::Links(std::u16string_view Text) {
     } else {
       prefix = u"http://";
     }
-    result += "{\\field{\\*\\fldinst {HYPERLINK \"" + EscapeUnicode(prefix + target) + "\"}}{\\fldrslt {\\ul\\cf" +
-              Num(ColorIndex(0xFF0000)) + " " + EscapeUnicode(link) + "}}}";
+    const std::string instruction =
+        Group("\\*\\fldinst " + Group("HYPERLINK \"" + EscapeUnicode(prefix + target) + "\""));
+    const std::string shown = Group("\\ul" + Word("cf", ColorIndex(0xFF0000)) + " " + EscapeUnicode(link));
+    result += Group("\\field" + instruction + Group("\\fldrslt " + shown));
     // FindNextLink never gives an empty link, so the scan moves on.
     pos += link.size();
     done = pos;
@@ -173,7 +141,7 @@ std::string TkqRTFEngine::EncodeText(std::u16string Text, bool MayHoldVariables)
 // --- Fitting text to the page's advances
 
 TkqRTFEngine::FontMeasures& TkqRTFEngine::Measures(const qf::TFont& Font) {
-  std::string key = Font.Name() + '\x1f' + Num(Font.Charset()) + '\x1f' + Num(Font.Size());
+  std::string key = Font.Name() + '\x1f' + std::to_string(Font.Charset()) + '\x1f' + std::to_string(Font.Size());
   for (qf::TFontStyle style : {qf::fsBold, qf::fsItalic}) key += Font.Style().Contains(style) ? '1' : '0';
   return measures_[key];
 }
@@ -224,7 +192,7 @@ std::string TkqRTFEngine::FittedText(const qf::TFont& Font, bool MayHoldVariable
   int scale = 100;
   if (width > page && page > 0) scale = std::max(50, static_cast<int>(std::floor(100 * page / width)));
   if (scale != Fit.Scale) {
-    word("\\charscalex" + Num(scale));
+    word(Word("charscalex", scale));
     Fit.Scale = scale;
   }
   for (double& points : natural) points *= scale / 100.0;
@@ -260,7 +228,7 @@ std::string TkqRTFEngine::FittedText(const qf::TFont& Font, bool MayHoldVariable
     const double wanted = characters > 0 ? (Fit.Lag + advance - naturalWidth) / characters : 0.0;
     const int spacing = static_cast<int>(std::lround(std::clamp(wanted, 0.0, blank ? 2 * em : mostInWords)));
     if (spacing != Fit.Spacing) {
-      word("\\expndtw" + Num(spacing));
+      word(Word("expndtw", spacing));
       Fit.Spacing = spacing;
     }
     if (afterWord) out += ' ';
@@ -300,7 +268,9 @@ void TkqRTFEngine::AddToLine(TkqTextItem& Item, const std::u16string& Text) {
   LinePart part;
   part.Font = std::make_unique<qf::TFont>();
   part.Font->Assign(&Item.Font);
-  part.Format = Format(Item.Font) + Shading(Item.Brush);
+  // The shading's colour is asked before the font's (see ColorIndex).
+  const std::string shading = Shading(Item.Brush);
+  part.Format = Format(Item.Font) + shading;
   part.MayHoldVariables = Item.Flags[kqTextFromMetafile] != 1;
   part.Text = Text;
   for (std::size_t i = 0; i < Text.size(); ++i) part.Dx.push_back(std::isfinite(Item.Dx[i]) ? Item.Dx[i] : 0);
@@ -339,8 +309,8 @@ void TkqRTFEngine::AddToLine(TkqTextItem& Item, const std::u16string& Text) {
 void TkqRTFEngine::CloseLine() {
   if (!line_.Open) return;
   line_.Open = false;
-  std::string frame = "{\\pard\\pvpg\\phpg\\posy" + Num(ToTwips(line_.Top)) + "\\posx" + Num(ToTwips(line_.X)) +
-                      "\\overlay" + line_.Parts.front().Format + " ";
+  std::string frame = "{\\pard\\pvpg\\phpg" + Twips("posy", line_.Top) + Twips("posx", line_.X) + "\\overlay" +
+                      line_.Parts.front().Format + " ";
   TextFit lineFit;
   for (std::size_t k = 0; k < line_.Parts.size(); ++k) {
     const LinePart& part = line_.Parts[k];
@@ -355,8 +325,8 @@ void TkqRTFEngine::CloseLine() {
     // lags carries on.
     TextFit fit;
     fit.Lag = lineFit.Lag;
-    frame += "{\\plain" + part.Format + " " +
-             FittedText(*part.Font, part.MayHoldVariables, part.Text, part.Dx.data(), fit) + "}";
+    frame += Group("\\plain" + part.Format + " " +
+                   FittedText(*part.Font, part.MayHoldVariables, part.Text, part.Dx.data(), fit));
     lineFit.Lag = fit.Lag;
   }
   line_.Parts.clear();
@@ -383,13 +353,15 @@ void TkqRTFEngine::RenderTextItem(TkqTextItem& Item) {
     return;
   }
 
-  std::string frame = "{\\pard\\pvpg\\phpg\\posy" + Num(ToTwips(Item.Y)) + "\\posx" + Num(ToTwips(Item.X)) +
-                      "\\overlay" + Format(Item.Font) + Shading(Item.Brush) + " ";
+  // The shading's colour is asked before the font's (see ColorIndex).
+  const std::string shading = Shading(Item.Brush);
+  std::string frame = "{\\pard\\pvpg\\phpg" + Twips("posy", Item.Y) + Twips("posx", Item.X) + "\\overlay" +
+                      Format(Item.Font) + shading + " ";
   std::u16string shown = text;
   if (Item.Clipped) {
     const TkqFloatRect& clip = Item.ClipRect;
     const double width = std::fabs(clip.Right - clip.Left);
-    frame += "\\absh-" + Num(ToTwips(std::fabs(clip.Bottom - clip.Top))) + "\\absw" + Num(ToTwips(width)) + " ";
+    frame += Exact("absh", ToTwips(std::fabs(clip.Bottom - clip.Top))) + Twips("absw", width) + " ";
     // Characters are taken while what is taken so far is narrower than the
     // clip, measured in the text's own font; a surrogate pair stays whole.
     const std::vector<int> widths = kqMeasureCharWidths(Item.Font, text);

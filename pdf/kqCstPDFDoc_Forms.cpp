@@ -276,8 +276,8 @@ void TkqCustomPDFDocument::ReadFieldOptions(TkqAcroFormField& field, const TkqPD
       } else if (const auto* pair = dynamic_cast<const TkqPDFArrayObject*>(item)) {
         // [export value, display text, ...]: the export values.
         for (int k = 0; k < pair->GetCount(); k += 2) {
-          if (const auto* s = dynamic_cast<const TkqPDFStringObject*>(LoadStoredValue(pair->GetItem(k)))) {
-            field.Options.Add(s->GetContent());
+          if (const auto* exported = dynamic_cast<const TkqPDFStringObject*>(LoadStoredValue(pair->GetItem(k)))) {
+            field.Options.Add(exported->GetContent());
           }
         }
       }

@@ -6,6 +6,7 @@
 #include "pdf/kqPDFUtils.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
 
 bool TkqCustomPDFDocument::LoadFromFile(const std::string& fileName) {
   if (isLoaded_) Reset();
@@ -15,7 +16,14 @@ bool TkqCustomPDFDocument::LoadFromFile(const std::string& fileName) {
   }
   if (filename_.empty()) filename_ = WorkFileName;
 
-  try {
+  {
+    // The reader and the bytes go when the reading ends; a reading that
+    // fails keeps no object stream reader either.
+    qf::ScopeExit release([this] {
+      Reader.reset();
+      fileData_.reset();
+    });
+    qf::ScopeFail forget([this] { ObjectStreamReader.reset(); });
     // The file is read once, whole, and closed at once: the reader works on
     // the bytes in memory.
     {
@@ -43,14 +51,7 @@ bool TkqCustomPDFDocument::LoadFromFile(const std::string& fileName) {
       // A file no password opened is not a loaded document.
       Reset();
     }
-  } catch (...) {
-    Reader.reset();
-    ObjectStreamReader.reset();
-    fileData_.reset();
-    throw;
   }
-  Reader.reset();
-  fileData_.reset();
   return isLoaded_;
 }
 

@@ -11,6 +11,7 @@
 #include "pdf/kqPDFUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace {
 
@@ -100,14 +101,8 @@ std::unique_ptr<TkqPDFIndirectObject> TkqCustomPDFDocument::ReadIndirectObject()
     // inside one, a further indirect length is not followed.
     if (!readingLength_ && !ObjectStore->Find(ref)) {
       readingLength_ = true;
-      TkqPDFIndirectObject* loaded = nullptr;
-      try {
-        loaded = LoadObject(ref->ObjectNumber, ref->Generation, true, nullptr);
-      } catch (...) {
-        readingLength_ = false;
-        throw;
-      }
-      readingLength_ = false;
+      qf::ScopeExit done([this] { readingLength_ = false; });
+      TkqPDFIndirectObject* loaded = LoadObject(ref->ObjectNumber, ref->Generation, true, nullptr);
       if (loaded != nullptr) loaded->IncRefCount();
     }
     length = IntegerOf(ObjectStore->Dereference(lengthValue), 0);
@@ -593,7 +588,7 @@ void TkqCustomPDFDocument::UnpackObjectStreamAt(std::int32_t streamNumber, std::
       if (auto* info = dynamic_cast<TkqPDFDictObject*>(member.get())) Info->SetDict(info->Clone());
       continue;
     }
-    ObjectStreamMember stored{nullptr, source, first + relative};
+    ObjectStreamMember stored{nullptr, source, first + relative, false, {}};
     stored.PageTreeNode = HasType(dynamic_cast<TkqPDFDictObject*>(member.get()), "/Pages");
     if (!stored.PageTreeNode) ReferencesWalked(member.get(), 0, stored.References);
     stored.Object = ObjectStore->Add(std::make_unique<TkqPDFIndirectObject>(DocNumber, std::move(member), number, 0));

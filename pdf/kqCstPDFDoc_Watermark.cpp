@@ -9,6 +9,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace {
 
@@ -142,58 +143,53 @@ void TkqCustomPDFDocument::ApplyWatermark(TkqWatermarkTemplate& Template, const 
 
   // The fonts' programs and maps follow what was stamped, also when a
   // page fails part way.
-  try {
-    for (int pageNo : pages) {
-      auto* page = dynamic_cast<TkqPDFDictObject*>(Pages[pageNo - 1]->Obj());
-      if (page == nullptr) continue;
-      TkqPDFDictObject& resources = PageResources(*page);
+  qf::ScopeExit updateFonts([this] { UpdateOutputFonts(); });
+  for (int pageNo : pages) {
+    auto* page = dynamic_cast<TkqPDFDictObject*>(Pages[pageNo - 1]->Obj());
+    if (page == nullptr) continue;
+    TkqPDFDictObject& resources = PageResources(*page);
 
-      std::string fontName;
-      const auto* fonts =
-          dynamic_cast<const TkqPDFDictObject*>(ObjectStore->Dereference(resources.GetValueByName("/Font")));
-      FindFontResource(faceFont, composite, kStampEmbedMode, fonts, fontName, kStampEncoding);
-      TkqOutputFont* output = nullptr;
-      if (fontName.empty()) {
-        if (added == nullptr)
-          added = AddOutputFont(templateFont, newFontName, kStampEmbedMode, kStampEncoding, composite);
-        output = added;
-        fontName = newFontName;
-        AddPageResource(&resources, "/Font", TkqPDFIndirectReference(DocNumber, output->FontObject, 0), fontName);
-      } else if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(fonts->GetValueByName(fontName))) {
-        if (ref->DocNumber == DocNumber) output = FindOutputFont(ref->ObjectNumber);
-      }
-      if (state) AddPageResource(&resources, "/ExtGState", *state, stateName);
-
-      const TkqPageRect box = GetPageRect(pageNo, muPoints);
-      const int turn = QuarterTurn(GetPageRotation(pageNo));
-      const std::u16string pageText = HasPlaceholder(text) ? FillPlaceholders(*this, text, pageNo) : text;
-      const TkqStampKey key{box, turn, fontName, stateName};
-      const int made = HasPlaceholder(text) ? -1 : processor.FindPageRect(key);
-      if (made >= 0) {
-        AddPageContent(*page, processor.GetContentRef(made), custom->Overlay, pageNo);
-        continue;
-      }
-      TkqPageRect shown = box;
-      if (turn == 90 || turn == 270) {
-        shown.Right = box.Left + (box.Top - box.Bottom);
-        shown.Top = box.Bottom + (box.Right - box.Left);
-      }
-      TkqWatermarkPlacement placement;
-      placement.Composite = composite;
-      placement.Font = composite && output ? output->Font.get() : &faceFont;
-      // A subset must keep the glyphs of simple text as well.
-      if (!composite && output && output->EmbedMode == 2) output->Font->TextToGlyphCodes(pageText);
-      placement.FontResource = fontName;
-      placement.StateResource = stateName;
-      processor.PlaceBlock(shown, custom->LineBoxes(pageText, placement), placement.X, placement.Y);
-      ToUserSpace(box, turn, placement.X, placement.Y);
-      placement.Angle = custom->Angle + turn;
-      const TkqPDFIndirectObject* stream = processor.CreateContentStream(custom->ContentText(pageText, placement), key);
-      AddPageContent(*page, *IndirectObjectToReference(*stream), custom->Overlay, pageNo);
+    std::string fontName;
+    const auto* fonts =
+        dynamic_cast<const TkqPDFDictObject*>(ObjectStore->Dereference(resources.GetValueByName("/Font")));
+    FindFontResource(faceFont, composite, kStampEmbedMode, fonts, fontName, kStampEncoding);
+    TkqOutputFont* output = nullptr;
+    if (fontName.empty()) {
+      if (added == nullptr)
+        added = AddOutputFont(templateFont, newFontName, kStampEmbedMode, kStampEncoding, composite);
+      output = added;
+      fontName = newFontName;
+      AddPageResource(&resources, "/Font", TkqPDFIndirectReference(DocNumber, output->FontObject, 0), fontName);
+    } else if (const auto* ref = dynamic_cast<const TkqPDFIndirectReference*>(fonts->GetValueByName(fontName))) {
+      if (ref->DocNumber == DocNumber) output = FindOutputFont(ref->ObjectNumber);
     }
-  } catch (...) {
-    UpdateOutputFonts();
-    throw;
+    if (state) AddPageResource(&resources, "/ExtGState", *state, stateName);
+
+    const TkqPageRect box = GetPageRect(pageNo, muPoints);
+    const int turn = QuarterTurn(GetPageRotation(pageNo));
+    const std::u16string pageText = HasPlaceholder(text) ? FillPlaceholders(*this, text, pageNo) : text;
+    const TkqStampKey key{box, turn, fontName, stateName};
+    const int made = HasPlaceholder(text) ? -1 : processor.FindPageRect(key);
+    if (made >= 0) {
+      AddPageContent(*page, processor.GetContentRef(made), custom->Overlay, pageNo);
+      continue;
+    }
+    TkqPageRect shown = box;
+    if (turn == 90 || turn == 270) {
+      shown.Right = box.Left + (box.Top - box.Bottom);
+      shown.Top = box.Bottom + (box.Right - box.Left);
+    }
+    TkqWatermarkPlacement placement;
+    placement.Composite = composite;
+    placement.Font = composite && output ? output->Font.get() : &faceFont;
+    // A subset must keep the glyphs of simple text as well.
+    if (!composite && output && output->EmbedMode == 2) output->Font->TextToGlyphCodes(pageText);
+    placement.FontResource = fontName;
+    placement.StateResource = stateName;
+    processor.PlaceBlock(shown, custom->LineBoxes(pageText, placement), placement.X, placement.Y);
+    ToUserSpace(box, turn, placement.X, placement.Y);
+    placement.Angle = custom->Angle + turn;
+    const TkqPDFIndirectObject* stream = processor.CreateContentStream(custom->ContentText(pageText, placement), key);
+    AddPageContent(*page, *IndirectObjectToReference(*stream), custom->Overlay, pageNo);
   }
-  UpdateOutputFonts();
 }

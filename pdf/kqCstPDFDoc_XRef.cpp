@@ -11,6 +11,7 @@
 #include "pdf/kqPDFStreamReader.h"
 #include "pdf/kqPDFUtils.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StrUtils.h"
 
 namespace {
@@ -73,30 +74,27 @@ void TkqCustomPDFDocument::ReadHeaderAndXref(qf::TStream& stream) {
   visitedSections_.clear();
   highestObjectNumber_ = -1;
   sizeFromTrailer_ = 0;
-  try {
-    Reader = std::make_unique<TkqPDFStreamReader>(DocNumber, fileData_.get());
-    PDFVersion = Reader->ReadHeader();
-    const std::int64_t startxref = PastWhiteSpace(*fileData_, Reader->FindStartXRef());
-    if (StartsWithXRef(startxref)) {
-      ReadXRefTables(startxref);
-    } else if (startxref >= 0 && startxref < fileData_->Size() &&
-               IsDigit(static_cast<char>(fileData_->Memory()[startxref]))) {
-      ReadXRefStreams(startxref);
-    } else {
-      FileCorrupted();
-    }
-    // Without /Root in any trailer there is no document to read.
-    if (Trailer->RootObjectNumber < 0) FileCorrupted();
-
-    if (Trailer->Encrypt && !Trailer->Encrypt->IsNull()) Trailer->Encrypt = ResolveEncryptDict(*Trailer->Encrypt);
-    // An /Encrypt reference to an object that is not there is a null: the
-    // file is not encrypted.
-    isEncrypted_ = Trailer->Encrypt && !Trailer->Encrypt->IsNull();
-    if (isEncrypted_) CheckEncryptionSupported();
-  } catch (...) {
-    Reader.reset();
-    throw;
+  // A file that fails here leaves no reader behind.
+  qf::ScopeFail dropReader([this] { Reader.reset(); });
+  Reader = std::make_unique<TkqPDFStreamReader>(DocNumber, fileData_.get());
+  PDFVersion = Reader->ReadHeader();
+  const std::int64_t startxref = PastWhiteSpace(*fileData_, Reader->FindStartXRef());
+  if (StartsWithXRef(startxref)) {
+    ReadXRefTables(startxref);
+  } else if (startxref >= 0 && startxref < fileData_->Size() &&
+             IsDigit(static_cast<char>(fileData_->Memory()[startxref]))) {
+    ReadXRefStreams(startxref);
+  } else {
+    FileCorrupted();
   }
+  // Without /Root in any trailer there is no document to read.
+  if (Trailer->RootObjectNumber < 0) FileCorrupted();
+
+  if (Trailer->Encrypt && !Trailer->Encrypt->IsNull()) Trailer->Encrypt = ResolveEncryptDict(*Trailer->Encrypt);
+  // An /Encrypt reference to an object that is not there is a null: the
+  // file is not encrypted.
+  isEncrypted_ = Trailer->Encrypt && !Trailer->Encrypt->IsNull();
+  if (isEncrypted_) CheckEncryptionSupported();
   isLoaded_ = true;
 }
 

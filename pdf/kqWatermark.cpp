@@ -159,9 +159,9 @@ std::vector<TkqStampBox> TkqTextWatermarkTemplate::LineBoxes(const std::u16strin
 
 // --- The processor
 
-TkqWatermarkProcessor::TkqWatermarkProcessor(TkqCustomPDFDocument* Document, bool Overlay,
-                                             TkqCustomWatermarkTemplate* Template)
-    : Document(Document), Template(Template), Overlay(Overlay) {}
+TkqWatermarkProcessor::TkqWatermarkProcessor(TkqCustomPDFDocument* document, bool overlay,
+                                             TkqCustomWatermarkTemplate* watermarkTemplate)
+    : Document(document), Template(watermarkTemplate), Overlay(overlay) {}
 
 void TkqWatermarkProcessor::ComputePosition(const TkqPageRect& Rect, double& X, double& Y) const {
   const double x1 = Rect.Left, y1 = Rect.Bottom, x2 = Rect.Right, y2 = Rect.Top;

@@ -183,8 +183,8 @@ WidgetValue WidgetPainter::ReadValue(const TkqPDFDictObject& widget, const TkqPD
     type = ft->Value;
   } else if (const TkqPDFDictObject* parent = Dict(widget.GetValueByName("/Parent"))) {
     field = parent;
-    if (const TkqPDFNameObject* ft = Name(parent->GetValueByName("/FT")))
-      type = ft->Value;
+    if (const TkqPDFNameObject* parentType = Name(parent->GetValueByName("/FT")))
+      type = parentType->Value;
     else if (const TkqPDFNameObject* inherited = document_.FindInheritedFieldType(parent))
       type = inherited->Value;
   }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "pdf/kqFilters.h"
-#include "platform/kernel/Resources.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Resources.h"
 
 namespace kqPDFTextMaps {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/kernel/Resources.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/PropertyTable.h"
+#include "platform/rtl/Resources.h"
 #include "ui/ZKTStreamUtils.h"
 #include "ui/ZKTUtils.h"
 

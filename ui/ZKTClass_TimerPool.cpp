@@ -3,6 +3,7 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/TypeInfo.h"
 #include "platform/vcl/WindowClasses.h"
 #include "ui/ZKTClass.h"
@@ -138,19 +139,14 @@ void TZKTTimerPool::Tick() {
   // were and look each one up again before firing it.
   std::vector<std::uint16_t> ids;
   for (const auto& item : items_) ids.push_back(item->ID());
-  try {
-    for (std::uint16_t id : ids) {
-      int index = FindItem(id);
-      if (index < 0) continue;
-      TZKTTimerItem* item = items_[static_cast<std::size_t>(index)].get();
-      if (item->Enabled() && tickCounter_ % static_cast<std::uint32_t>(item->Ticks()) == 0) item->Fire();
-    }
-  } catch (...) {
-    inTick_ = false;
-    throw;
+  qf::ScopeExit done([this] { inTick_ = false; });
+  for (std::uint16_t id : ids) {
+    int index = FindItem(id);
+    if (index < 0) continue;
+    TZKTTimerItem* item = items_[static_cast<std::size_t>(index)].get();
+    if (item->Enabled() && tickCounter_ % static_cast<std::uint32_t>(item->Ticks()) == 0) item->Fire();
   }
   tickCounter_ = tickCounter_ == UINT32_MAX ? 0 : tickCounter_ + 1;
-  inTick_ = false;
 }
 
 TZKTTimer::TZKTTimer(TZKTTimerInterval interval, bool usePool, bool enabled, TNotifyEvent onTimer)

@@ -8,6 +8,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/PropertyTable.h"
 #include "platform/rtl/RtlConsts.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "ui/ZKTStreamUtils.h"
 
 using qf::TStream;
@@ -190,7 +191,8 @@ void TZKTCustomContainer::SaveToStream(TStream& stream, bool withOffsets) {
 
 void TZKTCustomContainer::LoadFromStream(TStream& stream, bool withOffsets) {
   BeginUpdate();
-  try {
+  {
+    qf::ScopeFail endUnchanged([this] { EndUpdate(false); });
     ClearItems();
     const std::int32_t count = ZKTReadInteger(stream);
     // Every item takes at least its flags byte (and an offset when listed).
@@ -206,9 +208,6 @@ void TZKTCustomContainer::LoadFromStream(TStream& stream, bool withOffsets) {
     }
     items_ = std::move(read);
     for (auto& item : items_) item->container_ = this;
-  } catch (...) {
-    EndUpdate(false);
-    throw;
   }
   EndUpdate(true);
 }

@@ -1,9 +1,9 @@
 #include "ui/ZKTFileEdit.h"
 
-#include "platform/kernel/Resources.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/PropertyTable.h"
+#include "platform/rtl/Resources.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/FileCtrl.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/PropertyTable.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "ui/ZKTShapeFill.h"
 #include "ui/ZKTStreamUtils.h"
 #include "ui/ZKTUtils.h"
@@ -271,7 +272,12 @@ void TZKTImageListItem::ReadData(TStream& stream) {
 
 void TZKTImageListItem::ReadPictures(TStream& stream) {
   BeginUpdate();
-  try {
+  {
+    // Damaged data leaves the list without images.
+    qf::ScopeFail endEmpty([this] {
+      Clear();
+      EndUpdate(false);
+    });
     Clear();
     const std::int32_t count = ZKTReadInteger(stream);
     if (count < 0) InvalidImageSize();
@@ -289,10 +295,6 @@ void TZKTImageListItem::ReadPictures(TStream& stream) {
     capacity_ = strip_.Width();
     for (std::int32_t i = 0; i < count; ++i)
       entries_.push_back({static_cast<std::uint16_t>(i * width_), static_cast<std::uint8_t>(masked_), 0});
-  } catch (...) {
-    Clear();
-    EndUpdate(false);
-    throw;
   }
   EndUpdate(true);
 }

@@ -4,6 +4,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/PropertyTable.h"
 #include "platform/user/UserDrawing.h"
+#include "platform/user/Windows.h"
 #include "ui/ZKTCustomPanel.h"
 #include "ui/ZKTImageList.h"
 #include "ui/ZKTUtils.h"

@@ -6,6 +6,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/PropertyTable.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/user/UserDrawing.h"
 #include "ui/ZKTProcs.h"
 #include "ui/ZKTUtils.h"
@@ -126,13 +127,8 @@ void TZKTBaseMeter::UpdateBar() {
   if (std::abs(percent - lastDrawn_) < delta_ && !reachedEnd) return;
   lastDrawn_ = percent;
   drawing_ = true;
-  try {
-    ComposeBar();
-  } catch (...) {
-    drawing_ = false;
-    throw;
-  }
-  drawing_ = false;
+  qf::ScopeExit done([this] { drawing_ = false; });
+  ComposeBar();
 }
 
 void TZKTBaseMeter::DoChange() {

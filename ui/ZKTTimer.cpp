@@ -6,6 +6,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/PropertyTable.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/WindowClasses.h"
 
 using namespace qf;
@@ -172,15 +173,11 @@ LRESULT TZKTHiTimer::TimerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
   if (wParam != self->timerId_ || self->timerId_ == 0) return 0;
   if (self->inOnTimer_) return 0;
   self->inOnTimer_ = true;
-  try {
-    self->DoTimer();
-  } catch (...) {
+  // Cleared after the handler, so ticks that came during it are dropped.
+  qf::ScopeExit done([self] {
     self->inOnTimer_ = false;
     self->tick_.pending = false;
-    throw;
-  }
-  self->inOnTimer_ = false;
-  // Cleared after the handler, so ticks that came during it are dropped.
-  self->tick_.pending = false;
+  });
+  self->DoTimer();
   return 0;
 }

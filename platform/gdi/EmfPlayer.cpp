@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/gdi/EmfRecordKinds.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/RasterDC.h"
 #include "platform/gdi/ScreenDevice.h"
@@ -108,7 +109,7 @@ bool ReadDib(const ENHMETARECORD* record, DWORD offBmi, DWORD cbBmi, DWORD offBi
 // Whether a record's DIB is in the form a device takes as it is: a 40-byte
 // header, bottom-up BI_RGB rows of 1, 8 or 24 bits (a colour table of at
 // most 2^bits entries inside the header's part), all its rows there.
-bool PlainDib(const ENHMETARECORD* record, DWORD offBmi, DWORD cbBmi, DWORD offBits, DWORD cbBits) {
+bool PlainDib(const ENHMETARECORD* record, DWORD offBmi, DWORD cbBmi, DWORD cbBits) {
   BITMAPINFOHEADER h;
   if (cbBmi < sizeof h || !cbBits) return false;
   const auto* base = reinterpret_cast<const std::uint8_t*>(record);
@@ -183,6 +184,7 @@ struct Playing {
   const ENHMETARECORD* record;
   EmfPlayback* pb;
   DWORD type;
+  const EmfRecordKind* kind;  // null for a type not known here
 
   DWORD Word(std::size_t offset) const { return Field<DWORD>(record, offset); }
   void AfterMapping() const {
@@ -356,23 +358,16 @@ Played PlayObjectRecord(const Playing& playing) {
   }
 }
 
-// Lines and shapes.
-Played PlayShapeRecord(const Playing& playing) {
-  switch (playing.type) {
-    case EMR_POLYBEZIER:
-    case EMR_POLYGON:
-    case EMR_POLYLINE:
-    case EMR_POLYBEZIERTO:
-    case EMR_POLYLINETO:
-    case EMR_POLYBEZIER16:
-    case EMR_POLYGON16:
-    case EMR_POLYLINE16:
-    case EMR_POLYBEZIERTO16:
-    case EMR_POLYLINETO16: {
-      bool small = playing.type >= EMR_POLYBEZIER16;
-      std::vector<POINT> pts = ReadPoints(playing.record, 28, playing.Word(24), small);
+// Lines and curves through points, in 32-bit points or in their 16-bit forms.
+Played PlayPointsRecord(const Playing& playing) {
+  if (!playing.kind) return std::nullopt;
+  const EmfRecordKind& kind = *playing.kind;
+  const bool small = kind.SmallPoints();
+  switch (kind.part) {
+    case EmfPart::Points: {
+      std::vector<POINT> pts = ReadPoints(playing.record, kind.fixedSize, playing.Word(24), small);
       int n = static_cast<int>(pts.size());
-      switch (small ? playing.type - EMR_POLYBEZIER16 + EMR_POLYBEZIER : playing.type) {
+      switch (kind.plain) {
         case EMR_POLYBEZIER: return playing.dc->PolyBezier(pts.data(), n);
         case EMR_POLYGON: return playing.dc->Polygon(pts.data(), n);
         case EMR_POLYLINE: return playing.dc->Polyline(pts.data(), n);
@@ -380,28 +375,29 @@ Played PlayShapeRecord(const Playing& playing) {
         default: return playing.dc->PolylineTo(pts.data(), n);
       }
     }
-    case EMR_POLYPOLYLINE:
-    case EMR_POLYPOLYGON:
-    case EMR_POLYPOLYLINE16:
-    case EMR_POLYPOLYGON16: {
-      bool small = playing.type == EMR_POLYPOLYLINE16 || playing.type == EMR_POLYPOLYGON16;
+    case EmfPart::PolyPoints: {
       DWORD polys = playing.Word(24);
       std::vector<DWORD> counts(polys);
-      for (DWORD i = 0; i < polys; ++i) counts[i] = playing.Word(32 + i * 4);
-      std::vector<POINT> pts = ReadPoints(playing.record, 32 + polys * 4, playing.Word(28), small);
-      if (playing.type == EMR_POLYPOLYLINE || playing.type == EMR_POLYPOLYLINE16)
+      for (DWORD i = 0; i < polys; ++i) counts[i] = playing.Word(kind.fixedSize + i * 4);
+      std::vector<POINT> pts = ReadPoints(playing.record, kind.fixedSize + polys * 4, playing.Word(28), small);
+      if (kind.plain == EMR_POLYPOLYLINE)
         return playing.dc->PolyPolyline(pts.data(), counts.data(), static_cast<int>(polys));
       std::vector<INT> icounts(counts.begin(), counts.end());
       return playing.dc->PolyPolygon(pts.data(), icounts.data(), static_cast<int>(polys));
     }
-    case EMR_POLYDRAW:
-    case EMR_POLYDRAW16: {
-      bool small = playing.type == EMR_POLYDRAW16;
+    case EmfPart::DrawPoints: {
       DWORD n = playing.Word(24);
-      std::vector<POINT> pts = ReadPoints(playing.record, 28, n, small);
-      const auto* types = reinterpret_cast<const BYTE*>(playing.record) + 28 + n * (small ? 4 : 8);
+      std::vector<POINT> pts = ReadPoints(playing.record, kind.fixedSize, n, small);
+      const auto* types = reinterpret_cast<const BYTE*>(playing.record) + kind.fixedSize + n * kind.unit;
       return playing.dc->PolyDraw(pts.data(), types, static_cast<int>(n));
     }
+    default: return std::nullopt;
+  }
+}
+
+// Boxes and arcs.
+Played PlayShapeRecord(const Playing& playing) {
+  switch (playing.type) {
     case EMR_RECTANGLE:
     case EMR_ELLIPSE: {
       RECT r = Fixed<EMRRECT>(playing.record).rcl;
@@ -478,10 +474,7 @@ Played PlayClipRecord(const Playing& playing) {
     case EMR_FRAMERGN:
     case EMR_INVERTRGN:
     case EMR_PAINTRGN: {
-      std::size_t fixed = playing.type == EMR_FILLRGN    ? sizeof(EMRFILLRGN)
-                          : playing.type == EMR_FRAMERGN ? sizeof(EMRFRAMERGN)
-                                                         : sizeof(EMRINVERTRGN);
-      Region region = ReadRegion(playing.record, fixed, playing.Word(24));
+      Region region = ReadRegion(playing.record, playing.kind->fixedSize, playing.Word(24));
       if (playing.pb) region = playing.pb->ToTargetDevice(region);
       HRGN handle = CreateRectRgn(0, 0, 0, 0);
       GdiCast<RegionObject>(handle)->region = region;
@@ -566,7 +559,7 @@ Played PlayBitmapRecord(const Playing& playing) {
     }
     case EMR_STRETCHDIBITS: {
       auto s = Fixed<EMRSTRETCHDIBITS>(playing.record);
-      if (PlainDib(playing.record, s.offBmiSrc, s.cbBmiSrc, s.offBitsSrc, s.cbBitsSrc)) {
+      if (PlainDib(playing.record, s.offBmiSrc, s.cbBmiSrc, s.cbBitsSrc)) {
         // Handed on from the record itself: a page's picture is not copied twice more.
         const auto* base = reinterpret_cast<const std::uint8_t*>(playing.record);
         playing.dc->StretchDIBits(s.xDest, s.yDest, s.cxDest, s.cyDest, s.xSrc, s.ySrc, s.cxSrc, s.cySrc,
@@ -655,9 +648,10 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* rec
   // Records reach here checked when they come from EnumEnhMetaFile; a record
   // from elsewhere is checked now.
   if (!EmfValidateRecord(record, objects)) return FALSE;
-  const Playing playing{dc, table, record, table->playback, record->iType};
-  for (Played (*play)(const Playing&) : {PlayMappingRecord, PlayStateRecord, PlayObjectRecord, PlayShapeRecord,
-                                         PlayClipRecord, PlayPathRecord, PlayTextRecord, PlayBitmapRecord}) {
+  const Playing playing{dc, table, record, table->playback, record->iType, EmfRecordKindOf(record->iType)};
+  for (Played (*play)(const Playing&) :
+       {PlayMappingRecord, PlayStateRecord, PlayObjectRecord, PlayPointsRecord, PlayShapeRecord, PlayClipRecord,
+        PlayPathRecord, PlayTextRecord, PlayBitmapRecord}) {
     if (const Played result = play(playing)) return *result;
   }
   // Records without drawing effect here (palettes, colour management,

@@ -1,112 +1,16 @@
 // Checks of EMF bytes before anything reads a record's fields: the walk over
-// the record headers and, per record type, every count and offset against
-// the record's own size.
+// the record headers and, per record kind (EmfRecordKinds.h), every count and
+// offset against the record's own size.
+#include <cstddef>
 #include <cstring>
 
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/EmfRecordKinds.h"
 #include "platform/gdi/EnhMetaFile.h"
 
 namespace qf {
 
 namespace {
-
-DWORD MinRecordSize(DWORD type) {
-  switch (type) {
-    case EMR_HEADER: return kEmfHeaderMinSize;
-    case EMR_POLYBEZIER:
-    case EMR_POLYGON:
-    case EMR_POLYLINE:
-    case EMR_POLYBEZIERTO:
-    case EMR_POLYLINETO:
-    case EMR_POLYBEZIER16:
-    case EMR_POLYGON16:
-    case EMR_POLYLINE16:
-    case EMR_POLYBEZIERTO16:
-    case EMR_POLYLINETO16:
-    case EMR_POLYDRAW:
-    case EMR_POLYDRAW16: return sizeof(EMRPOLY);
-    case EMR_POLYPOLYLINE:
-    case EMR_POLYPOLYGON:
-    case EMR_POLYPOLYLINE16:
-    case EMR_POLYPOLYGON16: return sizeof(EMRPOLYPOLY);
-    case EMR_SETWINDOWEXTEX:
-    case EMR_SETWINDOWORGEX:
-    case EMR_SETVIEWPORTEXTEX:
-    case EMR_SETVIEWPORTORGEX:
-    case EMR_SETBRUSHORGEX:
-    case EMR_OFFSETCLIPRGN:
-    case EMR_MOVETOEX:
-    case EMR_LINETO: return sizeof(EMRPOINT);
-    case EMR_EOF: return sizeof(EMREOF);
-    case EMR_SETPIXELV: return sizeof(EMRSETPIXELV);
-    case EMR_SETMAPPERFLAGS:
-    case EMR_SETMAPMODE:
-    case EMR_SETBKMODE:
-    case EMR_SETPOLYFILLMODE:
-    case EMR_SETROP2:
-    case EMR_SETSTRETCHBLTMODE:
-    case EMR_SETTEXTALIGN:
-    case EMR_SETTEXTCOLOR:
-    case EMR_SETBKCOLOR:
-    case EMR_RESTOREDC:
-    case EMR_SELECTOBJECT:
-    case EMR_DELETEOBJECT:
-    case EMR_SELECTPALETTE:
-    case EMR_SETARCDIRECTION:
-    case EMR_SETMITERLIMIT:
-    case EMR_SELECTCLIPPATH:
-    case EMR_SETICMMODE:
-    case EMR_SETLAYOUT: return sizeof(EMRDWORD);
-    case EMR_SETCOLORADJUSTMENT: return 32;
-    case EMR_EXCLUDECLIPRECT:
-    case EMR_INTERSECTCLIPRECT:
-    case EMR_ELLIPSE:
-    case EMR_RECTANGLE:
-    case EMR_FILLPATH:
-    case EMR_STROKEANDFILLPATH:
-    case EMR_STROKEPATH: return sizeof(EMRRECT);
-    case EMR_SCALEVIEWPORTEXTEX:
-    case EMR_SCALEWINDOWEXTEX: return sizeof(EMRSCALEEXTEX);
-    case EMR_SETWORLDTRANSFORM: return sizeof(EMRXFORM);
-    case EMR_MODIFYWORLDTRANSFORM: return sizeof(EMRMODIFYWORLDTRANSFORM);
-    case EMR_CREATEPEN: return sizeof(EMRCREATEPEN);
-    case EMR_CREATEBRUSHINDIRECT: return sizeof(EMRCREATEBRUSHINDIRECT);
-    case EMR_ANGLEARC: return sizeof(EMRANGLEARC);
-    case EMR_ROUNDRECT: return sizeof(EMRROUNDRECT);
-    case EMR_ARC:
-    case EMR_CHORD:
-    case EMR_PIE:
-    case EMR_ARCTO: return sizeof(EMRARC);
-    case EMR_CREATEPALETTE: return sizeof(EMRCREATEPALETTE);
-    case EMR_SETPALETTEENTRIES: return 20;
-    case EMR_RESIZEPALETTE: return 16;
-    case EMR_EXTFLOODFILL: return 24;
-    case EMR_GDICOMMENT: return sizeof(EMRGDICOMMENT);
-    case EMR_FILLRGN: return sizeof(EMRFILLRGN);
-    case EMR_FRAMERGN: return sizeof(EMRFRAMERGN);
-    case EMR_INVERTRGN:
-    case EMR_PAINTRGN: return sizeof(EMRINVERTRGN);
-    case EMR_EXTSELECTCLIPRGN: return sizeof(EMREXTSELECTCLIPRGN);
-    case EMR_BITBLT: return sizeof(EMRBITBLT);
-    case EMR_STRETCHBLT:
-    case EMR_ALPHABLEND:
-    case EMR_TRANSPARENTBLT: return sizeof(EMRSTRETCHBLT);
-    case EMR_MASKBLT: return sizeof(EMRMASKBLT);
-    case EMR_PLGBLT: return 140;
-    case EMR_SETDIBITSTODEVICE: return sizeof(EMRSETDIBITSTODEVICE);
-    case EMR_STRETCHDIBITS: return sizeof(EMRSTRETCHDIBITS);
-    case EMR_EXTCREATEFONTINDIRECTW: return kEmfFontRecordMinSize;
-    case EMR_EXTTEXTOUTA:
-    case EMR_EXTTEXTOUTW: return sizeof(EMREXTTEXTOUTW);
-    case EMR_CREATEMONOBRUSH:
-    case EMR_CREATEDIBPATTERNBRUSHPT: return sizeof(EMRCREATEDIBPATTERNBRUSHPT);
-    case EMR_EXTCREATEPEN: return sizeof(EMREXTCREATEPEN);
-    case EMR_POLYTEXTOUTA:
-    case EMR_POLYTEXTOUTW: return 40;
-    case EMR_GRADIENTFILL: return sizeof(EMRGRADIENTFILL);
-    default: return sizeof(EMR);
-  }
-}
 
 DWORD At(const std::uint8_t* record, std::size_t offset) {
   DWORD v;
@@ -144,136 +48,66 @@ bool ObjectIndex(DWORD index, DWORD nHandles, bool allowStock) {
   return index >= 1 && index < nHandles;
 }
 
-// Point and polygon counts.
-const char* PointsProblem(DWORD type, const std::uint8_t* r, DWORD n) {
-  switch (type) {
-    case EMR_POLYBEZIER:
-    case EMR_POLYGON:
-    case EMR_POLYLINE:
-    case EMR_POLYBEZIERTO:
-    case EMR_POLYLINETO:
-      if (!Inside(n, 28, 28, At(r, 24), 8)) return "point count past the record";
-      return nullptr;
-    case EMR_POLYBEZIER16:
-    case EMR_POLYGON16:
-    case EMR_POLYLINE16:
-    case EMR_POLYBEZIERTO16:
-    case EMR_POLYLINETO16:
-      if (!Inside(n, 28, 28, At(r, 24), 4)) return "point count past the record";
-      return nullptr;
-    case EMR_POLYDRAW:
-    case EMR_POLYDRAW16:
-      if (!Inside(n, 28, 28, At(r, 24), type == EMR_POLYDRAW ? 9 : 5)) return "point count past the record";
-      return nullptr;
-    case EMR_POLYPOLYLINE:
-    case EMR_POLYPOLYGON:
-    case EMR_POLYPOLYLINE16:
-    case EMR_POLYPOLYGON16: {
+// The string and advances of one EMRTEXT at `text`, for a record of `n`
+// bytes whose fixed part is `fixed` and whose characters are `unit` bytes.
+const char* TextProblem(const std::uint8_t* text, DWORD fixed, DWORD n, std::uint64_t unit) {
+  DWORD chars = At(text, 8), offString = At(text, 12), options = At(text, 16), offDx = At(text, 36);
+  if (!Inside(n, fixed, offString, chars, unit)) return "text past the record";
+  if (offDx && !Inside(n, fixed, offDx, chars, (options & ETO_PDY) ? 8 : 4))
+    return "character advances past the record";
+  return nullptr;
+}
+
+// The variable part of a record: its counts against the record's size.
+const char* PartProblem(const EmfRecordKind& kind, const std::uint8_t* r, DWORD n) {
+  const DWORD fixed = kind.fixedSize;
+  switch (kind.part) {
+    case EmfPart::None: return nullptr;
+    case EmfPart::Points:
+      return Inside(n, fixed, fixed, At(r, 24), kind.unit) ? nullptr : "point count past the record";
+    case EmfPart::DrawPoints:
+      // A type byte follows for every point.
+      return Inside(n, fixed, fixed, At(r, 24), kind.unit + 1) ? nullptr : "point count past the record";
+    case EmfPart::PolyPoints: {
       DWORD polys = At(r, 24), points = At(r, 28);
-      std::uint64_t unit = (type == EMR_POLYPOLYLINE || type == EMR_POLYPOLYGON) ? 8 : 4;
-      if (!Inside(n, 32, 32, polys, 4)) return "polygon count past the record";
-      std::uint64_t pointsAt = 32 + std::uint64_t{polys} * 4;
-      if (!Inside(n, 32, pointsAt, points, unit)) return "point count past the record";
+      if (!Inside(n, fixed, fixed, polys, 4)) return "polygon count past the record";
+      std::uint64_t pointsAt = fixed + std::uint64_t{polys} * 4;
+      if (!Inside(n, fixed, pointsAt, points, kind.unit)) return "point count past the record";
       std::uint64_t sum = 0;
-      for (DWORD i = 0; i < polys; ++i) sum += At(r, 32 + i * 4);
-      if (sum != points) return "polygon point counts do not add up";
-      return nullptr;
+      for (DWORD i = 0; i < polys; ++i) sum += At(r, fixed + i * 4);
+      return sum == points ? nullptr : "polygon point counts do not add up";
     }
-    default: return nullptr;
-  }
-}
-
-// Object indexes and the variable parts of objects.
-const char* ObjectProblem(DWORD type, const std::uint8_t* r, DWORD n, DWORD nHandles) {
-  switch (type) {
-    case EMR_SELECTOBJECT:
-      if (!ObjectIndex(At(r, 8), nHandles, true)) return "object index out of range";
-      return nullptr;
-    case EMR_DELETEOBJECT:
-      if (!ObjectIndex(At(r, 8), nHandles, false)) return "object index out of range";
-      return nullptr;
-    case EMR_SELECTPALETTE:
-      if (!ObjectIndex(At(r, 8), nHandles, true)) return "object index out of range";
-      return nullptr;
-    case EMR_CREATEPEN:
-    case EMR_CREATEBRUSHINDIRECT:
-    case EMR_EXTCREATEFONTINDIRECTW:
-    case EMR_CREATEPALETTE:
-      if (!ObjectIndex(At(r, 8), nHandles, false)) return "object index out of range";
-      if (type == EMR_CREATEPALETTE) {
-        WORD entries;
-        std::memcpy(&entries, r + 14, 2);
-        if (!Inside(n, 16, 16, entries, 4)) return "palette entries past the record";
-      }
-      return nullptr;
-    case EMR_SETPALETTEENTRIES:
-      if (!ObjectIndex(At(r, 8), nHandles, false)) return "object index out of range";
-      if (!Inside(n, 20, 20, At(r, 16), 4)) return "palette entries past the record";
-      return nullptr;
-    case EMR_RESIZEPALETTE:
-      if (!ObjectIndex(At(r, 8), nHandles, false)) return "object index out of range";
-      return nullptr;
-    case EMR_EXTCREATEPEN:
-      if (!ObjectIndex(At(r, 8), nHandles, false)) return "object index out of range";
-      if (!Inside(n, 52, 52, At(r, 48), 4)) return "pen style entries past the record";
-      if (!BitmapPartInside(r, n, 52, 12, 16) || !BitmapPartInside(r, n, 52, 20, 24))
-        return "pen bitmap past the record";
-      return nullptr;
-    case EMR_CREATEMONOBRUSH:
-    case EMR_CREATEDIBPATTERNBRUSHPT:
-      if (!ObjectIndex(At(r, 8), nHandles, false)) return "object index out of range";
-      if (!BitmapPartInside(r, n, 32, 16, 20) || !BitmapPartInside(r, n, 32, 24, 28))
-        return "brush bitmap past the record";
-      return nullptr;
-    default: return nullptr;
-  }
-}
-
-// Strings and their advances.
-const char* TextProblem(DWORD type, const std::uint8_t* r, DWORD n) {
-  switch (type) {
-    case EMR_EXTTEXTOUTA:
-    case EMR_EXTTEXTOUTW: {
-      DWORD chars = At(r, 44), offString = At(r, 48), options = At(r, 52), offDx = At(r, 72);
-      if (!Inside(n, 76, offString, chars, type == EMR_EXTTEXTOUTW ? 2 : 1)) return "text past the record";
-      if (offDx && !Inside(n, 76, offDx, chars, (options & ETO_PDY) ? 8 : 4))
-        return "character advances past the record";
-      return nullptr;
+    case EmfPart::PenStyles:
+      return Inside(n, fixed, fixed, At(r, 48), 4) ? nullptr : "pen style entries past the record";
+    case EmfPart::Palette: {
+      WORD entries;
+      std::memcpy(&entries, r + 14, 2);
+      return Inside(n, fixed, fixed, entries, 4) ? nullptr : "palette entries past the record";
     }
-    case EMR_POLYTEXTOUTA:
-    case EMR_POLYTEXTOUTW: {
+    case EmfPart::PaletteEntries:
+      return Inside(n, fixed, fixed, At(r, 16), 4) ? nullptr : "palette entries past the record";
+    case EmfPart::Text: return TextProblem(r + offsetof(EMREXTTEXTOUTW, emrtext), fixed, n, kind.unit);
+    case EmfPart::PolyText: {
       DWORD strings = At(r, 36);
-      if (!Inside(n, 40, 40, strings, sizeof(EMRTEXT))) return "text count past the record";
+      if (!Inside(n, fixed, fixed, strings, sizeof(EMRTEXT))) return "text count past the record";
       for (DWORD i = 0; i < strings; ++i) {
-        std::size_t at = 40 + std::size_t{i} * sizeof(EMRTEXT);
-        DWORD chars = At(r, at + 8), offString = At(r, at + 12), options = At(r, at + 16), offDx = At(r, at + 36);
-        if (!Inside(n, 40, offString, chars, type == EMR_POLYTEXTOUTW ? 2 : 1)) return "text past the record";
-        if (offDx && !Inside(n, 40, offDx, chars, (options & ETO_PDY) ? 8 : 4))
-          return "character advances past the record";
+        if (const char* problem = TextProblem(r + fixed + std::size_t{i} * sizeof(EMRTEXT), fixed, n, kind.unit))
+          return problem;
       }
       return nullptr;
     }
-    default: return nullptr;
+    case EmfPart::ClipRegion: return RegionDataInside(r, n, fixed, At(r, 8)) ? nullptr : "region data past the record";
+    case EmfPart::Region: return RegionDataInside(r, n, fixed, At(r, 24)) ? nullptr : "region data past the record";
+    case EmfPart::Gradient: {
+      DWORD vertices = At(r, 24), mesh = At(r, 28), mode = At(r, 32);
+      if (!Inside(n, fixed, fixed, vertices, 16)) return "gradient vertices past the record";
+      if (!Inside(n, fixed, fixed + std::uint64_t{vertices} * 16, mesh, mode == GRADIENT_FILL_TRIANGLE ? 12 : 8))
+        return "gradient mesh past the record";
+      return nullptr;
+    }
+    case EmfPart::Comment: return Inside(n, fixed, fixed, At(r, 8), 1) ? nullptr : "comment data past the record";
   }
-}
-
-// Region data.
-const char* RegionProblem(DWORD type, const std::uint8_t* r, DWORD n, DWORD nHandles) {
-  switch (type) {
-    case EMR_EXTSELECTCLIPRGN:
-      if (!RegionDataInside(r, n, 16, At(r, 8))) return "region data past the record";
-      return nullptr;
-    case EMR_FILLRGN:
-    case EMR_FRAMERGN:
-      if (!ObjectIndex(At(r, 28), nHandles, true)) return "object index out of range";
-      if (!RegionDataInside(r, n, type == EMR_FILLRGN ? 32 : 40, At(r, 24))) return "region data past the record";
-      return nullptr;
-    case EMR_INVERTRGN:
-    case EMR_PAINTRGN:
-      if (!RegionDataInside(r, n, 28, At(r, 24))) return "region data past the record";
-      return nullptr;
-    default: return nullptr;
-  }
+  return nullptr;
 }
 
 // The header of a STRETCHDIBITS picture (its parts already inside the
@@ -300,59 +134,28 @@ const char* StretchHeaderProblem(const std::uint8_t* r, DWORD n) {
   return nullptr;
 }
 
-// Bitmaps, gradients and comments.
-const char* BitmapProblem(DWORD type, const std::uint8_t* r, DWORD n) {
-  switch (type) {
-    case EMR_BITBLT:
-    case EMR_STRETCHBLT:
-    case EMR_ALPHABLEND:
-    case EMR_TRANSPARENTBLT:
-    case EMR_MASKBLT: {
-      DWORD fixed = MinRecordSize(type);
-      if (!BitmapPartInside(r, n, fixed, 84, 88) || !BitmapPartInside(r, n, fixed, 92, 96))
-        return "bitmap past the record";
-      if (type == EMR_MASKBLT && (!BitmapPartInside(r, n, fixed, 112, 116) || !BitmapPartInside(r, n, fixed, 120, 124)))
-        return "mask bitmap past the record";
-      return nullptr;
-    }
-    case EMR_PLGBLT:
-      if (!BitmapPartInside(r, n, 140, 100, 104) || !BitmapPartInside(r, n, 140, 108, 112) ||
-          !BitmapPartInside(r, n, 140, 124, 128) || !BitmapPartInside(r, n, 140, 132, 136))
-        return "bitmap past the record";
-      return nullptr;
-    case EMR_SETDIBITSTODEVICE:
-    case EMR_STRETCHDIBITS: {
-      DWORD fixed = MinRecordSize(type);
-      if (!BitmapPartInside(r, n, fixed, 48, 52) || !BitmapPartInside(r, n, fixed, 56, 60))
-        return "bitmap past the record";
-      return type == EMR_STRETCHDIBITS ? StretchHeaderProblem(r, n) : nullptr;
-    }
-    case EMR_GRADIENTFILL: {
-      DWORD vertices = At(r, 24), mesh = At(r, 28), mode = At(r, 32);
-      if (!Inside(n, 36, 36, vertices, 16)) return "gradient vertices past the record";
-      if (!Inside(n, 36, 36 + std::uint64_t{vertices} * 16, mesh, mode == GRADIENT_FILL_TRIANGLE ? 12 : 8))
-        return "gradient mesh past the record";
-      return nullptr;
-    }
-    case EMR_GDICOMMENT:
-      if (!Inside(n, 12, 12, At(r, 8), 1)) return "comment data past the record";
-      return nullptr;
-    default: return nullptr;
-  }
-}
-
 }  // namespace
 
 bool EmfValidateRecord(const ENHMETARECORD* record, DWORD nHandles, std::string* error) {
   const auto* r = reinterpret_cast<const std::uint8_t*>(record);
-  const DWORD type = record->iType, n = record->nSize;
-  if (n < MinRecordSize(type)) return Fail(error, "record shorter than its fixed part");
-  const char* problem = PointsProblem(type, r, n);
-  if (!problem) problem = ObjectProblem(type, r, n, nHandles);
-  if (!problem) problem = TextProblem(type, r, n);
-  if (!problem) problem = RegionProblem(type, r, n, nHandles);
-  if (!problem) problem = BitmapProblem(type, r, n);
-  return problem ? Fail(error, problem) : true;
+  const DWORD n = record->nSize;
+  const EmfRecordKind* kind = EmfRecordKindOf(record->iType);
+  if (n < (kind ? kind->fixedSize : sizeof(EMR))) return Fail(error, "record shorter than its fixed part");
+  // A type not known here is its type and size, whatever else it holds.
+  if (!kind) return true;
+  if (kind->handle != EmfHandle::None &&
+      !ObjectIndex(At(r, kind->handleAt), nHandles, kind->handle == EmfHandle::TableOrStock))
+    return Fail(error, "object index out of range");
+  if (const char* problem = PartProblem(*kind, r, n)) return Fail(error, problem);
+  for (const EmfBitmapPart& bitmap : kind->bitmaps) {
+    if (bitmap.at && (!BitmapPartInside(r, n, kind->fixedSize, bitmap.at, bitmap.at + 4) ||
+                      !BitmapPartInside(r, n, kind->fixedSize, bitmap.at + 8, bitmap.at + 12)))
+      return Fail(error, bitmap.problem);
+  }
+  if (record->iType == EMR_STRETCHDIBITS) {
+    if (const char* problem = StretchHeaderProblem(r, n)) return Fail(error, problem);
+  }
+  return true;
 }
 
 bool EmfValidate(const std::uint8_t* data, std::size_t size, std::string* error) {

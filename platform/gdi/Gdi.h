@@ -3,6 +3,7 @@
 // functions. A handle that is not live (never made, or already deleted) makes
 // a call fail the way the original does, instead of being followed.
 #include <string_view>
+#include <utility>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/EnhMetaFile.h"
@@ -43,397 +44,275 @@ BOOL GetWorldTransform(HDC dc, XFORM* xform);
 UINT RealizePalette(HDC dc);
 BOOL GdiFlush();
 
-inline int GetMapMode(HDC dc) {
+// The calls below on a DC handle all have one shape: what the live DC's own
+// member gives, or, for a handle that is not live, the value the original
+// platform's call gives for one (0, FALSE, CLR_INVALID, RGN_ERROR, null).
+namespace detail {
+
+template <class Member>
+struct MemberResult;
+template <class R, class... P>
+struct MemberResult<R (DeviceContext::*)(P...)> {
+  using type = R;
+};
+template <class R, class... P>
+struct MemberResult<R (DeviceContext::*)(P...) const> {
+  using type = R;
+};
+template <auto Member>
+using ResultOf = typename MemberResult<decltype(Member)>::type;
+
+template <class Field>
+struct FieldOfState;
+template <class T>
+struct FieldOfState<T DCState::*> {
+  using type = T;
+};
+template <auto Field>
+using FieldType = typename FieldOfState<decltype(Field)>::type;
+
+// The member called on the live DC.
+template <auto Member, class... Args>
+ResultOf<Member> OnDC(HDC dc, ResultOf<Member> failed, Args&&... args) {
   DeviceContext* d = LiveDC(dc);
-  return d ? d->State().mapMode : 0;
+  return d ? (d->*Member)(std::forward<Args>(args)...) : failed;
 }
-inline int GetGraphicsMode(HDC dc) {
+
+// A field of the live DC's state.
+template <auto Field>
+FieldType<Field> StateOf(HDC dc, FieldType<Field> failed) {
   DeviceContext* d = LiveDC(dc);
-  return d ? d->State().graphicsMode : 0;
+  return d ? d->State().*Field : failed;
 }
-inline COLORREF GetTextColor(HDC dc) {
+
+// A field of the live DC's state copied to `out`.
+template <auto Field>
+BOOL CopyState(HDC dc, FieldType<Field>* out) {
   DeviceContext* d = LiveDC(dc);
-  return d ? d->State().textColor : CLR_INVALID;
+  return d && out ? (*out = d->State().*Field, TRUE) : FALSE;
 }
-inline COLORREF GetBkColor(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return d ? d->State().bkColor : CLR_INVALID;
-}
-inline int GetBkMode(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return d ? d->State().bkMode : 0;
-}
-inline UINT GetTextAlign(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return d ? d->State().textAlign : 0xFFFFFFFF;
-}
-inline int GetPolyFillMode(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return d ? d->State().polyFillMode : 0;
-}
-inline int GetROP2(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return d ? d->State().rop2 : 0;
-}
-inline int GetStretchBltMode(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return d ? d->State().stretchMode : 0;
-}
+
+}  // namespace detail
+
+inline int GetMapMode(HDC dc) { return detail::StateOf<&DCState::mapMode>(dc, 0); }
+inline int GetGraphicsMode(HDC dc) { return detail::StateOf<&DCState::graphicsMode>(dc, 0); }
+inline COLORREF GetTextColor(HDC dc) { return detail::StateOf<&DCState::textColor>(dc, CLR_INVALID); }
+inline COLORREF GetBkColor(HDC dc) { return detail::StateOf<&DCState::bkColor>(dc, CLR_INVALID); }
+inline int GetBkMode(HDC dc) { return detail::StateOf<&DCState::bkMode>(dc, 0); }
+inline UINT GetTextAlign(HDC dc) { return detail::StateOf<&DCState::textAlign>(dc, 0xFFFFFFFF); }
+inline int GetPolyFillMode(HDC dc) { return detail::StateOf<&DCState::polyFillMode>(dc, 0); }
+inline int GetROP2(HDC dc) { return detail::StateOf<&DCState::rop2>(dc, 0); }
+inline int GetStretchBltMode(HDC dc) { return detail::StateOf<&DCState::stretchMode>(dc, 0); }
 inline int GetTextCharacterExtra(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return d ? d->State().charExtra : 0x80000000;
+  return detail::StateOf<&DCState::charExtra>(dc, static_cast<int>(0x80000000));
 }
-inline BOOL GetWindowOrgEx(HDC dc, POINT* p) {
-  DeviceContext* d = LiveDC(dc);
-  return d && p ? (*p = d->State().windowOrg, TRUE) : FALSE;
-}
-inline BOOL GetViewportOrgEx(HDC dc, POINT* p) {
-  DeviceContext* d = LiveDC(dc);
-  return d && p ? (*p = d->State().viewportOrg, TRUE) : FALSE;
-}
-inline BOOL GetWindowExtEx(HDC dc, SIZE* s) {
-  DeviceContext* d = LiveDC(dc);
-  return d && s ? (*s = d->State().windowExt, TRUE) : FALSE;
-}
-inline BOOL GetViewportExtEx(HDC dc, SIZE* s) {
-  DeviceContext* d = LiveDC(dc);
-  return d && s ? (*s = d->State().viewportExt, TRUE) : FALSE;
-}
+inline BOOL GetWindowOrgEx(HDC dc, POINT* p) { return detail::CopyState<&DCState::windowOrg>(dc, p); }
+inline BOOL GetViewportOrgEx(HDC dc, POINT* p) { return detail::CopyState<&DCState::viewportOrg>(dc, p); }
+inline BOOL GetWindowExtEx(HDC dc, SIZE* s) { return detail::CopyState<&DCState::windowExt>(dc, s); }
+inline BOOL GetViewportExtEx(HDC dc, SIZE* s) { return detail::CopyState<&DCState::viewportExt>(dc, s); }
 
 // ---- drawing ----
 
-inline int SaveDC(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? 0 : d->SaveDC();
-}
-inline BOOL RestoreDC(HDC dc, int saved) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->RestoreDC(saved);
-}
-inline int SetMapMode(HDC dc, int mode) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? 0 : d->SetMapMode(mode);
-}
+inline int SaveDC(HDC dc) { return detail::OnDC<&DeviceContext::SaveDC>(dc, 0); }
+inline BOOL RestoreDC(HDC dc, int saved) { return detail::OnDC<&DeviceContext::RestoreDC>(dc, FALSE, saved); }
+inline int SetMapMode(HDC dc, int mode) { return detail::OnDC<&DeviceContext::SetMapMode>(dc, 0, mode); }
 inline BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->SetWindowOrgEx(x, y, old);
+  return detail::OnDC<&DeviceContext::SetWindowOrgEx>(dc, FALSE, x, y, old);
 }
 inline BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* old) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->SetWindowExtEx(x, y, old);
+  return detail::OnDC<&DeviceContext::SetWindowExtEx>(dc, FALSE, x, y, old);
 }
 inline BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->SetViewportOrgEx(x, y, old);
+  return detail::OnDC<&DeviceContext::SetViewportOrgEx>(dc, FALSE, x, y, old);
 }
 inline BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* old) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->SetViewportExtEx(x, y, old);
+  return detail::OnDC<&DeviceContext::SetViewportExtEx>(dc, FALSE, x, y, old);
 }
 inline BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, POINT* old) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->OffsetViewportOrgEx(dx, dy, old);
+  return detail::OnDC<&DeviceContext::OffsetViewportOrgEx>(dc, FALSE, dx, dy, old);
 }
 inline BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, POINT* old) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->OffsetWindowOrgEx(dx, dy, old);
+  return detail::OnDC<&DeviceContext::OffsetWindowOrgEx>(dc, FALSE, dx, dy, old);
 }
 inline BOOL ScaleViewportExtEx(HDC dc, int xNum, int xDenom, int yNum, int yDenom, SIZE* old) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->ScaleViewportExtEx(xNum, xDenom, yNum, yDenom, old);
+  return detail::OnDC<&DeviceContext::ScaleViewportExtEx>(dc, FALSE, xNum, xDenom, yNum, yDenom, old);
 }
 inline BOOL ScaleWindowExtEx(HDC dc, int xNum, int xDenom, int yNum, int yDenom, SIZE* old) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->ScaleWindowExtEx(xNum, xDenom, yNum, yDenom, old);
+  return detail::OnDC<&DeviceContext::ScaleWindowExtEx>(dc, FALSE, xNum, xDenom, yNum, yDenom, old);
 }
-inline int SetGraphicsMode(HDC dc, int mode) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? 0 : d->SetGraphicsMode(mode);
-}
+inline int SetGraphicsMode(HDC dc, int mode) { return detail::OnDC<&DeviceContext::SetGraphicsMode>(dc, 0, mode); }
 inline BOOL SetWorldTransform(HDC dc, const XFORM* xform) {
-  DeviceContext* d = LiveDC(dc);
-  return !d || !xform ? FALSE : d->SetWorldTransform(*xform);
+  return xform ? detail::OnDC<&DeviceContext::SetWorldTransform>(dc, FALSE, *xform) : FALSE;
 }
 inline BOOL ModifyWorldTransform(HDC dc, const XFORM* xform, DWORD mode) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->ModifyWorldTransform(xform, mode);
+  return detail::OnDC<&DeviceContext::ModifyWorldTransform>(dc, FALSE, xform, mode);
 }
 inline COLORREF SetTextColor(HDC dc, COLORREF color) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? CLR_INVALID : d->SetTextColor(color);
+  return detail::OnDC<&DeviceContext::SetTextColor>(dc, CLR_INVALID, color);
 }
 inline COLORREF SetBkColor(HDC dc, COLORREF color) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? CLR_INVALID : d->SetBkColor(color);
+  return detail::OnDC<&DeviceContext::SetBkColor>(dc, CLR_INVALID, color);
 }
-inline int SetBkMode(HDC dc, int mode) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? 0 : d->SetBkMode(mode);
-}
+inline int SetBkMode(HDC dc, int mode) { return detail::OnDC<&DeviceContext::SetBkMode>(dc, 0, mode); }
 inline UINT SetTextAlign(HDC dc, UINT align) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? 0xFFFFFFFF : d->SetTextAlign(align);
+  return detail::OnDC<&DeviceContext::SetTextAlign>(dc, 0xFFFFFFFF, align);
 }
-inline int SetPolyFillMode(HDC dc, int mode) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? 0 : d->SetPolyFillMode(mode);
-}
-inline int SetROP2(HDC dc, int rop) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? 0 : d->SetROP2(rop);
-}
-inline int SetStretchBltMode(HDC dc, int mode) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? 0 : d->SetStretchBltMode(mode);
-}
+inline int SetPolyFillMode(HDC dc, int mode) { return detail::OnDC<&DeviceContext::SetPolyFillMode>(dc, 0, mode); }
+inline int SetROP2(HDC dc, int rop) { return detail::OnDC<&DeviceContext::SetROP2>(dc, 0, rop); }
+inline int SetStretchBltMode(HDC dc, int mode) { return detail::OnDC<&DeviceContext::SetStretchBltMode>(dc, 0, mode); }
 inline int SetTextCharacterExtra(HDC dc, int extra) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? 0x80000000 : d->SetTextCharacterExtra(extra);
+  return detail::OnDC<&DeviceContext::SetTextCharacterExtra>(dc, static_cast<int>(0x80000000), extra);
 }
 inline BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* old) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->SetBrushOrgEx(x, y, old);
+  return detail::OnDC<&DeviceContext::SetBrushOrgEx>(dc, FALSE, x, y, old);
 }
 inline BOOL SetMiterLimit(HDC dc, FLOAT limit, FLOAT* old) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->SetMiterLimit(limit, old);
+  return detail::OnDC<&DeviceContext::SetMiterLimit>(dc, FALSE, limit, old);
 }
 inline int SetArcDirection(HDC dc, int direction) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? 0 : d->SetArcDirection(direction);
+  return detail::OnDC<&DeviceContext::SetArcDirection>(dc, 0, direction);
 }
 inline COLORREF SetDCBrushColor(HDC dc, COLORREF color) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? CLR_INVALID : d->SetDCBrushColor(color);
+  return detail::OnDC<&DeviceContext::SetDCBrushColor>(dc, CLR_INVALID, color);
 }
 inline COLORREF SetDCPenColor(HDC dc, COLORREF color) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? CLR_INVALID : d->SetDCPenColor(color);
+  return detail::OnDC<&DeviceContext::SetDCPenColor>(dc, CLR_INVALID, color);
 }
 inline HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? nullptr : d->SelectObject(object);
+  return detail::OnDC<&DeviceContext::SelectObject>(dc, nullptr, object);
 }
 inline HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? nullptr : d->SelectPalette(palette);
+  return detail::OnDC<&DeviceContext::SelectPalette>(dc, nullptr, palette);
 }
 inline BOOL MoveToEx(HDC dc, int x, int y, POINT* old) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->MoveToEx(x, y, old);
+  return detail::OnDC<&DeviceContext::MoveToEx>(dc, FALSE, x, y, old);
 }
 inline int ExtSelectClipRgn(HDC dc, HRGN region, int mode) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? RGN_ERROR : d->ExtSelectClipRgn(region, mode);
+  return detail::OnDC<&DeviceContext::ExtSelectClipRgn>(dc, RGN_ERROR, region, mode);
 }
-inline int SelectClipRgn(HDC dc, HRGN region) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? RGN_ERROR : d->ExtSelectClipRgn(region, RGN_COPY);
-}
+inline int SelectClipRgn(HDC dc, HRGN region) { return ExtSelectClipRgn(dc, region, RGN_COPY); }
 inline int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? RGN_ERROR : d->IntersectClipRect(left, top, right, bottom);
+  return detail::OnDC<&DeviceContext::IntersectClipRect>(dc, RGN_ERROR, left, top, right, bottom);
 }
 inline int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? RGN_ERROR : d->ExcludeClipRect(left, top, right, bottom);
+  return detail::OnDC<&DeviceContext::ExcludeClipRect>(dc, RGN_ERROR, left, top, right, bottom);
 }
 inline int OffsetClipRgn(HDC dc, int dx, int dy) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? RGN_ERROR : d->OffsetClipRgn(dx, dy);
+  return detail::OnDC<&DeviceContext::OffsetClipRgn>(dc, RGN_ERROR, dx, dy);
 }
-inline int GetClipBox(HDC dc, RECT* rect) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? RGN_ERROR : d->GetClipBox(rect);
-}
-inline int GetClipRgn(HDC dc, HRGN region) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? -1 : d->GetClipRgn(region);
-}
-inline int GetDeviceCaps(HDC dc, int index) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? 0 : d->GetDeviceCaps(index);
-}
-inline BOOL LineTo(HDC dc, int x, int y) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->LineTo(x, y);
-}
+inline int GetClipBox(HDC dc, RECT* rect) { return detail::OnDC<&DeviceContext::GetClipBox>(dc, RGN_ERROR, rect); }
+inline int GetClipRgn(HDC dc, HRGN region) { return detail::OnDC<&DeviceContext::GetClipRgn>(dc, -1, region); }
+inline int GetDeviceCaps(HDC dc, int index) { return detail::OnDC<&DeviceContext::GetDeviceCaps>(dc, 0, index); }
+inline BOOL LineTo(HDC dc, int x, int y) { return detail::OnDC<&DeviceContext::LineTo>(dc, FALSE, x, y); }
 inline BOOL Polyline(HDC dc, const POINT* points, int count) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->Polyline(points, count);
+  return detail::OnDC<&DeviceContext::Polyline>(dc, FALSE, points, count);
 }
 inline BOOL PolylineTo(HDC dc, const POINT* points, DWORD count) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->PolylineTo(points, static_cast<int>(count));
+  return detail::OnDC<&DeviceContext::PolylineTo>(dc, FALSE, points, static_cast<int>(count));
 }
 inline BOOL Polygon(HDC dc, const POINT* points, int count) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->Polygon(points, count);
+  return detail::OnDC<&DeviceContext::Polygon>(dc, FALSE, points, count);
 }
 inline BOOL PolyPolygon(HDC dc, const POINT* points, const INT* counts, int polygons) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->PolyPolygon(points, counts, polygons);
+  return detail::OnDC<&DeviceContext::PolyPolygon>(dc, FALSE, points, counts, polygons);
 }
 inline BOOL PolyPolyline(HDC dc, const POINT* points, const DWORD* counts, DWORD polylines) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->PolyPolyline(points, counts, static_cast<int>(polylines));
+  return detail::OnDC<&DeviceContext::PolyPolyline>(dc, FALSE, points, counts, static_cast<int>(polylines));
 }
 inline BOOL PolyBezier(HDC dc, const POINT* points, DWORD count) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->PolyBezier(points, static_cast<int>(count));
+  return detail::OnDC<&DeviceContext::PolyBezier>(dc, FALSE, points, static_cast<int>(count));
 }
 inline BOOL PolyBezierTo(HDC dc, const POINT* points, DWORD count) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->PolyBezierTo(points, static_cast<int>(count));
+  return detail::OnDC<&DeviceContext::PolyBezierTo>(dc, FALSE, points, static_cast<int>(count));
 }
 inline BOOL PolyDraw(HDC dc, const POINT* points, const BYTE* types, int count) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->PolyDraw(points, types, count);
+  return detail::OnDC<&DeviceContext::PolyDraw>(dc, FALSE, points, types, count);
 }
 inline BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->Rectangle(left, top, right, bottom);
+  return detail::OnDC<&DeviceContext::Rectangle>(dc, FALSE, left, top, right, bottom);
 }
 inline BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->RoundRect(left, top, right, bottom, width, height);
+  return detail::OnDC<&DeviceContext::RoundRect>(dc, FALSE, left, top, right, bottom, width, height);
 }
 inline BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->Ellipse(left, top, right, bottom);
+  return detail::OnDC<&DeviceContext::Ellipse>(dc, FALSE, left, top, right, bottom);
 }
 inline BOOL Arc(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->Arc(l, t, r, b, xs, ys, xe, ye);
+  return detail::OnDC<&DeviceContext::Arc>(dc, FALSE, l, t, r, b, xs, ys, xe, ye);
 }
 inline BOOL ArcTo(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->ArcTo(l, t, r, b, xs, ys, xe, ye);
+  return detail::OnDC<&DeviceContext::ArcTo>(dc, FALSE, l, t, r, b, xs, ys, xe, ye);
 }
 inline BOOL Chord(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->Chord(l, t, r, b, xs, ys, xe, ye);
+  return detail::OnDC<&DeviceContext::Chord>(dc, FALSE, l, t, r, b, xs, ys, xe, ye);
 }
 inline BOOL Pie(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->Pie(l, t, r, b, xs, ys, xe, ye);
+  return detail::OnDC<&DeviceContext::Pie>(dc, FALSE, l, t, r, b, xs, ys, xe, ye);
 }
 inline BOOL AngleArc(HDC dc, int x, int y, DWORD radius, FLOAT start, FLOAT sweep) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->AngleArc(x, y, radius, start, sweep);
+  return detail::OnDC<&DeviceContext::AngleArc>(dc, FALSE, x, y, radius, start, sweep);
 }
 inline int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-  DeviceContext* d = LiveDC(dc);
-  return !d || !rect ? 0 : d->FillRect(*rect, brush);
+  return rect ? detail::OnDC<&DeviceContext::FillRect>(dc, 0, *rect, brush) : 0;
 }
 inline int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
-  DeviceContext* d = LiveDC(dc);
-  return !d || !rect ? 0 : d->FrameRect(*rect, brush);
+  return rect ? detail::OnDC<&DeviceContext::FrameRect>(dc, 0, *rect, brush) : 0;
 }
 inline BOOL InvertRect(HDC dc, const RECT* rect) {
-  DeviceContext* d = LiveDC(dc);
-  return !d || !rect ? FALSE : d->InvertRect(*rect);
+  return rect ? detail::OnDC<&DeviceContext::InvertRect>(dc, FALSE, *rect) : FALSE;
 }
 inline BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->FillRgn(region, brush);
+  return detail::OnDC<&DeviceContext::FillRgn>(dc, FALSE, region, brush);
 }
 inline BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->FrameRgn(region, brush, width, height);
+  return detail::OnDC<&DeviceContext::FrameRgn>(dc, FALSE, region, brush, width, height);
 }
-inline BOOL PaintRgn(HDC dc, HRGN region) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->PaintRgn(region);
-}
-inline BOOL InvertRgn(HDC dc, HRGN region) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->InvertRgn(region);
-}
+inline BOOL PaintRgn(HDC dc, HRGN region) { return detail::OnDC<&DeviceContext::PaintRgn>(dc, FALSE, region); }
+inline BOOL InvertRgn(HDC dc, HRGN region) { return detail::OnDC<&DeviceContext::InvertRgn>(dc, FALSE, region); }
 inline COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? CLR_INVALID : d->SetPixel(x, y, color);
+  return detail::OnDC<&DeviceContext::SetPixel>(dc, CLR_INVALID, x, y, color);
 }
-inline COLORREF GetPixel(HDC dc, int x, int y) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? CLR_INVALID : d->GetPixel(x, y);
-}
+inline COLORREF GetPixel(HDC dc, int x, int y) { return detail::OnDC<&DeviceContext::GetPixel>(dc, CLR_INVALID, x, y); }
 inline BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->PatBlt(x, y, width, height, rop);
+  return detail::OnDC<&DeviceContext::PatBlt>(dc, FALSE, x, y, width, height, rop);
 }
 inline int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc, int heightSrc,
                          const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? 0 : d->StretchDIBits(x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, bits, info, usage, rop);
+  return detail::OnDC<&DeviceContext::StretchDIBits>(dc, 0, x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, bits,
+                                                     info, usage, rop);
 }
 inline int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
                              UINT scans, const void* bits, const BITMAPINFO* info, UINT usage) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? 0 : d->SetDIBitsToDevice(x, y, width, height, xSrc, ySrc, startScan, scans, bits, info, usage);
+  return detail::OnDC<&DeviceContext::SetDIBitsToDevice>(dc, 0, x, y, width, height, xSrc, ySrc, startScan, scans, bits,
+                                                         info, usage);
 }
 inline BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,
                          DWORD mode) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->GradientFill(vertices, vertexCount, mesh, meshCount, mode);
+  return detail::OnDC<&DeviceContext::GradientFill>(dc, FALSE, vertices, vertexCount, mesh, meshCount, mode);
 }
 inline BOOL GdiComment(HDC dc, UINT size, const BYTE* data) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->GdiComment(size, data);
+  return detail::OnDC<&DeviceContext::GdiComment>(dc, FALSE, size, data);
 }
-inline BOOL BeginPath(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->BeginPath();
-}
-inline BOOL EndPath(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->EndPath();
-}
-inline BOOL CloseFigure(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->CloseFigure();
-}
-inline BOOL AbortPath(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->AbortPath();
-}
-inline BOOL FillPath(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->FillPath();
-}
-inline BOOL StrokePath(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->StrokePath();
-}
-inline BOOL StrokeAndFillPath(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->StrokeAndFillPath();
-}
-inline BOOL FlattenPath(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->FlattenPath();
-}
-inline BOOL WidenPath(HDC dc) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->WidenPath();
-}
-inline BOOL SelectClipPath(HDC dc, int mode) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->SelectClipPath(mode);
-}
+inline BOOL BeginPath(HDC dc) { return detail::OnDC<&DeviceContext::BeginPath>(dc, FALSE); }
+inline BOOL EndPath(HDC dc) { return detail::OnDC<&DeviceContext::EndPath>(dc, FALSE); }
+inline BOOL CloseFigure(HDC dc) { return detail::OnDC<&DeviceContext::CloseFigure>(dc, FALSE); }
+inline BOOL AbortPath(HDC dc) { return detail::OnDC<&DeviceContext::AbortPath>(dc, FALSE); }
+inline BOOL FillPath(HDC dc) { return detail::OnDC<&DeviceContext::FillPath>(dc, FALSE); }
+inline BOOL StrokePath(HDC dc) { return detail::OnDC<&DeviceContext::StrokePath>(dc, FALSE); }
+inline BOOL StrokeAndFillPath(HDC dc) { return detail::OnDC<&DeviceContext::StrokeAndFillPath>(dc, FALSE); }
+inline BOOL FlattenPath(HDC dc) { return detail::OnDC<&DeviceContext::FlattenPath>(dc, FALSE); }
+inline BOOL WidenPath(HDC dc) { return detail::OnDC<&DeviceContext::WidenPath>(dc, FALSE); }
+inline BOOL SelectClipPath(HDC dc, int mode) { return detail::OnDC<&DeviceContext::SelectClipPath>(dc, FALSE, mode); }
 inline BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->GetTextMetricsW(metrics);
+  return detail::OnDC<&DeviceContext::GetTextMetricsW>(dc, FALSE, metrics);
 }
 inline UINT GetOutlineTextMetricsW(HDC dc, UINT size, OUTLINETEXTMETRICW* metrics) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? 0 : d->GetOutlineTextMetricsW(size, metrics);
+  return detail::OnDC<&DeviceContext::GetOutlineTextMetricsW>(dc, 0, size, metrics);
 }
 // Advances of the characters first..last in logical units, into
 // widths[0 .. last - first] (outline fonts: the two forms are the same).
 inline BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, INT* widths) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? FALSE : d->GetCharWidthW(first, last, widths);
+  return detail::OnDC<&DeviceContext::GetCharWidthW>(dc, FALSE, first, last, widths);
 }
 inline BOOL GetCharWidthW(HDC dc, UINT first, UINT last, INT* widths) {
   return GetCharWidth32W(dc, first, last, widths);
@@ -445,23 +324,22 @@ inline BOOL GetCharWidthA(HDC dc, UINT first, UINT last, INT* widths) {
   return GetCharWidth32A(dc, first, last, widths);
 }
 inline int GetTextFaceW(HDC dc, int count, WCHAR* face) {
-  DeviceContext* d = LiveDC(dc);
-  return !d ? 0 : d->GetTextFaceW(count, face);
+  return detail::OnDC<&DeviceContext::GetTextFaceW>(dc, 0, count, face);
 }
 
 inline BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const WCHAR* text, UINT count,
                         const INT* dx) {
-  DeviceContext* d = LiveDC(dc);
-  if (!d || (count && !text)) return FALSE;
-  return d->ExtTextOutW(x, y, options, rect, std::u16string_view(text ? text : u"", count), dx);
+  if (count && !text) return FALSE;
+  return detail::OnDC<&DeviceContext::ExtTextOutW>(dc, FALSE, x, y, options, rect,
+                                                   std::u16string_view(text ? text : u"", count), dx);
 }
 inline BOOL TextOutW(HDC dc, int x, int y, const WCHAR* text, int count) {
   return ExtTextOutW(dc, x, y, 0, nullptr, text, count < 0 ? 0 : static_cast<UINT>(count), nullptr);
 }
 inline BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int count, SIZE* size) {
-  DeviceContext* d = LiveDC(dc);
-  if (!d || count < 0 || (count && !text)) return FALSE;
-  return d->GetTextExtentPoint32W(std::u16string_view(text ? text : u"", static_cast<std::size_t>(count)), size);
+  if (count < 0 || (count && !text)) return FALSE;
+  return detail::OnDC<&DeviceContext::GetTextExtentPoint32W>(
+      dc, FALSE, std::u16string_view(text ? text : u"", static_cast<std::size_t>(count)), size);
 }
 // The byte-string forms: the bytes are read in the code page of the
 // selected font's charset (DeviceContext::TextFromBytes).
@@ -469,25 +347,24 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const cha
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int count);
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size);
 
+// A blit's source handle that is not live is no source (null).
 inline BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, DWORD rop) {
-  DeviceContext* d = LiveDC(dc);
-  return d ? d->BitBlt(x, y, width, height, LiveDC(source), xSrc, ySrc, rop) : FALSE;
+  return detail::OnDC<&DeviceContext::BitBlt>(dc, FALSE, x, y, width, height, LiveDC(source), xSrc, ySrc, rop);
 }
 inline BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, int widthSrc,
                        int heightSrc, DWORD rop) {
-  DeviceContext* d = LiveDC(dc);
-  return d ? d->StretchBlt(x, y, width, height, LiveDC(source), xSrc, ySrc, widthSrc, heightSrc, rop) : FALSE;
+  return detail::OnDC<&DeviceContext::StretchBlt>(dc, FALSE, x, y, width, height, LiveDC(source), xSrc, ySrc, widthSrc,
+                                                  heightSrc, rop);
 }
 inline BOOL AlphaBlend(HDC dc, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, int widthSrc,
                        int heightSrc, BLENDFUNCTION blend) {
-  DeviceContext* d = LiveDC(dc);
-  return d ? d->AlphaBlend(x, y, width, height, LiveDC(source), xSrc, ySrc, widthSrc, heightSrc, blend) : FALSE;
+  return detail::OnDC<&DeviceContext::AlphaBlend>(dc, FALSE, x, y, width, height, LiveDC(source), xSrc, ySrc, widthSrc,
+                                                  heightSrc, blend);
 }
 inline BOOL TransparentBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, int widthSrc,
                            int heightSrc, UINT transparent) {
-  DeviceContext* d = LiveDC(dc);
-  return d ? d->TransparentBlt(x, y, width, height, LiveDC(source), xSrc, ySrc, widthSrc, heightSrc, transparent)
-           : FALSE;
+  return detail::OnDC<&DeviceContext::TransparentBlt>(dc, FALSE, x, y, width, height, LiveDC(source), xSrc, ySrc,
+                                                      widthSrc, heightSrc, transparent);
 }
 
 }  // namespace qf

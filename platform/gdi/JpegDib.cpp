@@ -158,8 +158,8 @@ bool Encode(const Dib& pixels, LONG rows, int quality, bool grayscale, std::vect
       else
         row[3 * x] = r, row[3 * x + 1] = g, row[3 * x + 2] = b;
     }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
+    JSAMPROW scanline[1] = {row.data()};
+    jpeg_write_scanlines(&info, scanline, 1);
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);

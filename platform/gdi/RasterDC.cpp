@@ -271,8 +271,8 @@ void RasterDC::StrokeThin(RasterDrawing& drawing, const std::vector<DPoint>& poi
   // longer or farther ones are first cut to the surface (with a margin), so
   // that no line costs more than the surface is wide.
   const double w = drawing.Width(), h = drawing.Height(), near = 2 * (w + h) + 64;
-  const auto inside = [](const DPoint& p, double l, double t, double r, double b) {
-    return p.x >= l && p.x <= r && p.y >= t && p.y <= b;
+  const auto inside = [](const DPoint& p, double left, double top, double right, double bottom) {
+    return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
   };
   std::size_t segments = closed ? points.size() : points.size() - 1;
   for (std::size_t i = 0; i < segments; ++i) {

@@ -92,9 +92,9 @@ BOOL RasterDC::BlitDib(const Dib& source, double dx, double dy, double dw, doubl
     int v = 0;
     if (useSource) {
       long long iy = mirrorY ? static_cast<long long>(dest.b) - 1 - y : static_cast<long long>(y) - dest.t;
-      long long row = sourceY + (iy * srcH) / destH;
-      if (row < 0 || row >= source.Height()) continue;
-      v = static_cast<int>(row);
+      long long sourceRow = sourceY + (iy * srcH) / destH;
+      if (sourceRow < 0 || sourceRow >= source.Height()) continue;
+      v = static_cast<int>(sourceRow);
     }
     for (int x = std::max<int>(dest.l, drawable.left); x < std::min<int>(dest.r, drawable.right); ++x) {
       if (!drawing.InClip(x, y)) continue;

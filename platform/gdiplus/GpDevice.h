@@ -75,7 +75,7 @@ class GpDevice {
 // one for the DC as it is and one per saved DC state, because RestoreDC
 // brings back what was selected when SaveDC ran.
 struct GdiHolder {
-  explicit GdiHolder(HGDIOBJ object) : object(object) {}
+  explicit GdiHolder(HGDIOBJ held) : object(held) {}
   ~GdiHolder() { DeleteObject(object); }
   GdiHolder(const GdiHolder&) = delete;
   GdiHolder& operator=(const GdiHolder&) = delete;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/gdi/JpegDib.h"
 #include "platform/gdiplus/GpStartup.h"
 #include "platform/gdiplus/PngDecoder.h"
-#include "platform/vcl/Jpeg.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
 
 namespace qf {
 
@@ -42,24 +44,28 @@ void FromDib(const Dib& dib, GpImage& image) {
   OpaquePixels(dib, image.pixels);
 }
 
+// A BMP file: the file header, then a packed DIB.
+bool DecodeBmp(const std::vector<std::uint8_t>& bytes, Dib& dib) {
+  BITMAPFILEHEADER fh;
+  if (bytes.size() < sizeof fh + 12) return false;
+  std::memcpy(&fh, bytes.data(), sizeof fh);
+  if (fh.bfOffBits < sizeof fh || fh.bfOffBits > bytes.size()) return false;
+  return dib.LoadPacked(bytes.data() + sizeof fh, fh.bfOffBits - sizeof fh, bytes.data() + fh.bfOffBits,
+                        bytes.size() - fh.bfOffBits);
+}
+
 Status Decode(const std::vector<std::uint8_t>& bytes, GpImage& image) {
   if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    TBitmap bitmap;
-    bitmap.LoadFromStream(stream);
-    FromDib(bitmap.Pixels(), image);
+    Dib dib;
+    if (!DecodeBmp(bytes, dib)) return GenericError;
+    FromDib(dib, image);
     image.pixelFormat = PixelFormat24bppRGB;
     return Ok;
   }
   if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    TJPEGImage jpeg;
-    jpeg.LoadFromStream(stream);
-    FromDib(jpeg.Bitmap().Pixels(), image);
+    Dib dib;
+    if (!DecodeJpeg(bytes.data(), bytes.size(), dib, nullptr)) return GenericError;
+    FromDib(dib, image);
     image.pixelFormat = PixelFormat24bppRGB;
     return Ok;
   }

@@ -11,7 +11,7 @@ namespace qf {
 class GpMatrix {
  public:
   GpMatrix() = default;
-  explicit GpMatrix(const XFormD& m) : m(m) {}
+  explicit GpMatrix(const XFormD& matrix) : m(matrix) {}
   XFormD m;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StrUtils.h"
 
 namespace qf {
@@ -67,32 +68,7 @@ void TReader::ReadRootComponent(const TFormObject& object) {
     Error(Format("The resource describes a %s, not a %s", {object.ClassName, info->Name}));
   }
   bool fieldsAssigned = false;
-  try {
-    if (object.Kind == TFormObjectKind::Inline) Error("The root cannot be inline");
-    component_ = root_;
-    root_->SetComponentStateItem(csLoading, true);
-    root_->SetComponentStateItem(csReading, true);
-    loaded_.push_back(root_);
-    if (!object.Name.empty()) {
-      try {
-        root_->SetName(object.Name);
-      } catch (const EComponentError& e) {
-        Error(e.Message());
-      }
-    }
-    ReadObjectBody(object, root_, root_);
-    propName_.clear();
-    component_ = root_;
-    fieldsAssigned = true;
-    AssignFields();
-    ResolveFixups();
-    for (TComponent* c : loaded_) c->SetComponentStateItem(csReading, false);
-    RegisterLoadedRoot(root_);
-    // Loaded may add components of its own: walk a copy.
-    std::vector<TComponent*> loaded = loaded_;
-    for (TComponent* c : loaded) c->Loaded();
-    for (TComponent* c : loaded) c->SetComponentStateItem(csLoading, false);
-  } catch (...) {
+  ScopeFail undo([&] {
     UnregisterLoadedRoot(root_);
     if (fieldsAssigned) {
       for (const TClassInfo* c = info; c != nullptr; c = c->Parent()) {
@@ -100,8 +76,31 @@ void TReader::ReadRootComponent(const TFormObject& object) {
       }
     }
     Cleanup();
-    throw;
+  });
+  if (object.Kind == TFormObjectKind::Inline) Error("The root cannot be inline");
+  component_ = root_;
+  root_->SetComponentStateItem(csLoading, true);
+  root_->SetComponentStateItem(csReading, true);
+  loaded_.push_back(root_);
+  if (!object.Name.empty()) {
+    try {
+      root_->SetName(object.Name);
+    } catch (const EComponentError& e) {
+      Error(e.Message());
+    }
   }
+  ReadObjectBody(object, root_, root_);
+  propName_.clear();
+  component_ = root_;
+  fieldsAssigned = true;
+  AssignFields();
+  ResolveFixups();
+  for (TComponent* c : loaded_) c->SetComponentStateItem(csReading, false);
+  RegisterLoadedRoot(root_);
+  // Loaded may add components of its own: walk a copy.
+  std::vector<TComponent*> loaded = loaded_;
+  for (TComponent* c : loaded) c->Loaded();
+  for (TComponent* c : loaded) c->SetComponentStateItem(csLoading, false);
 }
 
 void TReader::Cleanup() {
@@ -223,9 +222,10 @@ TComponent* TReader::FindReference(TComponent* lookupOwner, const std::string& n
   }
   // Qualified: a component of this root (Frame1.Inner), this root itself,
   // or another loaded root (fmMain.ImageList1); then down through owners.
-  auto walk = [&](TComponent* start, std::size_t from) {
-    for (std::size_t i = from; start != nullptr && i < parts.size(); ++i) start = start->FindComponent(parts[i]);
-    return start;
+  auto walk = [&](TComponent* component, std::size_t from) {
+    for (std::size_t i = from; component != nullptr && i < parts.size(); ++i)
+      component = component->FindComponent(parts[i]);
+    return component;
   };
   if ((found = walk(root_, 0)) != nullptr) return found;
   return walk(SameText(root_->Name(), parts[0]) ? root_ : FindLoadedRoot(parts[0]), 1);
@@ -394,23 +394,18 @@ void TReader::ReadCollection(TPersistent& object, const TFormValue& value) {
   auto* collection = dynamic_cast<TCollection*>(&object);
   if (collection == nullptr) Error("The property is not a collection");
   collection->BeginUpdate();
-  try {
-    collection->Clear();
-    std::string path = propName_;
-    std::string savedPrefix = pathPrefix_;
-    for (const auto& itemProperties : value.CollectionItems) {
-      TCollectionItem* item = collection->Add();
-      // Messages name the item: Items[1].Caption.
-      pathPrefix_ = path + "[" + std::to_string(item->Index()) + "].";
-      ApplyProperties(*item, itemProperties);
-      propName_ = path;
-    }
-    pathPrefix_ = savedPrefix;
-  } catch (...) {
-    collection->EndUpdate();
-    throw;
+  ScopeExit endUpdate([collection] { collection->EndUpdate(); });
+  collection->Clear();
+  std::string path = propName_;
+  std::string savedPrefix = pathPrefix_;
+  for (const auto& itemProperties : value.CollectionItems) {
+    TCollectionItem* item = collection->Add();
+    // Messages name the item: Items[1].Caption.
+    pathPrefix_ = path + "[" + std::to_string(item->Index()) + "].";
+    ApplyProperties(*item, itemProperties);
+    propName_ = path;
   }
-  collection->EndUpdate();
+  pathPrefix_ = savedPrefix;
 }
 
 void TReader::BindEvent(TPersistent& instance, const TPropInfo& prop, const TFormValue& value) {
@@ -557,13 +552,8 @@ void TReader::ReadProperties(TPersistent& instance) {
   std::string savedPrefix = pathPrefix_;
   frames_.clear();
   pathPrefix_ = propName_ + ".";
-  try {
-    ApplyProperties(instance, value.CollectionItems[0]);
-  } catch (...) {
-    frames_ = std::move(savedFrames);
-    throw;
-  }
-  frames_ = std::move(savedFrames);
+  ScopeExit restoreFrames([&] { frames_ = std::move(savedFrames); });
+  ApplyProperties(instance, value.CollectionItems[0]);
   propName_ = savedName;
   matchName_ = savedMatch;
   pathPrefix_ = savedPrefix;

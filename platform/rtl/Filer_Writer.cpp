@@ -1,6 +1,7 @@
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace qf {
 
@@ -52,15 +53,11 @@ std::vector<TFormProperty> TWriter::WriteObjectProperties(TPersistent& instance)
   std::string savedPrefix = prefix_;
   target_ = &properties;
   prefix_.clear();
-  try {
-    WriteObjectInto(instance, "");
-  } catch (...) {
+  ScopeExit restore([&] {
     target_ = savedTarget;
     prefix_ = savedPrefix;
-    throw;
-  }
-  target_ = savedTarget;
-  prefix_ = savedPrefix;
+  });
+  WriteObjectInto(instance, "");
   return properties;
 }
 
@@ -250,13 +247,10 @@ void TWriter::WriteProperties(TPersistent& instance) {
   frames_.clear();
   TFormValue value;
   value.Kind = TFormValueKind::Collection;
-  try {
+  {
+    ScopeExit restoreFrames([&] { frames_ = std::move(savedFrames); });
     value.CollectionItems.push_back(WriteObjectProperties(instance));
-  } catch (...) {
-    frames_ = std::move(savedFrames);
-    throw;
   }
-  frames_ = std::move(savedFrames);
   Put(std::move(value));
 }
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/kernel/Resources.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Resources.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/Streams.h"
 

@@ -7,6 +7,7 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/Streams.h"
 
@@ -472,16 +473,11 @@ void TStrings::DefineProperties(TFiler& filer) {
       "Strings",
       [this](TReader& reader) {
         BeginUpdate();
-        try {
-          Clear();
-          reader.ReadListBegin();
-          while (!reader.EndOfList()) Add(reader.ReadString());
-          reader.ReadListEnd();
-        } catch (...) {
-          EndUpdate();
-          throw;
-        }
-        EndUpdate();
+        ScopeExit endUpdate([this] { EndUpdate(); });
+        Clear();
+        reader.ReadListBegin();
+        while (!reader.EndOfList()) Add(reader.ReadString());
+        reader.ReadListEnd();
       },
       [this](TWriter& writer) {
         writer.WriteListBegin();

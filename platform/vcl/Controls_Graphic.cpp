@@ -4,6 +4,7 @@
 #include "platform/rtl/PropertyTable.h"
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Controls.h"
 
 namespace qf {
@@ -67,13 +68,8 @@ void TGraphicControl::WndProc(TMessage& message) {
   if (message.Msg == WM_PAINT && message.WParam != 0) {
     canvas_.FreeHandle();
     canvas_.SetHandle(reinterpret_cast<HDC>(message.WParam));
-    try {
-      Paint();
-    } catch (...) {
-      canvas_.SetHandle(nullptr);
-      throw;
-    }
-    canvas_.SetHandle(nullptr);
+    ScopeExit release([this] { canvas_.SetHandle(nullptr); });
+    Paint();
     return;
   }
   TControl::WndProc(message);
@@ -91,13 +87,8 @@ TCustomControl::~TCustomControl() { canvas_.FreeHandle(); }
 void TCustomControl::PaintWindow(HDC dc) {
   canvas_.FreeHandle();
   canvas_.SetHandle(dc);
-  try {
-    Paint();
-  } catch (...) {
-    canvas_.SetHandle(nullptr);
-    throw;
-  }
-  canvas_.SetHandle(nullptr);
+  ScopeExit release([this] { canvas_.SetHandle(nullptr); });
+  Paint();
 }
 
 QF_REGISTER_CLASS(TGraphicControl, TControl) {}

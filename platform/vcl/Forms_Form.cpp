@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "platform/rtl/PropertyTable.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Screen.h"
 
@@ -245,18 +246,15 @@ TModalResult TCustomForm::ShowModal() {
     Hide();
     if (previous != nullptr && previous != this && stillThere(previous) && previous->Visible()) previous->Activate();
   };
-  try {
+  {
+    ScopeExit restoreOthers(restore);
     Show();
     while (modalResult_ == mrNone) {
       Application().HandleMessage();
       if (Application().Terminated()) modalResult_ = mrCancel;
       if (modalResult_ != mrNone) CloseModal();
     }
-  } catch (...) {
-    restore();
-    throw;
   }
-  restore();
   return modalResult_;
 }
 

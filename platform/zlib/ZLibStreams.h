@@ -19,7 +19,11 @@ inline constexpr const char* SInvalidZStreamOperation = "Invalid ZStream operati
 // The four compression steps and the zlib levels they stand for: 0, 1,
 // zlib's default (-1) and 9. Scoped: the colour constants clNone and
 // clDefault share the namespace.
+// (GCC's -Wshadow takes scoped enumerators for a shadowing of those.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class TCompressionLevel { clNone, clFastest, clDefault, clMax };
+#pragma GCC diagnostic pop
 int ZLibLevel(TCompressionLevel level);
 
 // Shared state of both directions: the borrowed other stream and zlib's

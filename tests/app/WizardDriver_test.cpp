@@ -17,7 +17,7 @@
 #include "platform/rtl/FileNames.h"
 #include "platform/vcl/Screen.h"
 #include "platform/vcl/StdCtrls.h"
-#include "tests/app/WizardHarness.h"
+#include "tests/support/wizard/WizardHarness.h"
 #include "ui/ZKTButtons.h"
 #include "ui/ZKTFileEdit.h"
 #include "ui/ZKTLabel.h"

@@ -9,7 +9,7 @@
 
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Process.h"
-#include "tests/app/WizardHarness.h"
+#include "tests/support/wizard/WizardHarness.h"
 #include "ui/ZKTButtons.h"
 #include "ui/ZKTLabel.h"
 #include "ui/ZKTPanelFill.h"

@@ -10,7 +10,7 @@
 #include "app/qfdAbout.h"
 #include "app/qfdPassword.h"
 #include "platform/kernel/Files.h"
-#include "tests/app/WizardHarness.h"
+#include "tests/support/wizard/WizardHarness.h"
 #include "ui/ZKTButtons.h"
 #include "ui/ZKTPanelFill.h"
 #include "ui/ZKTRadioButton.h"

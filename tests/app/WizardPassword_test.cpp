@@ -10,7 +10,7 @@
 #include "app/qfdPassword.h"
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/StdCtrls.h"
-#include "tests/app/WizardHarness.h"
+#include "tests/support/wizard/WizardHarness.h"
 #include "ui/ZKTButtons.h"
 #include "ui/ZKTImage.h"
 #include "ui/ZKTPanelFill.h"

@@ -16,8 +16,8 @@
 #include "platform/kernel/Files.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/vcl/StdCtrls.h"
-#include "tests/app/RoadCases.h"
-#include "tests/app/WizardHarness.h"
+#include "tests/support/wizard/RoadDocument.h"
+#include "tests/support/wizard/WizardHarness.h"
 #include "ui/ZKTButtons.h"
 #include "ui/ZKTPanelFill.h"
 #include "ui/ZKTRadioButton.h"
@@ -168,7 +168,7 @@ class WizardReentry : public WizardTest, public ::testing::WithParamInterface<Co
       EXPECT_FALSE(qf::FileExists(TemporaryOutputName())) << "an abandoned conversion left its file";
     }
     if (f.pnlDone->Visible() && f.CopySucceeded) {
-      EXPECT_TRUE(roadtest::MaskCreationTime(ReadFile(f.OutputFileName())) == road) << "not the road's document";
+      EXPECT_TRUE(MaskCreationTime(ReadFile(f.OutputFileName())) == road) << "not the road's document";
     }
   }
 

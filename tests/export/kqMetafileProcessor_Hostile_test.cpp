@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/export/MetafileSupport.h"
+#include "tests/support/MetafileSupport.h"
 
 namespace {
 

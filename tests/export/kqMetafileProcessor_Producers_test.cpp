@@ -12,8 +12,8 @@
 
 #include "export/kqDocUtils.h"
 #include "tests/export/LibEmfDrawing.h"
-#include "tests/export/MetafileSupport.h"
 #include "tests/export/RtfTestEngine.h"
+#include "tests/support/MetafileSupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "tests/export/MetafileSupport.h"
+#include "tests/support/MetafileSupport.h"
 
 namespace {
 

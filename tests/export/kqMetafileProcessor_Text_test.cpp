@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "export/kqDocUtils.h"
-#include "tests/export/MetafileSupport.h"
+#include "tests/support/MetafileSupport.h"
 
 namespace {
 

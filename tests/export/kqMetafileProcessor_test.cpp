@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "tests/export/MetafileSupport.h"
+#include "tests/support/MetafileSupport.h"
 
 namespace {
 

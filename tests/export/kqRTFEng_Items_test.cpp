@@ -190,11 +190,11 @@ TEST(RTFItems, TextBoxShapeTakesTheItemsLineAndFill) {
 class TableDocument : public ItemDocument {
  public:
   explicit TableDocument(int rows)
-      : ItemDocument([](TkqRTFEngine& engine) {
-          engine.Page().SetPaperSize(TkqPaperSize::Custom);
-          engine.Page().SetWidth(600);
-          engine.Page().SetHeight(500);
-          engine.Page().SetBottomMargin(100);
+      : ItemDocument([](TkqRTFEngine& setUp) {
+          setUp.Page().SetPaperSize(TkqPaperSize::Custom);
+          setUp.Page().SetWidth(600);
+          setUp.Page().SetHeight(500);
+          setUp.Page().SetBottomMargin(100);
         }) {
     engine.TableSettings().DefaultColumnWidth = 100;
     engine.TableSettings().SetRowHeight(40);

@@ -10,8 +10,8 @@
 
 #include "platform/gdi/JpegDensity.h"
 #include "platform/vcl/Jpeg.h"
-#include "tests/export/MetafileSupport.h"
 #include "tests/export/RtfTestEngine.h"
+#include "tests/support/MetafileSupport.h"
 
 namespace {
 

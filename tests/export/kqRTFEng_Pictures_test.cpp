@@ -446,10 +446,12 @@ TEST(RTFDrawingObjects, ShapesAsWord6DrawingObjects) {
   EXPECT_NE(rtf.find("\\dpfillbgcr255\\dpfillbgcg255\\dpfillbgcb255\\dpfillpat0 }}"), std::string::npos);
   EXPECT_NE(rtf.find("\\dprect\\dproundr\\dpx0\\dpy0\\dpxsize600\\dpysize300\\dplinedot"), std::string::npos);
   EXPECT_NE(rtf.find("\\dpfillpat19 }}"), std::string::npos);
-  EXPECT_NE(rtf.find("\\dppolygon\\dppolycount3\\dpptx0\\dppty0\\dpptx600\\dppty300\\dpptx150\\dppty450"
+  // The count is said again after the first x, for a reader that forgets it
+  // there.
+  EXPECT_NE(rtf.find("\\dppolygon\\dppolycount3\\dpptx0\\dppolycount3\\dppty0\\dpptx600\\dppty300\\dpptx150\\dppty450"
                      "\\dpx150\\dpy150\\dpxsize600\\dpysize450\\dplinedot"),
             std::string::npos);
-  EXPECT_NE(rtf.find("\\dppolyline\\dppolycount3\\dpptx0"), std::string::npos);
+  EXPECT_NE(rtf.find("\\dppolyline\\dppolycount3\\dpptx0\\dppolycount3"), std::string::npos);
   EXPECT_EQ(Count(rtf, "{\\lang1024 {\\*\\do"), 6);
 }
 

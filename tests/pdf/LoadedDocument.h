@@ -7,7 +7,7 @@
 #include <string>
 
 #include "pdf/kqCstPDFDoc.h"
-#include "tests/pdf/PdfBuilder.h"
+#include "tests/support/PdfBuilder.h"
 #include "tests/support/TempFolder.h"
 
 namespace testpdf {

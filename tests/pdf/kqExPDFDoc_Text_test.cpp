@@ -7,8 +7,8 @@
 #include "pdf/kqExPDFDoc.h"
 #include "pdf/kqUtils.h"
 #include "platform/rtl/CodePages.h"
-#include "tests/pdf/PdfBuilder.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/PdfBuilder.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -406,7 +406,7 @@ TEST(ObjectFilterChains, FilterNamesAndObjects) {
       {toArray.get(), "IndirectReference Object"},  // no store to follow it through
   };
   for (const auto& [filter, kind] : wrong) {
-    EXPECT_EQ(Outcome([&] { GetDecodeFilters(filter); }),
+    EXPECT_EQ(Outcome([object = filter] { GetDecodeFilters(object); }),
               "EUnexpectedFilterObject: Unexpected filter object, found (" + kind + ")");
   }
 }
@@ -511,7 +511,8 @@ TEST(ObjectFilterChains, BadPredictorParametersAreRefused) {
        "Invalid predictor parameters (/Colors 1, /BitsPerComponent 3)"},
   };
   for (const auto& [parms, message] : cases) {
-    EXPECT_EQ(Outcome([&] { DecodeStream(deflated, flate.get(), parms.get()); }), "Exception: " + message);
+    EXPECT_EQ(Outcome([&, object = parms.get()] { DecodeStream(deflated, flate.get(), object); }),
+              "Exception: " + message);
   }
   // A 64-bit /Columns is checked, not cut to 32 bits.
   auto huge = Dict({{"/Predictor", 12}});

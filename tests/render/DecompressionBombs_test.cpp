@@ -12,11 +12,11 @@
 
 #include "pdf/kqPDFTypes.h"
 #include "tests/render/FontProgramSupport.h"
-#include "tests/render/ImageSupport.h"
-#include "tests/render/RenderSupport.h"
-#include "tests/render/TextSupport.h"
-#include "tests/render/WidgetSupport.h"
 #include "tests/support/Deflate.h"
+#include "tests/support/ImageSupport.h"
+#include "tests/support/RenderSupport.h"
+#include "tests/support/TextSupport.h"
+#include "tests/support/WidgetSupport.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/render/ImageSupport.h"
-#include "tests/render/RenderSupport.h"
+#include "tests/support/ImageSupport.h"
+#include "tests/support/RenderSupport.h"
 
 namespace {
 
+using imagetest::StreamBody;
 using rendertest::Document;
 using rendertest::DrawOp;
 using rendertest::Page;
 using rendertest::PageSpec;
-using imagetest::StreamBody;
 
 const std::string kBrokenFlate = "\x78\x9C garbage";
 

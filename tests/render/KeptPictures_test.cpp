@@ -6,7 +6,7 @@
 
 #include "platform/gdi/JpegDib.h"
 #include "tests/render/CmykJpeg.h"
-#include "tests/render/ImageSupport.h"
+#include "tests/support/ImageSupport.h"
 
 namespace {
 

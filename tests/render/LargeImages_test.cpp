@@ -11,8 +11,8 @@
 #include "pdf/kqFilters.h"
 #include "platform/gdi/JpegDib.h"
 #include "tests/render/CmykJpeg.h"
-#include "tests/render/ImageSupport.h"
 #include "tests/support/Deflate.h"
+#include "tests/support/ImageSupport.h"
 
 namespace {
 

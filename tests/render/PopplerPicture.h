@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/gdiplus/GdiplusTestSupport.h"
-#include "tests/render/RenderSupport.h"
+#include "tests/support/GdiplusTestSupport.h"
+#include "tests/support/RenderSupport.h"
 #include "tests/support/Shell.h"
 
 namespace rendertest {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/render/ImageFixtures.h"
+#include "tests/support/ImageFixtures.h"
 #include "tests/support/Oracles.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // the drawing layer.
 #include <gtest/gtest.h>
 
-#include "tests/render/RenderSupport.h"
+#include "tests/support/RenderSupport.h"
 
 namespace {
 

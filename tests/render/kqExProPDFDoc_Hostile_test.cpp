@@ -7,10 +7,10 @@
 #include <string>
 
 #include "render/kqRenderConsts.h"
-#include "tests/pdf/PdfBuilder.h"
-#include "tests/render/ImageSupport.h"
-#include "tests/render/RenderSupport.h"
 #include "tests/support/Deflate.h"
+#include "tests/support/ImageSupport.h"
+#include "tests/support/PdfBuilder.h"
+#include "tests/support/RenderSupport.h"
 
 namespace {
 

@@ -1,14 +1,12 @@
 // Images and form XObjects: samples to pixels, where and how a picture is
 // drawn into the page metafile, forms in their own resources, nesting and
-// recursion, hostile and unsupported images, and the pictures the export
-// engine's metafile processor reads back.
+// recursion, hostile and unsupported images.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "tests/export/MetafileSupport.h"
-#include "tests/render/ImageSupport.h"
 #include "tests/support/Deflate.h"
+#include "tests/support/ImageSupport.h"
 
 namespace {
 
@@ -26,7 +24,7 @@ std::vector<std::uint32_t> Pixels(const std::unique_ptr<qf::TBitmap>& bitmap) {
   std::vector<std::uint32_t> out;
   if (!bitmap) return out;
   for (int y = 0; y < bitmap->Height(); ++y)
-    for (int x = 0; x < bitmap->Width(); ++x) out.push_back(mftest::PixelOf(*bitmap, x, y));
+    for (int x = 0; x < bitmap->Width(); ++x) out.push_back(bitmap->Pixels().GetRgb(x, y));
   return out;
 }
 
@@ -491,48 +489,6 @@ TEST(FormXObjects, AFormThatDoesNotDecodeDrawsNothingAndThePageGoesOn) {
   PageSpec spec = Page("/Fm0 Do 0 0 5 5 re f", "/XObject << /Fm0 10 0 R >>");
   spec.objects = {{10, Form("not zlib data", "/Filter /FlateDecode")}};
   EXPECT_EQ(RenderPictures(spec).scene.Of(DrawOp::Fill).size(), 1u);
-}
-
-// --- Read back by the export engine
-
-class ImagesThroughTheEngine : public mftest::MetafileTest {};
-
-TEST_F(ImagesThroughTheEngine, ThePictureArrivesAsAnImageItemAtItsPlace) {
-  rendertest::Document document;
-  ASSERT_TRUE(document.Load(rendertest::MakePdf(ImagePage("q 150 0 0 75 30 100 cm /Im0 Do Q", kRgb2x1, kRedBlue))));
-  std::unique_ptr<qf::TMetafile> metafile = document.Render(1);
-  processor_ = std::make_unique<TkqMetafileProcessor>(engine_);
-  processor_->Process(*metafile, 0, 0);
-  TkqImageItem* image = Only<TkqImageItem>();
-  ASSERT_NE(image, nullptr);
-  // 96 dpi pixels: x from 30 pt, y from the top 200 - 175 pt, 150 x 75 pt.
-  EXPECT_NEAR(image->X, 30 * 4.0 / 3, 1);
-  EXPECT_NEAR(image->Y, 25 * 4.0 / 3, 1);
-  EXPECT_NEAR(image->Width, 150 * 4.0 / 3, 1);
-  EXPECT_NEAR(image->Height, 75 * 4.0 / 3, 1);
-  auto* picture = dynamic_cast<qf::TBitmap*>(engine_.ImageList()->Graphic(image->ImageIndex));
-  ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(mftest::PixelOf(*picture, 0, 0), kRed);
-  EXPECT_EQ(mftest::PixelOf(*picture, picture->Width() - 1, 0), kBlue);
-}
-
-// A picture under a triangular clip path: the engine keeps the half of it
-// the page shows (the red pixel's centre is inside, the blue one's is not).
-TEST_F(ImagesThroughTheEngine, APictureUnderAClipPathKeepsWhatThePageShows) {
-  rendertest::Document document;
-  ASSERT_TRUE(document.Load(rendertest::MakePdf(
-      ImagePage("q 30 100 m 180 100 l 30 175 l h W n 150 0 0 75 30 100 cm /Im0 Do Q", kRgb2x1, kRedBlue))));
-  std::unique_ptr<qf::TMetafile> metafile = document.Render(1);
-  processor_ = std::make_unique<TkqMetafileProcessor>(engine_);
-  processor_->Process(*metafile, 0, 0);
-  TkqImageItem* image = Only<TkqImageItem>();
-  ASSERT_NE(image, nullptr);
-  EXPECT_NEAR(image->X, 30 * 4.0 / 3, 1);
-  EXPECT_NEAR(image->Width, 150 * 4.0 / 3, 1);
-  auto* picture = dynamic_cast<qf::TBitmap*>(engine_.ImageList()->Graphic(image->ImageIndex));
-  ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(mftest::PixelOf(*picture, 0, 0), kRed);
-  EXPECT_EQ(mftest::PixelOf(*picture, picture->Width() - 1, 0), kWhite);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // operands that are missing, operators that are words, inline images.
 #include <gtest/gtest.h>
 
-#include "tests/render/RenderSupport.h"
+#include "tests/support/RenderSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Paths, painting, clipping and line style, read back from the metafile.
 #include <gtest/gtest.h>
 
-#include "tests/render/RenderSupport.h"
+#include "tests/support/RenderSupport.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 
 #include "render/kqExProPDFDoc.h"
 #include "tests/render/FontProgramSupport.h"
-#include "tests/render/RenderSupport.h"
-#include "tests/render/TextFixtures.h"
-#include "tests/render/TextSupport.h"
 #include "tests/support/Oracles.h"
+#include "tests/support/RenderSupport.h"
+#include "tests/support/TextFixtures.h"
+#include "tests/support/TextSupport.h"
 
 namespace {
 

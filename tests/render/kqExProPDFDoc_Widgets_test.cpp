@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "render/kqExProPDFDoc.h"
-#include "tests/render/TextSupport.h"
-#include "tests/render/WidgetSupport.h"
+#include "tests/support/TextSupport.h"
+#include "tests/support/WidgetSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "pdf/kqCstPDFDoc.h"
-#include "tests/render/RenderSupport.h"
+#include "tests/support/RenderSupport.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "pdf/kqFilters.h"
-#include "platform/kernel/Resources.h"
+#include "platform/rtl/Resources.h"
 
 namespace {
 

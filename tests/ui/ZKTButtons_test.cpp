@@ -604,7 +604,7 @@ TEST_F(ZKTControlsTest, TheHitTestFollowsWhereTheFaceIsDrawn) {
       std::string shownRow, hitRow;
       for (int x = 0; x < 60; ++x) {
         const COLORREF pixel = Pixel(*form, 30 + x, 40 + y);
-        shownRow += pixel == RGB(0, 0, 255) ? 'B' : pixel == ColorToRGB(clYellow) ? '.' : '?';
+        shownRow += pixel == RGB(0, 0, 255) ? 'B' : pixel == static_cast<COLORREF>(ColorToRGB(clYellow)) ? '.' : '?';
         hitRow += button.IsInsideButton(x, y) ? 'B' : '.';
       }
       shown.push_back(shownRow);

@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/kernel/Resources.h"
 #include "platform/rtl/FormResource.h"
+#include "platform/rtl/Resources.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Clipboard.h"
 #include "platform/vcl/Forms.h"

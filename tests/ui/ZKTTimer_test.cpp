@@ -93,7 +93,7 @@ TEST_P(HiTimer, TicksDuringASlowHandlerAreDropped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, HiTimer, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Threaded" : "Multimedia"; });
+                         [](const auto& testInfo) { return testInfo.param ? "Threaded" : "Multimedia"; });
 
 TEST(HiTimerMultimedia, TicksWhileTheMainThreadIsBusyWaitAsOne) {
   testkit::HeadlessSession session;

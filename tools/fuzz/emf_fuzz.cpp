@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
-#include "tests/platform/gdi/RasterCanvas.h"
+#include "tests/support/RasterCanvas.h"
 
 namespace {
 

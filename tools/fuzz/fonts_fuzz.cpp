@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/fonts/FontService.h"
-#include "tests/platform/fonts/FontRequest.h"
+#include "tests/support/FontRequest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1u << 20)) return 0;

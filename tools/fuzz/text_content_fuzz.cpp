@@ -13,7 +13,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "render/kqPDFDoc.h"
-#include "tests/render/RenderSupport.h"
+#include "tests/support/RenderSupport.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Graphics.h"
 #include "render/kqPDFDoc.h"
-#include "tests/pdf/PdfBuilder.h"
+#include "tests/support/PdfBuilder.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

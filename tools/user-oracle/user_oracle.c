@@ -1,9 +1,9 @@
 /* An independent look at the drawing helpers: this program is built for
  * Windows (x86_64-w64-mingw32-gcc) and run there or under a Windows
  * compatibility layer. It draws the edge, button-glyph and focus-rectangle
- * cases of tests/platform/user_draw on a 32-bit DIB in a colour scheme where
+ * cases of tests/platform/user on a 32-bit DIB in a colour scheme where
  * each system colour is distinct, and prints each picture as a letter map
- * (the letters of tests/platform/user_draw/DrawingSupport.h). The output is
+ * (the letters of tests/platform/user/DrawingSupport.h). The output is
  * kept as tests/fixtures/user/oracle.txt; tools/user-oracle/README.md says
  * how to make it again. It is not part of the product. */
 #include <stdio.h>

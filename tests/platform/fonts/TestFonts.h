@@ -9,7 +9,7 @@
 
 #include "platform/fonts/FontTypes.h"
 #include "platform/rtl/CodePages.h"
-#include "tests/platform/fonts/FontRequest.h"
+#include "tests/support/FontRequest.h"
 
 namespace qf::testfonts {
 

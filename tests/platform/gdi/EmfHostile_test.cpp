@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "tests/platform/gdi/EmfTestSupport.h"
+#include "tests/support/EmfTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace qf {

@@ -10,8 +10,8 @@
 
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/JpegDib.h"
-#include "tests/platform/gdi/EmfTestSupport.h"
-#include "tests/platform/gdi/RasterCanvas.h"
+#include "tests/support/EmfTestSupport.h"
+#include "tests/support/RasterCanvas.h"
 
 namespace qf {
 namespace {

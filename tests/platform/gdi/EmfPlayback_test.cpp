@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/platform/fonts/FontRequest.h"
-#include "tests/platform/gdi/EmfTestSupport.h"
-#include "tests/platform/gdi/RasterCanvas.h"
+#include "tests/support/EmfTestSupport.h"
+#include "tests/support/FontRequest.h"
 #include "tests/support/Oracles.h"
+#include "tests/support/RasterCanvas.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempFolder.h"
 

@@ -4,8 +4,8 @@
 
 #include "platform/gdi/MetafileDC.h"
 #include "platform/gdi/ScreenDevice.h"
-#include "tests/platform/fonts/FontRequest.h"
-#include "tests/platform/gdi/EmfTestSupport.h"
+#include "tests/support/EmfTestSupport.h"
+#include "tests/support/FontRequest.h"
 
 namespace qf {
 namespace {

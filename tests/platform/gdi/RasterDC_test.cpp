@@ -8,7 +8,7 @@
 #include <cairo.h>
 
 #include "platform/gdi/Gdi.h"
-#include "tests/platform/gdi/RasterCanvas.h"
+#include "tests/support/RasterCanvas.h"
 
 namespace qf {
 namespace {

@@ -9,11 +9,11 @@
 
 #include "platform/fonts/FontService.h"
 #include "platform/gdi/FontTextService.h"
-#include "tests/platform/fonts/FontRequest.h"
-#include "tests/platform/gdi/EmfTestSupport.h"
-#include "tests/platform/gdi/RasterCanvas.h"
+#include "tests/support/EmfTestSupport.h"
+#include "tests/support/FontRequest.h"
 #include "tests/support/InstalledFonts.h"
 #include "tests/support/Oracles.h"
+#include "tests/support/RasterCanvas.h"
 
 namespace qf {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/platform/gdiplus/GdiplusTestSupport.h"
+#include "tests/support/GdiplusTestSupport.h"
 
 namespace qf {
 namespace {

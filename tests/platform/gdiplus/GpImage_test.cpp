@@ -9,7 +9,7 @@
 
 #include "platform/gdiplus/PngDecoder.h"
 #include "platform/vcl/Jpeg.h"
-#include "tests/platform/gdiplus/GdiplusTestSupport.h"
+#include "tests/support/GdiplusTestSupport.h"
 
 namespace qf {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/gdi/JpegDib.h"
-#include "tests/platform/gdiplus/GdiplusTestSupport.h"
+#include "tests/support/GdiplusTestSupport.h"
 
 namespace qf {
 namespace {

@@ -1,7 +1,7 @@
 // Matrices: element order, prepend and append, rotation direction, inversion.
 #include <limits>
 
-#include "tests/platform/gdiplus/GdiplusTestSupport.h"
+#include "tests/support/GdiplusTestSupport.h"
 
 namespace qf {
 namespace {

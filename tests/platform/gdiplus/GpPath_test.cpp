@@ -4,7 +4,7 @@
 
 #include "platform/gdiplus/GpClipRegion.h"
 #include "platform/gdiplus/GpGeometry.h"
-#include "tests/platform/gdiplus/GdiplusTestSupport.h"
+#include "tests/support/GdiplusTestSupport.h"
 
 namespace qf {
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/platform/gdiplus/GdiplusTestSupport.h"
+#include "tests/support/GdiplusTestSupport.h"
 #include "tests/support/Oracles.h"
 
 namespace qf {

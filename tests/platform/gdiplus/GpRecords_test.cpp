@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "tests/platform/gdiplus/GdiplusTestSupport.h"
+#include "tests/support/GdiplusTestSupport.h"
 
 namespace qf {
 namespace {

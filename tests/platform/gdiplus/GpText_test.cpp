@@ -2,7 +2,7 @@
 // and measured strings.
 #include <cmath>
 
-#include "tests/platform/gdiplus/GdiplusTestSupport.h"
+#include "tests/support/GdiplusTestSupport.h"
 
 namespace qf {
 namespace {

@@ -3,6 +3,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Shell.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/user/Windows.h"
 #include "tests/support/TempFolder.h"
 
 namespace qf {

@@ -58,12 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"Grandchild", 45, 45, nullptr, "Inner WM_LBUTTONDOWN, Inner WM_LBUTTONUP"},
         ClickCase{"Frame", 10, 50, nullptr, "Left WM_NCLBUTTONDOWN, Left WM_NCLBUTTONUP"},
         ClickCase{"Parent", 120, 150, nullptr, "Form WM_LBUTTONDOWN, Form WM_LBUTTONUP"},
-        ClickCase{"DisabledChildEatsNothing", 200, 50, [](InputTest& t) { EnableWindow(t.right, FALSE); }, ""},
-        ClickCase{"DisabledParentBlocksItsChildren", 45, 45, [](InputTest& t) { EnableWindow(t.left, FALSE); }, ""},
-        ClickCase{"HiddenChildLetsThrough", 200, 50, [](InputTest& t) { ShowWindow(t.right, SW_HIDE); },
+        ClickCase{"DisabledChildEatsNothing", 200, 50, [](InputTest& test) { EnableWindow(test.right, FALSE); }, ""},
+        ClickCase{"DisabledParentBlocksItsChildren", 45, 45, [](InputTest& test) { EnableWindow(test.left, FALSE); },
+                  ""},
+        ClickCase{"HiddenChildLetsThrough", 200, 50, [](InputTest& test) { ShowWindow(test.right, SW_HIDE); },
                   "Form WM_LBUTTONDOWN, Form WM_LBUTTONUP"},
-        ClickCase{"DisabledForm", 60, 90, [](InputTest& t) { EnableWindow(t.form, FALSE); }, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+        ClickCase{"DisabledForm", 60, 90, [](InputTest& test) { EnableWindow(test.form, FALSE); }, ""}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(InputTest, TransparentHitTestPassesTheClickToWhatLiesBelow) {
   CurrentHook() = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* result) {

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, RepaintOfOneChild,
                          ::testing::Values(RepaintCase{"ClipSiblings", WS_CLIPSIBLINGS, false},
                                            RepaintCase{"NoClipSiblings", 0, true},
                                            RepaintCase{"ClipChildren", WS_CLIPSIBLINGS | WS_CLIPCHILDREN, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(UserTest, TransparentChildrenArePaintedOverByTheirParentAndThenRepaint) {
   HWND form = Form();

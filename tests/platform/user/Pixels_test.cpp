@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, Frames,
                                                      GetSysColor(COLOR_3DDKSHADOW)},
                                            FrameCase{"BorderAndClientEdge", WS_BORDER, WS_EX_CLIENTEDGE, 3,
                                                      GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_BTNSHADOW)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct ClipCase {
   const char* name;
@@ -82,7 +82,7 @@ TEST_P(ParentDC, SparesChildrenOnlyWithClipChildren) {
 INSTANTIATE_TEST_SUITE_P(Styles, ParentDC,
                          ::testing::Values(ClipCase{"ClipChildren", WS_CLIPCHILDREN, kWhite},
                                            ClipCase{"NoClipChildren", 0, kRed}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(UserTest, AWindowDCClipsToItsParentAndTakesClipsRelativeToItsOrigin) {
   HWND form = Form();
