@@ -40,12 +40,21 @@ void SetStart(GtkFileChooser* chooser, const TFileDialogRequest& request) {
   }
 }
 
-// The chooser gives its location field the focus (Ctrl+L, a typed path) and
-// takes it away (Enter) while the field is not realized yet or any more; a
-// key that comes then (the release of Ctrl or Enter) would be handed to the
-// field, and GTK warns about it on the standard error stream. Such a key has
-// nobody to reach, so it goes no further.
-gboolean DropKeyOfUnrealizedFocus(GtkWidget* window, GdkEventKey*, gpointer) {
+// The chooser gives its location field the focus (a typed "/" or "~",
+// Ctrl+L) before the field is realized, and takes it away (Enter) after the
+// field is gone. GTK hands a key that comes meanwhile to the unrealized
+// field: it warns on the standard error stream and the key is lost, so that
+// a path typed fast loses its second character. A key press realizes the
+// field first and then reaches it; a release (of Ctrl or Enter) has nobody
+// to reach and goes no further.
+gboolean KeyPressForUnrealizedFocus(GtkWidget* window, GdkEventKey*, gpointer) {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+  if (focus == nullptr || gtk_widget_get_realized(focus)) return FALSE;
+  if (gtk_widget_get_visible(focus) && gtk_widget_get_toplevel(focus) == window) gtk_widget_realize(focus);
+  return !gtk_widget_get_realized(focus);
+}
+
+gboolean KeyReleaseForUnrealizedFocus(GtkWidget* window, GdkEventKey*, gpointer) {
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
   return focus != nullptr && !gtk_widget_get_realized(focus);
 }
@@ -67,8 +76,8 @@ bool RunGtkFileDialog(const TFileDialogRequest& request, std::string& fileName) 
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
   AddFilters(chooser, request);
   SetStart(chooser, request);
-  g_signal_connect(dialog, "key-press-event", G_CALLBACK(DropKeyOfUnrealizedFocus), nullptr);
-  g_signal_connect(dialog, "key-release-event", G_CALLBACK(DropKeyOfUnrealizedFocus), nullptr);
+  g_signal_connect(dialog, "key-press-event", G_CALLBACK(KeyPressForUnrealizedFocus), nullptr);
+  g_signal_connect(dialog, "key-release-event", G_CALLBACK(KeyReleaseForUnrealizedFocus), nullptr);
   const bool confirmed = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
   if (confirmed) {
     gchar* chosen = gtk_file_chooser_get_filename(chooser);

@@ -214,8 +214,10 @@ TEST_F(WizardOnDisplay, TheFileChooserStandsOverTheWizardAndWarnsOfNothing) {
   EXPECT_NE(owner.find(" 0x"), std::string::npos) << owner;
   if (owner.find(" 0x") != std::string::npos)
     EXPECT_EQ(std::stoul(owner.substr(owner.find(" 0x") + 1), nullptr, 16), std::stoul(window)) << owner;
-  // Typing "/" opens the location field with it; Enter confirms.
-  qf::testutil::Run("xdotool type --delay 30 " + Quote(pdf));
+  // Typing "/" opens the location field with it, and the keys typed right
+  // after it (fast, as a path is pasted or typed by a practised hand) must
+  // reach the field; Enter confirms.
+  qf::testutil::Run("xdotool type --delay 5 " + Quote(pdf));
   Sleep(500);
   qf::testutil::Run("xdotool key Return");
   Sleep(1500);
