@@ -9,12 +9,12 @@ namespace {
 
 // A row: the kind's type and fixed part, then what more it has.
 struct Row : EmfRecordKind {
-  constexpr Row(DWORD type, DWORD fixed, EmfPart varying = EmfPart::None, BYTE unitBytes = 0) {
-    this->type = type;
+  constexpr Row(DWORD kind, DWORD fixed, EmfPart varying = EmfPart::None, BYTE unitBytes = 0) {
+    type = kind;
     fixedSize = fixed;
     part = varying;
     unit = unitBytes;
-    plain = type;
+    plain = kind;
   }
   // A 16-bit or ANSI form of `kind`.
   constexpr Row FormOf(DWORD kind) const {
