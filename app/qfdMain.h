@@ -210,11 +210,43 @@ class TfmMain : public qf::TForm {
   // The fields of the file edits and option controls.
   static void RegisterControlFields(qf::TPropertyTable<TfmMain>& t);
 
+  // What runs below the handlers while messages are pumped. The driver
+  // pumps from inside the document's and the engine's work, so every button
+  // handler may run re-entrantly; each one looks at this first.
+  enum class TWork {
+    // Nothing: each button does what it says.
+    None,
+    // Start or the page loop is on the stack: Pause, Continue, Back and
+    // Close only record what the user asks for, and the loop acts on it
+    // after its page.
+    Conversion,
+    // A handler ends the engine's document, copies the result or reports a
+    // failure: the buttons do nothing until it is done.
+    Ending,
+  };
+  TWork Work() const { return work_; }
   // True from Start until the page loop below it returns.
-  bool LoopActive() const { return loopActive_; }
+  bool LoopActive() const { return work_ == TWork::Conversion; }
 
  private:
+  // Sets the work for a scope and restores what was before at its end, on
+  // every path.
+  class TWorkScope {
+   public:
+    TWorkScope(TWork& work, TWork now) : work_(work), before_(work) { work_ = now; }
+    ~TWorkScope() { work_ = before_; }
+    TWorkScope(const TWorkScope&) = delete;
+    TWorkScope& operator=(const TWorkScope&) = delete;
+
+   private:
+    TWork& work_;
+    TWork before_;
+  };
+
   void ShowStep3To4();
+  // Start (from step 4) or Continue (of a paused document): the conversion
+  // up to its end, a pause or a stop, with the failures of either.
+  void RunConversion(bool start);
   // Start up to the first page; false when there is nothing to convert.
   bool Start();
   void RunPageLoop();
@@ -222,7 +254,15 @@ class TfmMain : public qf::TForm {
   void CopyToOutput();
   void ShowResult();
   void ShowLoadFailure();
-  // Ends an open engine document and removes what it wrote.
+  // Step 1 with empty names (New conversion).
+  void ShowStepOne();
+  // Step 4 after a stopped conversion: Start shown, enabled when `canStart`.
+  void ShowStep4AfterStop(bool canStart);
+  // Pause, Continue and Back can no longer be pressed (before a pump that
+  // ends the conversion).
+  void LockConversionButtons();
+  // Ends an open engine document and removes what it wrote; pumps messages
+  // (the engine's events), so the caller is in TWork::Ending.
   void AbortEngineDocument();
   void DeleteTemporaryFile();
   // Checks a priority radio without running its handler.
@@ -231,13 +271,17 @@ class TfmMain : public qf::TForm {
   void EnableSaveEdit(bool enabled);
   void ClearFileNames();
   void FocusSourceEdit();
+  // The output name for the PDF name in its edit, as a choice in the open
+  // dialog proposes it.
+  void ProposeOutputName();
 
   TfmPass* fmPass_ = nullptr;
   TfmSave* fmSave_ = nullptr;
   TfmAbout* fmAbout_ = nullptr;
-  bool loopActive_ = false;
+  TWork work_ = TWork::None;
   // The form closed while the page loop ran: the loop ends the document.
   bool closing_ = false;
+  // Back was confirmed while the page loop ran: the loop ends the document.
   bool stopRequested_ = false;
   // The engine's document was begun in the current Start.
   bool engineStarted_ = false;

@@ -25,19 +25,31 @@ TqfdConversionOptions TfmMain::ChosenOptions() const {
   return options;
 }
 
-void TfmMain::btnOpenClick(TObject*) { pdfFileOpenEdit->ClickCustomButton(0); }
+void TfmMain::btnOpenClick(TObject*) {
+  if (work_ == TWork::None) pdfFileOpenEdit->ClickCustomButton(0);
+}
 
-void TfmMain::btnSaveClick(TObject*) { docFileSaveEdit->ClickCustomButton(0); }
+void TfmMain::btnSaveClick(TObject*) {
+  if (work_ == TWork::None) docFileSaveEdit->ClickCustomButton(0);
+}
 
-void TfmMain::pdfFileOpenEditDlgChange(TObject*) {
+void TfmMain::ProposeOutputName() {
   // The PDF's own extension stays in front: report.pdf becomes report.pdf.doc.
   docFileSaveEdit->SetText(pdfFileOpenEdit->Filename() + docFileSaveEdit->DefaultExt);
   docFileSaveEdit->SetEnabled(true);
   btnSave->SetEnabled(true);
+}
+
+void TfmMain::pdfFileOpenEditDlgChange(TObject*) {
+  ProposeOutputName();
   btnNext->SetEnabled(true);
 }
 
-void TfmMain::pdfFileOpenEditChange(TObject*) {
+void TfmMain::pdfFileOpenEditChange(TObject* Sender) {
+  // A PDF name typed by hand gets its output name as a chosen one does:
+  // otherwise Start would write the new file's conversion over the output
+  // proposed for the old one.
+  if (Sender == pdfFileOpenEdit && !pdfFileOpenEdit->GetText().empty()) ProposeOutputName();
   // Only a choice in the open dialog enables Next; typing never does.
   if (pdfFileOpenEdit->GetText().empty() || docFileSaveEdit->GetText().empty()) btnNext->SetEnabled(false);
 }

@@ -4,10 +4,14 @@
 //
 // The driver runs on the main thread and pumps messages after every page
 // and from inside the document's and the engine's events, so its own
-// buttons run re-entrantly under it. While the page loop (or the Start in
-// front of it) is on the stack, the buttons only record what the user asks
-// for (Converting, Paused, stopRequested_, closing_); the loop acts on them
-// after its page, and never a second loop or an EndDoc runs inside it.
+// buttons run re-entrantly under it. Every handler looks at work_ first:
+// while the page loop (or the Start in front of it) is on the stack, the
+// buttons only record what the user asks for (Converting, Paused,
+// stopRequested_, closing_) and the loop acts on them after its page; while
+// a handler ends the document, copies or reports, they do nothing. Before a
+// handler pumps, the buttons that could start or stop something are hidden
+// or disabled as well, so that a click queued meanwhile finds nothing to
+// press.
 #include <exception>
 #include <string>
 
@@ -36,39 +40,57 @@ constexpr TColor kFailureColor = static_cast<TColor>(0x80);
 }  // namespace
 
 void TfmMain::btnNextClick(TObject*) {
+  if (work_ != TWork::None) return;
   if (pnlInit->Visible()) {
     ShowStep3To4();
     return;
   }
-  // Start stays out of reach while a loop runs below this click.
-  if (loopActive_) return;
-  loopActive_ = true;
-  engineStarted_ = kqRTFEngine->DocumentOpen();
-  try {
-    bool converting = true;
-    if (pnlStart->Visible()) converting = Start();
-    if (converting && pnlConverting->Visible()) RunPageLoop();
-  } catch (const std::exception&) {
-    Converting = false;
-    Paused = false;
-    AbortEngineDocument();
-    ZKTProgressAni->SetAnimate(false);
-    loopActive_ = false;
-    if (engineStarted_) {
-      CopySucceeded = false;
-      ShowResult();
-    } else {
-      ShowLoadFailure();
+  if (pnlStart->Visible()) {
+    RunConversion(true);
+    return;
+  }
+  // Continue clicks Next to go on with a paused document.
+  if (pnlConverting->Visible() && Converting && kqRTFEngine->DocumentOpen()) RunConversion(false);
+}
+
+void TfmMain::RunConversion(bool start) {
+  engineStarted_ = !start;
+  {
+    TWorkScope converting(work_, TWork::Conversion);
+    try {
+      bool converting = true;
+      if (start) {
+        converting = Start();
+      } else {
+        // Continue: the buttons it swapped are drawn before the next page.
+        Application().ProcessMessages();
+      }
+      if (converting && Converting && pnlConverting->Visible()) RunPageLoop();
+    } catch (const std::exception&) {
+      TWorkScope ending(work_, TWork::Ending);
+      Converting = false;
+      Paused = false;
+      LockConversionButtons();
+      ZKTProgressAni->SetAnimate(false);
+      AbortEngineDocument();
+      if (engineStarted_) {
+        CopySucceeded = false;
+        ShowResult();
+      } else {
+        ShowLoadFailure();
+      }
     }
   }
-  loopActive_ = false;
   if (stopRequested_ || closing_) {
+    // Back or Close came while the loop ran; its page is done now.
+    TWorkScope ending(work_, TWork::Ending);
+    LockConversionButtons();
     AbortEngineDocument();
     DeleteTemporaryFile();
   }
   stopRequested_ = false;
-  // Back during the loop left Start disabled until now.
-  if (pnlStart->Visible()) btnNext->SetEnabled(true);
+  // Back during the loop left step 4 locked until now.
+  if (pnlStart->Visible()) ShowStep4AfterStop(true);
 }
 
 void TfmMain::ShowStep3To4() {
@@ -114,7 +136,8 @@ bool TfmMain::Start() {
   lblConvertingCaption->SetCaption("Please wait while parsing PDF file...");
   pnlConverting->Show();
   Application().ProcessMessages();
-  if (closing_) return false;
+  // Closed or stopped while the page was drawn: nothing has begun yet.
+  if (closing_ || stopRequested_) return false;
 
   Paused = false;
   Converting = true;
@@ -167,6 +190,9 @@ void TfmMain::RunPageLoop() {
     // caller ends it without output.
     if (!Converting) return;
   }
+  // Every page is done: from here nothing can pause or stop the conversion.
+  TWorkScope ending(work_, TWork::Ending);
+  LockConversionButtons();
   kqRTFEngine->EndDoc();
   Converting = false;
   FinishConversion();
@@ -250,30 +276,59 @@ void TfmMain::ShowLoadFailure() {
   btnBack->SetEnabled(true);
   btnPause->SetEnabled(true);
   btnAbout->SetEnabled(true);
-  btnNewConv->Click();
+  // What a click on New conversion does (its handler would refuse it while
+  // this one runs).
+  ShowStepOne();
+}
+
+void TfmMain::ShowStep4AfterStop(bool canStart) {
+  pnlConverting->Hide();
+  pnlDone->Hide();
+  pnlInit->Hide();
+  pnlStart->Show();
+  btnPause->Hide();
+  btnContinue->Hide();
+  btnFinish->Hide();
+  btnNext->SetCaption("Start");
+  btnNext->SetEnabled(canStart);
+  btnNext->Show();
+  btnBack->SetEnabled(canStart);
+}
+
+void TfmMain::LockConversionButtons() {
+  btnPause->SetEnabled(false);
+  btnContinue->SetEnabled(false);
+  btnBack->SetEnabled(false);
 }
 
 void TfmMain::btnPauseClick(TObject*) {
+  // Only a running page loop can pause.
+  if (work_ != TWork::Conversion || !Converting) return;
   Paused = true;
   Converting = false;
   btnPause->Hide();
+  btnContinue->SetEnabled(true);
   btnContinue->Show();
   Application().ProcessMessages();
 }
 
 void TfmMain::btnContinueClick(TObject*) {
+  if (work_ == TWork::Ending) return;
+  if (work_ == TWork::None && !(Paused && pnlConverting->Visible() && kqRTFEngine->DocumentOpen())) return;
   Paused = false;
   Converting = true;
   btnContinue->Hide();
   btnPause->Show();
   // The loop that was paused is still running: it goes on by itself.
-  if (loopActive_) return;
-  Application().ProcessMessages();
-  if (Converting && pnlConverting->Visible()) btnNext->Click();
+  if (work_ == TWork::Conversion) return;
+  btnNext->Click();
 }
 
 void TfmMain::btnBackClick(TObject*) {
+  if (work_ == TWork::Ending) return;
   if (pnlStart->Visible()) {
+    // Step 4 stays while a stopped conversion is being ended.
+    if (work_ != TWork::None) return;
     pnlStart->Hide();
     pnlConverting->Hide();
     pnlDone->Hide();
@@ -289,23 +344,22 @@ void TfmMain::btnBackClick(TObject*) {
   if (Application().MessageBox("Are you sure to stop converting and return to the previous screen?", "Confirmation...",
                                MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDNO)
     return;
+  if (work_ == TWork::Ending || !pnlConverting->Visible()) return;
   Converting = false;
-  if (loopActive_)
-    stopRequested_ = true;
-  else
-    AbortEngineDocument();
   Paused = false;
-  pnlConverting->Hide();
-  pnlDone->Hide();
-  pnlInit->Hide();
-  pnlStart->Show();
-  btnPause->Hide();
-  btnContinue->Hide();
-  btnFinish->Hide();
-  btnNext->SetCaption("Start");
-  btnNext->SetEnabled(!loopActive_);
-  btnNext->Show();
+  if (work_ == TWork::Conversion) {
+    // The loop below ends the document after its page.
+    stopRequested_ = true;
+    ShowStep4AfterStop(false);
+    return;
+  }
+  // Paused, no loop below: the document ends here, with step 4 already
+  // shown and locked, so that nothing pressed meanwhile can reach it.
+  TWorkScope ending(work_, TWork::Ending);
+  ShowStep4AfterStop(false);
+  AbortEngineDocument();
   DeleteTemporaryFile();
+  ShowStep4AfterStop(true);
 }
 
 void TfmMain::AbortEngineDocument() {

@@ -10,6 +10,7 @@
 #include "app/qfdSave.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Process.h"
+#include "platform/kernel/RunFolder.h"
 #include "platform/rtl/FormResource.h"
 #include "platform/rtl/PropertyTable.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -40,6 +41,14 @@ TfmMain::TfmMain(TComponent* owner) : TForm(owner) {
 
 TfmMain::~TfmMain() {
   // The engine's document may still be open when the program ends paused.
+  // Ending it must not pump messages into a form being destroyed.
+  if (kqRTFEngine != nullptr) {
+    for (TkqNotifyEvent* event :
+         {&kqRTFEngine->OnBeforeBeginDoc, &kqRTFEngine->OnAfterBeginDoc, &kqRTFEngine->OnBeforeEndDoc,
+          &kqRTFEngine->OnAfterEndDoc, &kqRTFEngine->OnBeforeBeginPage, &kqRTFEngine->OnAfterBeginPage,
+          &kqRTFEngine->OnBeforeEndPage, &kqRTFEngine->OnAfterEndPage})
+      *event = nullptr;
+  }
   AbortEngineDocument();
   DeleteTemporaryFile();
 }
@@ -68,15 +77,19 @@ void TfmMain::FormActivate(TObject*) {
   PasswordAccepted = false;
 }
 
-void TfmMain::FormCloseQuery(TObject*, bool& CanClose) { CanClose = !Converting; }
+void TfmMain::FormCloseQuery(TObject*, bool& CanClose) { CanClose = !Converting && work_ != TWork::Ending; }
 
 void TfmMain::FormClose(TObject*, TCloseAction&) {
-  // A paused conversion still holds its document: end it without output
-  // before its file goes. A page loop still on the stack ends it itself.
-  if (loopActive_)
+  // A page loop still on the stack ends the document itself after its page.
+  if (work_ == TWork::Conversion) {
     closing_ = true;
-  else
-    AbortEngineDocument();
+    return;
+  }
+  // A paused conversion still holds its document: end it without output
+  // before its file goes, with nothing left to press meanwhile.
+  TWorkScope ending(work_, TWork::Ending);
+  LockConversionButtons();
+  AbortEngineDocument();
   DeleteTemporaryFile();
 }
 
@@ -98,7 +111,7 @@ void TfmMain::CheckWithoutClick(TZKTRadioButton* radio) {
 }
 
 void TfmMain::btnFinishClick(TObject*) {
-  if (pnlDone->Visible()) Close();
+  if (work_ == TWork::None && pnlDone->Visible()) Close();
 }
 
 void TfmMain::btnAboutClick(TObject*) {
@@ -107,6 +120,10 @@ void TfmMain::btnAboutClick(TObject*) {
 }
 
 void TfmMain::btnNewConvClick(TObject*) {
+  if (work_ == TWork::None) ShowStepOne();
+}
+
+void TfmMain::ShowStepOne() {
   btnPause->Hide();
   btnContinue->Hide();
   btnFinish->Hide();

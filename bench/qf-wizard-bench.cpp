@@ -1,11 +1,12 @@
 // qf-wizard-bench: the wizard itself converting a PDF file, its form made
-// from its resource on a display without a screen (real time), its file
-// dialogs answered with the given names, then Start; it prints what
-// qf-convert-bench prints, so that the two can be compared (see
+// from its resource on a display without a screen (real time), or with
+// --window in a real window on the X display (GTK, as the program shows
+// it), its file dialogs answered with the given names, then Start; it prints
+// what qf-convert-bench prints, so that the two can be compared (see
 // bench/wizard-vs-road). With --idle it then lets the wizard wait for input
 // for that many seconds and prints the share of a core it used meanwhile.
 //
-//   qf-wizard-bench [--mode 1|2|3] [--idle SECONDS] INPUT.pdf OUTPUT.doc
+//   qf-wizard-bench [--mode 1|2|3] [--idle SECONDS] [--window] INPUT.pdf OUTPUT.doc
 #include <sys/resource.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "app/qfdMain.h"
+#include "platform/gtk/GtkBackend.h"
 #include "platform/user/Backend.h"
 #include "platform/user/HeadlessBackend.h"
 #include "platform/vcl/Dialogs.h"
@@ -61,6 +63,7 @@ double IdleLoad(double seconds) {
 int main(int argc, char** argv) {
   int mode = 1;
   double idle = 0;
+  bool window = false;
   std::string input, output;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -68,6 +71,8 @@ int main(int argc, char** argv) {
       mode = std::atoi(argv[++i]);
     } else if (arg == "--idle" && i + 1 < argc) {
       idle = std::atof(argv[++i]);
+    } else if (arg == "--window") {
+      window = true;
     } else if (input.empty()) {
       input = arg;
     } else {
@@ -75,11 +80,19 @@ int main(int argc, char** argv) {
     }
   }
   if (input.empty() || output.empty() || mode < 1 || mode > 3) {
-    std::fprintf(stderr, "usage: qf-wizard-bench [--mode 1|2|3] [--idle SECONDS] INPUT.pdf OUTPUT.doc\n");
+    std::fprintf(stderr, "usage: qf-wizard-bench [--mode 1|2|3] [--idle SECONDS] [--window] INPUT.pdf OUTPUT.doc\n");
     return 2;
   }
 
-  qf::InstallBackend(std::make_unique<qf::HeadlessBackend>(true));
+  if (window) {
+    std::string error;
+    if (!qf::InstallGtkBackend(&error)) {
+      std::fprintf(stderr, "qf-wizard-bench: %s\n", error.c_str());
+      return 2;
+    }
+  } else {
+    qf::InstallBackend(std::make_unique<qf::HeadlessBackend>(true));
+  }
   int answer = 0;
   qf::SetFileDialogHook([&](const qf::TFileDialogRequest&, std::string& fileName) {
     fileName = answer++ == 0 ? input : output;
@@ -88,6 +101,12 @@ int main(int argc, char** argv) {
   qf::SetMessageBoxHook([](const std::string& text, const std::string&, unsigned) {
     std::fprintf(stderr, "qf-wizard-bench: %s\n", text.c_str());
     return qf::IDOK;
+  });
+  // The output named on the command line replaces a file of that name: the
+  // save dialog's question is answered so.
+  qf::SetMessageDlgHook([](const std::string& text, qf::TMsgDlgType, qf::TMsgDlgButtons buttons) {
+    std::fprintf(stderr, "qf-wizard-bench: %s\n", text.c_str());
+    return buttons.Contains(qf::mbYes) ? qf::mrYes : qf::mrOk;
   });
   int status = 0;
   {

@@ -70,7 +70,9 @@ RECT RasterDrawing::DrawableBounds() const {
 }
 
 RasterDrawing::~RasterDrawing() {
-  if (surface_) bitmap_->EndDraw(true);
+  if (!surface_) return;
+  bitmap_->EndDraw(true);
+  dc_.Drew();
 }
 
 std::unique_ptr<Coverage> RasterDrawing::NewCoverage(double left, double top, double right, double bottom) const {

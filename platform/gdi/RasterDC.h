@@ -85,6 +85,11 @@ class RasterDC : public DeviceContext {
   // DCs share: the one-DC-per-bitmap rule of SelectObject does not hold for it.
   void DrawOn(BitmapObject* surface);
 
+  // Called after each drawing that may have changed pixels of the bitmap.
+  // A window's DC notes it, so that drawing done outside a paint reaches the
+  // screen at the next look for messages rather than when the DC goes.
+  virtual void Drew() {}
+
   // Blits from a DIB (the common core of StretchDIBits, StretchBlt and BitBlt):
   // source rectangle of `source` onto the device rectangle, with a ROP3.
   BOOL BlitDib(const Dib& source, double dx, double dy, double dw, double dh, int sx, int sy, int sw, int sh, DWORD rop,

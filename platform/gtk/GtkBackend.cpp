@@ -12,6 +12,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gtk/GtkColorDialog.h"
 #include "platform/gtk/GtkFileDialog.h"
+#include "platform/gtk/GtkWindows.h"
 
 namespace qf {
 
@@ -335,6 +336,11 @@ class GtkBackend : public Backend {
     return gtk_clipboard_wait_is_text_available(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
   }
 
+  GtkWindow* Window(HWND top) {
+    Native* n = FindNative(top);
+    return n ? GTK_WINDOW(n->window) : nullptr;
+  }
+
   unsigned long NativeId(HWND top) {
 #ifdef GDK_WINDOWING_X11
     Native* n = FindNative(top);
@@ -494,6 +500,16 @@ bool InstallGtkBackend(std::string* error) {
   SetFileDialogHook(RunGtkFileDialog);
   SetColorDialogHook(RunGtkColorDialog);
   return true;
+}
+
+GtkWindow* GtkWindowOf(HWND top) {
+  auto* gtk = dynamic_cast<GtkBackend*>(&CurrentBackend());
+  return gtk ? gtk->Window(top) : nullptr;
+}
+
+GtkWindow* GtkDialogParent() {
+  HWND active = GetActiveWindow();
+  return active ? GtkWindowOf(GetAncestor(active, GA_ROOT)) : nullptr;
 }
 
 unsigned long GtkNativeWindowId(HWND top) {

@@ -1,4 +1,5 @@
 #include "platform/gtk/GtkColorDialog.h"
+#include "platform/gtk/GtkWindows.h"
 
 #include <gtk/gtk.h>
 
@@ -15,7 +16,7 @@ int Channel(double value) { return static_cast<int>(std::lround(std::clamp(value
 }  // namespace
 
 bool RunGtkColorDialog(TColor& color) {
-  GtkWidget* dialog = gtk_color_chooser_dialog_new("Color", nullptr);
+  GtkWidget* dialog = gtk_color_chooser_dialog_new("Color", GtkDialogParent());
   auto* chooser = GTK_COLOR_CHOOSER(dialog);
   gtk_color_chooser_set_use_alpha(chooser, FALSE);
   // TColor keeps red in its low byte.

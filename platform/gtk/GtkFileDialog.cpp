@@ -1,4 +1,5 @@
 #include "platform/gtk/GtkFileDialog.h"
+#include "platform/gtk/GtkWindows.h"
 
 #include <gtk/gtk.h>
 
@@ -39,13 +40,34 @@ void SetStart(GtkFileChooser* chooser, const TFileDialogRequest& request) {
   }
 }
 
+// The chooser gives its location field the focus (a typed "/" or "~",
+// Ctrl+L) before the field is realized, and takes it away (Enter) after the
+// field is gone. GTK hands a key that comes meanwhile to the unrealized
+// field: it warns on the standard error stream and the key is lost, so that
+// a path typed fast loses its second character. A key press realizes the
+// field first and then reaches it; a release (of Ctrl or Enter) has nobody
+// to reach and goes no further.
+gboolean KeyPressForUnrealizedFocus(GtkWidget* window, GdkEventKey*, gpointer) {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+  if (focus == nullptr || gtk_widget_get_realized(focus)) return FALSE;
+  if (gtk_widget_get_visible(focus) && gtk_widget_get_toplevel(focus) == window) gtk_widget_realize(focus);
+  return !gtk_widget_get_realized(focus);
+}
+
+gboolean KeyReleaseForUnrealizedFocus(GtkWidget* window, GdkEventKey*, gpointer) {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+  return focus != nullptr && !gtk_widget_get_realized(focus);
+}
+
 }  // namespace
 
 bool RunGtkFileDialog(const TFileDialogRequest& request, std::string& fileName) {
   const bool save = request.Save;
   const std::string title = !request.Title.empty() ? request.Title : save ? "Save As" : "Open";
+  // Over the window it was opened from, as that window's dialog: the window
+  // manager keeps it on top of it and places it there.
   GtkWidget* dialog = gtk_file_chooser_dialog_new(
-      title.c_str(), nullptr, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
+      title.c_str(), GtkDialogParent(), save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
       GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
   auto* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_local_only(chooser, TRUE);
@@ -54,6 +76,8 @@ bool RunGtkFileDialog(const TFileDialogRequest& request, std::string& fileName) 
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
   AddFilters(chooser, request);
   SetStart(chooser, request);
+  g_signal_connect(dialog, "key-press-event", G_CALLBACK(KeyPressForUnrealizedFocus), nullptr);
+  g_signal_connect(dialog, "key-release-event", G_CALLBACK(KeyReleaseForUnrealizedFocus), nullptr);
   const bool confirmed = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
   if (confirmed) {
     gchar* chosen = gtk_file_chooser_get_filename(chooser);

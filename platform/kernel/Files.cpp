@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "platform/rtl/FileNames.h"
@@ -113,45 +111,5 @@ bool CopyFileA(const std::string& existing, const std::string& target, bool fail
   if (::rename(temporary.c_str(), target.c_str()) != 0) return discard(errno);
   return true;
 }
-
-namespace {
-
-// Owns the run's temporary folder and removes it when the program ends.
-class TRunFolder {
- public:
-  ~TRunFolder() { Remove(); }
-  const std::string& Get(std::string* error) {
-    if (!path_.empty()) return path_;
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = (base != nullptr && *base != '\0') ? base : "/tmp";
-    pattern = IncludeTrailingPathDelimiter(pattern) + "quirefold-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      if (error) *error = pattern + ": " + std::strerror(errno);
-      return path_;
-    }
-    path_ = IncludeTrailingPathDelimiter(pattern);
-    return path_;
-  }
-  void Remove() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-    path_.clear();
-  }
-
- private:
-  std::string path_;
-};
-
-TRunFolder& RunFolder() {
-  static TRunFolder folder;
-  return folder;
-}
-
-}  // namespace
-
-const std::string& RunTemporaryFolder(std::string* error) { return RunFolder().Get(error); }
-
-void RemoveRunTemporaryFolder() { RunFolder().Remove(); }
 
 }  // namespace qf

@@ -15,13 +15,4 @@ bool DeleteFile(const std::string& fileName);
 // failure with `error` (when given) set to the system's reason.
 bool CopyFileA(const std::string& existing, const std::string& target, bool failIfExists, std::string* error = nullptr);
 
-// The folder of this run's temporary files: made on first use below $TMPDIR
-// (else /tmp) with a unique name, readable by this user only, and removed
-// with its content when the program ends. With a trailing '/'; "" when it
-// cannot be made (`error` then says why).
-const std::string& RunTemporaryFolder(std::string* error = nullptr);
-// Removes the run's temporary folder now; the next RunTemporaryFolder()
-// makes a new one.
-void RemoveRunTemporaryFolder();
-
 }  // namespace qf

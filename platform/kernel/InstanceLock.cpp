@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/kernel/TerminationCleanup.h"
+
 namespace qf {
 
 namespace {
@@ -39,11 +41,24 @@ TInstanceLock::TInstanceLock(const std::string& name) {
   path_ = RuntimeFolder() + "/" + file;
   fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) return;  // no lock to be had: behave as the only copy
-  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) alreadyHeld_ = errno == EWOULDBLOCK;
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    alreadyHeld_ = errno == EWOULDBLOCK;
+    return;
+  }
+  held_ = true;
+  cleanup_ = RemoveAtTermination(path_, false);
 }
 
 TInstanceLock::~TInstanceLock() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  // The holder removes the file while it still holds it: a copy that opens
+  // the old file meanwhile still finds it held, and the next one makes a new
+  // file. Files of copies that ended without this are used again.
+  if (held_) {
+    ForgetAtTermination(cleanup_);
+    ::unlink(path_.c_str());
+  }
+  ::close(fd_);
 }
 
 }  // namespace qf

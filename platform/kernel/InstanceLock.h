@@ -3,7 +3,9 @@
 // one exists: a file in the user's runtime folder ($XDG_RUNTIME_DIR, else
 // the temporary folder with the user's id in the name), locked for as long
 // as the first copy holds it. The system drops the lock when the holder
-// ends, however it ends, so a crash leaves nothing stale behind.
+// ends, however it ends, so a crash leaves nothing stale behind; the holder
+// also removes the file when it ends, or is ended by a termination signal
+// (InstallTerminationCleanup).
 #include <string>
 
 namespace qf {
@@ -24,6 +26,9 @@ class TInstanceLock {
 
  private:
   int fd_ = -1;
+  bool held_ = false;
+  // The file's entry in the termination clean-up.
+  int cleanup_ = -1;
   bool alreadyHeld_ = false;
   std::string path_;
 };

@@ -82,6 +82,7 @@ bool TakePaint(MSG* msg, HWND hwnd, UINT lo, UINT hi) {
 
 bool Peek(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT flags) {
   bool remove = (flags & PM_REMOVE) != 0;
+  ShowWindowDCDrawing();
   B().Pump();
   bool got = TakePosted(msg, hwnd, lo, hi, remove) || TakeQuit(msg, remove) || TakeInput(msg, hwnd, lo, hi, remove) ||
              TakePaint(msg, hwnd, lo, hi) || (InRange(WM_TIMER, lo, hi) && TakeTimer(msg, hwnd, remove));

@@ -9,6 +9,7 @@
 // them paints first and they paint over it.
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "platform/gdi/RasterDC.h"
 #include "platform/user/UserState.h"
@@ -27,17 +28,38 @@ bool Overlap(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+class WindowDC;
+
+// The window DCs alive now: a DC kept across messages (a control's canvas)
+// draws outside any paint, and what it drew is shown at the next look for
+// messages.
+std::set<WindowDC*>& LiveWindowDCs() {
+  static std::set<WindowDC*> live;
+  return live;
+}
+
 // A DC drawing on a top-level window's surface.
 class WindowDC : public RasterDC {
  public:
-  WindowDC(HWND hwnd, HWND top, BitmapObject* surface) : hwnd_(hwnd), top_(top) { DrawOn(surface); }
+  WindowDC(HWND hwnd, HWND top, BitmapObject* surface) : hwnd_(hwnd), top_(top) {
+    DrawOn(surface);
+    LiveWindowDCs().insert(this);
+  }
   ~WindowDC() override {
+    LiveWindowDCs().erase(this);
+    ShowDrawing();
+    CaretRestore();
+  }
+  // Tells the backend that the part of the surface this DC may draw on
+  // changed.
+  void ShowDrawing() {
+    drew_ = false;
     if (Wnd* t = Find(top_)) {
       const std::optional<Region>& clip = DrawClip();
       if (clip && !clip->Empty()) SurfaceChanged(t, clip->Bounds());
     }
-    CaretRestore();
   }
+  bool DrewSinceShown() const { return drew_; }
   DWORD ObjectType() const override { return OBJ_DC; }
   HGDIOBJ SelectObject(HGDIOBJ object) override {
     // A window DC draws on its window only; bitmaps go into memory DCs.
@@ -46,8 +68,12 @@ class WindowDC : public RasterDC {
   }
   HWND Window() const { return hwnd_; }
 
+ protected:
+  void Drew() override { drew_ = true; }
+
  private:
   HWND hwnd_, top_;
+  bool drew_ = false;
 };
 
 HDC MakeDC(Wnd* w, bool client, const Region* limit) {
@@ -288,6 +314,11 @@ void ExposeParentArea(Wnd* parent, const RECT& area) {
 
 void SurfaceChanged(Wnd* top, const RECT& rect) {
   if (top->native) B().SurfaceChanged(top->handle, rect);
+}
+
+void ShowWindowDCDrawing() {
+  for (WindowDC* dc : LiveWindowDCs())
+    if (dc->DrewSinceShown()) dc->ShowDrawing();
 }
 
 void ResizeSurface(Wnd* top) {

@@ -186,6 +186,9 @@ Region VisibleRegion(const Wnd* w, bool client);
 bool NeedsPaint(const Wnd* w);
 HWND FindPaintWindow(HWND filter);
 void SurfaceChanged(Wnd* top, const RECT& surfaceRect);
+// Tells the backend what window DCs kept across messages drew since it was
+// last told.
+void ShowWindowDCDrawing();
 HDC WindowDCFor(void* window);  // GetDC(hwnd) of the drawing interface
 void ResizeSurface(Wnd* top);
 

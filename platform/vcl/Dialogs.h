@@ -1,9 +1,8 @@
 #pragma once
-// Modal results and the standard message dialog. Until a windowing backend
-// shows it, MessageDlg goes through a replaceable hook: the program installs
-// one that shows a window, tests install one that records the call, and
-// without any the message is written to the standard error stream and the
-// first button offered counts as pressed.
+// Modal results and the standard message dialog. MessageDlg shows a modal
+// message box (the application's own, on whatever screen the windowing
+// layer has) and returns the button the user pressed; tests install a hook
+// that answers and records the call instead.
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,7 +33,8 @@ using TMessageDlgHook =
 
 // Shows `message` modally; returns the modal result of the button chosen.
 TModalResult MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext);
-// Installs the hook that shows message dialogs; returns the one it replaces.
+// Installs the hook that answers message dialogs in place of the box;
+// returns the one it replaces.
 TMessageDlgHook SetMessageDlgHook(TMessageDlgHook hook);
 
 // ---------------------------------------------------------------------------

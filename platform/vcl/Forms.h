@@ -210,8 +210,19 @@ TApplication& Application();
 void DoneApplication();
 // Installs the answerer of message boxes; returns the one it replaces.
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook);
-// Shows a modal box with the text and a button per answer; the answer.
+// Shows a modal box with the text and a button per answer of `flags`
+// (MB_OK, MB_YESNO ...); the answer.
 int ShowMessageBoxForm(const std::string& text, const std::string& caption, UINT flags);
+// One button of a message box: its caption and the answer it gives.
+struct TBoxChoice {
+  std::string Caption;
+  int Answer;
+};
+// The same with the icon of `icon` (an MB_ICON... flag, 0 for none) and
+// the buttons given, in their order; closing the box without a button gives
+// `closeAnswer`.
+int ShowMessageBoxForm(const std::string& text, const std::string& caption, UINT icon,
+                       const std::vector<TBoxChoice>& choices, int closeAnswer);
 
 QF_LINK_UNIT(kFormsUnit);
 

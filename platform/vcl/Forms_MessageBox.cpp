@@ -1,8 +1,8 @@
-// The message box the application shows when no answerer is installed: a
-// small modal form with the text and one push button per answer. Enter
-// presses the focused button (the first, as the box opens), Escape the
-// Cancel or No button (OK when it is the only one), and closing the box from
-// the window manager answers as Escape does.
+// The message box the application (and MessageDlg) shows when no answerer
+// is installed: a small modal form with the text and one push button per
+// answer. Enter presses the focused button (the first, as the box opens),
+// Escape the button that changes nothing (Cancel, else No, else the only
+// one), and closing the box from the window manager answers as Escape does.
 #include <algorithm>
 #include <vector>
 
@@ -73,38 +73,26 @@ void DrawBoxIcon(HDC dc, UINT icon, const RECT& r) {
 
 class TBoxForm : public TForm {
  public:
-  TBoxForm(const std::string& text, const std::string& caption, UINT flags)
-      : TForm(nullptr), text_(text), icon_(IconOf(flags)) {
+  TBoxForm(const std::string& text, const std::string& caption, UINT icon, const std::vector<TBoxChoice>& choices,
+           int closeAnswer)
+      : TForm(nullptr), text_(text), icon_(IconOf(icon)), closeAnswer_(closeAnswer) {
     SetCaption(caption);
     SetBorderStyle(bsDialog);
     SetBorderIcons({biSystemMenu});
     Position = poMainFormCenter;
-    struct Choice {
-      const char* caption;
-      int answer;
-    };
-    std::vector<Choice> choices;
-    switch (flags & 0x0F) {
-      case MB_OKCANCEL: choices = {{"OK", IDOK}, {"Cancel", IDCANCEL}}; break;
-      case MB_YESNOCANCEL: choices = {{"&Yes", IDYES}, {"&No", IDNO}, {"Cancel", IDCANCEL}}; break;
-      case MB_YESNO: choices = {{"&Yes", IDYES}, {"&No", IDNO}}; break;
-      default: choices = {{"OK", IDOK}}; break;
-    }
-    // The window manager's close gives the answer that changes nothing.
-    closeAnswer_ = choices.size() == 1 ? IDOK : choices.back().answer;
     TRect textRect = MeasureText();
     int buttonsWidth = static_cast<int>(choices.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
     int width = std::max(textRect.right + TextLeft() - kMargin, buttonsWidth) + 2 * kMargin;
     int height = std::max(int(textRect.bottom), icon_ != 0 ? kIconSize : 0) + 3 * kMargin + kButtonHeight;
     SetBounds(0, 0, width, height);
     int x = (width - buttonsWidth) / 2;
-    for (const Choice& choice : choices) {
+    for (const TBoxChoice& choice : choices) {
       auto* button = new TButton(this);
-      button->SetCaption(choice.caption);
-      button->ModalResult = choice.answer;
+      button->SetCaption(choice.Caption);
+      button->ModalResult = choice.Answer;
       // Enter answers with the first button until another one has the focus.
       button->SetDefault(&choice == &choices.front());
-      button->Cancel = choice.answer == closeAnswer_;
+      button->Cancel = choice.Answer == closeAnswer_;
       button->SetBounds(x, height - kMargin - kButtonHeight, kButtonWidth, kButtonHeight);
       button->SetParent(this);
       x += kButtonWidth + kButtonGap;
@@ -136,17 +124,31 @@ class TBoxForm : public TForm {
 
   std::string text_;
   UINT icon_;
-  int closeAnswer_ = IDOK;
+  int closeAnswer_;
 };
 
 }  // namespace
 
-int ShowMessageBoxForm(const std::string& text, const std::string& caption, UINT flags) {
-  TBoxForm box(text, caption, flags);
+int ShowMessageBoxForm(const std::string& text, const std::string& caption, UINT icon,
+                       const std::vector<TBoxChoice>& choices, int closeAnswer) {
+  TBoxForm box(text, caption, icon, choices, closeAnswer);
   TModalResult result = box.ShowModal();
   // Closed without a button (window manager, Alt+F4): the modal loop says Cancel.
   if (result == mrCancel && box.CloseAnswer() != IDCANCEL) return box.CloseAnswer();
   return result;
+}
+
+int ShowMessageBoxForm(const std::string& text, const std::string& caption, UINT flags) {
+  std::vector<TBoxChoice> choices;
+  switch (flags & 0x0F) {
+    case MB_OKCANCEL: choices = {{"OK", IDOK}, {"Cancel", IDCANCEL}}; break;
+    case MB_YESNOCANCEL: choices = {{"&Yes", IDYES}, {"&No", IDNO}, {"Cancel", IDCANCEL}}; break;
+    case MB_YESNO: choices = {{"&Yes", IDYES}, {"&No", IDNO}}; break;
+    default: choices = {{"OK", IDOK}}; break;
+  }
+  // The window manager's close gives the answer that changes nothing.
+  const int closeAnswer = choices.size() == 1 ? IDOK : choices.back().Answer;
+  return ShowMessageBoxForm(text, caption, flags, choices, closeAnswer);
 }
 
 }  // namespace qf

@@ -2,8 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
+
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -32,6 +38,23 @@ TEST(ProgramStart, WithoutADisplayItSaysHowToRunItAndFails) {
   EXPECT_NE(run.exitCode, 0);
   EXPECT_NE(run.output.find("Quirefold Converter needs a display"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("xvfb-run quirefold"), std::string::npos) << run.output;
+}
+
+// A run that crashed left its private folder behind; the next start takes
+// it away before anything else, even one that cannot go further.
+TEST(ProgramStart, RemovesTheFolderACrashedRunLeft) {
+  qf::testutil::TempFolder base;
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string left = base.File("quirefold-" + std::to_string(ended) + "-Xy12Zw");
+  std::filesystem::create_directory(left);
+  ::chmod(left.c_str(), 0700);
+  base.Write("quirefold-" + std::to_string(ended) + "-Xy12Zw/Quirefold.tmp", "what the crashed run converted");
+  RunResult run =
+      RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=" + base.Path() + " " + std::string(QF_PROGRAM_PATH));
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_FALSE(std::filesystem::exists(left));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/qfdSave.h"
 #include "platform/kernel/Files.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/vcl/Screen.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/wizard/WizardHarness.h"
 #include "ui/ZKTButtons.h"
@@ -127,6 +128,36 @@ TEST_F(WizardTest, ConvertsInTheOrderOfTheRoad) {
   EXPECT_EQ(PageWrites(DocumentText(output), 3), std::vector<int>({1, 1, 1}));
 }
 
+// The progress bar draws itself outside any paint, through its canvas; the
+// screen must still be told at the loop's pump after each page, not only
+// when the loop stops and the canvas gives its drawing context back.
+TEST_F(WizardTest, TheScreenIsToldOfTheBarAfterEachPage) {
+  qf::HeadlessBackend& backend = session->Backend();
+  auto barOnSurface = [&] {
+    qf::RECT window{};
+    qf::GetWindowRect(form->Handle(), &window);
+    const qf::TPoint corner = form->ZKTProgressFill->ClientToScreen({0, 0});
+    const int left = corner.x - window.left, top = corner.y - window.top;
+    return qf::RECT{left, top, left + form->ZKTProgressFill->Width(), top + form->ZKTProgressFill->Height()};
+  };
+  // The pages after whose pump the screen knew of the whole bar; the
+  // screen's news are taken at every pump, so each page has only its own.
+  std::vector<int> shownAfter;
+  int lastPage = 0;
+  backend.SetPumpHook([&](int) {
+    const qf::RECT dirty = backend.TakeDirty(form->Handle()), bar = barOnSurface();
+    if (!form->LoopActive() || form->PagesDone == lastPage) return;
+    lastPage = form->PagesDone;
+    if (dirty.left <= bar.left && dirty.top <= bar.top && dirty.right >= bar.right && dirty.bottom >= bar.bottom)
+      shownAfter.push_back(form->PagesDone);
+  });
+  ChoosePdf(folder->Write("five.pdf", PagesPdf(5)));
+  ChooseOutput(folder->File("five.doc"));
+  StartConversion(1);
+  backend.SetPumpHook(nullptr);
+  EXPECT_EQ(shownAfter, std::vector<int>({1, 2, 3, 4, 5}));
+}
+
 // Whether each section of the RTF is wider than high, from its page size.
 std::vector<bool> LandscapeSections(const std::string& rtf) {
   std::vector<bool> wide;
@@ -215,6 +246,52 @@ TEST_F(WizardTest, NextFollowsTheChosenNames) {
       form->pdfFileOpenEdit->SetText("");
     EXPECT_FALSE(form->btnNext->Enabled());
   }
+}
+
+// A PDF name typed over a chosen one takes its output name along, as a
+// choice in the open dialog does: Start writes the typed file's conversion
+// beside it, never over the output proposed for the first file.
+TEST_F(WizardTest, ATypedPdfNameProposesItsOwnOutputName) {
+  const std::string first = folder->Write("first.pdf", PagesPdf(1));
+  const std::string typed = folder->Write("typed.pdf", PagesPdf(2));
+  ChoosePdf(first);
+  ASSERT_EQ(form->docFileSaveEdit->GetText(), first + ".doc");
+  form->pdfFileOpenEdit->SetFocus();
+  session->KeyDown(qf::VK_CONTROL);
+  session->Press('A');
+  session->KeyUp(qf::VK_CONTROL);
+  session->Type(typed);
+  session->PumpUntilIdle();
+  ASSERT_EQ(form->pdfFileOpenEdit->GetText(), typed);
+  EXPECT_EQ(form->docFileSaveEdit->GetText(), typed + ".doc");
+  EXPECT_TRUE(form->btnNext->Enabled()) << "the choice before still counts";
+  StartConversion(1);
+  EXPECT_EQ(form->lblDoneCapt->Caption(), "CONGRATULATIONS!");
+  EXPECT_FALSE(qf::FileExists(first + ".doc"));
+  EXPECT_EQ(PageWrites(DocumentText(typed + ".doc"), 2), std::vector<int>({1, 1}));
+}
+
+// "Save as..." on a file that exists asks the user in a box on the screen
+// (nothing answers for them): No keeps the file and the chooser asks again.
+TEST_F(WizardTest, SaveAsAsksBeforeReplacingAFile) {
+  const std::string existing = folder->Write("existing.doc", "a document of the user's");
+  const std::string other = folder->File("other.doc");
+  ChoosePdf(folder->Write("one.pdf", PagesPdf(1)));
+  std::vector<std::string> asked;
+  session->Backend().SetIdleHook([&] {
+    qf::TCustomForm* box = qf::Screen().ActiveForm();
+    if (box == nullptr || !box->Modal() || box == form) return false;
+    asked.push_back(box->Caption());
+    session->Press(qf::VK_ESCAPE);  // No
+    return true;
+  });
+  dialogs->Choose(existing);
+  dialogs->Choose(other);
+  form->btnSave->Click();
+  session->Backend().SetIdleHook(nullptr);
+  EXPECT_EQ(asked, std::vector<std::string>({"Warning"}));
+  EXPECT_EQ(form->OutputFileName(), other);
+  EXPECT_EQ(ReadFile(existing), "a document of the user's");
 }
 
 // The file edits as the main form's resource sets them: what the dialogs

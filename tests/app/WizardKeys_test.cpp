@@ -9,6 +9,7 @@
 
 #include "app/qfdAbout.h"
 #include "app/qfdPassword.h"
+#include "platform/kernel/Files.h"
 #include "tests/support/wizard/WizardHarness.h"
 #include "ui/ZKTButtons.h"
 #include "ui/ZKTPanelFill.h"
@@ -31,6 +32,9 @@ class WizardKeys : public WizardTest {
   // From step 3 to the options of step 4.
   void ToStepFour(const std::string& name) {
     ChoosePdf(folder->Write(name + ".pdf", PagesPdf(2)));
+    // The output of an earlier case goes first: the save dialog would ask
+    // before replacing it.
+    qf::DeleteFile(folder->File(name + ".doc"));
     ChooseOutput(folder->File(name + ".doc"));
     form->btnNext->Click();
     ASSERT_TRUE(form->pnlStart->Visible());

@@ -131,7 +131,8 @@ TEST_F(WizardTest, ThePromptClosesOnlyByItsButtonsAndKeys) {
       return true;
     });
     ChoosePdf(kCrypt + "rc4_40_user.pdf");
-    ChooseOutput(folder->File("keys.doc"));
+    // A new name each time: the save dialog would ask before replacing.
+    ChooseOutput(folder->File(c.opens ? "enter.doc" : "escape.doc"));
     StartConversion(1);
     EXPECT_EQ(looks, 2) << "the close was refused and the prompt asked again";
     EXPECT_EQ(form->pnlDone->Visible(), c.opens);

@@ -27,21 +27,4 @@ std::string RoadCaseName(const ::testing::TestParamInfo<RoadCase>& info) {
 
 void PrintTo(const RoadCase& road, std::ostream* out) { *out << road.fixture << " in mode " << road.mode; }
 
-std::string MaskCreationTime(std::string rtf) {
-  const std::size_t start = rtf.find("{\\creatim");
-  if (start == std::string::npos) return rtf;
-  const std::size_t end = rtf.find('}', start);
-  if (end == std::string::npos) return rtf;
-  std::string group;
-  for (std::size_t i = start; i < end; ++i) {
-    const bool digit = std::isdigit(static_cast<unsigned char>(rtf[i])) != 0;
-    if (!digit) {
-      group += rtf[i];
-    } else if (!std::isdigit(static_cast<unsigned char>(rtf[i - 1]))) {
-      group += '0';
-    }
-  }
-  return rtf.replace(start, end - start, group);
-}
-
 }  // namespace roadtest

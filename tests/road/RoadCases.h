@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/wizard/RoadDocument.h"
+
 namespace roadtest {
 
 const std::filesystem::path kPdfFolder = std::filesystem::path(QF_FIXTURES_DIR) / "pdf";
@@ -27,8 +29,7 @@ std::string RoadCaseName(const ::testing::TestParamInfo<RoadCase>& info);
 
 void PrintTo(const RoadCase& road, std::ostream* out);
 
-// The RTF with its creation time's numbers set to 0: the time is the
-// clock's, while the group keeps its keywords so the rest compares as it is.
-std::string MaskCreationTime(std::string rtf);
+// The creation time of a document masked (the wizard tests mask it too).
+using wizardtest::MaskCreationTime;
 
 }  // namespace roadtest

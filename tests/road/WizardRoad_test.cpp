@@ -22,23 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace roadtest;
 
-// The document ConvertDocument writes for `pdf` in `mode`, as the benchmark
-// makes it.
-std::string RoadDocument(const std::string& pdf, int mode, const std::string& output, const std::string& paper = "A4",
-                         int quality = 100) {
-  TkqPDFDocument document(nullptr);
-  TkqRTFEngine engine(nullptr);
-  SetUpConversionEngine(engine);
-  TqfdConversionOptions options;
-  options.Mode = mode;
-  options.PaperSize = paper;
-  options.JPEGQuality = quality;
-  ApplyConversionOptions(engine, options);
-  EXPECT_TRUE(LoadConversionDocument(document, pdf));
-  ConvertDocument(engine, document, output);
-  return MaskCreationTime(qf::testutil::ReadFile(output));
-}
-
 TEST_F(WizardTest, OpensOnStepOneWithNextDisabled) {
   EXPECT_EQ(form->Caption(), "Quirefold Converter");
   EXPECT_EQ(qf::Application().Title(), "Quirefold Converter");

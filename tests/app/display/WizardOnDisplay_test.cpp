@@ -2,18 +2,14 @@
 // drives it: GTK's file chooser, the wizard's buttons and, when the chosen
 // folder has gone, the new-name dialog. LibreOffice reads what it wrote.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 
+#include "tests/app/display/ProgramOnDisplay.h"
 #include "tests/support/Oracles.h"
 #include "tests/support/Shell.h"
 #include "tests/support/user/VirtualDisplay.h"
@@ -25,82 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using qf::testutil::Output;
 using qf::testutil::Quote;
-
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// The program running on the virtual display; ended when the test ends.
-class RunningProgram {
- public:
-  RunningProgram() {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      // The toolkit's own caches outlive the program; only its exit status
-      // matters here.
-      ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      ::execl(QF_PROGRAM_PATH, QF_PROGRAM_PATH, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-  }
-  ~RunningProgram() {
-    if (pid_ > 0 && !exited_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  // Waits up to `ms` for the program to end; its exit status, -1 when it
-  // has not ended.
-  int WaitForExit(int ms) {
-    for (int waited = 0; waited < ms; waited += 100) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      Pause(100);
-    }
-    return -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
-};
-
-// The X window whose name is exactly `name`, waiting for it; "" when none came.
-std::string WaitForWindow(const std::string& name, int ms = 10000) {
-  for (int waited = 0; waited < ms; waited += 200) {
-    int status = 0;
-    std::string ids = Output("xdotool search --name " + Quote("^" + name + "$") + " 2>/dev/null", status);
-    if (!ids.empty()) return ids.substr(0, ids.find('\n'));
-    Pause(200);
-  }
-  return "";
-}
-
-// A click at a point of the window's client area.
-void ClickAt(const std::string& window, int x, int y) {
-  qf::testutil::Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-                    " click 1");
-  Pause(700);
-}
-
-// Types a path into the GTK file chooser that is open and confirms it.
-void TypeIntoChooser(const std::string& path) {
-  qf::testutil::Run("xdotool key ctrl+l");
-  Pause(500);
-  qf::testutil::Run("xdotool type --delay 30 " + Quote(path));
-  Pause(300);
-  qf::testutil::Run("xdotool key Return");
-  Pause(1500);
-}
-
-bool WaitForFile(const std::string& path, int ms) {
-  for (int waited = 0; waited < ms; waited += 200) {
-    if (fs::exists(path)) return true;
-    Pause(200);
-  }
-  return false;
-}
 
 // The words of a text, lower case, counted.
 std::map<std::string, int> Words(const std::string& text) {
@@ -130,33 +50,34 @@ double WordF1(const std::map<std::string, int>& expected, const std::map<std::st
   return precision + recall == 0 ? 0 : 2 * precision * recall / (precision + recall);
 }
 
-// The wizard's client points of its buttons (the form is 568 x 407).
-constexpr int kOpenX = 508, kOpenY = 162, kNextX = 510, kNextY = 388, kSaveX = 508, kSaveY = 266;
-
-class WizardOnDisplay : public ::testing::Test {
+class WizardOnDisplay : public ProgramOnDisplayTest {
  protected:
-  void SetUp() override {
-    QF_REQUIRE_COMMANDS("xdotool", "pdftotext");
-    std::string why;
-    QF_REQUIRE_ORACLE(qf::testkit::StartVirtualDisplay(&why), why);
-    folder = std::make_unique<qf::testutil::TempFolder>("qf-wizard-display");
+  // A file long enough that a conversion of it is still running seconds
+  // after it started.
+  std::string LongPdf() const { return folder->Write("long.pdf", PagesPdf(30000)); }
+  // Chooses `pdf`, Next, Start.
+  static void StartConverting(const std::string& window, const std::string& pdf) {
+    ClickAt(window, kOpenX, kOpenY);
+    TypeIntoChooser(pdf);
+    ClickAt(window, kNextX, kNextY);
+    ClickAt(window, kNextX, kNextY, 0);
   }
-  std::unique_ptr<qf::testutil::TempFolder> folder;
 };
 
 TEST_F(WizardOnDisplay, ConvertsAFileChosenInTheFileChooserReadByLibreOffice) {
+  QF_REQUIRE_COMMANDS("pdftotext");
   const std::string pdf = folder->Write("twelve.pdf", PagesPdf(12));
   RunningProgram program;
   const std::string window = WaitForWindow("Quirefold Converter");
   ASSERT_FALSE(window.empty()) << "the wizard did not open";
-  Pause(1000);
+  Sleep(1000);
   ClickAt(window, kOpenX, kOpenY);
   TypeIntoChooser(pdf);
   ClickAt(window, kNextX, kNextY);  // Next: the proposed name is kept
   ClickAt(window, kNextX, kNextY);  // Start in mode 1
   const std::string output = pdf + ".doc";
   ASSERT_TRUE(WaitForFile(output, 60000)) << "no document written";
-  Pause(1000);
+  Sleep(1000);
   ClickAt(window, kNextX, kNextY);  // Finish, in Next's place
   EXPECT_EQ(program.WaitForExit(10000), 0) << "Finish ends the program";
 
@@ -184,7 +105,7 @@ TEST_F(WizardOnDisplay, AFailingCopyAsksForANewName) {
   RunningProgram program;
   const std::string window = WaitForWindow("Quirefold Converter");
   ASSERT_FALSE(window.empty()) << "the wizard did not open";
-  Pause(1000);
+  Sleep(1000);
   ClickAt(window, kOpenX, kOpenY);
   TypeIntoChooser(pdf);
   ClickAt(window, kSaveX, kSaveY);
@@ -194,17 +115,117 @@ TEST_F(WizardOnDisplay, AFailingCopyAsksForANewName) {
   ClickAt(window, kNextX, kNextY);
   const std::string dialog = WaitForWindow("Save result as...", 30000);
   ASSERT_FALSE(dialog.empty()) << "no new-name dialog";
-  Pause(500);
+  Sleep(500);
   // The dialog's edit (at 8,104), emptied, the new name typed, then OK.
   ClickAt(dialog, 200, 114);
   qf::testutil::Run("xdotool key ctrl+a BackSpace");
   qf::testutil::Run("xdotool type --delay 20 " + Quote(renamed));
-  Pause(300);
+  Sleep(300);
   ClickAt(dialog, 164, 270);
   EXPECT_TRUE(WaitForFile(renamed, 10000)) << "the copy went to the new name";
-  Pause(500);
+  Sleep(500);
   ClickAt(window, kNextX, kNextY);  // Finish
   EXPECT_EQ(program.WaitForExit(10000), 0);
+}
+
+// Ending a paused conversion (Back and Yes, or closing the window) pumps
+// messages; a click on Continue, still shown a moment ago, must then find
+// nothing to press rather than start the page loop again on the document
+// being ended. The program is held while the user answers and clicks, so
+// that both reach it together, as they reach a busy program.
+TEST_F(WizardOnDisplay, ContinuePressedWhileAPausedConversionIsEndedChangesNothing) {
+  const std::string pdf = LongPdf();
+  const std::string output = pdf + ".doc";
+  for (const bool closing : {false, true}) {
+    SCOPED_TRACE(closing ? "closed" : "Back and Yes");
+    RunningProgram program(PrivateFolders());
+    const std::string window = WaitForWindow("Quirefold Converter");
+    ASSERT_FALSE(window.empty()) << "the wizard did not open";
+    Sleep(1000);
+    StartConverting(window, pdf);
+    ASSERT_TRUE(WaitForPages(window, 60000));
+    ClickAt(window, kNextX, kNextY, 0);  // Pause
+    ASSERT_TRUE(WaitForStill(window, 10000));
+    if (!closing) {
+      ClickAt(window, kBackX, kBackY, 0);
+      ASSERT_FALSE(WaitForWindow("Confirmation...").empty());
+    }
+    program.Hold();
+    if (closing)
+      ASSERT_TRUE(AskToClose(window));
+    else
+      qf::testutil::Run("xdotool key Return");  // Yes
+    ClickAt(window, kNextX, kNextY, 0);         // Continue
+    program.Release();
+    if (closing) {
+      EXPECT_EQ(program.WaitForExit(30000), 0);
+      EXPECT_FALSE(fs::exists(output)) << "the abandoned conversion was written";
+    } else {
+      Sleep(3000);
+      ASSERT_TRUE(program.Running()) << "ended with " << program.WaitForExit(0);
+      EXPECT_EQ(BarFill(window), 0) << "the abandoned conversion went on";
+      EXPECT_FALSE(fs::exists(output)) << "the abandoned conversion was written";
+      ClickAt(window, kNextX, kNextY, 0);  // Start again
+      EXPECT_TRUE(WaitForPages(window, 60000));
+      ::kill(program.Pid(), SIGTERM);
+      EXPECT_EQ(program.WaitForExit(30000), 128 + SIGTERM);
+    }
+    EXPECT_EQ(LeftBehind(), std::vector<std::string>());
+  }
+}
+
+// The bar on the screen follows the pages while they are converted, not
+// only when the conversion pauses or ends.
+TEST_F(WizardOnDisplay, TheBarFollowsThePagesOnTheScreen) {
+  const std::string pdf = LongPdf();
+  RunningProgram program(PrivateFolders());
+  const std::string window = WaitForWindow("Quirefold Converter");
+  ASSERT_FALSE(window.empty()) << "the wizard did not open";
+  Sleep(1000);
+  StartConverting(window, pdf);
+  // The bar is hidden while the file loads; then it must move with the
+  // pages, not stand empty until the conversion pauses.
+  EXPECT_TRUE(WaitForPages(window, 60000)) << "the bar shows nothing while pages are converted";
+  const int first = BarFill(window);
+  Sleep(1500);
+  const int second = BarFill(window);
+  ASSERT_TRUE(program.Running());
+  EXPECT_GT(second, first) << "the bar stood still";
+  ::kill(program.Pid(), SIGTERM);
+  program.WaitForExit(30000);
+}
+
+// GTK's file chooser belongs to the wizard (the window manager keeps it
+// over it), and choosing a file by typing its path and Enter warns of
+// nothing on the standard error stream.
+TEST_F(WizardOnDisplay, TheFileChooserStandsOverTheWizardAndWarnsOfNothing) {
+  QF_REQUIRE_COMMANDS("xprop");
+  const std::string pdf = folder->Write("one.pdf", PagesPdf(1));
+  const std::string errors = folder->File("errors.txt");
+  RunningProgram program(PrivateFolders(), errors);
+  const std::string window = WaitForWindow("Quirefold Converter");
+  ASSERT_FALSE(window.empty()) << "the wizard did not open";
+  Sleep(1000);
+  ClickAt(window, kOpenX, kOpenY, 1500);
+  const std::string chooser = WaitForWindow("Open");
+  ASSERT_FALSE(chooser.empty());
+  int status = 0;
+  const std::string owner = Output("xprop -id " + chooser + " WM_TRANSIENT_FOR", status);
+  EXPECT_NE(owner.find(" 0x"), std::string::npos) << owner;
+  if (owner.find(" 0x") != std::string::npos)
+    EXPECT_EQ(std::stoul(owner.substr(owner.find(" 0x") + 1), nullptr, 16), std::stoul(window)) << owner;
+  // Typing "/" opens the location field with it, and the keys typed right
+  // after it (fast, as a path is pasted or typed by a practised hand) must
+  // reach the field; Enter confirms.
+  qf::testutil::Run("xdotool type --delay 5 " + Quote(pdf));
+  Sleep(500);
+  qf::testutil::Run("xdotool key Return");
+  Sleep(1500);
+  EXPECT_TRUE(WaitForWindow("Open", 500).empty()) << "the chooser took the typed path";
+  ::kill(program.Pid(), SIGTERM);
+  program.WaitForExit(30000);
+  const std::string printed = qf::testutil::ReadFile(errors);
+  EXPECT_EQ(printed.find("Gtk-CRITICAL"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// The kernel calls the conversion wizard leans on: its private temporary
-// folder, the program's folder, the copy to the chosen name and the
-// priority change.
+// The kernel calls the conversion wizard leans on: the program's folder, the
+// copy to the chosen name and the priority change.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -121,45 +120,6 @@ TEST(CopyFile, AFailedWriteKeepsTheOldFile) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) files += entry.is_regular_file();
   EXPECT_EQ(files, 2);
-}
-
-TEST(RunTemporaryFolder, IsPrivateAndGoesAwayWithItsContent) {
-  testutil::TempFolder base;
-  const char* saved = std::getenv("TMPDIR");
-  const std::string savedValue = saved ? saved : "";
-  ::setenv("TMPDIR", base.Path().c_str(), 1);
-  RemoveRunTemporaryFolder();
-  const std::string folder = RunTemporaryFolder();
-  if (saved)
-    ::setenv("TMPDIR", savedValue.c_str(), 1);
-  else
-    ::unsetenv("TMPDIR");
-  ASSERT_FALSE(folder.empty());
-  EXPECT_EQ(folder.back(), '/');
-  EXPECT_EQ(folder.rfind(IncludeTrailingPathDelimiter(base.Path()), 0), 0u) << folder;
-  EXPECT_EQ(RunTemporaryFolder(), folder);  // one folder for the whole run
-  struct stat info {};
-  ASSERT_EQ(::stat(folder.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
-  testutil::TempFolder unused;
-  ASSERT_TRUE(CopyFileA(unused.Write("a", "a"), folder + "Quirefold.tmp", false));
-  RemoveRunTemporaryFolder();
-  EXPECT_FALSE(DirectoryExists(folder));
-}
-
-TEST(RunTemporaryFolder, AnUnusableBaseIsReported) {
-  const char* saved = std::getenv("TMPDIR");
-  const std::string savedValue = saved ? saved : "";
-  ::setenv("TMPDIR", "/nonexistent/qf-base", 1);
-  RemoveRunTemporaryFolder();
-  std::string error;
-  const std::string folder = RunTemporaryFolder(&error);
-  if (saved)
-    ::setenv("TMPDIR", savedValue.c_str(), 1);
-  else
-    ::unsetenv("TMPDIR");
-  EXPECT_TRUE(folder.empty());
-  EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 
 TEST(ProgramFolder, HoldsTheRunningProgram) {

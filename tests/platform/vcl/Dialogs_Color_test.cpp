@@ -55,8 +55,16 @@ TEST(OpenPictureDialog, OffersThePicturesTheProgramReads) {
 
   testutil::FileDialogScript script;
   script.Choose("/nonexistent/picture.bmp");
+  std::vector<std::string> notices;
+  TMessageDlgHook previous = SetMessageDlgHook([&](const std::string& message, TMsgDlgType, TMsgDlgButtons) {
+    notices.push_back(message);
+    return mrOk;
+  });
   TOpenPictureDialog dialog(nullptr);
   EXPECT_FALSE(dialog.Execute()) << "the picture must exist (the dialog asks again, and the script cancels)";
+  SetMessageDlgHook(previous);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("The path does not exist."), std::string::npos) << notices[0];
   ASSERT_FALSE(script.requests.empty());
   EXPECT_FALSE(script.requests[0].Save);
   EXPECT_EQ(script.requests[0].Filters.size(), filters.size());

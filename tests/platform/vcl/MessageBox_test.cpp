@@ -8,6 +8,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Screen.h"
 #include "tests/platform/vcl/ControlsFixture.h"
 #include "tests/support/user/MessageBoxScript.h"
@@ -60,8 +61,9 @@ TEST_F(MessageBoxes, TheBoxDrawsTheIconItsFlagsAskFor) {
   session->Backend().SetIdleHook(nullptr);
 }
 
-// Runs `user` on the box once it shows and answers what the box answered.
-int AnswerBox(testkit::HeadlessSession& session, const std::string& text, const std::string& caption, UINT flags,
+// Runs `user` on the box `show` shows once it is there and answers what the
+// box answered.
+int AnswerBox(testkit::HeadlessSession& session, const std::function<int()>& show,
               const std::function<void(TCustomForm& box)>& user) {
   bool acted = false;
   session.Backend().SetIdleHook([&] {
@@ -71,10 +73,16 @@ int AnswerBox(testkit::HeadlessSession& session, const std::string& text, const 
     user(*box);
     return true;
   });
-  const int answer = Application().MessageBox(text, caption, flags);
+  const int answer = show();
   session.Backend().SetIdleHook(nullptr);
   EXPECT_TRUE(acted) << "the box showed";
   return answer;
+}
+
+int AnswerBox(testkit::HeadlessSession& session, const std::string& text, const std::string& caption, UINT flags,
+              const std::function<void(TCustomForm& box)>& user) {
+  return AnswerBox(
+      session, [&] { return Application().MessageBox(text, caption, flags); }, user);
 }
 
 std::string FocusedCaption() {
@@ -112,6 +120,63 @@ TEST_F(MessageBoxes, TheButtonsFollowTheFlagsAndTheKeysAnswerThroughThem) {
     EXPECT_EQ(focused, c.captions.front()) << "the box opens with the first button focused";
     EXPECT_EQ(answer, c.answer);
   }
+}
+
+// With nothing installed to answer it, MessageDlg asks on the screen: a box
+// captioned by its type with the buttons asked for, the user's key the
+// answer, and closing it the answer that changes nothing.
+TEST_F(MessageBoxes, MessageDlgAsksTheUserInABox) {
+  struct Case {
+    const char* name;
+    TMsgDlgType type;
+    TMsgDlgButtons buttons;
+    UINT key;  // 0: closed from the window manager
+    std::string caption;
+    std::vector<std::string> captions;
+    TModalResult answer;
+  };
+  const Case cases[] = {
+      {"replace? Enter", mtWarning, {mbYes, mbNo}, VK_RETURN, "Warning", {"&Yes", "&No"}, mrYes},
+      {"replace? Escape", mtWarning, {mbYes, mbNo}, VK_ESCAPE, "Warning", {"&Yes", "&No"}, mrNo},
+      {"replace? closed", mtWarning, {mbYes, mbNo}, 0, "Warning", {"&Yes", "&No"}, mrNo},
+      {"an error", mtError, {mbOK}, VK_ESCAPE, "Error", {"OK"}, mrOk},
+      {"cancel wins",
+       mtConfirmation,
+       {mbYes, mbNo, mbCancel},
+       VK_ESCAPE,
+       "Confirmation",
+       {"&Yes", "&No", "Cancel"},
+       mrCancel},
+      {"no help button", mtInformation, {mbOK, mbHelp}, VK_RETURN, "Information", {"OK"}, mrOk},
+      {"retry",
+       mtCustom,
+       {mbAbort, mbRetry, mbIgnore},
+       0,
+       "Quirefold Converter",
+       {"&Abort", "&Retry", "&Ignore"},
+       mrIgnore},
+  };
+  TMessageDlgHook previous = SetMessageDlgHook(nullptr);
+  Application().SetTitle("Quirefold Converter");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> captions;
+    std::string caption;
+    const int answer = AnswerBox(
+        *session, [&] { return MessageDlg("x.doc already exists.\nDo you want to replace it?", c.type, c.buttons, 0); },
+        [&](TCustomForm& box) {
+          caption = box.Caption();
+          for (int i = 0; i < box.ControlCount(); ++i) captions.push_back(box.Controls(i)->Caption());
+          if (c.key != 0)
+            session->Press(c.key);
+          else
+            session->CloseFromManager(box.Handle());
+        });
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(captions, c.captions);
+    EXPECT_EQ(answer, c.answer);
+  }
+  SetMessageDlgHook(previous);
 }
 
 // The text's ink must span what the text measures as UTF-8; read as code

@@ -13,6 +13,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/user/Headless.h"
 #include "tests/support/user/MessageBoxScript.h"
+#include "tests/support/wizard/RoadDocument.h"
 
 namespace wizardtest {
 
