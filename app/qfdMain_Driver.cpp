@@ -56,7 +56,7 @@ void TfmMain::btnNextClick(TObject*) {
 void TfmMain::RunConversion(bool start) {
   engineStarted_ = !start;
   {
-    TWorkScope converting(work_, TWork::Conversion);
+    TWorkScope inConversion(work_, TWork::Conversion);
     try {
       bool converting = true;
       if (start) {

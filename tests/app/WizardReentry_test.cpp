@@ -210,7 +210,7 @@ const Course kCourses[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Courses, WizardReentry, ::testing::ValuesIn(kCourses),
-                         [](const ::testing::TestParamInfo<Course>& info) { return std::string(info.param.what); });
+                         [](const ::testing::TestParamInfo<Course>& course) { return std::string(course.param.what); });
 
 }  // namespace
 }  // namespace wizardtest

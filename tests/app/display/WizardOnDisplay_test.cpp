@@ -212,8 +212,9 @@ TEST_F(WizardOnDisplay, TheFileChooserStandsOverTheWizardAndWarnsOfNothing) {
   int status = 0;
   const std::string owner = Output("xprop -id " + chooser + " WM_TRANSIENT_FOR", status);
   EXPECT_NE(owner.find(" 0x"), std::string::npos) << owner;
-  if (owner.find(" 0x") != std::string::npos)
+  if (owner.find(" 0x") != std::string::npos) {
     EXPECT_EQ(std::stoul(owner.substr(owner.find(" 0x") + 1), nullptr, 16), std::stoul(window)) << owner;
+  }
   // Typing "/" opens the location field with it, and the keys typed right
   // after it (fast, as a path is pasted or typed by a practised hand) must
   // reach the field; Enter confirms.

@@ -140,7 +140,9 @@ TEST_P(WizardRandomClicksOnDisplay, RandomClicksOnALongFileLeaveTheRoadsDocument
     const bool killed = done.back() == "SIGKILL";
     const int expected = done.back() == "SIGTERM" ? 128 + SIGTERM : killed ? 128 + SIGKILL : 0;
     EXPECT_EQ(status, expected) << "after " << ::testing::PrintToString(done) << "\n" << session.Errors();
-    if (!killed) EXPECT_EQ(LeftBehind(), std::vector<std::string>()) << "after " << done.back();
+    if (!killed) {
+      EXPECT_EQ(LeftBehind(), std::vector<std::string>()) << "after " << done.back();
+    }
     session.Start();
     if (killed) {
       // The killed run's folder went when the new one started; its lock

@@ -145,7 +145,9 @@ TEST(RemoveAbandonedRunFolders, TakesOnlyPrivateFoldersOfEndedRuns) {
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
   base.Write(kept[6], "a file");
   const std::string others = folder(kept[7], 0700);
-  if (::geteuid() == 0) ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);
+  }
 
   std::vector<std::string> expected = kept;
   if (::geteuid() != 0) expected.pop_back();
