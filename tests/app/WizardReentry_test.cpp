@@ -51,7 +51,7 @@ class WizardReentry : public WizardTest, public ::testing::WithParamInterface<Co
     WizardTest::SetUp();
     boxes.reset();
     // Back is confirmed; every other box is only acknowledged.
-    previousBoxHook_ = qf::SetMessageBoxHook([this](const std::string&, const std::string&, unsigned flags) {
+    previousBoxHook_ = qf::SetMessageBoxHook([](const std::string&, const std::string&, unsigned flags) {
       return (flags & 0x0F) == qf::MB_YESNO ? qf::IDYES : qf::IDOK;
     });
     // Modal dialogs opened by a click are closed again: the about box by a
