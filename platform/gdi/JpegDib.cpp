@@ -42,6 +42,16 @@ bool WithinLimits(const jpeg_decompress_struct& info) {
          static_cast<std::int64_t>(info.image_width) * info.image_height <= kMaxDibPixels;
 }
 
+// Asks libjpeg for CMYK where the picture is CMYK or YCCK (converted to RGB
+// by us, since libjpeg does not) and for `others` otherwise. Answers whether
+// the CMYK comes inverted: Adobe applications store it so and say so with
+// their marker.
+bool ChooseOutputSpace(jpeg_decompress_struct& info, J_COLOR_SPACE others) {
+  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = cmyk ? JCS_CMYK : others;
+  return cmyk && info.saw_Adobe_marker;
+}
+
 // CMYK (as Adobe applications write it, inverted, when `inverted`) to RGB.
 void CmykToRgb(const std::uint8_t* p, bool inverted, std::uint8_t* rgb) {
   for (int c = 0; c < 3; ++c) {
@@ -98,11 +108,9 @@ bool Decode(const std::uint8_t* data, std::size_t size, const RowTarget& target,
     jpeg_destroy_decompress(&info);
     return false;
   }
-  bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-  // Adobe applications store CMYK inverted (and say so with their marker).
-  bool inverted = cmyk && info.saw_Adobe_marker;
   // Gray and colour pictures come out as the DIB's blue, green and red.
-  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  const bool inverted = ChooseOutputSpace(info, JCS_EXT_BGR);
+  const bool cmyk = info.out_color_space == JCS_CMYK;
   jpeg_start_decompress(&info);
   const auto width = static_cast<LONG>(info.output_width), height = static_cast<LONG>(info.output_height);
   const std::size_t stride = Dib::StrideFor(width, 24);
@@ -223,9 +231,7 @@ bool OpenRows(jpeg_decompress_struct& info, ErrorManager& errors, bool& created,
     std::snprintf(errors.message, JMSG_LENGTH_MAX, "JPEG image too large");
     return false;
   }
-  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-  inverted = cmyk && info.saw_Adobe_marker;
-  info.out_color_space = cmyk ? JCS_CMYK : info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+  inverted = ChooseOutputSpace(info, info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB);
   info.scale_num = 1;
   info.scale_denom = 1;
   for (unsigned denom = 8; denom > 1; denom /= 2) {
