@@ -184,7 +184,8 @@ class TkqRTFEngine : public TkqCustomPlainsheetEngine {
   // stand-in family wider or narrower than the page's own, and a line must
   // neither run into the next text nor fall short. A word is spaced out a
   // little at most; the blanks after it make up the rest. Text the stand-in
-  // makes wider than the page has its characters scaled (\charscalex).
+  // makes wider than the page has its characters scaled (\charscalex). A
+  // run of blanks is written as one blank spaced to the run's advance.
   std::string FittedText(const qf::TFont& Font, bool MayHoldVariables, std::u16string_view Text, const double* Advances,
                          TextFit& Fit);
   // The page being written (its own settings, in pixels).

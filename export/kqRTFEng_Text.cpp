@@ -222,15 +222,24 @@ std::string TkqRTFEngine::FittedText(const qf::TFont& Font, bool MayHoldVariable
       naturalWidth += natural[end] * 20;
       if (!IsLowSurrogate(Text[end])) ++characters;
     }
+    // A run of blanks goes out as one blank spaced to the run's whole
+    // advance: LibreOffice sets spaced blanks that follow one another
+    // wider than their spacing says (twice the spacing each, and more),
+    // where a single one comes out exact.
+    const int blanks = characters;
+    if (blank && blanks > 1) {
+      naturalWidth = natural[start] * 20;
+      characters = 1;
+    }
     const double wanted = characters > 0 ? (Fit.Lag + advance - naturalWidth) / characters : 0.0;
-    const int spacing = static_cast<int>(std::lround(std::clamp(wanted, 0.0, blank ? 2 * em : mostInWords)));
+    const int spacing = static_cast<int>(std::lround(std::clamp(wanted, 0.0, blank ? 2 * em * blanks : mostInWords)));
     if (spacing != Fit.Spacing) {
       word(Word("expndtw", spacing));
       Fit.Spacing = spacing;
     }
     if (afterWord) out += ' ';
     afterWord = false;
-    out += EncodeText(std::u16string(Text.substr(start, end - start)), MayHoldVariables);
+    out += blank ? std::string(" ") : EncodeText(std::u16string(Text.substr(start, end - start)), MayHoldVariables);
     Fit.Lag += advance - naturalWidth - static_cast<double>(characters) * spacing;
     start = end;
   }
@@ -275,7 +284,13 @@ void TkqRTFEngine::AddToLine(TkqTextItem& Item, const std::u16string& Text) {
   for (double dx : part.Dx) line_.End += dx;
   if (joins) {
     LinePart& previous = line_.Parts.back();
-    if (gap >= 0.1 * em) {
+    if (gap >= 0.1 * em && previous.Text.back() == u' ') {
+      // A blank ends the line already: it takes the gap, and the text gets
+      // no blank the page does not have.
+      previous.Dx.back() += gap;
+    } else if (gap >= 0.1 * em && part.Text.front() == u' ') {
+      part.Dx.front() += gap;
+    } else if (gap >= 0.1 * em) {
       // The page leaves a word space between the parts: a blank stands for
       // it, for whoever reads the text, spaced to end where it ends. Spacing
       // widens a blank but does not narrow it, so it goes with the part

@@ -142,7 +142,8 @@ std::string AsPdf(qf::testutil::TempFolder& folder, const std::string& name, con
 // Text of the page fitted to its advances lands where the page puts it in
 // LibreOffice, in a stand-in family wider (Courier New for TeX's typewriter
 // face) or narrower (Times New Roman for Computer Modern) than the page's
-// own, in a family the machine lacks, and in a line that joins two fonts.
+// own, in a family the machine lacks, in a line that joins two fonts, and
+// after runs of blanks.
 TEST(FittedTextInLibreOffice, WordsStandWhereThePagePutsThem) {
   QF_REQUIRE_COMMANDS("soffice", "pdftotext");
   qf::testutil::TempFolder folder("qf-rtf-fit");
@@ -189,6 +190,12 @@ TEST(FittedTextInLibreOffice, WordsStandWhereThePagePutsThem) {
   courier.SetSize(10);
   const double end = add(60, 140 - kqFontAscent(times), "joined with", "Times New Roman");
   add(end + 4, 140 - kqFontAscent(courier), "codewords", "Courier New");
+  // Blanks that follow one another: in the page's own text, and where a
+  // part that ends in a blank is joined, a gap further on, by one that
+  // starts with one (a form's labels).
+  add(60, 220, "label     value", "Times New Roman");
+  const double agree = add(60, 260, " Agree ", "Times New Roman");
+  add(agree + 10, 260, " News", "Times New Roman");
   const std::string pdf = AsPdf(folder, "fit", doc.End());
   ASSERT_FALSE(pdf.empty()) << "LibreOffice did not convert the document";
   const std::string boxes = Shell("pdftotext -bbox " + Quote(pdf) + " -");

@@ -339,6 +339,42 @@ TEST(RTFText, RecordedTextIsFittedToThePagesAdvances) {
   }
 }
 
+// Blanks that follow one another, in the page's own text or where a part
+// ending in a blank is joined, a word space on, by one starting with one,
+// go out as one blank spaced to their whole advance (readers set spaced
+// blanks in a row wider than their spacing says): the words after them
+// start where the page starts them, and the line's text keeps no blank the
+// page lacks.
+TEST(RTFText, RunsOfBlanksBecomeOneSpacedBlank) {
+  MemoryDocument doc;
+  TestRTFEngine& engine = doc.engine;
+  engine.BeginDoc();
+  const double dx = 0.5 * 10 * 96 / 72;
+  qf::TFont times;
+  times.SetName("Times New Roman");
+  times.SetSize(10);
+  const double top = 100 - kqFontAscent(times);
+  TkqItemList& items = *engine.CurrentItems();
+  items.Add(PageText(40, top, u"label     value", "Times New Roman", 10, dx));
+  items.Add(PageText(40, top + 40, u" Agree ", "Times New Roman", 10, dx));
+  items.Add(PageText(40 + 7 * dx + 8, top + 40, u" News", "Times New Roman", 10, dx));
+  const std::string rtf = doc.End();
+  ExpectWellFormed(rtf);
+  const std::vector<std::string> frames = Frames(rtf);
+  ASSERT_EQ(frames.size(), 2u) << rtf;
+  const struct {
+    const char* text;
+    std::vector<double> starts;  // twips from the frame's left
+  } lines[] = {{"label value\n", {0, 10 * dx * 15}}, {" Agree  News\n", {dx * 15, (8 * dx + 8) * 15}}};
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    SCOPED_TRACE(lines[k].text);
+    EXPECT_EQ(rtfreader::VisibleText(frames[k]), lines[k].text);
+    const std::vector<double> starts = WordStarts(frames[k], {"Times New Roman"});
+    ASSERT_EQ(starts.size(), lines[k].starts.size()) << frames[k];
+    for (std::size_t w = 0; w < starts.size(); ++w) EXPECT_NEAR(starts[w], lines[k].starts[w], 20) << "word " << w;
+  }
+}
+
 // Advances beyond any page (from a hostile recording) give well-formed
 // text with spacing RTF can hold, in both layouts.
 TEST(RTFText, AdvancesBeyondAnyPageAreHarmless) {
