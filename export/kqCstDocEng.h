@@ -615,6 +615,9 @@ class TkqPolyPolygonItem : public TkqDocumentItem {
   // The total number of points first, then the points of each polygon.
   std::vector<int> Counts;
   std::vector<TkqFloatPoint> Points;
+  // Line join and end cap of a geometric pen, as a shape item keeps them.
+  std::uint8_t LineJoin = 0;
+  std::uint8_t EndCap = 0;
 
   void SetBrush(const qf::TBrush& brush) { Brush.Assign(&brush); }
   void SetPen(const qf::TPen& pen) { Pen.Assign(&pen); }

@@ -39,15 +39,79 @@ TkqFloatRect BoundsOf(double x1, double y1, double x2, double y2) {
   return BoundsOf(corners, 2);
 }
 
+// How a geometric pen of the metafile ends and joins its lines: a shape
+// item's two style bytes (end cap 1 round, 2 square, 3 flat; join 1 bevel,
+// 2 miter, 3 round), both 0 for a plain pen.
+struct PenEnds {
+  std::uint8_t EndCap = 0;
+  std::uint8_t LineJoin = 0;
+  bool Geometric() const { return EndCap != 0 || LineJoin != 0; }
+  bool Mitered() const { return LineJoin == 2; }
+};
+
+// The miter limit of the picture's context, as of the page's.
+constexpr double kMiterLimit = 10;
+
+// How far the ink of a stroke reaches beyond its points: half the pen;
+// further at the corners of square ends, and at a mitered corner as far as
+// its miter goes (1 / sin(half the corner's angle) half pens, beveled beyond
+// the limit). `points` are the corners of a poly shape; a shape without
+// them (a rectangle, a curve) has right angles at most.
+double InkReach(int penWidth, PenEnds ends, const TkqFloatPoint* points = nullptr, std::size_t count = 0,
+                bool closed = false) {
+  const double half = std::max(penWidth, 0) / 2.0;
+  if (!ends.Geometric()) return half;
+  double ratio = ends.EndCap == 2 ? std::sqrt(2.0) : 1.0;
+  if (!ends.Mitered()) return half * ratio;
+  if (!points) return half * std::max(ratio, std::sqrt(2.0));
+  // The corners in order, each point differing from the one before.
+  std::vector<TkqFloatPoint> corners;
+  for (std::size_t i = 0; i < count; ++i) {
+    const TkqFloatPoint& p = points[i];
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y)) continue;
+    if (corners.empty() || p.X != corners.back().X || p.Y != corners.back().Y) corners.push_back(p);
+  }
+  const std::size_t n = corners.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!closed && (i == 0 || i + 1 == n)) continue;
+    const TkqFloatPoint& at = corners[i];
+    const TkqFloatPoint& from = corners[(i + n - 1) % n];
+    const TkqFloatPoint& to = corners[(i + 1) % n];
+    const double ax = from.X - at.X, ay = from.Y - at.Y, bx = to.X - at.X, by = to.Y - at.Y;
+    const double lengths = std::hypot(ax, ay) * std::hypot(bx, by);
+    if (!(lengths > 0)) continue;
+    const double cosine = std::clamp((ax * bx + ay * by) / lengths, -1.0, 1.0);
+    const double sineOfHalf = std::sqrt((1 - cosine) / 2);
+    if (sineOfHalf > 0 && 1 / sineOfHalf <= kMiterLimit) ratio = std::max(ratio, 1 / sineOfHalf);
+  }
+  return half * ratio;
+}
+
+// The pen of a shape as the metafile made it: a geometric pen keeps its
+// dash style, which a plain pen wider than a pixel draws solid, and its end
+// caps and joins, where a plain pen's round ends close the gaps between
+// dashes. Nil for a plain pen (the canvas's own).
+qf::HPEN GeometricPen(qf::TPen& pen, PenEnds ends) {
+  if (!ends.Geometric() || pen.Style() == qf::psClear) return nullptr;
+  static constexpr qf::DWORD kCaps[] = {qf::PS_ENDCAP_ROUND, qf::PS_ENDCAP_ROUND, qf::PS_ENDCAP_SQUARE,
+                                        qf::PS_ENDCAP_FLAT};
+  static constexpr qf::DWORD kJoins[] = {qf::PS_JOIN_ROUND, qf::PS_JOIN_BEVEL, qf::PS_JOIN_MITER, qf::PS_JOIN_ROUND};
+  const qf::DWORD style = qf::PS_GEOMETRIC | static_cast<qf::DWORD>(pen.Style()) |
+                          kCaps[std::min<int>(ends.EndCap, 3)] | kJoins[std::min<int>(ends.LineJoin, 3)];
+  const qf::LOGBRUSH brush{qf::BS_SOLID, static_cast<qf::COLORREF>(qf::ColorToRGB(pen.Color())), 0};
+  return qf::ExtCreatePen(style, static_cast<qf::DWORD>(std::max(pen.Width(), 1)), brush, 0, nullptr);
+}
+
 // A transparent bitmap that holds one shape. Its box is the shape's, widened
-// so that the outer half of the stroke fits, at least one pixel each way,
-// and never beyond the page (itself widened by the pen) or the image limits.
+// so that the ink beyond the points (InkReach) fits, at least one pixel each
+// way, and never beyond the page (itself widened by the pen) or the image
+// limits.
 class ShapePicture {
  public:
-  ShapePicture(const TkqFloatRect& shape, int penWidth, const TkqFloatRect& page) {
+  ShapePicture(const TkqFloatRect& shape, int penWidth, double reach, const TkqFloatRect& page) {
     if (!(shape.Left <= shape.Right && shape.Top <= shape.Bottom)) return;
     const double pen = std::max(penWidth, 0);
-    const double pad = std::ceil(pen / 2) + 1;
+    const double pad = std::ceil(std::max(reach, 0.0)) + 1;
     TkqFloatRect box{std::max(shape.Left - pad, page.Left - pen), std::max(shape.Top - pad, page.Top - pen),
                      std::min(shape.Right + pad, page.Right + pen), std::min(shape.Bottom + pad, page.Bottom + pen)};
     if (!(box.Left < box.Right && box.Top < box.Bottom)) return;
@@ -74,8 +138,12 @@ class ShapePicture {
     return result;
   }
 
-  // The canvas with the shape's pen, and its brush or none.
-  qf::TCanvas& Canvas(qf::TPen& pen, qf::TBrush* brush) {
+  // `drawing` draws on the picture's context with the shape's brush (or
+  // none) and its pen as the metafile made it (GeometricPen); the
+  // background is set as a canvas sets it for its brush. The context's own
+  // pen and brush come back afterwards.
+  template <class Drawing>
+  void Draw(qf::TPen& pen, qf::TBrush* brush, PenEnds ends, Drawing drawing) {
     qf::TCanvas& canvas = bitmap_.Canvas();
     canvas.Pen().Assign(&pen);
     if (brush) {
@@ -83,7 +151,16 @@ class ShapePicture {
     } else {
       canvas.Brush().SetStyle(qf::bsClear);
     }
-    return canvas;
+    const qf::HPEN geometric = GeometricPen(pen, ends);
+    const qf::HDC dc = canvas.Handle();
+    const qf::HGDIOBJ oldPen = qf::SelectObject(dc, geometric ? geometric : canvas.Pen().Handle());
+    const qf::HGDIOBJ oldBrush = qf::SelectObject(dc, canvas.Brush().Handle());
+    qf::SetBkColor(dc, static_cast<qf::COLORREF>(qf::ColorToRGB(canvas.Brush().Color())));
+    qf::SetBkMode(dc, canvas.Brush().Style() == qf::bsSolid ? qf::OPAQUE : qf::TRANSPARENT);
+    drawing(dc);
+    qf::SelectObject(dc, oldBrush);
+    qf::SelectObject(dc, oldPen);
+    if (geometric) qf::DeleteObject(geometric);
   }
 
  private:
@@ -111,6 +188,9 @@ void TkqCustomDocumentEngine::RenderItems(TkqItemList& List) {
       ShapeLineJoin = shape->LineJoin;
       ShapeEndCap = shape->EndCap;
       RenderShapeItem(*shape);
+      // Shapes drawn later through the hooks (a page border, a table's
+      // lines) have plain pens of their own.
+      ShapeLineJoin = ShapeEndCap = 0;
     } else if (auto* poly = dynamic_cast<TkqPolyShapeItem*>(item)) {
       RenderPolyShapeItem(*poly, !poly->Shapes.empty() && poly->Shapes.front()->Kind == kqShapePolygon);
     } else if (auto* table = dynamic_cast<TkqTableItem*>(item)) {
@@ -185,72 +265,89 @@ TkqFloatRect TkqCustomDocumentEngine::PageRect() const {
 }
 
 void TkqCustomDocumentEngine::RenderLine(qf::TPen& Pen, double X1, double Y1, double X2, double Y2) {
-  ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), PageRect());
+  const PenEnds ends{ShapeEndCap, ShapeLineJoin};
+  ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), InkReach(Pen.Width(), ends), PageRect());
   if (!picture.Valid()) return;
-  qf::TCanvas& canvas = picture.Canvas(Pen, nullptr);
-  canvas.MoveTo(picture.X(X1), picture.Y(Y1));
-  canvas.LineTo(picture.X(X2), picture.Y(Y2));
+  picture.Draw(Pen, nullptr, ends, [&](qf::HDC dc) {
+    qf::MoveToEx(dc, picture.X(X1), picture.Y(Y1), nullptr);
+    qf::LineTo(dc, picture.X(X2), picture.Y(Y2));
+  });
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
 
 void TkqCustomDocumentEngine::RenderRectangle(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2,
                                               double Y2) {
-  ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), PageRect());
+  const PenEnds ends{ShapeEndCap, ShapeLineJoin};
+  ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), InkReach(Pen.Width(), ends), PageRect());
   if (!picture.Valid()) return;
-  picture.Canvas(Pen, Brush).Rectangle(picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2));
+  picture.Draw(Pen, Brush, ends,
+               [&](qf::HDC dc) { qf::Rectangle(dc, picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2)); });
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
 
 void TkqCustomDocumentEngine::RenderRoundRect(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2,
                                               double Y2, double CornerWidth, double CornerHeight) {
-  ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), PageRect());
+  const PenEnds ends{ShapeEndCap, ShapeLineJoin};
+  ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), InkReach(Pen.Width(), ends), PageRect());
   if (!picture.Valid()) return;
-  picture.Canvas(Pen, Brush)
-      .RoundRect(picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2), DeviceCoordinate(CornerWidth),
-                 DeviceCoordinate(CornerHeight));
+  picture.Draw(Pen, Brush, ends, [&](qf::HDC dc) {
+    qf::RoundRect(dc, picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2), DeviceCoordinate(CornerWidth),
+                  DeviceCoordinate(CornerHeight));
+  });
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
 
 void TkqCustomDocumentEngine::RenderEllipse(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2,
                                             double Y2) {
-  ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), PageRect());
+  const PenEnds ends{ShapeEndCap, ShapeLineJoin};
+  ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), InkReach(Pen.Width(), ends), PageRect());
   if (!picture.Valid()) return;
-  picture.Canvas(Pen, Brush).Ellipse(picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2));
+  picture.Draw(Pen, Brush, ends,
+               [&](qf::HDC dc) { qf::Ellipse(dc, picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2)); });
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
 
 void TkqCustomDocumentEngine::RenderPolygon(const std::vector<TkqFloatPoint>& Points, qf::TBrush* Brush, qf::TPen& Pen,
                                             bool Closed) {
   if (Points.empty()) return;
-  ShapePicture picture(BoundsOf(Points.data(), Points.size()), Pen.Width(), PageRect());
+  const PenEnds ends{ShapeEndCap, ShapeLineJoin};
+  ShapePicture picture(BoundsOf(Points.data(), Points.size()), Pen.Width(),
+                       InkReach(Pen.Width(), ends, Points.data(), Points.size(), Closed), PageRect());
   if (!picture.Valid()) return;
-  qf::TCanvas& canvas = picture.Canvas(Pen, Closed ? Brush : nullptr);
-  if (Closed) {
-    canvas.Polygon(picture.Points(Points));
-  } else {
-    canvas.Polyline(picture.Points(Points));
-  }
+  const std::vector<qf::TPoint> points = picture.Points(Points);
+  picture.Draw(Pen, Closed ? Brush : nullptr, ends, [&](qf::HDC dc) {
+    if (Closed) {
+      qf::Polygon(dc, points.data(), static_cast<int>(points.size()));
+    } else {
+      qf::Polyline(dc, points.data(), static_cast<int>(points.size()));
+    }
+  });
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
 
 void TkqCustomDocumentEngine::RenderPolyShapeItem(TkqPolyShapeItem& Item, bool Closed) {
   std::vector<TkqFloatPoint> all;
   int penWidth = 0;
+  double reach = 0;
   for (const std::unique_ptr<TkqShapeItem>& shape : Item.Shapes) {
     all.insert(all.end(), shape->Points.begin(), shape->Points.end());
     penWidth = std::max(penWidth, shape->Pen.Width());
+    reach = std::max(reach, InkReach(shape->Pen.Width(), {shape->EndCap, shape->LineJoin}, shape->Points.data(),
+                                     shape->Points.size(), Closed));
   }
   if (all.empty()) return;
-  ShapePicture picture(BoundsOf(all.data(), all.size()), penWidth, PageRect());
+  ShapePicture picture(BoundsOf(all.data(), all.size()), penWidth, reach, PageRect());
   if (!picture.Valid()) return;
   for (const std::unique_ptr<TkqShapeItem>& shape : Item.Shapes) {
     if (shape->Points.empty()) continue;
-    qf::TCanvas& canvas = picture.Canvas(shape->Pen, Closed ? shape->Brush.get() : nullptr);
-    if (Closed) {
-      canvas.Polygon(picture.Points(shape->Points));
-    } else {
-      canvas.Polyline(picture.Points(shape->Points));
-    }
+    const std::vector<qf::TPoint> points = picture.Points(shape->Points);
+    picture.Draw(shape->Pen, Closed ? shape->Brush.get() : nullptr, {shape->EndCap, shape->LineJoin}, [&](qf::HDC dc) {
+      if (Closed) {
+        qf::Polygon(dc, points.data(), static_cast<int>(points.size()));
+      } else {
+        qf::Polyline(dc, points.data(), static_cast<int>(points.size()));
+      }
+    });
   }
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
@@ -265,58 +362,68 @@ void TkqCustomDocumentEngine::RenderPolyPolygonItem(TkqPolyPolygonItem& Item) {
   }
   if (Item.Counts[0] != sum || sum != static_cast<std::int64_t>(Item.Points.size()) || sum == 0) return;
 
-  ShapePicture picture(BoundsOf(Item.Points.data(), Item.Points.size()), Item.Pen.Width(), PageRect());
+  const PenEnds ends{Item.EndCap, Item.LineJoin};
+  double reach = 0;
+  for (std::size_t i = 1, at = 0; i < Item.Counts.size(); at += static_cast<std::size_t>(Item.Counts[i]), ++i) {
+    reach = std::max(reach, InkReach(Item.Pen.Width(), ends, Item.Points.data() + at,
+                                     static_cast<std::size_t>(Item.Counts[i]), true));
+  }
+  ShapePicture picture(BoundsOf(Item.Points.data(), Item.Points.size()), Item.Pen.Width(), reach, PageRect());
   if (!picture.Valid()) return;
-  qf::TCanvas& canvas = picture.Canvas(Item.Pen, &Item.Brush);
-  std::vector<qf::TPoint> points = picture.Points(Item.Points);
-  std::vector<qf::INT> counts(Item.Counts.begin() + 1, Item.Counts.end());
-  // The canvas has no poly-polygon call: its pen and brush go into the
-  // context for the one call and come out again.
-  qf::HDC dc = canvas.Handle();
-  qf::HGDIOBJ oldPen = qf::SelectObject(dc, canvas.Pen().Handle());
-  qf::HGDIOBJ oldBrush = qf::SelectObject(dc, canvas.Brush().Handle());
-  qf::SetPolyFillMode(dc, Item.FillMode == 2 ? qf::WINDING : qf::ALTERNATE);
-  qf::PolyPolygon(dc, points.data(), counts.data(), Item.PolygonCount);
-  qf::SelectObject(dc, oldBrush);
-  qf::SelectObject(dc, oldPen);
+  const std::vector<qf::TPoint> points = picture.Points(Item.Points);
+  const std::vector<qf::INT> counts(Item.Counts.begin() + 1, Item.Counts.end());
+  picture.Draw(Item.Pen, &Item.Brush, ends, [&](qf::HDC dc) {
+    qf::SetPolyFillMode(dc, Item.FillMode == 2 ? qf::WINDING : qf::ALTERNATE);
+    qf::PolyPolygon(dc, points.data(), counts.data(), Item.PolygonCount);
+  });
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
 
 void TkqCustomDocumentEngine::RenderArc(qf::TPen& Pen, double X1, double Y1, double X2, double Y2, double X3, double Y3,
                                         double X4, double Y4) {
-  ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), PageRect());
+  const PenEnds ends{ShapeEndCap, ShapeLineJoin};
+  ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), InkReach(Pen.Width(), ends), PageRect());
   if (!picture.Valid()) return;
-  picture.Canvas(Pen, nullptr)
-      .Arc(picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2), picture.X(X3), picture.Y(Y3), picture.X(X4),
-           picture.Y(Y4));
+  picture.Draw(Pen, nullptr, ends, [&](qf::HDC dc) {
+    qf::Arc(dc, picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2), picture.X(X3), picture.Y(Y3), picture.X(X4),
+            picture.Y(Y4));
+  });
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
 
 void TkqCustomDocumentEngine::RenderChord(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2,
                                           double X3, double Y3, double X4, double Y4) {
-  ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), PageRect());
+  const PenEnds ends{ShapeEndCap, ShapeLineJoin};
+  ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), InkReach(Pen.Width(), ends), PageRect());
   if (!picture.Valid()) return;
-  picture.Canvas(Pen, Brush)
-      .Chord(picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2), picture.X(X3), picture.Y(Y3), picture.X(X4),
-             picture.Y(Y4));
+  picture.Draw(Pen, Brush, ends, [&](qf::HDC dc) {
+    qf::Chord(dc, picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2), picture.X(X3), picture.Y(Y3),
+              picture.X(X4), picture.Y(Y4));
+  });
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
 
 void TkqCustomDocumentEngine::RenderPie(qf::TPen& Pen, qf::TBrush* Brush, double X1, double Y1, double X2, double Y2,
                                         double X3, double Y3, double X4, double Y4) {
-  ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), PageRect());
+  const PenEnds ends{ShapeEndCap, ShapeLineJoin};
+  ShapePicture picture(BoundsOf(X1, Y1, X2, Y2), Pen.Width(), InkReach(Pen.Width(), ends), PageRect());
   if (!picture.Valid()) return;
-  picture.Canvas(Pen, Brush)
-      .Pie(picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2), picture.X(X3), picture.Y(Y3), picture.X(X4),
-           picture.Y(Y4));
+  picture.Draw(Pen, Brush, ends, [&](qf::HDC dc) {
+    qf::Pie(dc, picture.X(X1), picture.Y(Y1), picture.X(X2), picture.Y(Y2), picture.X(X3), picture.Y(Y3), picture.X(X4),
+            picture.Y(Y4));
+  });
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
 
 void TkqCustomDocumentEngine::RenderPolyBezier(const std::vector<TkqFloatPoint>& Points, qf::TPen& Pen) {
   if (Points.empty()) return;
-  ShapePicture picture(BoundsOf(Points.data(), Points.size()), Pen.Width(), PageRect());
+  const PenEnds ends{ShapeEndCap, ShapeLineJoin};
+  ShapePicture picture(BoundsOf(Points.data(), Points.size()), Pen.Width(),
+                       InkReach(Pen.Width(), ends, Points.data(), Points.size(), false), PageRect());
   if (!picture.Valid()) return;
-  picture.Canvas(Pen, nullptr).PolyBezier(picture.Points(Points));
+  const std::vector<qf::TPoint> points = picture.Points(Points);
+  picture.Draw(Pen, nullptr, ends,
+               [&](qf::HDC dc) { qf::PolyBezier(dc, points.data(), static_cast<qf::DWORD>(points.size())); });
   RenderGraphic(picture.Bitmap(), picture.Left(), picture.Top());
 }
 

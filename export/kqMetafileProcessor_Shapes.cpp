@@ -311,6 +311,8 @@ void TkqMetafileProcessor::PolyPolygon(const RecordView& Record, bool Points16) 
   item->Points.reserve(points.size());
   for (const qf::POINT& p : points) item->Points.push_back(ToEngine(p.x, p.y));
   item->SetPen(dc_.Pen);
+  item->LineJoin = dc_.LineJoin;
+  item->EndCap = dc_.EndCap;
   item->SetBrush(dc_.Brush);
   item->SetFillMode(dc_.PolyFillMode == qf::WINDING ? qf::WINDING : qf::ALTERNATE);
   PageList().Add(std::move(item));

@@ -4,6 +4,7 @@
 
 #include "export/kqCstDocEng.h"
 #include "tests/export/TestEngine.h"
+#include "tests/support/LineGaps.h"
 
 namespace {
 
@@ -158,6 +159,58 @@ TEST(ShapePictures, PolyItems) {
   ASSERT_EQ(engine.Pictures.size(), 2u);
   EXPECT_EQ(engine.Pictures[1].width, 113);  // from the page's left edge less the pen
   EXPECT_EQ(engine.Pictures[1].x, -1);
+}
+
+// A geometric pen of the metafile is drawn as it was made: a wide dashed
+// one keeps its dashes (a plain pen that wide draws solid) with the flat
+// ends it asks for, in a poly-line item and round a poly-polygon item; a
+// plain pen stays a plain one, solid when wide.
+TEST(ShapePictures, GeometricPensKeepTheirDashes) {
+  struct Case {
+    const char* name;
+    bool polygon;
+    std::uint8_t endCap, lineJoin;
+    bool gaps;
+  };
+  const Case cases[] = {
+      {"dashed line", false, 3, 2, true},
+      {"dashed polygon outline", true, 3, 2, true},
+      {"plain pen", false, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEngine engine;
+    TkqItemList list;
+    qf::TPen pen;
+    pen.SetStyle(qf::psDash);
+    pen.SetWidth(5);
+    if (c.polygon) {
+      auto* item = new TkqPolyPolygonItem;
+      item->SizeCounts(1);
+      item->Counts = {4, 4};
+      item->Points = {{10, 10}, {400, 10}, {400, 60}, {10, 60}};
+      item->SetPen(pen);
+      item->Brush.SetStyle(qf::bsClear);
+      item->EndCap = c.endCap;
+      item->LineJoin = c.lineJoin;
+      list.AddShared(item);
+    } else {
+      auto* item = new TkqPolyShapeItem;
+      item->Shapes.push_back(Shape(kqShapePolyline, {{10, 10}, {400, 10}}));
+      item->Shapes[0]->SetPen(pen);
+      item->Shapes[0]->EndCap = c.endCap;
+      item->Shapes[0]->LineJoin = c.lineJoin;
+      list.AddShared(item);
+    }
+    engine.RenderItems(list);
+    ASSERT_EQ(engine.KeptBitmaps.size(), 1u);
+    const int gaps = qf::testutil::GapsAlongTheLine(*engine.KeptBitmaps[0]);
+    if (c.gaps) {
+      EXPECT_GE(gaps, 5);
+    } else {
+      EXPECT_EQ(gaps, 0);
+    }
+  }
 }
 
 class TextRendering : public ::testing::Test {

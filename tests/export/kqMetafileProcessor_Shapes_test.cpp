@@ -268,7 +268,13 @@ TEST_F(MetafileShapes, PolyPolyRecords) {
     TearDown();
     SetUp();
     EmfWriter emf;
-    emf.Words(qf::EMR_CREATEPEN, {1, qf::PS_SOLID, 2, 0, 0x0000FF});
+    // A geometric pen: its ends and joins go with the item.
+    qf::EMREXTCREATEPEN pen{};
+    pen.ihPen = 1;
+    pen.elpPenStyle = qf::PS_GEOMETRIC | qf::PS_JOIN_MITER | qf::PS_ENDCAP_FLAT;
+    pen.elpWidth = 2;
+    pen.elpColor = 0x0000FF;
+    emf.Struct(qf::EMR_EXTCREATEPEN, pen);
     emf.Words(qf::EMR_SELECTOBJECT, {1});
     PolyPoly(emf, type, polys);
     Process(emf, 5, 0);
@@ -282,6 +288,8 @@ TEST_F(MetafileShapes, PolyPolyRecords) {
       EXPECT_DOUBLE_EQ(item->Shapes[1]->Points[2].X, 35);
       EXPECT_DOUBLE_EQ(item->Shapes[1]->Points[2].Y, -30);
       EXPECT_EQ(item->Shapes[1]->Pen.Color(), 0x0000FF);
+      EXPECT_EQ(item->Shapes[1]->LineJoin, 2);
+      EXPECT_EQ(item->Shapes[1]->EndCap, 3);
     } else {
       TkqPolyPolygonItem* item = Only<TkqPolyPolygonItem>();
       ASSERT_NE(item, nullptr);
@@ -292,6 +300,8 @@ TEST_F(MetafileShapes, PolyPolyRecords) {
       EXPECT_DOUBLE_EQ(item->Points[4].Y, -30);
       EXPECT_EQ(item->Pen.Color(), 0x0000FF);
       EXPECT_EQ(item->Pen.Width(), 2);
+      EXPECT_EQ(item->LineJoin, 2);
+      EXPECT_EQ(item->EndCap, 3);
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "export/kqMetafileProcessor.h"
+#include "tests/support/LineGaps.h"
 #include "tests/support/MetafileSupport.h"
 #include "tests/support/RenderSupport.h"
 
@@ -140,6 +141,51 @@ TEST(RenderToItemsTest, ProducersPagesBecomeItemsWhereTheyWereDrawn) {
     EXPECT_EQ(total.found, total.figures) << file;
     std::printf("[ items    ] %s: %d of %d recorded figures found among %d item figures\n", file, total.found,
                 total.figures, total.items);
+  }
+}
+
+// An engine that keeps the pictures its shapes become, with their places.
+class PictureEngine : public mftest::ProcessorEngine {
+ public:
+  using TkqCustomDocumentEngine::RenderItems;
+  std::vector<std::unique_ptr<qf::TBitmap>> Pictures;
+
+ protected:
+  void RenderGraphic(qf::TGraphic& graphic, double, double) override {
+    if (auto* bitmap = dynamic_cast<qf::TBitmap*>(&graphic)) {
+      Pictures.push_back(std::make_unique<qf::TBitmap>());
+      Pictures.back()->Assign(bitmap);
+    }
+  }
+};
+
+// A stroke's dashes stay dashes when the page's shapes become pictures: the
+// dashes of a wide line and the dots of a thin one, both with flat ends,
+// keep the gaps between them (a pen's round ends would close them).
+TEST(RenderToItemsTest, DashedStrokesKeepTheirGapsInPictures) {
+  const struct {
+    const char* name;
+    const char* content;
+    int gaps;  // at least
+  } pages[] = {
+      // 180 points of 12-point dashes and of dots 2.5 points apart.
+      {"dashed 4-point line", "[8 4] 0 d 4 w 10 100 m 190 100 l S", 12},
+      {"dotted thin line", "[1 1.5] 0 d 1.5 w 10 100 m 190 100 l S", 50},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.name);
+    Document d;
+    ASSERT_TRUE(d.Load(rendertest::MakePdf(rendertest::Page(page.content))));
+    std::unique_ptr<qf::TMetafile> metafile = d.Render(1);
+    PictureEngine engine;
+    engine.SetMeasurementUnit(TkqUnitType::muPixels);
+    engine.BeginDoc();
+    TkqMetafileProcessor processor(engine);
+    processor.Process(*metafile, 0, 0);
+    engine.RenderItems(*engine.CurrentItems());
+    ASSERT_EQ(engine.Pictures.size(), 1u);
+    EXPECT_GE(qf::testutil::GapsAlongTheLine(*engine.Pictures[0]), page.gaps);
+    engine.EndDoc();
   }
 }
 
