@@ -329,14 +329,17 @@ void RasterDC::StrokePathWith(RasterDrawing& drawing, const std::function<void(c
   Paint paint = PenPaint();
   double width = PenDeviceWidth();
   if (paint.kind == Paint::Kind::None || !WithinDrawableRange(bounds) || !(width <= kMaxDeviceCoord)) return;
-  auto coverage =
-      drawing.NewCoverage(bounds.l - width - 2, bounds.t - width - 2, bounds.r + width + 2, bounds.b + width + 2);
+  // The point of a mitered corner reaches up to half the miter limit of
+  // pen widths from its corner.
+  const PenObject& pen = *state_.pen;
+  const bool mitered = pen.extended && pen.IsGeometric() && (pen.style & PS_JOIN_MASK) == PS_JOIN_MITER;
+  const double reach = (mitered ? std::max(1.0, state_.miterLimit / 2.0) : 1.0) * width + 2;
+  auto coverage = drawing.NewCoverage(bounds.l - reach, bounds.t - reach, bounds.r + reach, bounds.b + reach);
   cairo_t* cr = coverage->Context();
   build(cr);
   cairo_identity_matrix(cr);
   cairo_translate(cr, -coverage->X0(), -coverage->Y0());
   cairo_set_line_width(cr, std::max(width, 1.0));
-  const PenObject& pen = *state_.pen;
   cairo_line_cap_t cap = CAIRO_LINE_CAP_ROUND;
   cairo_line_join_t join = CAIRO_LINE_JOIN_ROUND;
   if (pen.extended && pen.IsGeometric()) {

@@ -213,6 +213,38 @@ TEST(ShapePictures, GeometricPensKeepTheirDashes) {
   }
 }
 
+// The picture of a stroke holds all its ink: the point of a mitered corner
+// reaches well past half the pen (here some four half pens, at a corner
+// of 28 degrees), and a corner sharper than the miter limit is beveled.
+TEST(ShapePictures, MiteredCornersFitTheirPicture) {
+  const struct {
+    const char* name;
+    std::vector<TkqFloatPoint> points;
+    double tipX;  // where the corner's ink ends on the right
+  } cases[] = {
+      {"28 degrees", {{100, 100}, {300, 150}, {100, 200}}, 320},
+      {"beveled", {{100, 140}, {300, 150}, {100, 160}}, 301},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEngine engine;
+    TkqItemList list;
+    auto* item = new TkqPolyShapeItem;
+    item->Shapes.push_back(Shape(kqShapePolyline, c.points));
+    item->Shapes[0]->Pen.SetWidth(10);
+    item->Shapes[0]->EndCap = 3;
+    item->Shapes[0]->LineJoin = 2;
+    list.AddShared(item);
+    engine.RenderItems(list);
+    ASSERT_EQ(engine.KeptBitmaps.size(), 1u);
+    const auto& picture = engine.Pictures[0];
+    EXPECT_GT(picture.x + picture.width, c.tipX + 1);
+    const int row = static_cast<int>(150 - picture.y);
+    EXPECT_TRUE(HasInk(*engine.KeptBitmaps[0], static_cast<int>(c.tipX - 2 - picture.x), row));
+    EXPECT_FALSE(HasInk(*engine.KeptBitmaps[0], static_cast<int>(c.tipX + 1 - picture.x), row));
+  }
+}
+
 class TextRendering : public ::testing::Test {
  protected:
   void SetUp() override {
