@@ -232,7 +232,9 @@ std::string TkqRTFEngine::FittedText(const qf::TFont& Font, bool MayHoldVariable
       characters = 1;
     }
     const double wanted = characters > 0 ? (Fit.Lag + advance - naturalWidth) / characters : 0.0;
-    const int spacing = static_cast<int>(std::lround(std::clamp(wanted, 0.0, blank ? 2 * em * blanks : mostInWords)));
+    // Readers space characters out by 1584 points at most.
+    const double mostInBlanks = std::min(2 * em * blanks, 31680.0);
+    const int spacing = static_cast<int>(std::lround(std::clamp(wanted, 0.0, blank ? mostInBlanks : mostInWords)));
     if (spacing != Fit.Spacing) {
       word(Word("expndtw", spacing));
       Fit.Spacing = spacing;

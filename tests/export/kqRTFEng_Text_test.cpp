@@ -386,6 +386,8 @@ TEST(RTFText, AdvancesBeyondAnyPageAreHarmless) {
     TkqItemList& items = mode == etEaseOfEditing ? *doc.engine.CurrentTextItems() : *doc.engine.CurrentItems();
     items.Add(PageText(10, 10, u"a b c d", "Times New Roman", 10, 0, {inf, -inf, std::nan(""), 1e300, -1e300, 5, 5}));
     items.Add(PageText(1e300, 10, u"far", "Courier New", 10, -1e300));
+    // A long run of wide blanks, spaced as one blank.
+    items.Add(PageText(10, 40, u"a" + std::u16string(200, u' ') + u"b", "Times New Roman", 10, 300));
     const std::string rtf = doc.End();
     ExpectWellFormed(rtf);
     for (const rtfreader::Token& t : rtfreader::Tokenize(rtf).tokens) {
