@@ -596,6 +596,24 @@ void CheckFont(const std::string& font, const std::vector<std::pair<int, std::st
   doc.ClearPageFonts();
 }
 
+// Calls `check` with the record of a /Type1 font named `baseFont` whose
+// descriptor holds `descriptor`.
+void CheckDescribedFont(const std::string& baseFont, const std::string& descriptor,
+                        const std::function<void(const TkqPageFont&)>& check) {
+  SCOPED_TRACE(baseFont + " " + descriptor);
+  CheckFont("/Type /Font /Subtype /Type1 /BaseFont " + baseFont + " /FontDescriptor << /Type /FontDescriptor " +
+                descriptor + " >>",
+            {}, check);
+}
+
+// The runs of a /Type0 font whose descendant's descriptor holds `descriptor`.
+std::vector<TextRun> Type0Runs(const std::string& descriptor) {
+  return RunsOf("BT /F1 12 Tf 10 100 Td <0041> Tj ET",
+                "/Font << /F1 << /Type /Font /Subtype /Type0 /BaseFont /QFPlain /Encoding /Identity-H"
+                " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /QFPlain /FontDescriptor << " +
+                    descriptor + " >> >>] >> >>");
+}
+
 TEST(ContentFonts, BaseFontNamesGiveNameStyleAndProgramKind) {
   const struct {
     const char* baseFont;
@@ -660,17 +678,11 @@ TEST(ContentFonts, BoldFacesAreFoundByWeightWordsStemsAndDescriptor) {
       {"/Monotype#20Corsiva", "/Flags 32 /FontWeight 700", false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.baseFont + std::string(" ") + c.descriptor);
-    CheckFont(std::string("/Type /Font /Subtype /Type1 /BaseFont ") + c.baseFont +
-                  " /FontDescriptor << /Type /FontDescriptor " + c.descriptor + " >>",
-              {}, [&](const TkqPageFont& font) { EXPECT_EQ(font.Bold, c.bold); });
+    CheckDescribedFont(c.baseFont, c.descriptor, [&](const TkqPageFont& font) { EXPECT_EQ(font.Bold, c.bold); });
   }
   // A /Type0 font's weight is in its descendant's descriptor; the run is
   // drawn bold.
-  const auto runs = RunsOf("BT /F1 12 Tf 10 100 Td <0041> Tj ET",
-                           "/Font << /F1 << /Type /Font /Subtype /Type0 /BaseFont /QFPlain /Encoding /Identity-H"
-                           " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /QFPlain"
-                           " /FontDescriptor << /Flags 32 /FontWeight 700 >> >>] >> >>");
+  const auto runs = Type0Runs("/Flags 32 /FontWeight 700");
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].font.lfWeight, qf::FW_BOLD);
 }
@@ -735,17 +747,11 @@ TEST(ContentFonts, ItalicFacesAreFoundByWordsStemsAndDescriptor) {
       {"/ABCDEF+CMTI10", "/Flags 4 /ItalicAngle -14.04", true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.baseFont + std::string(" ") + c.descriptor);
-    CheckFont(std::string("/Type /Font /Subtype /Type1 /BaseFont ") + c.baseFont +
-                  " /FontDescriptor << /Type /FontDescriptor " + c.descriptor + " >>",
-              {}, [&](const TkqPageFont& font) { EXPECT_EQ(font.Italic, c.italic); });
+    CheckDescribedFont(c.baseFont, c.descriptor, [&](const TkqPageFont& font) { EXPECT_EQ(font.Italic, c.italic); });
   }
   // A /Type0 font's slant is in its descendant's descriptor; the run is
   // drawn italic.
-  const auto runs = RunsOf("BT /F1 12 Tf 10 100 Td <0041> Tj ET",
-                           "/Font << /F1 << /Type /Font /Subtype /Type0 /BaseFont /QFPlain /Encoding /Identity-H"
-                           " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /QFPlain"
-                           " /FontDescriptor << /Flags 32 /ItalicAngle -11 >> >>] >> >>");
+  const auto runs = Type0Runs("/Flags 32 /ItalicAngle -11");
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_TRUE(runs[0].font.lfItalic);
 }

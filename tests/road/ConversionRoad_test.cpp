@@ -47,18 +47,11 @@ TEST_P(ConversionRoad, WritesTheExpectedDocument) {
   qf::testutil::TempFolder folder("qf-road");
   const std::string output = folder.File("out.rtf");
 
-  TkqPDFDocument document(nullptr);
-  TkqRTFEngine engine(nullptr);
-  SetUpConversionEngine(engine);
-  TqfdConversionOptions options;
-  options.Mode = road.mode;
-  ApplyConversionOptions(engine, options);
-  ASSERT_TRUE(LoadConversionDocument(document, (kPdfFolder / (road.fixture + ".pdf")).string()));
-  const int pages = document.PageCount();
-  const TqfdConversionResult result = ConvertDocument(engine, document, output);
-  EXPECT_EQ(result.Pages, pages);
-  EXPECT_EQ(result.FailedPages, 0);
-  EXPECT_EQ(result.Failures.Text(), "");
+  const RoadConversion conversion = ConvertOnTheRoad(kPdfFolder / (road.fixture + ".pdf"), road.mode, output);
+  ASSERT_TRUE(conversion.loaded);
+  EXPECT_EQ(conversion.result.Pages, conversion.pages);
+  EXPECT_EQ(conversion.result.FailedPages, 0);
+  EXPECT_EQ(conversion.result.Failures.Text(), "");
 
   const std::string actual = MaskCreationTime(qf::testutil::ReadFile(output));
   const fs::path expectedFile = kExpectedFolder / (road.fixture + ".mode" + std::to_string(road.mode) + ".rtf");
@@ -98,14 +91,7 @@ TEST(ConversionRoadStyle, TeXsBoldAndItalicWordsKeepTheirStyle) {
   for (int mode = 1; mode <= 2; ++mode) {
     SCOPED_TRACE("mode " + std::to_string(mode));
     qf::testutil::TempFolder folder("qf-road");
-    TkqPDFDocument document(nullptr);
-    TkqRTFEngine engine(nullptr);
-    SetUpConversionEngine(engine);
-    TqfdConversionOptions options;
-    options.Mode = mode;
-    ApplyConversionOptions(engine, options);
-    ASSERT_TRUE(LoadConversionDocument(document, (kPdfFolder / "pdftex.pdf").string()));
-    ConvertDocument(engine, document, folder.File("out.rtf"));
+    ASSERT_TRUE(ConvertOnTheRoad(kPdfFolder / "pdftex.pdf", mode, folder.File("out.rtf")).loaded);
     const std::string rtf = qf::testutil::ReadFile(folder.File("out.rtf"));
     const struct {
       const char* word;
