@@ -14,7 +14,7 @@
 #include "platform/fonts/FontService.h"
 #include "render/kqExProPDFDoc.h"
 #include "render/kqFontProgramEncoding.h"
-#include "render/kqFontWeight.h"
+#include "render/kqFontStyle.h"
 #include "render/kqPDFTextMaps.h"
 #include "render/kqRenderConsts.h"
 
@@ -283,17 +283,19 @@ TkqPageFont* TkqExProPDFDocument::FontOfDict(const TkqPDFDictObject* dict, std::
 
   const int flags = descriptor ? IntegerOf(Deref(descriptor->GetValueByName("/Flags")), 0) : 0;
   font->DesignFamily = DesignFamily(font->FamilyName, flags);
-  // Bold faces named otherwise (TeX's CMBX12, "-Heavy", "-Black") or told
-  // only by their descriptor.
-  if (!font->Bold && font->FamilyName != "Monotype Corsiva") {
-    const double weight = descriptor ? NumberOf(Deref(descriptor->GetValueByName("/FontWeight")), 0) : 0;
+  // Bold and italic faces named otherwise (TeX's CMBX12 and CMTI10,
+  // "-Heavy", "-Oblique", "-It") or told only by their descriptor.
+  if (font->FamilyName != "Monotype Corsiva") {
     // The name without its slash and subset tag.
     std::string_view name = baseFont;
     if (const std::size_t plus = name.find('+'); plus != std::string_view::npos)
       name.remove_prefix(plus + 1);
     else if (!name.empty() && name[0] == '/')
       name.remove_prefix(1);
-    font->Bold = kqNameSaysBold(name) || kqDescriptorSaysBold(weight, flags);
+    auto number = [&](const char* key) { return descriptor ? NumberOf(Deref(descriptor->GetValueByName(key)), 0) : 0; };
+    if (!font->Bold) font->Bold = kqNameSaysBold(name) || kqDescriptorSaysBold(number("/FontWeight"), flags);
+    if (!font->Italic)
+      font->Italic = kqNameSaysItalic(name) || kqDescriptorSaysItalic(name, flags, number("/ItalicAngle"));
   }
   if (descriptor != nullptr) {
     if (!font->IsType0) font->MissingWidth = IntegerOf(Deref(descriptor->GetValueByName("/MissingWidth")), 0);

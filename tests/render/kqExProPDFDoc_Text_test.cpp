@@ -596,6 +596,24 @@ void CheckFont(const std::string& font, const std::vector<std::pair<int, std::st
   doc.ClearPageFonts();
 }
 
+// Calls `check` with the record of a /Type1 font named `baseFont` whose
+// descriptor holds `descriptor`.
+void CheckDescribedFont(const std::string& baseFont, const std::string& descriptor,
+                        const std::function<void(const TkqPageFont&)>& check) {
+  SCOPED_TRACE(baseFont + " " + descriptor);
+  CheckFont("/Type /Font /Subtype /Type1 /BaseFont " + baseFont + " /FontDescriptor << /Type /FontDescriptor " +
+                descriptor + " >>",
+            {}, check);
+}
+
+// The runs of a /Type0 font whose descendant's descriptor holds `descriptor`.
+std::vector<TextRun> Type0Runs(const std::string& descriptor) {
+  return RunsOf("BT /F1 12 Tf 10 100 Td <0041> Tj ET",
+                "/Font << /F1 << /Type /Font /Subtype /Type0 /BaseFont /QFPlain /Encoding /Identity-H"
+                " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /QFPlain /FontDescriptor << " +
+                    descriptor + " >> >>] >> >>");
+}
+
 TEST(ContentFonts, BaseFontNamesGiveNameStyleAndProgramKind) {
   const struct {
     const char* baseFont;
@@ -660,19 +678,82 @@ TEST(ContentFonts, BoldFacesAreFoundByWeightWordsStemsAndDescriptor) {
       {"/Monotype#20Corsiva", "/Flags 32 /FontWeight 700", false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.baseFont + std::string(" ") + c.descriptor);
-    CheckFont(std::string("/Type /Font /Subtype /Type1 /BaseFont ") + c.baseFont +
-                  " /FontDescriptor << /Type /FontDescriptor " + c.descriptor + " >>",
-              {}, [&](const TkqPageFont& font) { EXPECT_EQ(font.Bold, c.bold); });
+    CheckDescribedFont(c.baseFont, c.descriptor, [&](const TkqPageFont& font) { EXPECT_EQ(font.Bold, c.bold); });
   }
   // A /Type0 font's weight is in its descendant's descriptor; the run is
   // drawn bold.
-  const auto runs = RunsOf("BT /F1 12 Tf 10 100 Td <0041> Tj ET",
-                           "/Font << /F1 << /Type /Font /Subtype /Type0 /BaseFont /QFPlain /Encoding /Identity-H"
-                           " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /QFPlain"
-                           " /FontDescriptor << /Flags 32 /FontWeight 700 >> >>] >> >>");
+  const auto runs = Type0Runs("/Flags 32 /FontWeight 700");
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].font.lfWeight, qf::FW_BOLD);
+}
+
+// The slant also comes from names without "Italic" and from the descriptor:
+// in the reader's stand-in family emphasis and the letters of formulas keep
+// only the slant they are written with.
+TEST(ContentFonts, ItalicFacesAreFoundByWordsStemsAndDescriptor) {
+  const struct {
+    const char* baseFont;
+    const char* descriptor;
+    bool italic;
+  } cases[] = {
+      // TeX's faces by their stems, followed by the design size.
+      {"/ABCDEF+CMTI10", "/Flags 4", true},
+      {"/ABCDEF+CMTI12", "/Flags 4", true},
+      {"/ABCDEF+CMSL10", "/Flags 4", true},
+      {"/ABCDEF+CMITT10", "/Flags 4", true},
+      {"/ABCDEF+CMSLTT10", "/Flags 4", true},
+      {"/ABCDEF+CMBXTI10", "/Flags 4", true},
+      {"/ABCDEF+CMSSI10", "/Flags 4", true},
+      {"/ABCDEF+CMMI10", "/Flags 4", true},
+      {"/ABCDEF+CMMIB10", "/Flags 4", true},
+      {"/ABCDEF+SFTI1000", "/Flags 4", true},
+      {"/ABCDEF+ECSL1200", "/Flags 4", true},
+      {"/cmti10", "/Flags 4", true},
+      {"/ABCDEF+CMR10", "/Flags 4", false},
+      {"/ABCDEF+CMSS10", "/Flags 4", false},
+      {"/ABCDEF+CMTT10", "/Flags 4", false},
+      {"/ABCDEF+CMFIB8", "/Flags 4", false},  // CM Fibonacci, an upright face
+      {"/ABCDEF+CMMIX10", "/Flags 4", false},
+      // Latin Modern and the words in any case.
+      {"/ABCDEF+LMRoman10-Italic", "/Flags 4", true},
+      {"/ABCDEF+LMRomanSlant10-Regular", "/Flags 4", true},
+      {"/lmromanslant10-regular", "/Flags 4", true},
+      {"/ABCDEF+LMMono10-Italic", "/Flags 4", true},
+      {"/ABCDEF+LMMonoSlant10-Regular", "/Flags 4", true},
+      {"/ABCDEF+LMSans10-Oblique", "/Flags 4", true},
+      {"/lmroman10-italic", "/Flags 4", true},
+      {"/ABCDEF+LMRomanUnsl10-Regular", "/Flags 4", false},  // upright italic shapes
+      {"/ABCDEF+LMRoman10-Regular", "/Flags 4", false},
+      {"/QFSerif-Unslanted", "/Flags 32", false},
+      {"/TeXGyreQF-Slanted", "/Flags 32", true},
+      {"/DejaVuSans-Bold-Oblique", "/Flags 32", true},
+      // Adobe's "It", in the style part only.
+      {"/MinionPro-It", "/Flags 32", true},
+      {"/MyriadPro-BoldIt", "/Flags 32", true},
+      {"/MinionPro-SemiboldItCapt", "/Flags 32", true},
+      {"/Itsy-Regular", "/Flags 32", false},
+      {"/ItQF", "/Flags 32", false},
+      {"/Foo-Kit", "/Flags 32", false},
+      // The descriptor: the Italic flag or a slant of a degree or more.
+      {"/QFPlain", "/Flags 96", true},
+      {"/QFPlain", "/Flags 32 /ItalicAngle -12", true},
+      {"/QFPlain", "/Flags 32 /ItalicAngle -9.5", true},
+      {"/QFPlain", "/Flags 32 /ItalicAngle 11", true},
+      {"/QFPlain", "/Flags 32 /ItalicAngle -0.4", false},
+      {"/QFPlain", "/Flags 32 /ItalicAngle 0", false},
+      {"/QFPlain", "/Flags 32 /ItalicAngle /Oblique", false},
+      {"/ABCDEF+CMSY10", "/Flags 4 /ItalicAngle -14.035", false},  // upright symbols
+      {"/ABCDEF+CMBSY10", "/Flags 68 /ItalicAngle -14.035", false},
+      {"/ABCDEF+CMTI10", "/Flags 4 /ItalicAngle -14.04", true},
+  };
+  for (const auto& c : cases) {
+    CheckDescribedFont(c.baseFont, c.descriptor, [&](const TkqPageFont& font) { EXPECT_EQ(font.Italic, c.italic); });
+  }
+  // A /Type0 font's slant is in its descendant's descriptor; the run is
+  // drawn italic.
+  const auto runs = Type0Runs("/Flags 32 /ItalicAngle -11");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0].font.lfItalic);
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,18 +47,11 @@ TEST_P(ConversionRoad, WritesTheExpectedDocument) {
   qf::testutil::TempFolder folder("qf-road");
   const std::string output = folder.File("out.rtf");
 
-  TkqPDFDocument document(nullptr);
-  TkqRTFEngine engine(nullptr);
-  SetUpConversionEngine(engine);
-  TqfdConversionOptions options;
-  options.Mode = road.mode;
-  ApplyConversionOptions(engine, options);
-  ASSERT_TRUE(LoadConversionDocument(document, (kPdfFolder / (road.fixture + ".pdf")).string()));
-  const int pages = document.PageCount();
-  const TqfdConversionResult result = ConvertDocument(engine, document, output);
-  EXPECT_EQ(result.Pages, pages);
-  EXPECT_EQ(result.FailedPages, 0);
-  EXPECT_EQ(result.Failures.Text(), "");
+  const RoadConversion conversion = ConvertOnTheRoad(kPdfFolder / (road.fixture + ".pdf"), road.mode, output);
+  ASSERT_TRUE(conversion.loaded);
+  EXPECT_EQ(conversion.result.Pages, conversion.pages);
+  EXPECT_EQ(conversion.result.FailedPages, 0);
+  EXPECT_EQ(conversion.result.Failures.Text(), "");
 
   const std::string actual = MaskCreationTime(qf::testutil::ReadFile(output));
   const fs::path expectedFile = kExpectedFolder / (road.fixture + ".mode" + std::to_string(road.mode) + ".rtf");
@@ -71,6 +66,46 @@ TEST_P(ConversionRoad, WritesTheExpectedDocument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProducerFixtures, ConversionRoad, ::testing::ValuesIn(RoadCases()), RoadCaseName);
+
+// The control words that open the innermost group holding `word` as the end
+// of its text ("\\plain", "\\f0", "\\i", ...); empty when the word is not
+// there.
+std::set<std::string> ControlWordsBefore(const std::string& rtf, const std::string& word) {
+  const std::size_t at = rtf.find(" " + word + "}");
+  if (at == std::string::npos) return {};
+  const std::size_t open = rtf.rfind('{', at);
+  std::set<std::string> words;
+  for (std::size_t i = open + 1; i < at; ++i) {
+    if (rtf[i] != '\\') continue;
+    std::size_t end = i + 1;
+    while (end < at && std::isalpha(static_cast<unsigned char>(rtf[end]))) ++end;
+    words.insert(rtf.substr(i, end - i));
+  }
+  return words;
+}
+
+// TeX writes emphasis in faces whose names say neither "Bold" nor "Italic"
+// (CMBX10, CMTI10): the words still come out bold and italic in both modes
+// that write text (mode 3 keeps the page as a picture).
+TEST(ConversionRoadStyle, TeXsBoldAndItalicWordsKeepTheirStyle) {
+  for (int mode = 1; mode <= 2; ++mode) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    qf::testutil::TempFolder folder("qf-road");
+    ASSERT_TRUE(ConvertOnTheRoad(kPdfFolder / "pdftex.pdf", mode, folder.File("out.rtf")).loaded);
+    const std::string rtf = qf::testutil::ReadFile(folder.File("out.rtf"));
+    const struct {
+      const char* word;
+      bool bold, italic;
+    } cases[] = {{"bold", true, false}, {"italic", false, true}, {"typewriter", false, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.word);
+      const std::set<std::string> words = ControlWordsBefore(rtf, c.word);
+      ASSERT_FALSE(words.empty());
+      EXPECT_EQ(words.count("\\b"), c.bold ? 1u : 0u);
+      EXPECT_EQ(words.count("\\i"), c.italic ? 1u : 0u);
+    }
+  }
+}
 
 // A file that cannot be read stops the road before the engine opens a
 // document, and leaves no output behind.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/qfdMain.h"
+#include "tests/road/RoadCases.h"
 #include "tests/support/Oracles.h"
 #include "tests/support/Raster.h"
 #include "tests/support/Shell.h"
@@ -42,16 +43,10 @@ const JpegPage kJpegPages[] = {
 
 // Converts a fixture in `mode` into `output`.
 void Convert(const std::string& fixture, int mode, const std::string& output) {
-  TkqPDFDocument document(nullptr);
-  TkqRTFEngine engine(nullptr);
-  SetUpConversionEngine(engine);
-  TqfdConversionOptions options;
-  options.Mode = mode;
-  ApplyConversionOptions(engine, options);
-  ASSERT_TRUE(LoadConversionDocument(document, (kFolder / (fixture + ".pdf")).string()));
-  const TqfdConversionResult result = ConvertDocument(engine, document, output);
-  EXPECT_EQ(result.Pages, 1);
-  EXPECT_EQ(result.Failures.Text(), "");
+  const roadtest::RoadConversion conversion = roadtest::ConvertOnTheRoad(kFolder / (fixture + ".pdf"), mode, output);
+  ASSERT_TRUE(conversion.loaded);
+  EXPECT_EQ(conversion.result.Pages, 1);
+  EXPECT_EQ(conversion.result.Failures.Text(), "");
 }
 
 // The first picture's words and data (raw or hexadecimal) in an RTF text.

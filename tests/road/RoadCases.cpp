@@ -25,6 +25,21 @@ std::string RoadCaseName(const ::testing::TestParamInfo<RoadCase>& info) {
   return name;
 }
 
+RoadConversion ConvertOnTheRoad(const std::filesystem::path& pdf, int mode, const std::string& output) {
+  TkqPDFDocument document(nullptr);
+  TkqRTFEngine engine(nullptr);
+  SetUpConversionEngine(engine);
+  TqfdConversionOptions options;
+  options.Mode = mode;
+  ApplyConversionOptions(engine, options);
+  RoadConversion conversion;
+  conversion.loaded = LoadConversionDocument(document, pdf.string());
+  if (!conversion.loaded) return conversion;
+  conversion.pages = document.PageCount();
+  conversion.result = ConvertDocument(engine, document, output);
+  return conversion;
+}
+
 void PrintTo(const RoadCase& road, std::ostream* out) { *out << road.fixture << " in mode " << road.mode; }
 
 }  // namespace roadtest

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/qfdMain.h"
 #include "tests/support/wizard/RoadDocument.h"
 
 namespace roadtest {
@@ -28,6 +29,16 @@ std::vector<RoadCase> RoadCases();
 std::string RoadCaseName(const ::testing::TestParamInfo<RoadCase>& info);
 
 void PrintTo(const RoadCase& road, std::ostream* out);
+
+// A PDF file converted in a mode into an RTF file, straight as the wizard
+// does it. `loaded` is false, and nothing written, when the file does not
+// load; `pages` is the number of pages it has.
+struct RoadConversion {
+  bool loaded = false;
+  int pages = 0;
+  TqfdConversionResult result;
+};
+RoadConversion ConvertOnTheRoad(const std::filesystem::path& pdf, int mode, const std::string& output);
 
 // The creation time of a document masked (the wizard tests mask it too).
 using wizardtest::MaskCreationTime;
