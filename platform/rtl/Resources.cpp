@@ -1,19 +1,13 @@
 #include "platform/rtl/Resources.h"
 
+#include "platform/rtl/StrUtils.h"
+
 namespace qf {
 namespace {
 
 // Constant-initialised, so it is null before any table's constructor runs,
 // whatever the order in which the program's static objects are made.
 constinit const detail::TEmbeddedResourceTable* gLastTable = nullptr;
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -26,7 +20,7 @@ std::optional<std::string_view> FindRCDataResource(std::string_view name) {
   for (const detail::TEmbeddedResourceTable* table = gLastTable; table; table = table->Next) {
     for (std::size_t i = 0; i < table->Count; ++i) {
       const detail::TEmbeddedResource& resource = table->Resources[i];
-      if (SameNameIgnoringCase(resource.Name, name))
+      if (SameText(resource.Name, name))
         return std::string_view(reinterpret_cast<const char*>(resource.Data), resource.Size);
     }
   }
