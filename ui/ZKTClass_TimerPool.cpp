@@ -135,11 +135,11 @@ void TZKTTimerPool::SetMinInterval(TZKTTimerInterval value) {
 void TZKTTimerPool::Tick() {
   if (inTick_ || removing_) return;
   inTick_ = true;
+  qf::ScopeExit done([this] { inTick_ = false; });
   // A callback may remove its own or another item: walk the IDs as they
   // were and look each one up again before firing it.
   std::vector<std::uint16_t> ids;
   for (const auto& item : items_) ids.push_back(item->ID());
-  qf::ScopeExit done([this] { inTick_ = false; });
   for (std::uint16_t id : ids) {
     int index = FindItem(id);
     if (index < 0) continue;
