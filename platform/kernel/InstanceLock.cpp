@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,12 +40,25 @@ TInstanceLock::TInstanceLock(const std::string& name) {
   std::string file = SafeFileName(name) + ".lock";
   if (!privateFolder) file = "qf-" + std::to_string(static_cast<unsigned long>(geteuid())) + "-" + file;
   path_ = RuntimeFolder() + "/" + file;
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd_ < 0) return;  // no lock to be had: behave as the only copy
-  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    alreadyHeld_ = errno == EWOULDBLOCK;
-    return;
+  // A copy that ends removes its file while it holds it; a lock taken on
+  // the file it removed meanwhile holds nothing, so the lock counts only
+  // while the name still leads to the file locked.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) return;  // no lock to be had: behave as the only copy
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      alreadyHeld_ = errno == EWOULDBLOCK;
+      return;
+    }
+    struct stat locked = {};
+    struct stat named = {};
+    if (::fstat(fd_, &locked) == 0 && ::stat(path_.c_str(), &named) == 0 && locked.st_ino == named.st_ino &&
+        locked.st_dev == named.st_dev)
+      break;
+    ::close(fd_);
+    fd_ = -1;
   }
+  if (fd_ < 0) return;
   held_ = true;
   cleanup_ = RemoveAtTermination(path_, false);
 }
