@@ -181,10 +181,11 @@ std::string TkqRTFEngine::FittedText(const qf::TFont& Font, bool MayHoldVariable
   // last of a run, never past its ink): text that the stand-in family makes
   // wider than the page is narrowed by scaling its characters instead, to
   // no more than the room it has. Spacing then only widens.
+  // A run of blanks goes out as its first blank (below).
   double page = Fit.Lag, width = 0;
   for (std::size_t i = 0; i < Text.size(); ++i) {
     page += dx[i] * TwipsPerUnit;
-    width += natural[i] * 20;
+    if (i == 0 || Text[i] != u' ' || Text[i - 1] != u' ') width += natural[i] * 20;
   }
   int scale = 100;
   if (width > page && page > 0) scale = std::max(50, static_cast<int>(std::floor(100 * page / width)));
@@ -204,7 +205,9 @@ std::string TkqRTFEngine::FittedText(const qf::TFont& Font, bool MayHoldVariable
     if (!IsLowSurrogate(Text[i])) ++wordsCharacters;
   }
   const double tracking = wordsCharacters > 0 ? (wordsPage - wordsWidth) / wordsCharacters : 0;
-  const double mostInWords = tracking > 0.1 * em ? tracking + 0.05 * em : 0.05 * em;
+  // Readers space characters out by 1584 points at most.
+  constexpr double kMostSpacing = 31680.0;
+  const double mostInWords = std::min(tracking > 0.1 * em ? tracking + 0.05 * em : 0.05 * em, kMostSpacing);
 
   // Word by word and blanks by blanks: each takes the spacing that ends it
   // where the page ends it. A word is spaced out a little at most (letters
@@ -232,8 +235,7 @@ std::string TkqRTFEngine::FittedText(const qf::TFont& Font, bool MayHoldVariable
       characters = 1;
     }
     const double wanted = characters > 0 ? (Fit.Lag + advance - naturalWidth) / characters : 0.0;
-    // Readers space characters out by 1584 points at most.
-    const double mostInBlanks = std::min(2 * em * blanks, 31680.0);
+    const double mostInBlanks = std::min(2 * em * blanks, kMostSpacing);
     const int spacing = static_cast<int>(std::lround(std::clamp(wanted, 0.0, blank ? mostInBlanks : mostInWords)));
     if (spacing != Fit.Spacing) {
       word(Word("expndtw", spacing));

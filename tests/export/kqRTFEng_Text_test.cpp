@@ -388,6 +388,9 @@ TEST(RTFText, AdvancesBeyondAnyPageAreHarmless) {
     items.Add(PageText(1e300, 10, u"far", "Courier New", 10, -1e300));
     // A long run of wide blanks, spaced as one blank.
     items.Add(PageText(10, 40, u"a" + std::u16string(200, u' ') + u"b", "Times New Roman", 10, 300));
+    // Letters set a page's width apart: the page spaces them out, but no
+    // further than readers go.
+    items.Add(PageText(10, 70, u"spaced", "Times New Roman", 10, 1e9));
     const std::string rtf = doc.End();
     ExpectWellFormed(rtf);
     for (const rtfreader::Token& t : rtfreader::Tokenize(rtf).tokens) {
