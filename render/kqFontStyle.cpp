@@ -113,7 +113,7 @@ bool kqNameSaysItalic(std::string_view name) {
 }
 
 bool kqDescriptorSaysItalic(std::string_view name, int flags, double italicAngle) {
-  if (IsTeXFace(name, {"CMSY", "CMBSY"})) return false;
+  if (IsTeXFace(name, {"CMSY", "CMBSY", "LMSY", "LMBSY"})) return false;
   constexpr int kqItalic = 1 << 6;
   return (flags & kqItalic) != 0 || (std::isfinite(italicAngle) && std::fabs(italicAngle) >= 1);
 }

@@ -24,6 +24,6 @@ bool kqNameSaysItalic(std::string_view name);
 
 // The font descriptor says italic: the Italic flag in /Flags, or an
 // /ItalicAngle of a degree or more either way. TeX's math symbol faces
-// (CMSY, CMBSY) are excepted: their slant serves a few calligraphic
+// (CMSY, CMBSY and Latin Modern's LMSY, LMBSY) are excepted: their slant serves a few calligraphic
 // capitals, while their operators and relations stand upright.
 bool kqDescriptorSaysItalic(std::string_view name, int flags, double italicAngle);

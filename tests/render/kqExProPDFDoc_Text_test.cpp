@@ -744,6 +744,8 @@ TEST(ContentFonts, ItalicFacesAreFoundByWordsStemsAndDescriptor) {
       {"/QFPlain", "/Flags 32 /ItalicAngle /Oblique", false},
       {"/ABCDEF+CMSY10", "/Flags 4 /ItalicAngle -14.035", false},  // upright symbols
       {"/ABCDEF+CMBSY10", "/Flags 68 /ItalicAngle -14.035", false},
+      {"/ABCDEF+LMSY10", "/Flags 4 /ItalicAngle -14.035", false},  // Latin Modern's symbols
+      {"/ABCDEF+LMBSY10", "/Flags 4 /ItalicAngle -14.035", false},
       {"/ABCDEF+CMTI10", "/Flags 4 /ItalicAngle -14.04", true},
   };
   for (const auto& c : cases) {
