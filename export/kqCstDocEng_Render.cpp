@@ -8,6 +8,7 @@
 #include "export/kqCstDocEng.h"
 #include "pdf/kqPDFConsts.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace {
 
@@ -139,8 +140,8 @@ class ShapePicture {
   }
 
   // `drawing` draws on the picture's context with the shape's brush (or
-  // none) and its pen as the metafile made it (GeometricPen); the
-  // background is set as a canvas sets it for its brush. The context's own
+  // none) and its pen as the metafile made it (GeometricPen), in the pen's
+  // mode; the background is set as a canvas sets it for its brush. The context's own
   // pen and brush come back afterwards.
   template <class Drawing>
   void Draw(qf::TPen& pen, qf::TBrush* brush, PenEnds ends, Drawing drawing) {
@@ -155,6 +156,7 @@ class ShapePicture {
     const qf::HDC dc = canvas.Handle();
     const qf::HGDIOBJ oldPen = qf::SelectObject(dc, geometric ? geometric : canvas.Pen().Handle());
     const qf::HGDIOBJ oldBrush = qf::SelectObject(dc, canvas.Brush().Handle());
+    qf::SetROP2(dc, qf::Rop2Of(pen.Mode()));
     qf::SetBkColor(dc, static_cast<qf::COLORREF>(qf::ColorToRGB(canvas.Brush().Color())));
     qf::SetBkMode(dc, canvas.Brush().Style() == qf::bsSolid ? qf::OPAQUE : qf::TRANSPARENT);
     drawing(dc);
@@ -187,10 +189,10 @@ void TkqCustomDocumentEngine::RenderItems(TkqItemList& List) {
     } else if (auto* shape = dynamic_cast<TkqShapeItem*>(item)) {
       ShapeLineJoin = shape->LineJoin;
       ShapeEndCap = shape->EndCap;
-      RenderShapeItem(*shape);
       // Shapes drawn later through the hooks (a page border, a table's
       // lines) have plain pens of their own.
-      ShapeLineJoin = ShapeEndCap = 0;
+      qf::ScopeExit plainEnds([this] { ShapeLineJoin = ShapeEndCap = 0; });
+      RenderShapeItem(*shape);
     } else if (auto* poly = dynamic_cast<TkqPolyShapeItem*>(item)) {
       RenderPolyShapeItem(*poly, !poly->Shapes.empty() && poly->Shapes.front()->Kind == kqShapePolygon);
     } else if (auto* table = dynamic_cast<TkqTableItem*>(item)) {

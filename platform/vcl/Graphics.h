@@ -42,6 +42,9 @@ enum TPenMode {
   pmXor,
   pmNotXor
 };
+// The raster operation a pen of `mode` draws with (SetROP2).
+int Rop2Of(TPenMode mode);
+
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 enum TTransparentMode { tmAuto, tmFixed };

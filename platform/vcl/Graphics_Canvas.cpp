@@ -31,14 +31,12 @@ void TCanvas::DeselectObjects() {
   selectedPen_ = selectedBrush_ = selectedFont_ = nullptr;
 }
 
-namespace {
 int Rop2Of(TPenMode mode) {
   static const int table[] = {R2_BLACK,       R2_WHITE,      R2_NOP,         R2_NOT,        R2_COPYPEN,  R2_NOTCOPYPEN,
                               R2_MERGEPENNOT, R2_MASKPENNOT, R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN, R2_NOTMERGEPEN,
                               R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,      R2_NOTXORPEN};
   return table[mode];
 }
-}  // namespace
 
 void TCanvas::RequirePen() {
   RequireHandle();
